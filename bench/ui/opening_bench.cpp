@@ -1,6 +1,6 @@
 // The time from reading the sheets file to the window's first frame (first_frame_ms), for the
 // workspaces that take longest to put in place: a 5 MB sheet of a quarter of a million lines, a
-// sheet of one 1 MB line, 100,000 lines, a sheet whose title is 50 MB, and 10,000 tabs. Each run
+// sheet of one 1 MB line, 100,000 lines, a sheet whose title or id is 50 MB, and 10,000 tabs. Each run
 // reads the file as a start of the program does (the store's preload), makes the window's screen
 // over it and shows it offscreen, and stops at the first paint of the editor. The engine library is
 // started once before; the process's own start is not counted. The goal is 2 s for each.
@@ -42,6 +42,7 @@ QByteArray workspaceFile(const std::string& kind) {
   if (kind == "1 MB line") sheet(QStringLiteral("Line"), QStringLiteral("1+").repeated(500000) + "1");
   if (kind == "100,000 lines") sheet(QStringLiteral("Lines"), linesOf(100000, "%1 * 3"));
   if (kind == "50 MB title") sheet(QString(50000000, QLatin1Char('T')), QStringLiteral("a = 1"));
+  if (kind == "50 MB id") pages << ScratchpadPage(QString(50000000, QLatin1Char('p')), "Id", "a = 1");
   if (kind == "10,000 tabs") {
     for (int i = 0; i < 10000; ++i) sheet(QStringLiteral("Tab %1").arg(i), QStringLiteral("t = %1").arg(i));
   }
@@ -100,6 +101,10 @@ BENCHMARK_CAPTURE(openWorkspace, lines_100k, std::string("100,000 lines"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK_CAPTURE(openWorkspace, title_50mb, std::string("50 MB title"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(openWorkspace, id_50mb, std::string("50 MB id"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -273,28 +273,52 @@ class BadgesRealEngineTest : public QObject {
     }
   }
 
-  // Past 2^53 a double cannot hold 10^16 + 3: the cards show the exact extremes the engine sends.
+  // Past 2^53 a double cannot hold 10^16 + 3: the cards show the exact extremes the engine sends,
+  // and a unit stream's elements their exact amounts.
   void theStreamInspectorsCardsKeepDigitsPastTheDoubles() {
-    m_document.setPlainText(QStringLiteral("10^16 .. (10^16 + 3)\n1 .. 4000"));
+    m_document.setPlainText(
+        QStringLiteral("10^16 .. (10^16 + 3)\n1 .. 4000\nu = (10^16 .. (10^16 + 3)) km\n"
+                       "(10^16 .. (10^16 + 2)) °C\n(1 .. 3) km + 1 m"));
     showSheet(QStringLiteral("stream-cards"));
     struct Case {
       int line;
       QStringList cards;
-      QString first;
+      QStringList firstItems;
+      QString subtitle;
     };
     const Case cases[] = {
         {0,
          {"COUNT=4", "MIN=10000000000000000.00", "MAX=10000000000000003.00", "RANGE=3.00"},
-         QStringLiteral("10,000,000,000,000,000")},
-        {1, {"COUNT=4000", "MIN=1.00", "MAX=4000.00", "RANGE=3999.00"}, QStringLiteral("1")},
+         {"10,000,000,000,000,000", "10,000,000,000,000,001"},
+         QStringLiteral("4 elements · Range: 10,000,000,000,000,000 → 10,000,000,000,000,003")},
+        {1,
+         {"COUNT=4000", "MIN=1.00", "MAX=4000.00", "RANGE=3999.00"},
+         {"1", "2"},
+         QStringLiteral("4000 elements · Range: 1 → 4,000")},
+        {2,
+         {"COUNT=4", "MIN=10000000000000000.00", "MAX=10000000000000003.00", "RANGE=3.00", "UNIT=km"},
+         {"10,000,000,000,000,000 km", "10,000,000,000,000,001 km", "10,000,000,000,000,002 km",
+          "10,000,000,000,000,003 km"},
+         QStringLiteral("4 elements · Range: 10,000,000,000,000,000 km → 10,000,000,000,000,003 km")},
+        {3,
+         {"COUNT=3", "MIN=10000000000000000.00", "MAX=10000000000000002.00", "RANGE=2.00", "UNIT=°C"},
+         {"10,000,000,000,000,000 °C", "10,000,000,000,000,001 °C", "10,000,000,000,000,002 °C"},
+         QStringLiteral("3 elements · Range: 10,000,000,000,000,000 °C → 10,000,000,000,000,002 °C")},
+        {4,
+         {"COUNT=3", "MIN=1.00", "MAX=3.00", "RANGE=2.00", "UNIT=km"},
+         {"1.001 km", "2.001 km", "3.001 km"},
+         QStringLiteral("3 elements · Range: 1.001 km → 3.001 km")},
     };
+    QCOMPARE(qtText(m_result.lines[2].result),
+             QStringLiteral("[10,000,000,000,000,000 km -> 10,000,000,000,000,003 km (4)]"));
     ResultsColumn& column = m_pane->resultsColumn();
     for (const Case& row : cases) {
       QTest::mouseClick(column.badge(row.line), Qt::LeftButton);
       QPointer<StreamInspectorDialog> inspector = m_pane->window()->findChild<StreamInspectorDialog*>();
       QVERIFY(inspector);
       QCOMPARE(shownCards(*inspector), row.cards);
-      QCOMPARE(inspector->items().front(), row.first);
+      QCOMPARE(inspector->items().mid(0, row.firstItems.size()), row.firstItems);
+      QCOMPARE(inspector->subtitleText(), row.subtitle);
       inspector->close();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       QVERIFY(!inspector);

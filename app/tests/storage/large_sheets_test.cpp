@@ -2,6 +2,7 @@
 
 #include "kiv/app/core/document/large_sheets.h"
 #include "kiv/app/core/document/scratchpad_storage.h"
+#include "kiv/app/core/model/long_sheet_names.h"
 #include "kiv/app/core/model/workspace.h"
 #include "support/manual_clock.h"
 #include "support/test_data_folder.h"
@@ -112,6 +113,11 @@ class LargeSheetsTest : public QObject {
     QTest::newRow("an id past its cap") << qsizetype{5} << LargeSheets::kMaxIdCharacters + 1 << false << true;
     QTest::newRow("both past their caps") << qsizetype{3} * LargeSheets::kMaxTitleCharacters
                                           << qsizetype{3} * LargeSheets::kMaxIdCharacters << true << true;
+    // Read without building them (LongSheetNames).
+    QTest::newRow("a title far past its cap")
+        << kiv::LongSheetNames::kMinBytes << qsizetype{20} << true << false;
+    QTest::newRow("an id far past its cap")
+        << qsizetype{5} << kiv::LongSheetNames::kMinBytes + 1 << false << true;
   }
   void aTitleOrAnIdPastItsCapIsCappedAndTheTitleKeptInAFileOfItsOwn() {
     QFETCH(qsizetype, titleLength);

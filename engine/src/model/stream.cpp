@@ -164,13 +164,21 @@ std::optional<Value> stream_element(const Stream& stream, uint64_t index) {
       stream.data());
 }
 
+std::optional<Value> stream_exact_amount(const Stream::Numeric& numeric, uint64_t index) {
+  if (!numeric.exact_amounts || index >= numeric.values.size()) return std::nullopt;
+  return stream_element(*numeric.exact_amounts, index);
+}
+
 bool stream_eq(const Stream& a, const Stream& b) {
   if (a.data().index() != b.data().index()) return false;
   return std::visit(
       Overloaded{
           [&b](const Stream::Numeric& x) {
             const auto& y = b.as<Stream::Numeric>();
-            return x.values == y.values && x.unit == y.unit;
+            if (x.values != y.values || x.unit != y.unit) return false;
+            // Exact amounts tell apart what the doubles round alike.
+            if (!x.exact_amounts || !y.exact_amounts) return !x.exact_amounts && !y.exact_amounts;
+            return stream_eq(*x.exact_amounts, *y.exact_amounts);
           },
           [&b](const Stream::Values& x) { return items_eq(x.items, b.as<Stream::Values>().items); },
           [&b](const Stream::Records& x) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -17,6 +18,9 @@ class Stream {
   struct Numeric {
     std::vector<double> values;
     std::optional<std::string> unit;
+    // Whole numbers past 2^53 given a unit ("(10^16 .. 10^16 + 3) km") keep the stream of exact
+    // numbers they came from, item for item, as the amounts the doubles round; null otherwise.
+    std::shared_ptr<const Stream> exact_amounts = nullptr;
   };
   struct Values {
     std::vector<Value> items;
@@ -66,6 +70,8 @@ inline bool stream_is_empty(const Stream& stream) {
 }
 // The element at a 0-based index, or none at or beyond the length.
 std::optional<Value> stream_element(const Stream& stream, uint64_t index);
+// The exact amount of element `index` of a unit stream that keeps its exact amounts, or none.
+std::optional<Value> stream_exact_amount(const Stream::Numeric& numeric, uint64_t index);
 // Equality by content: same form, same elements.
 bool stream_eq(const Stream& a, const Stream& b);
 

@@ -52,7 +52,7 @@ std::vector<std::string> stream_element_texts(const LineRecord& record) {
   if (!stream) return texts;
   const Stream& elements = stream_of(*stream);
   for (uint64_t i = 0; i < stream_len(elements); ++i) {
-    texts.push_back(format_value(*stream_element(elements, i), engine_config_default()));
+    texts.push_back(stream_element_text(elements, i, engine_config_default()));
   }
   return texts;
 }

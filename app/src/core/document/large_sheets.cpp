@@ -54,18 +54,22 @@ LargeSheets::Outcome LargeSheets::setAside(Workspace& workspace, const QString& 
   int number = 0;
   QHash<QString, QString> newIds;
   const auto capNames = [&](ScratchpadPage& sheet) {
-    if (sheet.id.size() > kMaxIdCharacters) {
+    if (sheet.id.size() > kMaxIdCharacters || workspace.namesTakenOut.contains(sheet.id)) {
       QString& id = newIds[sheet.id];
       if (id.isEmpty()) id = QStringLiteral("page_%1_long%2").arg(now.toMSecsSinceEpoch()).arg(newIds.size());
       sheet = sheet.copyWith({.id = id});
     }
-    if (sheet.title.size() <= kMaxTitleCharacters) return;
-    const QByteArray utf8 = sheet.title.toUtf8();
+    // A title taken out unread is held as UTF-8 only; the tab needs its start alone.
+    const auto takenOut = workspace.namesTakenOut.constFind(sheet.title);
+    const bool wasTakenOut = takenOut != workspace.namesTakenOut.cend();
+    if (!wasTakenOut && sheet.title.size() <= kMaxTitleCharacters) return;
+    const QByteArray utf8 = wasTakenOut ? *takenOut : sheet.title.toUtf8();
+    const QString start = wasTakenOut ? QString::fromUtf8(utf8.left(4 * kShownTitleCharacters)) : sheet.title;
     const QString file = QDir(folder).filePath(
         QStringLiteral("large_title_%1_%2.txt").arg(now.toMSecsSinceEpoch()).arg(++number));
     const bool written = AtomicFileWriter::writeSync(file, utf8).ok;
     if (!written) outcome.keepWorkspaceFile = true;
-    sheet = sheet.copyWith({.title = shownTitle(sheet.title)});
+    sheet = sheet.copyWith({.title = shownTitle(start)});
     moved << (written ? translatedEditorText(
                             "The title of the sheet \"%1\" is too long to show here (%2); it is kept in %3")
                             .arg(sheet.title, megabytesOf(utf8), file)
@@ -99,6 +103,7 @@ LargeSheets::Outcome LargeSheets::setAside(Workspace& workspace, const QString& 
   };
   setAsideIn(workspace.pages);
   setAsideIn(workspace.closedTabs);
+  workspace.namesTakenOut.clear();
   if (!moved.isEmpty()) outcome.notice = moved.join(QLatin1Char('\n'));
   return outcome;
 }

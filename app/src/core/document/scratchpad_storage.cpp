@@ -10,6 +10,7 @@
 #include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/document/large_sheets.h"
 #include "kiv/app/core/document/workspace_backups.h"
+#include "kiv/app/core/model/long_sheet_names.h"
 #include "kiv/app/core/model/starter_pages.h"
 #include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
@@ -102,8 +103,18 @@ QString noDataFolderProblem() {
   return translatedEditorText("there is no folder to keep them in (%1)").arg(AppPaths::dataFolderProblem());
 }
 
+// The workspace text read with its long titles and ids taken out unread (LongSheetNames): they are capped
+// before the window shows (LargeSheets).
+Expected<std::optional<ParsedWorkspace>, WorkspaceFormatError> parseTakingOutLongSheetNames(
+    const QByteArray& bytes, const QDateTime& now) {
+  LongSheetNames taken = LongSheetNames::takeOut(bytes);
+  auto parsed = parseWorkspace(taken.text, now);
+  if (parsed && parsed.value()) parsed.value()->workspace.namesTakenOut = std::move(taken.names);
+  return parsed;
+}
+
 std::optional<ParsedWorkspace> parsedOrNothing(const QByteArray& bytes, const QDateTime& now) {
-  auto parsed = parseWorkspace(bytes, now);
+  auto parsed = parseTakingOutLongSheetNames(bytes, now);
   if (!parsed) return std::nullopt;
   return std::move(parsed).value();
 }
@@ -231,7 +242,7 @@ ScratchpadStorage::MainFile ScratchpadStorage::readMainFile(const QString& file,
   const std::optional<FileStamp> stamp = FileStamp::of(file);
   const std::optional<QByteArray> bytes = m_options.read(file);
   if (!bytes) return MainFile::Unreadable;
-  const auto parsed = parseWorkspace(*bytes, now);
+  const auto parsed = parseTakingOutLongSheetNames(*bytes, now);
   if (parsed && parsed.value()) {
     if (stamp == FileStamp::of(file)) m_loadedStamp = stamp;
     if (parsed.value()->lostSomething()) keepFileReadWithLosses(file, *bytes, *parsed.value());

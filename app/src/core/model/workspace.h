@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -15,6 +17,9 @@ struct Workspace {
   int activeIndex = 0;
   QList<ScratchpadPage> closedTabs;
   QList<ScratchpadPage> pages;
+  // Titles and ids taken out of the text unread (LongSheetNames), by the stand-in a sheet's title or
+  // id holds until it is capped: empty once a workspace is put in place.
+  QHash<QString, QByteArray> namesTakenOut = {};
 };
 
 // A workspace read from text, with the number of open sheets that could not be read.

@@ -47,16 +47,20 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
   return out;
 }
 
-// "≈ $3.3333", "≈ 3.3333 km": the mark stands before the whole amount, sign included. An amount is a
-// float: past 2^53 it holds only some of the digits of the number it stands for ("(2^60 + 1) m"), so
-// it is marked there as every float result is.
+// "≈ $3.3333", "≈ 3.3333 km": the mark stands before the whole amount, sign included.
+std::string with_unit(const std::string& amount, bool marked, const std::string& unit) {
+  std::string text = is_leading_currency_sign(unit) ? unit + amount : amount + " " + unit;
+  return marked ? with_mark(std::move(text)) : text;
+}
+
+// An amount is a float: past 2^53 it holds only some of the digits of the number it stands for
+// ("(2^60 + 1) m"), so it is marked there as every float result is.
 std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) {
   const Value::Number wide{q.amount, q.wide};
   std::string amount =
       wide.is_wide() ? format_wide_scientific(wide, config) : format_float_result(q.amount, config);
   const bool marked = wide.is_wide() ? !wide_shows_digits(wide, config) : take_mark(amount);
-  std::string text = is_leading_currency_sign(q.unit) ? q.unit + amount : amount + " " + q.unit;
-  return marked ? with_mark(std::move(text)) : text;
+  return with_unit(amount, marked, q.unit);
 }
 
 // A complex number is marked as a whole when either part is cut.
@@ -114,6 +118,12 @@ std::string plain_decimal(int64_t n) {
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
   (void)ec;  // 24 bytes hold every 64-bit integer
   return std::string(buffer, end);
+}
+
+std::string exact_quantity_text(const Value& amount, const std::string& unit, const EngineConfig& config) {
+  std::string text = format_value(amount, config);
+  const bool marked = take_mark(text);
+  return with_unit(text, marked, unit);
 }
 
 std::string format_value(const Value& value, const EngineConfig& config) {

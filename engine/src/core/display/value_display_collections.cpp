@@ -19,9 +19,15 @@ std::string count_text(uint64_t count) {
 
 std::string numeric_stream_text(const Stream::Numeric& numeric, const EngineConfig& config) {
   if (numeric.values.empty()) return kEmptyStream;
-  // Elements computed in floats, marked as each shows on its own ("≈ 0.3333").
-  std::string first = format_float_result(numeric.values.front(), config);
-  std::string last = format_float_result(numeric.values.back(), config);
+  // Elements computed in floats, marked as each shows on its own ("≈ 0.3333"); amounts kept exactly
+  // show their own digits.
+  const auto end_text = [&](size_t index) {
+    if (std::optional<Value> amount = stream_exact_amount(numeric, index))
+      return format_value(*amount, config);
+    return format_float_result(numeric.values[index], config);
+  };
+  std::string first = end_text(0);
+  std::string last = end_text(numeric.values.size() - 1);
   std::string count = count_text(numeric.values.size());
   if (numeric.unit && !numeric.unit->empty()) {
     const std::string& unit = *numeric.unit;
@@ -67,6 +73,16 @@ std::string stream_text(const Stream& stream, const EngineConfig& config) {
   if (const auto* numeric = stream.get_if<Stream::Numeric>()) return numeric_stream_text(*numeric, config);
   if (const auto* values = stream.get_if<Stream::Values>()) return value_stream_text(*values, config);
   return record_stream_text(stream.as<Stream::Records>());
+}
+
+std::string stream_element_text(const Stream& stream, uint64_t index, const EngineConfig& config) {
+  const auto* numeric = stream.get_if<Stream::Numeric>();
+  if (numeric && numeric->unit) {
+    if (std::optional<Value> amount = stream_exact_amount(*numeric, index))
+      return exact_quantity_text(*amount, *numeric->unit, config);
+  }
+  std::optional<Value> element = stream_element(stream, index);
+  return element ? format_value(*element, config) : std::string();
 }
 
 std::string record_text(const Value::Record& record, const EngineConfig& config) {

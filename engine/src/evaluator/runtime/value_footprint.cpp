@@ -154,9 +154,11 @@ size_t exact_bits_of(const Value& value) {
   if (const auto* record = value.get_if<Value::Record>()) {
     for (const RecordField& field : record->fields) bits += exact_bits_of(field.value);
   } else if (const auto* stream = value.get_if<Value::Stream>()) {
-    // Numeric and record streams hold doubles only.
+    // Numeric and record streams hold doubles, and a unit stream the exact amounts it keeps.
     if (stream->box) {
-      if (const auto* values = stream->box->get_if<Stream::Values>()) {
+      const Stream* items = stream->box.get();
+      if (const auto* numeric = items->get_if<Stream::Numeric>()) items = numeric->exact_amounts.get();
+      if (const auto* values = items ? items->get_if<Stream::Values>() : nullptr) {
         for (const Value& item : values->items) bits += exact_bits_of(item);
       }
     }
@@ -183,7 +185,11 @@ size_t FootprintTally::payload_bytes(const Value& value) {
 size_t FootprintTally::stream_bytes(const Value::Stream& stream) {
   if (!stream.box || !counted_streams_.insert(stream.box.get()).second) return 0;
   const Stream& data = *stream.box;
-  if (const auto* numeric = data.get_if<Stream::Numeric>()) return numeric->values.size() * sizeof(double);
+  if (const auto* numeric = data.get_if<Stream::Numeric>()) {
+    const size_t doubles = numeric->values.size() * sizeof(double);
+    if (!numeric->exact_amounts) return doubles;
+    return doubles + stream_bytes(Value::Stream{numeric->exact_amounts});
+  }
   if (const auto* records = data.get_if<Stream::Records>()) {
     size_t bytes = 0;
     for (const auto& column : records->columns) bytes += column.size() * sizeof(double);

@@ -229,6 +229,12 @@ class ExactExtremes {
   mpq_class max_;
 };
 
+// The number an element of a numeric stream stands for in the stream's unit: its exact amount
+// where the stream keeps one, else its double.
+Value amount_of(const Stream::Numeric& numeric, uint64_t index) {
+  return stream_exact_amount(numeric, index).value_or(Value::number(numeric.values[index]));
+}
+
 }  // namespace
 
 wire::StreamSummaryDto stream_summary(const Stream& stream, const EngineConfig& settings) {
@@ -238,14 +244,15 @@ wire::StreamSummaryDto stream_summary(const Stream& stream, const EngineConfig& 
   std::vector<double> samples;
   samples.reserve(summary.length);
   ExactExtremes exact;
+  const auto* numeric = stream.get_if<Stream::Numeric>();
   for (uint64_t i = 0; i < summary.length; ++i) {
     std::optional<Value> element = stream_element(stream, i);
     if (!element) continue;
-    exact.add(*element);
+    exact.add(numeric ? amount_of(*numeric, i) : *element);
     if (auto x = value_as_f64(*element); x && std::isfinite(*x)) samples.push_back(*x);
     if (!summary.unit) summary.unit = value_unit(*element);
-    if (i == 0) summary.first_text = format_value(*element, settings);
-    if (i + 1 == summary.length) summary.last_text = format_value(*element, settings);
+    if (i == 0) summary.first_text = stream_element_text(stream, i, settings);
+    if (i + 1 == summary.length) summary.last_text = stream_element_text(stream, i, settings);
   }
   double min = std::numeric_limits<double>::infinity();
   double max = -std::numeric_limits<double>::infinity();

@@ -92,10 +92,7 @@ std::vector<std::string> stream_texts(const Stream& stream, uint64_t offset, uin
   const uint64_t end = count > length - start ? length : start + count;
   std::vector<std::string> texts;
   texts.reserve(end - start);
-  for (uint64_t i = start; i < end; ++i) {
-    if (std::optional<Value> element = stream_element(stream, i))
-      texts.push_back(format_value(*element, settings));
-  }
+  for (uint64_t i = start; i < end; ++i) texts.push_back(stream_element_text(stream, i, settings));
   return texts;
 }
 
