@@ -16,7 +16,8 @@ void ErrorRevealTracker::update(size_t index, const SplitRow& row) {
                          state->source == row.source && state->errorMessage == row.errorMessage;
   if (unchanged) return;
   const bool wasShown = state && state->showError;
-  state = std::make_unique<RowState>(RowState{row.isError, row.isActive, row.source, row.errorMessage, wasShown});
+  state =
+      std::make_unique<RowState>(RowState{row.isError, row.isActive, row.source, row.errorMessage, wasShown});
 
   const bool timerIsThisRow = m_pending == index;
   if (row.isError && row.isActive) {
