@@ -11,8 +11,8 @@ namespace kiv::wire {
 class SpanCategory {
  public:
   constexpr SpanCategory() = default;
-  SpanCategory(std::string_view word) : word_(held(word)) {}  // NOLINT: as a text
-  SpanCategory(const char* word) : SpanCategory(std::string_view(word)) {}  // NOLINT
+  SpanCategory(std::string_view word) : word_(held(word)) {}                       // NOLINT: as a text
+  SpanCategory(const char* word) : SpanCategory(std::string_view(word)) {}         // NOLINT
   SpanCategory(const std::string& word) : SpanCategory(std::string_view(word)) {}  // NOLINT
 
   const std::string& text() const { return word_ ? *word_ : empty(); }
