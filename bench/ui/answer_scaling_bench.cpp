@@ -7,7 +7,8 @@
 // digit on the new line. A burst: 40 digits typed one after another, each painted, as fast as the
 // window takes them, timed from the last key to its answer; then taken away again the same way.
 // Memory: the growth of the resident memory from before the window opened the sheet until its
-// first answer is in.
+// first answer is in; beside it, the growth of what the allocator has handed out, which the way
+// freed room lies between the pages held does not blur.
 //
 // Prints one row per sheet. With --guard it is a test: at 100,000 lines a key's answer (single keys
 // and a burst) must come within twice its time at 1,000 lines, the sheets typed into in turn in one
@@ -43,10 +44,17 @@ size_t residentBytes() {
   return read == 2 ? resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// The bytes the allocator has handed out and not yet taken back, in every arena.
+size_t allocatedBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 // A window over one sheet with the caret at its end, and what opening it added to the memory.
 class AnswerRun {
  public:
-  AnswerRun(const QString& sheet, int lines) : m_lines(lines), m_before(residentBytes()) {
+  AnswerRun(const QString& sheet, int lines)
+      : m_lines(lines), m_before(residentBytes()), m_allocatedBefore(allocatedBytes()) {
     m_window = std::make_unique<BenchWindow>(EngineClient::instance(), sheet);
     QTextCursor caret(editor().document());
     caret.movePosition(QTextCursor::End);
@@ -55,11 +63,13 @@ class AnswerRun {
     editor().setFocus();
     QApplication::processEvents();
     m_grown = static_cast<double>(residentBytes()) - static_cast<double>(m_before);
+    m_allocated = static_cast<double>(allocatedBytes()) - static_cast<double>(m_allocatedBefore);
   }
 
   bool loaded() { return m_window->pane().resultsColumn().rowCount() > 0 && answerShown(); }
   int lines() const { return m_lines; }
   double grownBytes() const { return m_grown; }
+  double allocatedGrowth() const { return m_allocated; }
 
   // One key, timed until its answer is shown.
   double key(const QString& text) {
@@ -118,7 +128,9 @@ class AnswerRun {
 
   int m_lines;
   size_t m_before;
+  size_t m_allocatedBefore;
   double m_grown = 0;
+  double m_allocated = 0;
   std::unique_ptr<BenchWindow> m_window;
 };
 
@@ -162,11 +174,12 @@ int measure(bool guarding) {
   for (int round = 0; round < 5; ++round) {
     for (size_t i = 0; i < runs.size(); ++i) typeRound(*runs[i], times[i]);
   }
-  std::printf("%-14s %14s %14s %10s %12s\n", "sheet", "key→answer ms", "burst→answer", "memory MB",
-              "bytes/line");
+  std::printf("%-14s %14s %14s %10s %12s %12s\n", "sheet", "key→answer ms", "burst→answer", "memory MB",
+              "bytes/line", "heap b/line");
   for (size_t i = 0; i < runs.size(); ++i) {
-    std::printf("%-14s %14.2f %14.2f %10.1f %12.0f\n", names[i], times[i].single, times[i].burst,
-                runs[i]->grownBytes() / 1e6, runs[i]->grownBytes() / runs[i]->lines());
+    std::printf("%-14s %14.2f %14.2f %10.1f %12.0f %12.0f\n", names[i], times[i].single, times[i].burst,
+                runs[i]->grownBytes() / 1e6, runs[i]->grownBytes() / runs[i]->lines(),
+                runs[i]->allocatedGrowth() / runs[i]->lines());
   }
   bool holds = true;
   const auto check = [&holds](const char* what, double value, double most) {

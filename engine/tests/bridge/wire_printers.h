@@ -8,7 +8,7 @@ namespace kiv::wire {
 
 // Readable failure messages for records that tests compare.
 inline void PrintTo(const HighlightSpanDto& span, std::ostream* out) {
-  *out << "{" << span.start << ", " << span.end << ", " << span.category << "}";
+  *out << "{" << span.start << ", " << span.end << ", " << span.category.text() << "}";
 }
 
 }  // namespace kiv::wire

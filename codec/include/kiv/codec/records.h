@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kiv/codec/boxed.h"
+#include "kiv/codec/span_category.h"
 
 // The records that cross between the engine and the application, each held by both sides as this
 // one type: where the engine's own data is the same (plots, activity snapshots, stream summaries,
@@ -41,7 +42,7 @@ inline constexpr uint64_t kMostHighlightedCodePoints = 10000;
 struct HighlightSpanDto {
   uint64_t start = 0;  // code points from the start of the line
   uint64_t end = 0;    // exclusive
-  std::string category;
+  SpanCategory category;
   bool operator==(const HighlightSpanDto&) const = default;
   template <class R, class F>
   static constexpr void fields(R& r, F&& f) {

@@ -87,6 +87,17 @@ struct WireCodec<std::string> {
   static constexpr void describe(WireSignature& s) { s.token("text"); }
 };
 
+// A span's category word, a text on the wire.
+template <>
+struct WireCodec<SpanCategory> {
+  static constexpr size_t kMinBytes = 4;
+  [[gnu::always_inline]] static void write(WireWriter& out, const SpanCategory& value) {
+    out.text(value.text());
+  }
+  static SpanCategory read(WireReader& in) { return SpanCategory(in.text()); }
+  static constexpr void describe(WireSignature& s) { s.token("text"); }
+};
+
 // A text written from a view of it, as the std::string of that text is; write only. With the
 // pointer below, a record can be written straight from data held elsewhere (wire_signature_of).
 template <>

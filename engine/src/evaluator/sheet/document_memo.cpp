@@ -216,7 +216,7 @@ class ChangedReads {
   void settled_writes_of(const LineWrites* writes) {
     if (!writes) return;
     for (const auto& [name, value] : writes->variables) settled_variable(name);
-    for (const auto& [name, function] : writes->functions) settled_function(name);
+    for (const auto& [name, function] : writes->functions()) settled_function(name);
   }
 
   // Everything the line wrote, before or now, may differ.
@@ -226,7 +226,7 @@ class ChangedReads {
       variable(name);
       if (!value) unbound(name);
     }
-    for (const auto& [name, function] : writes->functions) this->function(name);
+    for (const auto& [name, function] : writes->functions()) this->function(name);
   }
 
   // The names whose bindings may differ.
@@ -455,9 +455,7 @@ bool same_binding(const std::optional<NameBinding>& a, const std::optional<NameB
 // definition.
 bool same_line_writes(const LineWrites* a, const LineWrites* b) {
   if (!a || !b) return !a && !b;
-  if (!a->functions.empty() || !b->functions.empty() || a->piecewise_name || b->piecewise_name ||
-      a->piecewise_matched || b->piecewise_matched || a->variables.size() != b->variables.size())
-    return false;
+  if (a->definitions || b->definitions || a->variables.size() != b->variables.size()) return false;
   for (size_t k = 0; k < a->variables.size(); ++k) {
     if (a->variables[k].first != b->variables[k].first ||
         !same_binding(a->variables[k].second, b->variables[k].second))
@@ -519,14 +517,17 @@ std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev,
     }
     writes->variables.emplace_back(std::move(name), std::move(value));
   }
+  if (log.functions_written.empty() && !ev.piecewise_name && !ev.piecewise_matched) return writes;
+  auto definitions = std::make_unique<LineDefinitions>();
   for (std::string& name : log.functions_written) {
     auto found = ev.functions.find(name);
     std::optional<UserFunction> function;
     if (found != ev.functions.end()) function = found->second;
-    writes->functions.emplace_back(std::move(name), std::move(function));
+    definitions->functions.emplace_back(std::move(name), std::move(function));
   }
-  writes->piecewise_name = ev.piecewise_name;
-  writes->piecewise_matched = ev.piecewise_matched;
+  definitions->piecewise_name = ev.piecewise_name;
+  definitions->piecewise_matched = ev.piecewise_matched;
+  writes->definitions = std::move(definitions);
   return writes;
 }
 
@@ -737,8 +738,8 @@ class ResumingPass {
     if (j == 0) return !ev_.piecewise_name && !ev_.piecewise_matched;
     if (j <= from_) return true;
     if (!old_before_) return !ev_.piecewise_name && !ev_.piecewise_matched;
-    return ev_.piecewise_name == old_before_->piecewise_name &&
-           ev_.piecewise_matched == old_before_->piecewise_matched;
+    return ev_.piecewise_name == old_before_->piecewise_name() &&
+           ev_.piecewise_matched == old_before_->piecewise_matched();
   }
 
   void keep(size_t i, size_t j) {
@@ -746,17 +747,17 @@ class ResumingPass {
     if (line.writes && ev_.journal) {
       for (const auto& [name, binding] : line.writes->variables)
         ev_.journal->before_variable_write(ev_, name);
-      for (const auto& [name, function] : line.writes->functions)
+      for (const auto& [name, function] : line.writes->functions())
         ev_.journal->before_function_write(ev_, name);
     }
     if (line.writes) {
       write_again(ev_.variables, line.writes->variables,
                   [this](const std::string& name) { changed_.settled_variable(name); });
-      write_again(ev_.functions, line.writes->functions,
+      write_again(ev_.functions, line.writes->functions(),
                   [this](const std::string& name) { changed_.settled_function(name); });
     }
-    ev_.piecewise_name = line.writes ? line.writes->piecewise_name : std::nullopt;
-    ev_.piecewise_matched = line.writes && line.writes->piecewise_matched;
+    ev_.piecewise_name = line.writes ? line.writes->piecewise_name() : std::nullopt;
+    ev_.piecewise_matched = line.writes && line.writes->piecewise_matched();
     LineEntry& entry = ev_.lines.show_next();
     if (i != j) entry.line_number = i + 1;
     old_before_ = line.writes.get();  // the line stays, and so do its writes
@@ -871,6 +872,16 @@ class ResumingPass {
 };
 
 }  // namespace
+
+const FunctionWrites& LineWrites::functions() const {
+  static const FunctionWrites none;
+  return definitions ? definitions->functions : none;
+}
+
+const std::optional<std::string>& LineWrites::piecewise_name() const {
+  static const std::optional<std::string> none;
+  return definitions ? definitions->piecewise_name : none;
+}
 
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
                                              std::string_view text,

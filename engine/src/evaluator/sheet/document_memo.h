@@ -30,13 +30,26 @@ struct ContextCheckpoint {
   size_t bytes = 0;  // a rough measure of what it holds
 };
 
-// What a line left in the context: the binding of every name it wrote (absent: unbound after it)
-// and the open multi-line definition after it.
-struct LineWrites {
-  std::vector<std::pair<std::string, std::optional<NameBinding>>> variables;  // lower-cased names
-  std::vector<std::pair<std::string, std::optional<UserFunction>>> functions;
+using FunctionWrites = std::vector<std::pair<std::string, std::optional<UserFunction>>>;
+
+// What a line left in the context beside its variables: the functions it wrote and the open
+// multi-line definition after it.
+struct LineDefinitions {
+  FunctionWrites functions;
   std::optional<std::string> piecewise_name;
   bool piecewise_matched = false;
+};
+
+// What a line left in the context: the binding of every name it wrote (absent: unbound after it),
+// the functions it wrote and the open multi-line definition after it. Most lines of a long sheet
+// write one variable and nothing else: the rest is held apart, only by the lines that have it.
+struct LineWrites {
+  std::vector<std::pair<std::string, std::optional<NameBinding>>> variables;  // lower-cased names
+  std::unique_ptr<const LineDefinitions> definitions;  // none: no function, no open definition
+
+  const FunctionWrites& functions() const;
+  const std::optional<std::string>& piecewise_name() const;
+  bool piecewise_matched() const { return definitions && definitions->piecewise_matched; }
 };
 
 // One evaluated line as the next evaluation of its sheet may keep it: its record as it was sent,

@@ -1,6 +1,7 @@
 #include "kiv/app/features/editor/results/error_reveal_tracker.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace kiv {
@@ -10,12 +11,13 @@ ErrorRevealTracker::ErrorRevealTracker(std::function<void(size_t)> onReveal, Tim
 
 void ErrorRevealTracker::update(size_t index, const SplitRow& row) {
   if (index >= m_rows.size()) m_rows.resize(index + 1);
-  std::optional<RowState>& state = m_rows[index];
+  std::unique_ptr<RowState>& state = m_rows[index];
   const bool unchanged = state && state->isError == row.isError && state->isActive == row.isActive &&
                          state->source == row.source && state->errorMessage == row.errorMessage;
   if (unchanged) return;
   const bool wasShown = state && state->showError;
-  state = RowState{row.isError, row.isActive, row.source, row.errorMessage, wasShown};
+  state =
+      std::make_unique<RowState>(RowState{row.isError, row.isActive, row.source, row.errorMessage, wasShown});
 
   const bool timerIsThisRow = m_pending == index;
   if (row.isError && row.isActive) {
@@ -56,7 +58,9 @@ void ErrorRevealTracker::splice(size_t at, size_t removed, size_t inserted) {
   const size_t end = std::min(m_rows.size(), at + removed);
   const auto first = m_rows.begin() + static_cast<std::ptrdiff_t>(at);
   m_rows.erase(first, m_rows.begin() + static_cast<std::ptrdiff_t>(end));
-  m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), inserted, std::nullopt);
+  std::vector<std::unique_ptr<RowState>> unknown(inserted);
+  m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(unknown.begin()),
+                std::make_move_iterator(unknown.end()));
   if (!m_pending || *m_pending < at) return;
   m_timer->stop();
   const size_t pending = *std::exchange(m_pending, std::nullopt);

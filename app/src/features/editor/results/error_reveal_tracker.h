@@ -52,7 +52,8 @@ class ErrorRevealTracker {
   std::function<void(size_t)> m_onReveal;
   std::unique_ptr<SingleShotTimer> m_timer;
   std::optional<size_t> m_pending;  // the caret line the timer runs for
-  std::vector<std::optional<RowState>> m_rows;
+  // A pointer a row: most rows of a long sheet are never told apart from a quiet one.
+  std::vector<std::unique_ptr<RowState>> m_rows;
 };
 
 }  // namespace kiv

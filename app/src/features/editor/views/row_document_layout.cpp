@@ -64,6 +64,22 @@ bool startsInLongWord(const std::vector<std::pair<int, int>>& words, int positio
   return position >= start && end - position > kSurelyTooLongWord;
 }
 
+// A block's state once this layout gave its layout rows. Asking a block for its layout makes one,
+// and a layout for every line of a long sheet would be most of what its window holds: the blocks
+// never laid out (those never shown or measured) are passed over by this mark instead.
+constexpr int kLaidOutState = 1;
+
+bool hasLaidOutRows(const QTextBlock& block) {
+  return block.userState() == kLaidOutState;
+}
+
+// Drops the rows of the block's layout, if it has one, without making one.
+void dropRows(QTextBlock block) {
+  if (!hasLaidOutRows(block)) return;
+  block.clearLayout();
+  block.setUserState(-1);
+}
+
 }  // namespace
 
 RowDocumentLayout::RowDocumentLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {
@@ -214,6 +230,7 @@ bool RowDocumentLayout::layoutBlock(const QTextBlock& block) const {
     y += row;
   }
   layout->endLayout();
+  QTextBlock(block).setUserState(kLaidOutState);
   layout->setPosition(QPointF(kSideInset, blockTop(block)));
   if (block.length() > kSurelyTooLongWord) {
     m_lastLong = {block.position(),          block.length(),
@@ -275,8 +292,7 @@ void RowDocumentLayout::layoutAll() {
       layoutBlock(block);
       continue;
     }
-    QTextLayout* layout = block.layout();
-    if (layout->lineCount() > 0) layout->clearLayout();
+    dropRows(block);
     if (block.lineCount() != rows) block.setLineCount(rows);
   }
   measureWidest();
@@ -292,11 +308,10 @@ void RowDocumentLayout::measureWidest() {
   m_widest = 0;
   std::vector<std::pair<double, int>> candidates;
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-    QTextLayout* layout = block.layout();
     if (isLong(block)) {
       if (!wraps) m_widest = std::max(m_widest, longRows(block).width());
-    } else if (layout->lineCount() > 0) {
-      noteWidth(*layout);
+    } else if (hasLaidOutRows(block) && block.layout()->lineCount() > 0) {
+      noteWidth(*block.layout());
     } else if (wraps) {
       continue;  // counted without a layout, so narrower than the page
     } else if (const double bound = asciiWidthBound(block.text()); bound < 0) {
@@ -391,7 +406,6 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
   bool mayNarrow = false;
   bool laidOutEarlier = false;
   for (QTextBlock block = first; block.isValid(); block = block.next()) {
-    QTextLayout* layout = block.layout();
     if (isLong(block)) {
       followLongEdit(block, from, charsRemoved, charsAdded, textEdit);
       mayNarrow = true;
@@ -401,6 +415,19 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
     }
     // A block no longer long is laid out as any other.
     if (dynamic_cast<LongBlockRows*>(block.userData())) QTextBlock(block).setUserData(nullptr);
+    const int rows = touched > kDirectLayoutBlocks ? rowsWithoutLayout(block.text()) : 0;
+    if (rows != 0) {
+      // Counted without a layout, and none made: the widest line is measured again once typing
+      // rests, as for any block without rows.
+      mayNarrow = true;
+      dropRows(block);
+      if (block.lineCount() != rows) block.setLineCount(rows);
+      // Where lines do not wrap, the bound holds the width until the measure below refines it.
+      if (!wrapsLines()) m_widest = std::max(m_widest, asciiWidthBound(block.text()));
+      if (block == last) break;
+      continue;
+    }
+    QTextLayout* layout = block.layout();
     // The widest line may have been made shorter: measured again once typing rests.
     if (layout->lineCount() == 0 || oldWidest <= 0) {
       mayNarrow = true;
@@ -410,20 +437,12 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
         if (line.x() + line.naturalTextWidth() >= oldWidest) mayNarrow = true;
       }
     }
-    const int rows = touched > kDirectLayoutBlocks ? rowsWithoutLayout(block.text()) : 0;
-    if (rows == 0) {
-      if (laidOutSinceChange(block)) {
-        // Its rows may have changed already: the rows below are redrawn as if they moved.
-        laidOutEarlier = true;
-        layout->setPosition(QPointF(kSideInset, blockTop(block)));
-      } else {
-        layoutBlock(block);
-      }
+    if (laidOutSinceChange(block)) {
+      // Its rows may have changed already: the rows below are redrawn as if they moved.
+      laidOutEarlier = true;
+      layout->setPosition(QPointF(kSideInset, blockTop(block)));
     } else {
-      if (layout->lineCount() > 0) layout->clearLayout();
-      if (block.lineCount() != rows) block.setLineCount(rows);
-      // Where lines do not wrap, the bound holds the width until the measure below refines it.
-      if (!wrapsLines()) m_widest = std::max(m_widest, asciiWidthBound(block.text()));
+      layoutBlock(block);
     }
     if (block == last) break;
   }
