@@ -72,6 +72,10 @@ std::string ratio_text(int64_t numerator, int64_t denominator);
 // decimal, grouped like format_integer_grouped.
 std::string format_unsigned_grouped(int64_t n, const EngineConfig& config);
 
+// A non-zero value that the places round to zero, in the scientific notation format_number shows it
+// in: "3.1416e-9" at four places, and "3e-3" for π/1000 at two, which three places show as 0.003.
+std::string format_rounded_away(double x, const EngineConfig& config);
+
 // One digit before the point, min(decimal_places, 12) after it, then "e" and the exponent:
 // "1.2345e4", "1.2345e-4", "1e4".
 std::string format_scientific(double x, const EngineConfig& config);
