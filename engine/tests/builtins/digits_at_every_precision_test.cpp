@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "sheet.h"
 
@@ -309,6 +310,37 @@ TEST(DigitsAtEveryPrecision, ComputedFloatsShowNoDigitTheyDoNotHave) {
       {"pi * 10^-9", 15, "π/1000000000", "≈ 3.141592653590e-9"},
       {"1/3 * 10^-9", 10, "1/3000000000", "≈ 3.3333333333e-10"},
   };
+  expect_at_places(cases);
+}
+
+// A float computed from an inexact one keeps only the digits a cancellation leaves it: where its
+// operands differ past their 15th digit it is no exact number, whole or zero as it may look
+// (exp(36.428) - 6614231431412456 is 0.654…), on a line, through a bound name or a function body.
+// Floats known exact, and exact lines, stay unmarked.
+TEST(DigitsAtEveryPrecision, CancelledFloatsAreNeverShownAsExact) {
+  std::vector<PlacesCase> cases;
+  const char* const marked[][2] = {
+      {"exp(36.428) - 6614231431412456", "≈ 0"},
+      {"x = exp(36.428)\nx - 6614231431412456", "≈ 0"},
+      {"f(t) = exp(t) - 6614231431412456\nf(36.428)", "≈ 0"},
+      {"(exp(36.428) - 6614231431412456) * 1000", "≈ 0"},
+      {"10^15.9111 - 8148918982138513", "≈ 0"},
+      {"log(10^400 + pi) - 400", "≈ 0"},
+      {"exp(36.428) - 6614231431412000", "≈ 456"},
+  };
+  const char* const unmarked[][2] = {
+      {"2.5 - 2.5", "0"},  {"0.1 + 0.2 - 0.3", "0"}, {"sqrt(16)", "4"},
+      {"floor(2.7)", "2"}, {"sin(0)", "0"},          {"10^15 + 1", "1,000,000,000,000,001"},
+      {"exp(0) - 1", "0"}, {"exp(ln(5)) * 2", "10"}, {"exp(36.428)^0", "1"},
+  };
+  for (const uint8_t places : {4, 10, 15}) {
+    for (const auto& [sheet, shown] : marked) cases.push_back({sheet, places, shown, shown});
+    for (const auto& [sheet, shown] : unmarked) cases.push_back({sheet, places, shown, shown});
+  }
+  // exp(30) is 10,686,474,581,524.4621…, its double …524.462890625: two digits of the difference are
+  // its own.
+  cases.push_back({"exp(30) - 10686474581524", 4, "≈ 0.4629", "≈ 0.4629"});
+  cases.push_back({"exp(2) - 7", 4, "≈ 0.3891", "≈ 0.3891"});
   expect_at_places(cases);
 }
 

@@ -40,6 +40,11 @@ bool shows_float(double x, const EngineConfig& config);
 // shows_float for `text`, the text format_number wrote for x.
 bool shows_text(double x, std::string_view text, const EngineConfig& config);
 
+// Whether a text of format_number for an inexact float writes digits it does not hold for certain:
+// more than the 15 a double holds less the `lost_digits` a cancellation took (Value::Number), or
+// any at all where none is left.
+bool writes_unsure_digits(std::string_view text, unsigned lost_digits, const EngineConfig& config);
+
 // Whether a computed float is shown by format_number with its own digits: as shows_float, and never
 // between 2^53 and 10^21, where a float holds fewer digits than the whole number it stands for.
 bool shows_float_result(double x, const EngineConfig& config);

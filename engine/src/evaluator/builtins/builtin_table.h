@@ -40,7 +40,12 @@ struct BuiltinEntry {
   std::string_view name;  // lower-case; each alias has a row of its own
   BuiltinHandler handler;
   ArgCount count;
+  // A float the built-in answers may be its value rounded (a transcendental function, a numerical
+  // method): it is inexact wherever a step of the call rounded.
+  bool approximates = false;
 };
+
+inline constexpr bool kApproximates = true;
 
 // Every built-in name, one row per name, in the order of their families.
 std::span<const BuiltinEntry> builtin_table();

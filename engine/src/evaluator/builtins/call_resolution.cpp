@@ -5,12 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "kiv/engine/core/math/rounding_watch.h"
 #include "kiv/engine/evaluator/activities/activity_hooks.h"
 #include "kiv/engine/evaluator/activities/activity_spec.h"
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/identifiers.h"
 #include "kiv/engine/evaluator/nodes/user_functions.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
 
@@ -58,8 +60,19 @@ EvalResult call_builtin(const BuiltinEntry& entry, std::string_view name, const 
                         Evaluator& ev) {
   if (auto error = check_arg_count(entry, name, args.size())) return std::move(*error);
   try {
-    EvalResult result = entry.handler(BuiltinCall{name, args, ev});
+    // A float result is inexact where an argument was, or where a step of an approximating
+    // built-in rounded.
+    const BuiltinCall call{name, args, ev};
+    bool rounded = false;
+    EvalResult result = [&] {
+      if (!entry.approximates) return entry.handler(call);
+      const RoundingWatch watch;
+      EvalResult value = entry.handler(call);
+      rounded = watch.rounded();
+      return value;
+    }();
     if (!result.ok()) return bound_name_refusal(std::move(result).error(), ev);
+    if (call.read_inexact_float || rounded) mark_inexact(result, call.most_lost_digits);
     return result;
   } catch (const EvaluationCancelled&) {
     return cancelled_error();  // superseded inside a routine without an error path

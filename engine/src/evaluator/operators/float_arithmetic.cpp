@@ -1,5 +1,6 @@
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -7,6 +8,7 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
+#include "kiv/engine/core/math/rounding_watch.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/engine_panic.h"
@@ -70,10 +72,12 @@ EvalResult exact_overflow(BinaryOp op, double a, double b) {
   }
 }
 
-EvalResult within_double_range(Result<double> r, BinaryOp op, double a, double b) {
+// `exact` when neither operand is known to differ from the number it stands for: only then are whole
+// operands the whole numbers their digits write.
+EvalResult within_double_range(Result<double> r, BinaryOp op, double a, double b, bool exact) {
   if (!left_double_range(op, a, b, r)) return number_or_error(std::move(r));
   const bool exact_kind = op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mul;
-  if (exact_kind && !r.ok() && stands_for_whole_number(a) && stands_for_whole_number(b)) {
+  if (exact && exact_kind && !r.ok() && stands_for_whole_number(a) && stands_for_whole_number(b)) {
     return exact_overflow(op, a, b);
   }
   return wide_step(op, Value::Number{a}, Value::Number{b});
@@ -88,9 +92,10 @@ EvalResult negative_base_power(double a, double b) {
 
 // The remainder of whole floats past 2^53 is taken of the numbers they show: 1e23 mod 7 is 10^23
 // mod 7, not the remainder of 1e23's binary value. Truncated, as for other floats.
-EvalResult whole_remainder(double a, double b) {
+EvalResult whole_remainder(double a, double b, bool exact) {
   const bool wide = std::fabs(a) >= kTwoTo53 || std::fabs(b) >= kTwoTo53;
-  if (b == 0 || !wide || !is_integral(a) || !is_integral(b)) return number_or_error(checked_rem(a, b));
+  if (!exact || b == 0 || !wide || !is_integral(a) || !is_integral(b))
+    return number_or_error(checked_rem(a, b));
   const mpz_class x = whole_from_shortest_digits(a);
   const mpz_class y = whole_from_shortest_digits(b);
   mpz_class rest;
@@ -99,17 +104,69 @@ EvalResult whole_remainder(double a, double b) {
   return Value::integer(std::move(rest));
 }
 
-EvalResult power(double a, double b) {
-  if (is_integral(a) && is_integral(b) && b >= 0) {
+EvalResult power(double a, double b, bool exact) {
+  if (exact && is_integral(a) && is_integral(b) && b >= 0) {
     const double magnitude = std::pow(std::fabs(a), b);
     if ((b > 53 || magnitude > kTwoTo53) && b < kTwoTo32AsDouble) {
-      KIV_TRY(mpz_class exact, check_exponent(whole_from_shortest_digits(a), static_cast<uint32_t>(b)));
-      return Value::integer(std::move(exact));
+      KIV_TRY(mpz_class whole, check_exponent(whole_from_shortest_digits(a), static_cast<uint32_t>(b)));
+      return Value::integer(std::move(whole));
     }
   }
   // An infinite exponent counts as whole here, as it equals its own truncation.
   if (a < 0 && std::trunc(b) != b) return negative_base_power(a, b);
-  return within_double_range(checked_pow(a, b), BinaryOp::Pow, a, b);
+  return within_double_range(checked_pow(a, b), BinaryOp::Pow, a, b, exact);
+}
+
+// The digits an operand's error takes from a result r: its own lost ones and, where r is smaller
+// than the operand, as many more as r is orders of magnitude smaller. All of them for a cancellation
+// to zero.
+double digits_lost_beside(const Value::Number& operand, double r) {
+  if (!operand.inexact || operand.value == 0) return 0;
+  if (r == 0) return Value::Number::kAllDigitsLost;
+  return operand.lost_digits + std::max(0.0, std::log10(std::fabs(operand.value / r)));
+}
+
+// The digits of a step's result that its inexact operands' errors leave unsure. A sum or a
+// remainder loses what it cancels; a product or quotient keeps its operands' relative error; a
+// power multiplies the base's by the exponent, and the exponent's by the logarithm of the base.
+uint8_t lost_digits_of(BinaryOp op, const Value::Number& x, const Value::Number& y, double r) {
+  double lost = 0;
+  switch (op) {
+    case BinaryOp::Add:
+    case BinaryOp::Sub:
+    case BinaryOp::Mod: lost = std::max(digits_lost_beside(x, r), digits_lost_beside(y, r)); break;
+    case BinaryOp::Pow: {
+      const auto amplified = [](const Value::Number& operand, double factor) {
+        if (!operand.inexact) return 0.0;
+        return operand.lost_digits + std::max(0.0, std::log10(std::fabs(factor)));
+      };
+      lost = std::max(amplified(x, y.value), amplified(y, y.value * std::log(std::fabs(x.value))));
+      break;
+    }
+    default: lost = std::max(x.inexact ? x.lost_digits : 0, y.inexact ? y.lost_digits : 0); break;
+  }
+  if (!(lost < Value::Number::kAllDigitsLost)) return Value::Number::kAllDigitsLost;
+  return static_cast<uint8_t>(std::floor(lost));
+}
+
+EvalResult float_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
+  if (x.is_wide() || y.is_wide()) {
+    if (op == BinaryOp::Pow && (x.value < 0 || (x.is_wide() && x.wide.fraction < 0)) && !is_integral(y.value))
+      return negative_base_power(x.value, y.value);
+    return wide_step(op, x, y);
+  }
+  const double a = x.value;
+  const double b = y.value;
+  const bool exact = !x.inexact && !y.inexact;
+  switch (op) {
+    case BinaryOp::Add: return within_double_range(checked_add(a, b), op, a, b, exact);
+    case BinaryOp::Sub: return within_double_range(checked_sub(a, b), op, a, b, exact);
+    case BinaryOp::Mul: return within_double_range(checked_mul(a, b), op, a, b, exact);
+    case BinaryOp::Div: return within_double_range(checked_div(a, b), op, a, b, exact);
+    case BinaryOp::Mod: return whole_remainder(a, b, exact);
+    case BinaryOp::Pow: return power(a, b, exact);
+    default: throw EnginePanic("number arithmetic asked for a non-arithmetic operator");
+  }
 }
 
 }  // namespace
@@ -122,23 +179,29 @@ bool is_exact_whole_double(double x) {
   return is_integral(x) && std::fabs(x) <= kTwoTo53;
 }
 
+void mark_inexact(EvalResult& result, uint8_t lost_digits) {
+  if (!result.ok()) return;
+  if (auto* number = result->get_if<Value::Number>()) {
+    number->inexact = true;
+    number->lost_digits = std::max(number->lost_digits, lost_digits);
+  }
+}
+
 EvalResult float_arithmetic(BinaryOp op, const Value::Number& x, const Value::Number& y) {
-  if (x.is_wide() || y.is_wide()) {
-    if (op == BinaryOp::Pow && (x.value < 0 || (x.is_wide() && x.wide.fraction < 0)) && !is_integral(y.value))
-      return negative_base_power(x.value, y.value);
-    return wide_step(op, x, y);
+  bool rounded = false;
+  EvalResult result = [&] {
+    const RoundingWatch watch;
+    EvalResult step = float_step(op, x, y);
+    rounded = watch.rounded();
+    return step;
+  }();
+  if (x.inexact || y.inexact) {
+    const auto* r = result.ok() ? result->get_if<Value::Number>() : nullptr;
+    mark_inexact(result, r && !r->is_wide() ? lost_digits_of(op, x, y, r->value) : 0);
+  } else if (rounded) {
+    mark_inexact(result);
   }
-  const double a = x.value;
-  const double b = y.value;
-  switch (op) {
-    case BinaryOp::Add: return within_double_range(checked_add(a, b), op, a, b);
-    case BinaryOp::Sub: return within_double_range(checked_sub(a, b), op, a, b);
-    case BinaryOp::Mul: return within_double_range(checked_mul(a, b), op, a, b);
-    case BinaryOp::Div: return within_double_range(checked_div(a, b), op, a, b);
-    case BinaryOp::Mod: return whole_remainder(a, b);
-    case BinaryOp::Pow: return power(a, b);
-    default: throw EnginePanic("number arithmetic asked for a non-arithmetic operator");
-  }
+  return result;
 }
 
 }  // namespace kiv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/model/value.h"
 #include "kiv/engine/parser/ast/expr.h"
@@ -12,7 +14,13 @@ namespace kiv {
 // whose operand or result lies past a double's exponent range is done by MPFR at the same 53 bits,
 // and the number keeps its value; a negative base with a fractional exponent takes the principal
 // complex power.
+// The result is inexact (Value::Number::inexact) when an operand is or the step rounded; whole
+// operands that are inexact are no whole numbers to compute with exactly.
 EvalResult float_arithmetic(BinaryOp op, const Value::Number& a, const Value::Number& b);
+
+// Marks a float result inexact, with at least `lost_digits` of its digits lost; a result of
+// another kind, or an error, is left as it is.
+void mark_inexact(EvalResult& result, uint8_t lost_digits = 0);
 
 // A whole, finite double.
 bool is_integral(double x);
