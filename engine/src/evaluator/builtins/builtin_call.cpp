@@ -30,6 +30,7 @@ EvalResult BuiltinCall::arg(size_t index) const {
     if (const auto* number = value->get_if<Value::Number>(); number && number->inexact) {
       read_inexact_float = true;
       most_lost_digits = std::max(most_lost_digits, number->lost_digits);
+      largest_inexact_float = std::max(largest_inexact_float, std::fabs(number->value));
     }
   }
   return value;

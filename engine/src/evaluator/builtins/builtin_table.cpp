@@ -245,10 +245,10 @@ constexpr std::array kBuiltins = std::to_array<BuiltinEntry>({
     {"interp1", builtin_interp, exactly(3)},
 
     // Aggregates.
-    {"sum", builtin_sum, at_least(1, "sum expects at least 1 argument")},
-    {"total", builtin_sum, at_least(1, "sum expects at least 1 argument")},
-    {"avg", builtin_avg, at_least(1, "avg expects at least 1 argument")},
-    {"average", builtin_avg, at_least(1, "avg expects at least 1 argument")},
+    {"sum", builtin_sum, at_least(1, "sum expects at least 1 argument"), kSums},
+    {"total", builtin_sum, at_least(1, "sum expects at least 1 argument"), kSums},
+    {"avg", builtin_avg, at_least(1, "avg expects at least 1 argument"), kSums},
+    {"average", builtin_avg, at_least(1, "avg expects at least 1 argument"), kSums},
     {"median", builtin_median, at_least(1, "median expects at least 1 argument")},
     {"min", builtin_min, at_least(1, "min expects at least 1 argument")},
     {"max", builtin_max, at_least(1, "max expects at least 1 argument")},

@@ -117,13 +117,10 @@ EvalResult power(double a, double b, bool exact) {
   return within_double_range(checked_pow(a, b), BinaryOp::Pow, a, b, exact);
 }
 
-// The digits an operand's error takes from a result r: its own lost ones and, where r is smaller
-// than the operand, as many more as r is orders of magnitude smaller. All of them for a cancellation
-// to zero.
-double digits_lost_beside(const Value::Number& operand, double r) {
-  if (!operand.inexact || operand.value == 0) return 0;
-  if (r == 0) return Value::Number::kAllDigitsLost;
-  return operand.lost_digits + std::max(0.0, std::log10(std::fabs(operand.value / r)));
+// The digits an inexact operand's error takes from a sum r.
+uint8_t digits_lost_beside(const Value::Number& operand, double r) {
+  if (!operand.inexact) return 0;
+  return digits_lost_in_sum(operand.value, operand.lost_digits, r);
 }
 
 // The digits of a step's result that its inexact operands' errors leave unsure. A sum or a
@@ -134,7 +131,7 @@ uint8_t lost_digits_of(BinaryOp op, const Value::Number& x, const Value::Number&
   switch (op) {
     case BinaryOp::Add:
     case BinaryOp::Sub:
-    case BinaryOp::Mod: lost = std::max(digits_lost_beside(x, r), digits_lost_beside(y, r)); break;
+    case BinaryOp::Mod: return std::max(digits_lost_beside(x, r), digits_lost_beside(y, r));
     case BinaryOp::Pow: {
       const auto amplified = [](const Value::Number& operand, double factor) {
         if (!operand.inexact) return 0.0;
@@ -179,6 +176,13 @@ bool is_exact_whole_double(double x) {
   return is_integral(x) && std::fabs(x) <= kTwoTo53;
 }
 
+uint8_t digits_lost_in_sum(double operand, uint8_t lost_before, double result) {
+  if (operand == 0) return lost_before;
+  if (result == 0) return Value::Number::kAllDigitsLost;
+  const double lost = lost_before + std::max(0.0, std::log10(std::fabs(operand / result)));
+  return lost < Value::Number::kAllDigitsLost ? static_cast<uint8_t>(lost) : Value::Number::kAllDigitsLost;
+}
+
 void mark_inexact(EvalResult& result, uint8_t lost_digits) {
   if (!result.ok()) return;
   if (auto* number = result->get_if<Value::Number>()) {
@@ -195,6 +199,13 @@ EvalResult float_arithmetic(BinaryOp op, const Value::Number& x, const Value::Nu
     rounded = watch.rounded();
     return step;
   }();
+  // pow may raise the flag for a power it computes exactly: a whole power of a whole number within
+  // 2^53 is one.
+  if (rounded && op == BinaryOp::Pow && is_integral(x.value) && is_integral(y.value) && y.value >= 0 &&
+      result.ok()) {
+    if (const auto* r = result->get_if<Value::Number>(); r && is_exact_whole_double(r->value))
+      rounded = false;
+  }
   if (x.inexact || y.inexact) {
     const auto* r = result.ok() ? result->get_if<Value::Number>() : nullptr;
     mark_inexact(result, r && !r->is_wide() ? lost_digits_of(op, x, y, r->value) : 0);

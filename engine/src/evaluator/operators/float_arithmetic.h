@@ -18,6 +18,11 @@ namespace kiv {
 // operands that are inexact are no whole numbers to compute with exactly.
 EvalResult float_arithmetic(BinaryOp op, const Value::Number& a, const Value::Number& b);
 
+// The digits of a sum `result` left unsure by an inexact operand of magnitude `operand` that had
+// lost `lost_before` of its own: as many more as the result is orders of magnitude smaller, all of
+// them (Value::Number::kAllDigitsLost) for a cancellation to zero.
+uint8_t digits_lost_in_sum(double operand, uint8_t lost_before, double result);
+
 // Marks a float result inexact, with at least `lost_digits` of its digits lost; a result of
 // another kind, or an error, is left as it is.
 void mark_inexact(EvalResult& result, uint8_t lost_digits = 0);
