@@ -313,24 +313,31 @@ TEST(DigitsAtEveryPrecision, ComputedFloatsShowNoDigitTheyDoNotHave) {
   expect_at_places(cases);
 }
 
-// A float computed from an inexact one keeps only the digits a cancellation leaves it: where its
-// operands differ past their 15th digit it is no exact number, whole or zero as it may look
-// (exp(36.428) - 6614231431412456 is 0.654…), on a line, through a bound name or a function body.
-// Floats known exact, and exact lines, stay unmarked.
+// A float computed from an inexact one keeps only the digits a cancellation leaves it: a function's
+// float from exact arguments keeps the part of its value its double leaves out, so its difference
+// from a number near it has its own digits (exp(36.428) is 6,614,231,431,412,456.65409419847…), on
+// a line, through a bound name or a function body; elsewhere a float whose operands differ past
+// their 15th digit is marked, never an exact number. Floats known exact, and exact lines, stay
+// unmarked.
 TEST(DigitsAtEveryPrecision, CancelledFloatsAreNeverShownAsExact) {
-  std::vector<PlacesCase> cases;
+  std::vector<PlacesCase> cases = {
+      {"exp(36.428) - 6614231431412456", 4, "≈ 0.6541", "≈ 0.6541"},
+      {"exp(36.428) - 6614231431412456", 10, "≈ 0.6540941985", "≈ 0.6540941985"},
+      {"exp(36.428) - 6614231431412456", 15, "≈ 0.65409419847", "≈ 0.65409419847"},
+      {"x = exp(36.428)\nx - 6614231431412456", 10, "≈ 0.6540941985", "≈ 0.6540941985"},
+      {"f(t) = exp(t) - 6614231431412456\nf(36.428)", 10, "≈ 0.6540941985", "≈ 0.6540941985"},
+      {"(exp(36.428) - 6614231431412456) * 1000", 10, "≈ 654.0941984698", "≈ 654.0941984698"},
+      {"max(exp(36.428) - 6614231431412456, -1)", 4, "≈ 0.6541", "≈ 0.6541"},
+      {"exp(36.428) - 6614231431412000", 15, "456.65409419847", "456.65409419847"},
+      {"exp(36.428) - 6614231431412456.654", 15, "≈ 0.00009419847", "≈ 0.00009419847"},
+      // 10^15.9111 is 8,148,918,982,138,513.27158231857…, exp(30) 10,686,474,581,524.46214699046….
+      {"10^15.9111 - 8148918982138513", 10, "≈ 0.2715823186", "≈ 0.2715823186"},
+      {"exp(30) - 10686474581524", 15, "≈ 0.462146990469", "≈ 0.462146990469"},
+  };
   const char* const marked[][2] = {
-      {"exp(36.428) - 6614231431412456", "≈ 0"},
-      {"x = exp(36.428)\nx - 6614231431412456", "≈ 0"},
-      {"f(t) = exp(t) - 6614231431412456\nf(36.428)", "≈ 0"},
-      {"(exp(36.428) - 6614231431412456) * 1000", "≈ 0"},
-      {"10^15.9111 - 8148918982138513", "≈ 0"},
-      {"log(10^400 + pi) - 400", "≈ 0"},
-      {"exp(36.428) - 6614231431412000", "≈ 456"},
-      {"sum(exp(36.428), -6614231431412456)", "≈ 0"},
-      {"avg(exp(36.428), -6614231431412456)", "≈ 0"},
-      {"exp(36.428)\n-6614231431412456\nsum", "≈ 0"},
-      {"max(exp(36.428) - 6614231431412456, -1)", "≈ 0"},
+      {"sum(exp(36.428), -6614231431412456)", "≈ 0"}, {"avg(exp(36.428), -6614231431412456)", "≈ 0"},
+      {"exp(36.428)\n-6614231431412456\nsum", "≈ 0"}, {"log(10^400 + pi) - 400", "≈ 0"},
+      {"exp(36.428) - exp(36.428)", "≈ 0"},
   };
   const char* const unmarked[][2] = {
       {"2.5 - 2.5", "0"},       {"0.1 + 0.2 - 0.3", "0"},  {"sqrt(16)", "4"},
@@ -342,10 +349,6 @@ TEST(DigitsAtEveryPrecision, CancelledFloatsAreNeverShownAsExact) {
     for (const auto& [sheet, shown] : marked) cases.push_back({sheet, places, shown, shown});
     for (const auto& [sheet, shown] : unmarked) cases.push_back({sheet, places, shown, shown});
   }
-  // exp(30) is 10,686,474,581,524.4621…, its double …524.462890625: two digits of the difference are
-  // its own.
-  cases.push_back({"exp(30) - 10686474581524", 4, "≈ 0.4629", "≈ 0.4629"});
-  cases.push_back({"exp(2) - 7", 4, "≈ 0.3891", "≈ 0.3891"});
   expect_at_places(cases);
 }
 

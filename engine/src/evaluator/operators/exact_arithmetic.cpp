@@ -131,10 +131,12 @@ EvalError exponent_limit_error(uint64_t e, uint64_t limit) {
 
 namespace {
 
-// The float of an exact number, inexact unless it holds the number itself (1/3 and 2^60 + 1 round).
-Value float_of_exact(double x, bool holds_it) {
+// The float x of an exact number it does not hold (1/3, 2^60 + 1): inexact, with the part of the
+// number it leaves out, which a sum with a float that carries one uses.
+Value rounded_float_of_exact(double x, const mpq_class& exact) {
   Value::Number number{x};
-  number.inexact = !holds_it;
+  number.inexact = true;
+  number.tail = bigrat_to_double(mpq_class(exact - bigrat_from_double(x)));
   return number;
 }
 
@@ -155,12 +157,18 @@ bool double_holds(double x, const Value::BigRational& q) {
 Value exact_as_number(const Value& exact) {
   if (const auto* n = exact.get_if<Value::BigInteger>()) {
     const double x = bigint_to_double(*n);
-    if (!leaves_double_range(x)) return float_of_exact(x, double_holds(x, *n));
+    if (!leaves_double_range(x)) {
+      if (double_holds(x, *n)) return Value::number(x);
+      return rounded_float_of_exact(x, mpq_class(n->value()));
+    }
     return Value(number_of_integer(n->value()));
   }
   const auto& q = exact.as<Value::BigRational>();
   const double x = bigrat_to_double(q);
-  if (!leaves_double_range(x, q.sign() != 0)) return float_of_exact(x, double_holds(x, q));
+  if (!leaves_double_range(x, q.sign() != 0)) {
+    if (double_holds(x, q)) return Value::number(x);
+    return rounded_float_of_exact(x, q.value());
+  }
   return Value(number_of_rational(q.value()));
 }
 

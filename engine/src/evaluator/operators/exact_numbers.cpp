@@ -78,14 +78,9 @@ StageOutcome two_rationals(BinaryOperands& ops) {
   const mpq_class& b = gmp_form(y, scratch_b);
   auto exact = bigrat_arithmetic(ops.op, a, b);
   if (exact) return std::move(*exact);
-  // A fractional exponent without an exact root: a float, from the exponent's exact parts, inexact
-  // as the root it rounds is irrational.
+  // A fractional exponent without an exact root: a float, from the exponent's exact parts.
   if (ops.op == BinaryOp::Pow) {
-    if (const std::optional<double> power = power_of_exact(a, b)) {
-      Value::Number number{*power};
-      number.inexact = true;
-      return Value(number);
-    }
+    if (const std::optional<Value::Number> power = power_of_exact(a, b)) return Value(*power);
   }
   return coerce_both_to_numbers(ops);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
@@ -191,7 +192,42 @@ void mark_inexact(EvalResult& result, uint8_t lost_digits) {
   }
 }
 
+namespace {
+
+// Whether a float's value is known to far more digits than its double's: it is exact, or carries
+// the part its double leaves out.
+bool known_precisely(const Value::Number& x) {
+  return !x.is_wide() && std::isfinite(x.value) && (!x.inexact || x.tail != 0);
+}
+
+// A sum or difference where a float carries the part of its value its double leaves out, done with
+// that part: exp(36.428) - 6614231431412456 is 0.654…, where the doubles alone cancel to 0. The
+// operands are known to some 30 digits, so only a cancellation past 15 of them leaves digits unsure.
+// None where an operand is not known that precisely, or the result leaves a double's range.
+std::optional<Value::Number> precise_sum(BinaryOp op, const Value::Number& x, const Value::Number& y) {
+  if ((op != BinaryOp::Add && op != BinaryOp::Sub) || (x.tail == 0 && y.tail == 0)) return std::nullopt;
+  if (!known_precisely(x) || !known_precisely(y)) return std::nullopt;
+  const mpq_class a = bigrat_from_double(x.value) + bigrat_from_double(x.tail);
+  const mpq_class b = bigrat_from_double(y.value) + bigrat_from_double(y.tail);
+  const mpq_class sum = op == BinaryOp::Add ? mpq_class(a + b) : mpq_class(a - b);
+  Value::Number r{bigrat_to_double(sum)};
+  if (r.value == 0 || leaves_double_range(r.value)) return std::nullopt;
+  r.tail = bigrat_to_double(mpq_class(sum - bigrat_from_double(r.value)));
+  r.inexact = true;
+  const auto lost_beside = [&r](const Value::Number& operand) {
+    if (!operand.inexact || operand.value == 0) return 0.0;
+    return std::log10(std::fabs(operand.value / r.value)) - kFloatSignificantDigits;
+  };
+  const double lost = std::clamp(std::max(lost_beside(x), lost_beside(y)), 0.0,
+                                 static_cast<double>(Value::Number::kAllDigitsLost));
+  r.lost_digits = static_cast<uint8_t>(lost);
+  return r;
+}
+
+}  // namespace
+
 EvalResult float_arithmetic(BinaryOp op, const Value::Number& x, const Value::Number& y) {
+  if (const std::optional<Value::Number> precise = precise_sum(op, x, y)) return Value(*precise);
   bool rounded = false;
   EvalResult result = [&] {
     const RoundingWatch watch;
