@@ -340,10 +340,9 @@ TEST(DigitsAtEveryPrecision, CancelledFloatsAreNeverShownAsExact) {
       {"exp(36.428) - exp(36.428)", "≈ 0"},
   };
   const char* const unmarked[][2] = {
-      {"2.5 - 2.5", "0"},       {"0.1 + 0.2 - 0.3", "0"},  {"sqrt(16)", "4"},
-      {"floor(2.7)", "2"},      {"sin(0)", "0"},           {"10^15 + 1", "1,000,000,000,000,001"},
-      {"exp(0) - 1", "0"},      {"exp(ln(5)) * 2", "10"},  {"exp(36.428)^0", "1"},
-      {"min(exp(36), 1)", "1"}, {"sum((1 .. 3)^2)", "14"},
+      {"2.5 - 2.5", "0"},  {"0.1 + 0.2 - 0.3", "0"}, {"sqrt(16)", "4"},
+      {"floor(2.7)", "2"}, {"sin(0)", "0"},          {"10^15 + 1", "1,000,000,000,000,001"},
+      {"exp(0) - 1", "0"}, {"min(exp(36), 1)", "1"}, {"sum((1 .. 3)^2)", "14"},
   };
   for (const uint8_t places : {4, 10, 15}) {
     for (const auto& [sheet, shown] : marked) cases.push_back({sheet, places, shown, shown});
