@@ -91,6 +91,18 @@ class Value : public PayloadReaders<Value> {
     // not zero); `value` then holds its nearest double (±infinity, a subnormal or ±0), which is what
     // code that reads only doubles sees. Its fraction is 0 for every other value.
     Wide wide = {};
+    // Of a float a function computed from exact arguments, the part of its value the double leaves
+    // out, found at higher precision (exp(36.428) is 6614231431412456 and 0.654…): a difference from
+    // an exact number near it keeps its digits. 0 where it is not known.
+    double tail = 0;
+    // Whether the float is known to differ from the number it stands for: a transcendental
+    // function's result, a step that rounded, or any float computed from such a one.
+    bool inexact = false;
+    // Of an inexact float, how many of the 15 significant digits a double holds a cancellation took
+    // from it: exp(36.428) - 6614231431412456 keeps none, as its operands differ past their 15th
+    // digit, and is never shown as if exact. At least kAllDigitsLost when none is left.
+    uint8_t lost_digits = 0;
+    static constexpr uint8_t kAllDigitsLost = 15;
     bool is_wide() const { return wide.fraction != 0; }
   };
   // An exact integer. Held in a machine word whenever its magnitude fits in 63 bits, else by a

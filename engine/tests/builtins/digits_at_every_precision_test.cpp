@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "sheet.h"
 
@@ -312,6 +313,44 @@ TEST(DigitsAtEveryPrecision, ComputedFloatsShowNoDigitTheyDoNotHave) {
   expect_at_places(cases);
 }
 
+// A float computed from an inexact one keeps only the digits a cancellation leaves it: a function's
+// float from exact arguments keeps the part of its value its double leaves out, so its difference
+// from a number near it has its own digits (exp(36.428) is 6,614,231,431,412,456.65409419847…), on
+// a line, through a bound name or a function body; elsewhere a float whose operands differ past
+// their 15th digit is marked, never an exact number. Floats known exact, and exact lines, stay
+// unmarked.
+TEST(DigitsAtEveryPrecision, CancelledFloatsAreNeverShownAsExact) {
+  std::vector<PlacesCase> cases = {
+      {"exp(36.428) - 6614231431412456", 4, "≈ 0.6541", "≈ 0.6541"},
+      {"exp(36.428) - 6614231431412456", 10, "≈ 0.6540941985", "≈ 0.6540941985"},
+      {"exp(36.428) - 6614231431412456", 15, "≈ 0.65409419847", "≈ 0.65409419847"},
+      {"x = exp(36.428)\nx - 6614231431412456", 10, "≈ 0.6540941985", "≈ 0.6540941985"},
+      {"f(t) = exp(t) - 6614231431412456\nf(36.428)", 10, "≈ 0.6540941985", "≈ 0.6540941985"},
+      {"(exp(36.428) - 6614231431412456) * 1000", 10, "≈ 654.0941984698", "≈ 654.0941984698"},
+      {"max(exp(36.428) - 6614231431412456, -1)", 4, "≈ 0.6541", "≈ 0.6541"},
+      {"exp(36.428) - 6614231431412000", 15, "456.65409419847", "456.65409419847"},
+      {"exp(36.428) - 6614231431412456.654", 15, "≈ 0.00009419847", "≈ 0.00009419847"},
+      // 10^15.9111 is 8,148,918,982,138,513.27158231857…, exp(30) 10,686,474,581,524.46214699046….
+      {"10^15.9111 - 8148918982138513", 10, "≈ 0.2715823186", "≈ 0.2715823186"},
+      {"exp(30) - 10686474581524", 15, "≈ 0.462146990469", "≈ 0.462146990469"},
+  };
+  const char* const marked[][2] = {
+      {"sum(exp(36.428), -6614231431412456)", "≈ 0"}, {"avg(exp(36.428), -6614231431412456)", "≈ 0"},
+      {"exp(36.428)\n-6614231431412456\nsum", "≈ 0"}, {"log(10^400 + pi) - 400", "≈ 0"},
+      {"exp(36.428) - exp(36.428)", "≈ 0"},
+  };
+  const char* const unmarked[][2] = {
+      {"2.5 - 2.5", "0"},  {"0.1 + 0.2 - 0.3", "0"}, {"sqrt(16)", "4"},
+      {"floor(2.7)", "2"}, {"sin(0)", "0"},          {"10^15 + 1", "1,000,000,000,000,001"},
+      {"exp(0) - 1", "0"}, {"min(exp(36), 1)", "1"}, {"sum((1 .. 3)^2)", "14"},
+  };
+  for (const uint8_t places : {4, 10, 15}) {
+    for (const auto& [sheet, shown] : marked) cases.push_back({sheet, places, shown, shown});
+    for (const auto& [sheet, shown] : unmarked) cases.push_back({sheet, places, shown, shown});
+  }
+  expect_at_places(cases);
+}
+
 // Exact points fit exactly, as exact mode shows fractions and Decimal mode its decimals; "y ≈"
 // where a coefficient is cut, and float points are cut wherever their digits run past the places.
 TEST(DigitsAtEveryPrecision, PolynomialFitsOfExactPointsAreExact) {
@@ -388,14 +427,22 @@ TEST(DigitsAtEveryPrecision, MatrixTolerancesFollowTheMatrixScale) {
 
 // Roots, integrals and slopes at a tiny scale: each tolerance is relative to the values it compares.
 TEST(DigitsAtEveryPrecision, NumericalMethodsAtTinyScales) {
+  constexpr const char* kIntegralMissed = "Evaluation error: Integral did not converge";
   const PlacesCase cases[] = {
       {"root(x^3 - 10^-300, 0, 1)", 4, "1.0000e-100", "1.0000e-100"},
       {"root(x^3 - 10^-300, 0, 1)", 15, "1.000000000000e-100", "1.000000000000e-100"},
       {"root(x^5 - 10^-100, 0, 1)", 4, "1.0000e-20", "1.0000e-20"},
       {"root(x^5 - 10^-100, 0, 1)", 10, "1.0000000000e-20", "1.0000000000e-20"},
       {"root(x^3, -1, 2)", 4, "0", "0"},
-      {"integral(x^(10^9), 0, 1)", 4, "≈ 1.0000e-9", "≈ 1.0000e-9"},
-      {"integral(x^(10^9), 0, 1) * 10^9", 4, "≈ 1", "≈ 1"},
+      // A double's step near 1 moves x^(10^9) by a part in 10^7: no sum of doubles reaches ten digits
+      // of it, and the line says so at every precision rather than show wrong ones.
+      {"integral(x^(10^9), 0, 1)", 4, kIntegralMissed, kIntegralMissed},
+      {"integral(x^(10^9), 0, 1)", 10, kIntegralMissed, kIntegralMissed},
+      {"integral(x^(10^9), 0, 1)", 15, kIntegralMissed, kIntegralMissed},
+      {"integral(x^(10^9), 0, 1) * 10^9", 4, kIntegralMissed, kIntegralMissed},
+      {"integral(x^(10^6), 0, 1)", 4, "≈ 1.0000e-6", "≈ 1.0000e-6"},
+      {"integral(x^(10^6), 0, 1)", 10, "≈ 9.9999900000e-7", "≈ 9.9999900000e-7"},
+      {"integral(x^1000, 0, 1)", 15, "≈ 0.000999000999", "≈ 0.000999000999"},
       {"integral(x, 0, 10^-100)", 4, "5.0000e-201", "5.0000e-201"},
       {"integral(x, 0, 10^-100)", 15, "5.000000000000e-201", "5.000000000000e-201"},
       {"diff(x^3, x, 10^-200)", 4, "3.0000e-400", "3.0000e-400"},

@@ -440,8 +440,9 @@ TEST(ValueDisplayProperty, ComputedFloatsBetweenTenToTheFifteenAndTwoToThe53AreM
   }
 }
 
-// From the default four places up, more places never show fewer significant digits of a float:
-// π·10^-12 is 3.1416e-12 at four places and no 0.000000000003 at fifteen.
+// At every setting, more places never show fewer significant digits of a float: π·10^-12 is
+// 3.1416e-12 at four places and no 0.000000000003 at fifteen; π/1000 is 0.003 at three places, so
+// no 3.14e-3 at two.
 TEST(ValueDisplayProperty, MorePlacesNeverShowFewerDigits) {
   Draws draws(7);
   std::mt19937_64 random(7);
@@ -451,7 +452,7 @@ TEST(ValueDisplayProperty, MorePlacesNeverShowFewerDigits) {
     if (x == 0 || !std::isnormal(x)) continue;
     for (EngineConfig config : {defaults(), decimals_mode()}) {
       size_t fewest = 0;
-      for (int places = 4; places <= 15; ++places) {
+      for (int places = 0; places <= 15; ++places) {
         const std::string text = format_value(Value::number(x), with_places(config, places));
         SCOPED_TRACE(text);
         const std::optional<Shown> shown = read_shown(text, "");

@@ -72,7 +72,13 @@ TEST(FormatExactNumber, SmallDecimalsShowInScientificNotation) {
       {"-1/30000", Settings().decimals(), "≈ -3.3333e-5"},
       {"1/3000", Settings().decimals(), "≈ 0.0003"},
       {"1/10000000", Settings().decimals(), "1.0000e-7"},
-      {"1/70", Settings().places(1).decimals(), "≈ 1.4e-2"},
+      // Two places show 1/70 as 0.01, one digit: fewer places show no more of it.
+      {"1/70", Settings().places(1).decimals(), "≈ 1e-2"},
+      {"1/70", Settings().places(2).decimals(), "≈ 0.01"},
+      {"1/300", Settings().places(2).decimals(), "≈ 3e-3"},
+      {"1/300", Settings().places(3).decimals(), "≈ 0.003"},
+      {"1/3000", Settings().places(3).decimals(), "≈ 3e-4"},
+      {"1/30000", Settings().places(3).decimals(), "≈ 3.333e-5"},
       {"1/30000", {}, "1/30000"},
   });
 }

@@ -101,6 +101,26 @@ TEST(FormatNumber, NegativeZeroShowsZeroAndValuesRoundingToZeroShowScientific) {
   });
 }
 
+// Below the default places a value they show in fixed notation keeps the single digit it shows
+// where it first appears, so that fewer places never show more of it; one shown in scientific
+// notation at the default places keeps the digits of its places.
+TEST(FormatNumber, FewerPlacesNeverShowMoreDigitsOfAValueRoundedAway) {
+  const double pi = 3.141592653589793;
+  expect_rows({
+      {pi / 1000, Settings().places(0), "3e-3"},
+      {pi / 1000, Settings().places(2), "3e-3"},
+      {pi / 1000, Settings().places(3), "0.003"},
+      {pi / 1000, Settings().places(4), "0.0031"},
+      {-pi / 100, Settings().places(1), "-3e-2"},
+      {-pi / 100, Settings().places(2), "-0.03"},
+      {0.0096, Settings().places(1), "1e-2"},
+      {0.0096, Settings().places(2), "0.01"},
+      {pi * 1e-5, Settings().places(2), "3.14e-5"},
+      {pi * 1e-5, Settings().places(4), "3.1416e-5"},
+      {pi * 1e-12, Settings().places(3), "3.142e-12"},
+  });
+}
+
 TEST(FormatNumber, SeparatorsFollowTheSettings) {
   expect_rows({
       {1234567.25, Settings().thousands(".").decimal(","), "1.234.567,25"},

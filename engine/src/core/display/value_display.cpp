@@ -63,6 +63,16 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
   return with_unit(amount, marked, q.unit);
 }
 
+// A float result, marked where the places cut its digits and, where its inexact operands cancelled,
+// wherever it writes more digits than they left it (exp(36.428) - 6614231431412456 is no exact 0).
+std::string number_text(const Value::Number& v, const EngineConfig& config) {
+  if (v.is_wide()) return with_mark(format_wide_scientific(v, config));
+  std::string text = format_float_result(v.value, config);
+  if (!v.inexact || v.lost_digits == 0 || !std::isfinite(v.value)) return text;
+  if (!take_mark(text) && !writes_unsure_digits(text, v.lost_digits, config)) return text;
+  return with_mark(std::move(text));
+}
+
 // A complex number is marked as a whole when either part is cut.
 std::string complex_value_text(const Complex& z, const EngineConfig& config) {
   std::string text = format_complex(z, config);
@@ -129,10 +139,7 @@ std::string exact_quantity_text(const Value& amount, const std::string& unit, co
 std::string format_value(const Value& value, const EngineConfig& config) {
   using V = Value;
   return value.visit(Overloaded{
-      [&](const V::Number& v) {
-        if (v.is_wide()) return with_mark(format_wide_scientific(v, config));
-        return format_float_result(v.value, config);
-      },
+      [&](const V::Number& v) { return number_text(v, config); },
       [&](const V::BigInteger& v) { return format_exact_integer(v, config.thousands_separator); },
       [&](const V::BigRational& v) { return format_exact_number(v, config); },
       [&](const V::Quantity& v) { return quantity_text(v, config); },

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kiv/engine/core/math/wide_float_mpfr.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -28,20 +29,70 @@ std::optional<double> normal(double x) {
   return x;
 }
 
-}  // namespace
+// Far more bits than a double's 53: the tail of a result holds the next 53 and more.
+constexpr mpfr_prec_t kTailBits = 160;
 
-std::optional<double> exp_of_exact(const mpq_class& x) {
-  const std::optional<Split> parts = split(x);
-  if (!parts) return std::nullopt;
-  return normal(std::exp(static_cast<double>(parts->whole)) * std::exp(parts->fraction));
+// A value at kTailBits, released with its scope.
+class Precise {
+ public:
+  Precise() {
+    release_mpfr_caches_at_thread_end();
+    mpfr_init2(v_, kTailBits);
+  }
+  Precise(const Precise&) = delete;
+  Precise& operator=(const Precise&) = delete;
+  ~Precise() { mpfr_clear(v_); }
+  mpfr_ptr get() { return v_; }
+
+ private:
+  mpfr_t v_;
+};
+
+// exp(exponent · ln(base)), or exp(exponent) without a base, at kTailBits; whether a step rounded.
+bool precise_power(mpfr_ptr out, const mpq_class* base, const mpq_class& exponent) {
+  int rounded = mpfr_set_q(out, exponent.get_mpq_t(), MPFR_RNDN);
+  if (base) {
+    Precise logarithm;
+    rounded |= mpfr_set_q(logarithm.get(), base->get_mpq_t(), MPFR_RNDN);
+    rounded |= mpfr_log(logarithm.get(), logarithm.get(), MPFR_RNDN);
+    rounded |= mpfr_mul(out, out, logarithm.get(), MPFR_RNDN);
+  }
+  rounded |= mpfr_exp(out, out, MPFR_RNDN);
+  return rounded != 0;
 }
 
-std::optional<double> power_of_exact(const mpq_class& base, const mpq_class& exponent) {
+// The float `value` of exp(exponent · ln(base)) with the part of that value it leaves out; inexact
+// unless it is the value itself (exp(0)).
+Value::Number with_tail(double value, const mpq_class* base, const mpq_class& exponent) {
+  Value::Number number{value};
+  Precise precise;
+  const bool rounded = precise_power(precise.get(), base, exponent);
+  mpfr_sub_d(precise.get(), precise.get(), value, MPFR_RNDN);
+  number.tail = mpfr_get_d(precise.get(), MPFR_RNDN);
+  number.inexact = rounded || number.tail != 0;
+  return number;
+}
+
+}  // namespace
+
+std::optional<Value::Number> exp_of_exact(const mpq_class& x) {
+  const std::optional<Split> parts = split(x);
+  if (!parts) return std::nullopt;
+  const std::optional<double> value =
+      normal(std::exp(static_cast<double>(parts->whole)) * std::exp(parts->fraction));
+  if (!value) return std::nullopt;
+  return with_tail(*value, nullptr, x);
+}
+
+std::optional<Value::Number> power_of_exact(const mpq_class& base, const mpq_class& exponent) {
   if (sgn(base) <= 0) return std::nullopt;
   const std::optional<double> b = normal(bigrat_to_double(base));
   const std::optional<Split> parts = split(exponent);
   if (!b || !parts) return std::nullopt;
-  return normal(std::pow(*b, static_cast<double>(parts->whole)) * std::pow(*b, parts->fraction));
+  const std::optional<double> value =
+      normal(std::pow(*b, static_cast<double>(parts->whole)) * std::pow(*b, parts->fraction));
+  if (!value) return std::nullopt;
+  return with_tail(*value, &base, exponent);
 }
 
 }  // namespace kiv

@@ -40,6 +40,11 @@ bool shows_float(double x, const EngineConfig& config);
 // shows_float for `text`, the text format_number wrote for x.
 bool shows_text(double x, std::string_view text, const EngineConfig& config);
 
+// Whether a text of format_number for an inexact float writes digits it does not hold for certain:
+// more than the 15 a double holds less the `lost_digits` a cancellation took (Value::Number), or
+// any at all where none is left.
+bool writes_unsure_digits(std::string_view text, unsigned lost_digits, const EngineConfig& config);
+
 // Whether a computed float is shown by format_number with its own digits: as shows_float, and never
 // between 2^53 and 10^21, where a float holds fewer digits than the whole number it stands for.
 bool shows_float_result(double x, const EngineConfig& config);
@@ -71,6 +76,10 @@ std::string ratio_text(int64_t numerator, int64_t denominator);
 // The low bitwise_width bits of n (8, 16 or 32; all 64 for any other width) as an unsigned
 // decimal, grouped like format_integer_grouped.
 std::string format_unsigned_grouped(int64_t n, const EngineConfig& config);
+
+// A non-zero value that the places round to zero, in the scientific notation format_number shows it
+// in: "3.1416e-9" at four places, and "3e-3" for π/1000 at two, which three places show as 0.003.
+std::string format_rounded_away(double x, const EngineConfig& config);
 
 // One digit before the point, min(decimal_places, 12) after it, then "e" and the exponent:
 // "1.2345e4", "1.2345e-4", "1e4".

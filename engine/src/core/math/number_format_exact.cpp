@@ -102,7 +102,7 @@ std::string format_exact_decimal(const mpq_class& r, const EngineConfig& config)
   std::string text = format_rational_decimal(r, config.thousands_separator, config.decimal_separator,
                                              config.decimal_places, rounding_rule_of(config));
   // A small value is not shown as ≈ 0.
-  if (x != 0 && only_zeros(text)) return with_mark(format_scientific(x, config));
+  if (x != 0 && only_zeros(text)) return with_mark(format_rounded_away(x, config));
   return text;
 }
 

@@ -65,6 +65,15 @@ std::string plain_exponent(const std::string& text) {
   return result;
 }
 
+// x in scientific notation with `places` digits after the point, the configured decimal separator.
+std::string scientific_text(double x, unsigned places, const EngineConfig& config) {
+  std::string text = plain_exponent(scientific_double_text(x, static_cast<int>(places)));
+  if (config.decimal_separator == ".") return text;
+  const size_t point = text.find('.');
+  if (point != std::string::npos) text.replace(point, 1, config.decimal_separator);
+  return text;
+}
+
 }  // namespace
 
 std::string format_number(double x, const EngineConfig& config) {
@@ -77,8 +86,9 @@ std::string format_number(double x, const EngineConfig& config) {
   const double rounded = own_digits_fit ? x : round_to_config(x, config);
   // A non-zero value that rounds to 0 would vanish from the display, so a small value is shown in
   // scientific notation instead: exp(-20) is 2.0612e-9. So is one small enough to do so at the
-  // default places wherever its digits are cut, lest more places show fewer of them.
-  if (x != 0 && rounded == 0) return format_scientific(x, config);
+  // default places wherever its digits are cut, lest more places show fewer of them; below the
+  // default places, one they show in fixed notation has a single digit, for the same reason.
+  if (x != 0 && rounded == 0) return format_rounded_away(x, config);
   if (!own_digits_fit && cut_small_value_in_scientific(std::fabs(x), places))
     return format_scientific(x, config);
   x = rounded;
@@ -98,14 +108,14 @@ std::string format_number(double x, const EngineConfig& config) {
   return text;
 }
 
+std::string format_rounded_away(double x, const EngineConfig& config) {
+  return scientific_text(x, places_of_rounded_away(std::fabs(x), display_places(config)), config);
+}
+
 std::string format_scientific(double x, const EngineConfig& config) {
   if (std::isnan(x)) return "NaN";
   if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
-  std::string text = plain_exponent(scientific_double_text(x, static_cast<int>(display_places(config))));
-  if (config.decimal_separator == ".") return text;
-  const size_t point = text.find('.');
-  if (point != std::string::npos) text.replace(point, 1, config.decimal_separator);
-  return text;
+  return scientific_text(x, display_places(config), config);
 }
 
 }  // namespace kiv

@@ -141,6 +141,11 @@ bool shows_text(double x, std::string_view text, const EngineConfig& config) {
   return significant_digits(*shown + 0.0) == significant_digits(x + 0.0);
 }
 
+bool writes_unsure_digits(std::string_view text, unsigned lost_digits, const EngineConfig& config) {
+  if (lost_digits >= static_cast<unsigned>(kFloatSignificantDigits)) return true;
+  return written_significant_digits(text, config) > kFloatSignificantDigits - lost_digits;
+}
+
 bool shows_float(double x, const EngineConfig& config) {
   if (!std::isfinite(x)) return true;
   return shows_text(x, format_number(x, config), config);

@@ -19,9 +19,24 @@ bool is_display_integer(double x) {
   return std::isfinite(x) && std::trunc(x) == x && std::fabs(x) < kIntegerDisplayLimit;
 }
 
+namespace {
+
+constexpr unsigned kDefaultPlaces = 4;
+
+// Whether the default places round a value of this magnitude away (half up).
+bool rounded_away_at_default_places(double magnitude) {
+  return magnitude < 0.5 / power_of_ten(kDefaultPlaces);
+}
+
+}  // namespace
+
 bool cut_small_value_in_scientific(double magnitude, unsigned places) {
-  constexpr unsigned kDefaultPlaces = 4;
-  return places > kDefaultPlaces && magnitude < 0.5 / power_of_ten(kDefaultPlaces);
+  return places > kDefaultPlaces && rounded_away_at_default_places(magnitude);
+}
+
+unsigned places_of_rounded_away(double magnitude, unsigned places) {
+  if (places < kDefaultPlaces && !rounded_away_at_default_places(magnitude)) return 0;
+  return places;
 }
 
 bool has_at_most_decimals(double x, unsigned p) {

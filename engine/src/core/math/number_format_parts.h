@@ -54,6 +54,12 @@ std::string whole_float_grouped(double x, std::string_view separator);
 // not 0.000000000003).
 bool cut_small_value_in_scientific(double magnitude, unsigned places);
 
+// The places of the scientific notation that shows a non-zero value the settings' places round to
+// zero. Below the default four places a value those show in fixed notation gets one digit, the
+// fewest it shows at any setting from there on (π/1000 is 0.003 at three places), so that fewer
+// places never show more of its digits: 3e-3 at two places, not 3.14e-3.
+unsigned places_of_rounded_away(double magnitude, unsigned places);
+
 // 10^p as a double; exact up to 10^22.
 double power_of_ten(unsigned p);
 

@@ -78,7 +78,12 @@ std::string format_rational_rounded(const mpq_class& x, const EngineConfig& conf
   const mpq_class shown = rounded_to_places(x, config);
   // A value that rounds away is shown in scientific notation, as a float's display does, and so
   // is a small one whose digits the places cut.
-  if (sgn(shown) == 0) return format_rational_scientific(x, config);
+  if (sgn(shown) == 0) {
+    EngineConfig rounded_away = config;
+    rounded_away.decimal_places =
+        static_cast<uint8_t>(places_of_rounded_away(std::fabs(bigrat_to_double(x)), places));
+    return format_rational_scientific(x, rounded_away);
+  }
   if (shown != x && cut_small_value_in_scientific(std::fabs(bigrat_to_double(x)), places))
     return format_rational_scientific(x, config);
   return format_rational_decimal(shown, config.thousands_separator, config.decimal_separator,

@@ -55,14 +55,40 @@ constexpr double kGaussWeights[4] = {0.129484966168869693270611432679082, 0.2797
                                      0.381830050505118944950369775488975,
                                      0.417959183673469387755102040816327};
 
+// What the panel's sum may be off because its nodes are doubles: each lies up to half a unit in
+// its last place from where the weights assume it, which moves its sample by about the slope there
+// times that distance. Nothing for a smooth integrand; x^(10^9) near 1 changes by a part in 10^7
+// over a double's step there, far more than the tolerance.
+double node_rounding(const double (&nodes)[15], const double (&values)[15], double half) {
+  double error = 0;
+  for (int j = 0; j < 15; ++j) {
+    double slope = 0;
+    for (const int k : {j - 1, j + 1}) {
+      if (k < 0 || k > 14 || nodes[k] == nodes[j]) continue;
+      slope = std::max(slope, std::fabs((values[k] - values[j]) / (nodes[k] - nodes[j])));
+    }
+    const double weight = kKronrodWeights[j < 8 ? j : 14 - j];
+    const double step =
+        std::nextafter(std::fabs(nodes[j]), std::numeric_limits<double>::infinity()) - std::fabs(nodes[j]);
+    error += weight * slope * step / 2;
+  }
+  return error * std::fabs(half);
+}
+
 Result<KronrodPanel> kronrod_panel(const PointFunction& f, double a, double b) {
   const double centre = (a + b) / 2;
   const double half = (b - a) / 2;
+  double nodes[15];
   double values[15];
+  nodes[7] = centre;
+  for (int j = 0; j < 7; ++j) {
+    nodes[j] = centre - half * kKronrodNodes[j];
+    nodes[14 - j] = centre + half * kKronrodNodes[j];
+  }
   KIV_TRY(values[7], sample(f, centre));
   for (int j = 0; j < 7; ++j) {
-    KIV_TRY(values[j], sample(f, centre - half * kKronrodNodes[j]));
-    KIV_TRY(values[14 - j], sample(f, centre + half * kKronrodNodes[j]));
+    KIV_TRY(values[j], sample(f, nodes[j]));
+    KIV_TRY(values[14 - j], sample(f, nodes[14 - j]));
   }
   double kronrod = kKronrodWeights[7] * values[7];
   double gauss = kGaussWeights[3] * values[7];
@@ -86,6 +112,7 @@ Result<KronrodPanel> kronrod_panel(const PointFunction& f, double a, double b) {
   magnitude *= width;
   const double rounding = 50 * std::numeric_limits<double>::epsilon() * magnitude;
   if (rounding > error) error = rounding;
+  error = std::max(error, node_rounding(nodes, values, half));
   return KronrodPanel{a, b, kronrod * half, error, magnitude};
 }
 

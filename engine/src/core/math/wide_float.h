@@ -27,6 +27,7 @@ inline bool leaves_double_range(double x, bool zero_underflows = false) {
 // -x, wide or not.
 inline Value::Number negated_number(Value::Number x) {
   x.value = -x.value;
+  x.tail = -x.tail;
   x.wide.fraction = -x.wide.fraction;
   return x;
 }

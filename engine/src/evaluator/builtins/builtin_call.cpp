@@ -1,5 +1,6 @@
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -24,7 +25,15 @@ bool equals_ascii_ignoring_case(std::string_view text, std::string_view lower_wo
 }  // namespace
 
 EvalResult BuiltinCall::arg(size_t index) const {
-  return eval_expr(args[index], ev);
+  EvalResult value = eval_expr(args[index], ev);
+  if (value.ok()) {
+    if (const auto* number = value->get_if<Value::Number>(); number && number->inexact) {
+      read_inexact_float = true;
+      most_lost_digits = std::max(most_lost_digits, number->lost_digits);
+      largest_inexact_float = std::max(largest_inexact_float, std::fabs(number->value));
+    }
+  }
+  return value;
 }
 
 const EngineConfig& BuiltinCall::settings() const {

@@ -36,11 +36,27 @@ constexpr ArgCount any_count() {
   return {};
 }
 
+// Every float a built-in answers is inexact where an argument was. Beyond that:
+enum class FloatResult : uint8_t {
+  Plain,
+  // The value may be rounded (a transcendental function, a numerical method): the float is inexact
+  // wherever a step of the call rounded.
+  Approximates,
+  // The arguments are added up: a result smaller than an inexact argument lost as many of its digits
+  // as it is orders of magnitude smaller (sum(exp(36.428), -6614231431412456) keeps none).
+  Sums,
+};
+
 struct BuiltinEntry {
   std::string_view name;  // lower-case; each alias has a row of its own
   BuiltinHandler handler;
   ArgCount count;
+  // What the built-in's float result owes to rounding beyond its arguments' (see FloatResult).
+  FloatResult float_result = FloatResult::Plain;
 };
+
+inline constexpr FloatResult kApproximates = FloatResult::Approximates;
+inline constexpr FloatResult kSums = FloatResult::Sums;
 
 // Every built-in name, one row per name, in the order of their families.
 std::span<const BuiltinEntry> builtin_table();

@@ -5,12 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "kiv/engine/core/math/rounding_watch.h"
 #include "kiv/engine/evaluator/activities/activity_hooks.h"
 #include "kiv/engine/evaluator/activities/activity_spec.h"
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/identifiers.h"
 #include "kiv/engine/evaluator/nodes/user_functions.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
 
@@ -54,12 +56,30 @@ EvalError bound_name_refusal(EvalError error, const Evaluator& ev) {
                             "(write its value instead)");
 }
 
+// The digits of a float result that its inexact arguments' errors leave unsure: theirs, and for a
+// sum what it cancelled.
+uint8_t lost_digits_of(const BuiltinEntry& entry, const BuiltinCall& call, const EvalResult& result) {
+  const auto* number = result.ok() ? result->get_if<Value::Number>() : nullptr;
+  if (entry.float_result != FloatResult::Sums || !number || call.largest_inexact_float == 0)
+    return call.most_lost_digits;
+  return digits_lost_in_sum(call.largest_inexact_float, call.most_lost_digits, number->value);
+}
+
 EvalResult call_builtin(const BuiltinEntry& entry, std::string_view name, const std::vector<Expr>& args,
                         Evaluator& ev) {
   if (auto error = check_arg_count(entry, name, args.size())) return std::move(*error);
   try {
-    EvalResult result = entry.handler(BuiltinCall{name, args, ev});
+    const BuiltinCall call{name, args, ev};
+    bool rounded = false;
+    EvalResult result = [&] {
+      if (entry.float_result != FloatResult::Approximates) return entry.handler(call);
+      const RoundingWatch watch;
+      EvalResult value = entry.handler(call);
+      rounded = watch.rounded();
+      return value;
+    }();
     if (!result.ok()) return bound_name_refusal(std::move(result).error(), ev);
+    if (call.read_inexact_float || rounded) mark_inexact(result, lost_digits_of(entry, call, result));
     return result;
   } catch (const EvaluationCancelled&) {
     return cancelled_error();  // superseded inside a routine without an error path

@@ -310,7 +310,7 @@ EvalResult builtin_exp(const BuiltinCall& call) {
   if (const auto* z = x.get_if<Value::Complex>()) return complex_value(complex_exp(*z));
   // An exact argument gives the float of its exact value, not of its double's.
   if (is_exact_number(x)) {
-    if (const std::optional<double> power = exp_of_exact(exact_to_rational(x))) return Value::number(*power);
+    if (const std::optional<Value::Number> power = exp_of_exact(exact_to_rational(x))) return Value(*power);
   }
   const auto view = value_as_number(x);
   if (!view) return message("exp expects numeric or complex argument");

@@ -129,15 +129,46 @@ EvalError exponent_limit_error(uint64_t e, uint64_t limit) {
                             std::to_string(limit) + ")");
 }
 
+namespace {
+
+// The float x of an exact number it does not hold (1/3, 2^60 + 1): inexact, with the part of the
+// number it leaves out, which a sum with a float that carries one uses.
+Value rounded_float_of_exact(double x, const mpq_class& exact) {
+  Value::Number number{x};
+  number.inexact = true;
+  number.tail = bigrat_to_double(mpq_class(exact - bigrat_from_double(x)));
+  return number;
+}
+
+bool double_holds(double x, const Value::BigInteger& n) {
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (const auto small = n.small()) return std::fabs(x) < kTwoTo63 && static_cast<int64_t>(x) == *small;
+  return mpz_cmp_d(n.big()->get_mpz_t(), x) == 0;
+}
+
+bool double_holds(double x, const Value::BigRational& q) {
+  if (const auto small = q.small(); small && small->denominator == 1)
+    return double_holds(x, Value::BigInteger(small->numerator));
+  return bigrat_from_double(x) == q.value();
+}
+
+}  // namespace
+
 Value exact_as_number(const Value& exact) {
   if (const auto* n = exact.get_if<Value::BigInteger>()) {
     const double x = bigint_to_double(*n);
-    if (!leaves_double_range(x)) return Value::number(x);
+    if (!leaves_double_range(x)) {
+      if (double_holds(x, *n)) return Value::number(x);
+      return rounded_float_of_exact(x, mpq_class(n->value()));
+    }
     return Value(number_of_integer(n->value()));
   }
   const auto& q = exact.as<Value::BigRational>();
   const double x = bigrat_to_double(q);
-  if (!leaves_double_range(x, q.sign() != 0)) return Value::number(x);
+  if (!leaves_double_range(x, q.sign() != 0)) {
+    if (double_holds(x, q)) return Value::number(x);
+    return rounded_float_of_exact(x, q.value());
+  }
   return Value(number_of_rational(q.value()));
 }
 

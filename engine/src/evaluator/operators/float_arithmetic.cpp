@@ -1,12 +1,15 @@
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
+#include "kiv/engine/core/math/rounding_watch.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/engine_panic.h"
@@ -59,11 +62,13 @@ EvalResult exact_overflow(BinaryOp op, double a, double b) {
   }
 }
 
-EvalResult within_double_range(Result<double> r, BinaryOp op, double a, double b) {
-  // A step that left the range is done again wide, so the number keeps its value.
+// `exact` when neither operand is known to differ from the number it stands for: only then are whole
+// operands the whole numbers their digits write. A step that left the range is done again wide, so
+// the number keeps its value.
+EvalResult within_double_range(Result<double> r, BinaryOp op, double a, double b, bool exact) {
   if (!left_double_range(wide_op_of(op), a, b, r)) return number_or_error(std::move(r));
   const bool exact_kind = op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mul;
-  if (exact_kind && !r.ok() && stands_for_whole_number(a) && stands_for_whole_number(b)) {
+  if (exact && exact_kind && !r.ok() && stands_for_whole_number(a) && stands_for_whole_number(b)) {
     return exact_overflow(op, a, b);
   }
   return wide_step(op, Value::Number{a}, Value::Number{b});
@@ -78,9 +83,10 @@ EvalResult negative_base_power(double a, double b) {
 
 // The remainder of whole floats past 2^53 is taken of the numbers they show: 1e23 mod 7 is 10^23
 // mod 7, not the remainder of 1e23's binary value. Truncated, as for other floats.
-EvalResult whole_remainder(double a, double b) {
+EvalResult whole_remainder(double a, double b, bool exact) {
   const bool wide = std::fabs(a) >= kTwoTo53 || std::fabs(b) >= kTwoTo53;
-  if (b == 0 || !wide || !is_integral(a) || !is_integral(b)) return number_or_error(checked_rem(a, b));
+  if (!exact || b == 0 || !wide || !is_integral(a) || !is_integral(b))
+    return number_or_error(checked_rem(a, b));
   const mpz_class x = whole_from_shortest_digits(a);
   const mpz_class y = whole_from_shortest_digits(b);
   mpz_class rest;
@@ -89,17 +95,66 @@ EvalResult whole_remainder(double a, double b) {
   return Value::integer(std::move(rest));
 }
 
-EvalResult power(double a, double b) {
-  if (is_integral(a) && is_integral(b) && b >= 0) {
+EvalResult power(double a, double b, bool exact) {
+  if (exact && is_integral(a) && is_integral(b) && b >= 0) {
     const double magnitude = std::pow(std::fabs(a), b);
     if ((b > 53 || magnitude > kTwoTo53) && b < kTwoTo32AsDouble) {
-      KIV_TRY(mpz_class exact, check_exponent(whole_from_shortest_digits(a), static_cast<uint32_t>(b)));
-      return Value::integer(std::move(exact));
+      KIV_TRY(mpz_class whole, check_exponent(whole_from_shortest_digits(a), static_cast<uint32_t>(b)));
+      return Value::integer(std::move(whole));
     }
   }
   // An infinite exponent counts as whole here, as it equals its own truncation.
   if (a < 0 && std::trunc(b) != b) return negative_base_power(a, b);
-  return within_double_range(checked_pow(a, b), BinaryOp::Pow, a, b);
+  return within_double_range(checked_pow(a, b), BinaryOp::Pow, a, b, exact);
+}
+
+// The digits an inexact operand's error takes from a sum r.
+uint8_t digits_lost_beside(const Value::Number& operand, double r) {
+  if (!operand.inexact) return 0;
+  return digits_lost_in_sum(operand.value, operand.lost_digits, r);
+}
+
+// The digits of a step's result that its inexact operands' errors leave unsure. A sum or a
+// remainder loses what it cancels; a product or quotient keeps its operands' relative error; a
+// power multiplies the base's by the exponent, and the exponent's by the logarithm of the base.
+uint8_t lost_digits_of(BinaryOp op, const Value::Number& x, const Value::Number& y, double r) {
+  double lost = 0;
+  switch (op) {
+    case BinaryOp::Add:
+    case BinaryOp::Sub:
+    case BinaryOp::Mod: return std::max(digits_lost_beside(x, r), digits_lost_beside(y, r));
+    case BinaryOp::Pow: {
+      const auto amplified = [](const Value::Number& operand, double factor) {
+        if (!operand.inexact) return 0.0;
+        return operand.lost_digits + std::max(0.0, std::log10(std::fabs(factor)));
+      };
+      lost = std::max(amplified(x, y.value), amplified(y, y.value * std::log(std::fabs(x.value))));
+      break;
+    }
+    default: lost = std::max(x.inexact ? x.lost_digits : 0, y.inexact ? y.lost_digits : 0); break;
+  }
+  if (!(lost < Value::Number::kAllDigitsLost)) return Value::Number::kAllDigitsLost;
+  return static_cast<uint8_t>(std::floor(lost));
+}
+
+EvalResult float_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
+  if (x.is_wide() || y.is_wide()) {
+    if (op == BinaryOp::Pow && (x.value < 0 || (x.is_wide() && x.wide.fraction < 0)) && !is_integral(y.value))
+      return negative_base_power(x.value, y.value);
+    return wide_step(op, x, y);
+  }
+  const double a = x.value;
+  const double b = y.value;
+  const bool exact = !x.inexact && !y.inexact;
+  switch (op) {
+    case BinaryOp::Add: return within_double_range(checked_add(a, b), op, a, b, exact);
+    case BinaryOp::Sub: return within_double_range(checked_sub(a, b), op, a, b, exact);
+    case BinaryOp::Mul: return within_double_range(checked_mul(a, b), op, a, b, exact);
+    case BinaryOp::Div: return within_double_range(checked_div(a, b), op, a, b, exact);
+    case BinaryOp::Mod: return whole_remainder(a, b, exact);
+    case BinaryOp::Pow: return power(a, b, exact);
+    default: throw EnginePanic("number arithmetic asked for a non-arithmetic operator");
+  }
 }
 
 }  // namespace
@@ -112,23 +167,78 @@ bool is_exact_whole_double(double x) {
   return is_integral(x) && std::fabs(x) <= kTwoTo53;
 }
 
+uint8_t digits_lost_in_sum(double operand, uint8_t lost_before, double result) {
+  if (operand == 0) return lost_before;
+  if (result == 0) return Value::Number::kAllDigitsLost;
+  const double lost = lost_before + std::max(0.0, std::log10(std::fabs(operand / result)));
+  return lost < Value::Number::kAllDigitsLost ? static_cast<uint8_t>(lost) : Value::Number::kAllDigitsLost;
+}
+
+void mark_inexact(EvalResult& result, uint8_t lost_digits) {
+  if (!result.ok()) return;
+  if (auto* number = result->get_if<Value::Number>()) {
+    number->inexact = true;
+    number->lost_digits = std::max(number->lost_digits, lost_digits);
+  }
+}
+
+namespace {
+
+// Whether a float's value is known to far more digits than its double's: it is exact, or carries
+// the part its double leaves out.
+bool known_precisely(const Value::Number& x) {
+  return !x.is_wide() && std::isfinite(x.value) && (!x.inexact || x.tail != 0);
+}
+
+// A sum or difference where a float carries the part of its value its double leaves out, done with
+// that part: exp(36.428) - 6614231431412456 is 0.654…, where the doubles alone cancel to 0. The
+// operands are known to some 30 digits, so only a cancellation past 15 of them leaves digits unsure.
+// None where an operand is not known that precisely, or the result leaves a double's range.
+std::optional<Value::Number> precise_sum(BinaryOp op, const Value::Number& x, const Value::Number& y) {
+  if ((op != BinaryOp::Add && op != BinaryOp::Sub) || (x.tail == 0 && y.tail == 0)) return std::nullopt;
+  if (!known_precisely(x) || !known_precisely(y)) return std::nullopt;
+  const mpq_class a = bigrat_from_double(x.value) + bigrat_from_double(x.tail);
+  const mpq_class b = bigrat_from_double(y.value) + bigrat_from_double(y.tail);
+  const mpq_class sum = op == BinaryOp::Add ? mpq_class(a + b) : mpq_class(a - b);
+  Value::Number r{bigrat_to_double(sum)};
+  if (r.value == 0 || leaves_double_range(r.value)) return std::nullopt;
+  r.tail = bigrat_to_double(mpq_class(sum - bigrat_from_double(r.value)));
+  r.inexact = true;
+  const auto lost_beside = [&r](const Value::Number& operand) {
+    if (!operand.inexact || operand.value == 0) return 0.0;
+    return std::log10(std::fabs(operand.value / r.value)) - kFloatSignificantDigits;
+  };
+  const double lost = std::clamp(std::max(lost_beside(x), lost_beside(y)), 0.0,
+                                 static_cast<double>(Value::Number::kAllDigitsLost));
+  r.lost_digits = static_cast<uint8_t>(lost);
+  return r;
+}
+
+}  // namespace
+
 EvalResult float_arithmetic(BinaryOp op, const Value::Number& x, const Value::Number& y) {
-  if (x.is_wide() || y.is_wide()) {
-    if (op == BinaryOp::Pow && (x.value < 0 || (x.is_wide() && x.wide.fraction < 0)) && !is_integral(y.value))
-      return negative_base_power(x.value, y.value);
-    return wide_step(op, x, y);
+  if (const std::optional<Value::Number> precise = precise_sum(op, x, y)) return Value(*precise);
+  bool rounded = false;
+  EvalResult result = [&] {
+    const RoundingWatch watch;
+    EvalResult step = float_step(op, x, y);
+    rounded = watch.rounded();
+    return step;
+  }();
+  // pow may raise the flag for a power it computes exactly: a whole power of a whole number within
+  // 2^53 is one.
+  if (rounded && op == BinaryOp::Pow && is_integral(x.value) && is_integral(y.value) && y.value >= 0 &&
+      result.ok()) {
+    if (const auto* r = result->get_if<Value::Number>(); r && is_exact_whole_double(r->value))
+      rounded = false;
   }
-  const double a = x.value;
-  const double b = y.value;
-  switch (op) {
-    case BinaryOp::Add: return within_double_range(checked_add(a, b), op, a, b);
-    case BinaryOp::Sub: return within_double_range(checked_sub(a, b), op, a, b);
-    case BinaryOp::Mul: return within_double_range(checked_mul(a, b), op, a, b);
-    case BinaryOp::Div: return within_double_range(checked_div(a, b), op, a, b);
-    case BinaryOp::Mod: return whole_remainder(a, b);
-    case BinaryOp::Pow: return power(a, b);
-    default: throw EnginePanic("number arithmetic asked for a non-arithmetic operator");
+  if (x.inexact || y.inexact) {
+    const auto* r = result.ok() ? result->get_if<Value::Number>() : nullptr;
+    mark_inexact(result, r && !r->is_wide() ? lost_digits_of(op, x, y, r->value) : 0);
+  } else if (rounded) {
+    mark_inexact(result);
   }
+  return result;
 }
 
 }  // namespace kiv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/model/value.h"
 #include "kiv/engine/parser/ast/expr.h"
@@ -12,7 +14,18 @@ namespace kiv {
 // whose operand or result lies past a double's exponent range is done by MPFR at the same 53 bits,
 // and the number keeps its value; a negative base with a fractional exponent takes the principal
 // complex power.
+// The result is inexact (Value::Number::inexact) when an operand is or the step rounded; whole
+// operands that are inexact are no whole numbers to compute with exactly.
 EvalResult float_arithmetic(BinaryOp op, const Value::Number& a, const Value::Number& b);
+
+// The digits of a sum `result` left unsure by an inexact operand of magnitude `operand` that had
+// lost `lost_before` of its own: as many more as the result is orders of magnitude smaller, all of
+// them (Value::Number::kAllDigitsLost) for a cancellation to zero.
+uint8_t digits_lost_in_sum(double operand, uint8_t lost_before, double result);
+
+// Marks a float result inexact, with at least `lost_digits` of its digits lost; a result of
+// another kind, or an error, is left as it is.
+void mark_inexact(EvalResult& result, uint8_t lost_digits = 0);
 
 // A whole, finite double.
 bool is_integral(double x);

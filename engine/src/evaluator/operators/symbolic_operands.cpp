@@ -74,11 +74,13 @@ bool takes_plain_numbers(const Value& v) {
 }
 
 // A symbolic operand with a real value becomes that number, past a double's range too (π/10^400
-// beside a unit); false when it has none.
+// beside a unit); false when it has none. A value left symbolic is no rational number, so its float
+// is inexact.
 bool replace_by_number(Value& v) {
   if (!v.is<Value::Symbolic>()) return false;
-  const std::optional<Value::Number> x = value_as_number(v);
+  std::optional<Value::Number> x = value_as_number(v);
   if (!x) return false;
+  x->inexact = true;
   v = Value(*x);
   return true;
 }

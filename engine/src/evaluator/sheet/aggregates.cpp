@@ -9,6 +9,7 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/evaluator/sheet/running_totals.h"
 #include "kiv/engine/model/unicode.h"
@@ -24,6 +25,10 @@ struct Collected {
   std::vector<bool> percentages;  // which of the numbers came from a percentage
   std::optional<std::string> unit;
   ExactValues exact;
+  // The inexact floats among the numbers: the largest in magnitude and the most digits one lost.
+  bool inexact = false;
+  double largest_inexact = 0;
+  uint8_t most_lost_digits = 0;
 
   // A percentage is a share, not an amount: among lines that carry a unit it is no part of their
   // total (a bare number's total still counts it by its numeric view, 10 % as 0.1).
@@ -52,6 +57,11 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
     return std::monostate{};
   }
   if (auto x = value_as_f64(value)) {
+    if (const auto* number = value.get_if<Value::Number>(); number && number->inexact) {
+      into.inexact = true;
+      into.largest_inexact = std::max(into.largest_inexact, std::fabs(number->value));
+      into.most_lost_digits = std::max(into.most_lost_digits, number->lost_digits);
+    }
     into.exact.add(fold_exact_argument(value));
     into.numbers.push_back(*x);
     into.percentages.push_back(value.is<Value::Percentage>());
@@ -164,9 +174,19 @@ std::optional<Result<Value>> exact_aggregate(AggregateKind kind, std::vector<mpq
   return std::nullopt;
 }
 
+// A float total of inexact floats is inexact, and a sum or mean loses what it cancelled.
 Value aggregate_value(AggregateKind kind, const Collected& collected, double result) {
   if (collected.unit && kind != AggregateKind::Count) return Value::Quantity{*collected.unit, result};
-  return Value::number(result);
+  Value::Number number{result};
+  if (collected.inexact && kind != AggregateKind::Count) {
+    const bool sums =
+        kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
+    number.inexact = true;
+    number.lost_digits =
+        sums ? digits_lost_in_sum(collected.largest_inexact, collected.most_lost_digits, result)
+             : collected.most_lost_digits;
+  }
+  return number;
 }
 
 Result<Collected> collect_grand_total(const Evaluator& ev) {
