@@ -14,6 +14,7 @@
 #include "kiv/engine/evaluator/runtime/eval_thread.h"
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/evaluator/sheet/document_memo.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/calls/sheet_message.h"
 #include "whole_answer.h"
@@ -32,6 +33,7 @@ struct DeltaSheet {
   // The answer the caller holds and its version.
   wire::DocumentEvaluationResultDto held;
   uint64_t version = 0;
+  size_t evaluated = 0;  // the lines the last evaluation evaluated anew
 };
 
 // The whole answer of a fresh evaluation, with the time it took set to 0.
@@ -52,6 +54,8 @@ wire::DocumentEvaluationDeltaDto delta_answer(const std::string& text, DeltaShee
     ResumedEvaluation resumed =
         evaluate_document_resuming(engine_config_default(), engine_unit_registry(), text, {}, sheet.scope,
                                    sheet.memo, out, fixed_clock(delta_test_reading()), fixed_zone(7200));
+    EXPECT_FALSE(resumed.superseded);
+    sheet.evaluated = out.fresh_count();
     return std::move(out).finish(std::move(resumed), sheet.memo);
   });
   wire::WireReader in(message.data(), message.size());
@@ -375,6 +379,153 @@ TEST(SheetDelta, RandomEditsOfRandomSheetsAnswerAsWholeSheets) {
       } else {
         expect_delta_as_whole(text, sheet);
       }
+    }
+  }
+}
+
+// Hands every line on to the answer, and supersedes the evaluation once it has evaluated `after`
+// lines anew: by the mark it looks at between lines, or (`deep`) as a line superseded deep inside
+// ends.
+class SupersedingSink final : public LineSink {
+ public:
+  SupersedingSink(SheetMessage& message, CancelMark& mark, size_t after, bool deep)
+      : message_(message), mark_(mark), after_(after), deep_(deep) {}
+
+  void begin(const std::optional<LineShift>& shift) override {
+    message_.begin(shift);
+    if (after_ == 0) mark_.raise();
+  }
+  void fresh(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before) override {
+    message_.fresh(record, entry, before);
+    if (++fresh_ < after_) return;
+    mark_.raise();
+    if (deep_) throw EvaluationCancelled{};
+  }
+  void kept(size_t index, std::span<const uint8_t> encoding) override { message_.kept(index, encoding); }
+  bool takes_kept() const override { return message_.takes_kept(); }
+
+ private:
+  SheetMessage& message_;
+  CancelMark& mark_;
+  size_t after_;
+  bool deep_;
+  size_t fresh_ = 0;
+};
+
+// An evaluation of `text` superseded after `after` lines evaluated anew: nothing of it reaches the
+// caller, who still holds the answer it held. One that evaluates fewer lines is answered as usual.
+void superseded_evaluation(const std::string& text, DeltaSheet& sheet, size_t after, bool deep) {
+  std::optional<std::vector<uint8_t>> answer =
+      run_with_large_stack([&]() -> std::optional<std::vector<uint8_t>> {
+        CancelMark mark;
+        const CancelMarkScope marked(&mark);
+        SheetMessage out(sheet.memo, sheet.version);
+        SupersedingSink sink(out, mark, after, deep);
+        ResumedEvaluation resumed =
+            evaluate_document_resuming(engine_config_default(), engine_unit_registry(), text, {}, sheet.scope,
+                                       sheet.memo, sink, fixed_clock(delta_test_reading()), fixed_zone(7200));
+        if (resumed.superseded) return std::nullopt;
+        EXPECT_LE(out.fresh_count(), std::max<size_t>(after, 1));
+        return std::move(out).finish(std::move(resumed), sheet.memo);
+      });
+  if (!answer) return;
+  wire::WireReader in(answer->data(), answer->size());
+  EXPECT_EQ(in.u8(), 0);
+  auto delta = wire::wire_read<wire::DocumentEvaluationDeltaDto>(in);
+  sheet.version = delta.version;
+  std::optional<wire::DocumentEvaluationResultDto> applied =
+      wire::apply_evaluation_delta(sheet.held, std::move(delta));
+  ASSERT_TRUE(applied);
+  sheet.held = std::move(*applied);
+}
+
+// A key that supersedes the evaluation of the key before it finds the memo as the answer it holds
+// left it: the next evaluation goes on from there, evaluating only the lines the two keys changed,
+// and answers as a whole sheet, wherever the superseded one stopped.
+TEST(SheetDelta, ASupersededEvaluationLeavesTheMemoTheNextKeyGoesOnFrom) {
+  std::string sheet_text = "base = 2\n";
+  for (int i = 1; i <= 1500; ++i)
+    sheet_text += "v" + std::to_string(i) + " = " + std::to_string(i) + " * base\n";
+  sheet_text += plain_sheet(1500);
+  const auto edit_line = [](std::string text, size_t line, const std::string& with, size_t removed) {
+    size_t start = 0;
+    for (size_t i = 0; i < line; ++i) start = text.find('\n', start) + 1;
+    size_t end = start;
+    for (size_t i = 0; i < removed; ++i) end = text.find('\n', end) + 1;
+    return text.replace(start, end - start, with);
+  };
+  const struct {
+    const char* what;
+    std::string first;   // the key superseded
+    std::string second;  // the key after it
+    size_t most_evaluated;
+  } rows[] = {
+      {"a digit typed on a line", edit_line(sheet_text, 2000, "1 * 3 + 71\n", 1),
+       edit_line(sheet_text, 2000, "1 * 3 + 712\n", 1), 1},
+      {"Return in the middle", edit_line(sheet_text, 2000, "1 * 3 + 7\n\n", 1),
+       edit_line(sheet_text, 2000, "1 * 3 + 7\n4\n", 1), 2},
+      {"two lines joined", edit_line(sheet_text, 2000, "1 * 3 + 71 * 3 + 1\n", 2),
+       edit_line(sheet_text, 2000, "1 * 3 + 71 * 3 + 12\n", 2), 1},
+      {"lines taken away", edit_line(sheet_text, 1000, "", 300), edit_line(sheet_text, 1000, "7\n", 300), 1},
+      {"a name read below", edit_line(sheet_text, 0, "base = 3\n", 1),
+       edit_line(sheet_text, 0, "base = 4\n", 1), 1501},
+      {"a name read below, then a line below it", edit_line(sheet_text, 0, "base = 3\n", 1),
+       edit_line(sheet_text, 2500, "5\n", 1), 1},
+  };
+  for (const auto& row : rows) {
+    for (const size_t after : {size_t{0}, size_t{1}, size_t{40}}) {
+      for (const bool deep : {false, true}) {
+        SCOPED_TRACE(std::string(row.what) + ", superseded after " + std::to_string(after) + " lines" +
+                     (deep ? " deep in a line" : ""));
+        DeltaSheet sheet("delta_superseded");
+        expect_delta_as_whole(sheet_text, sheet);
+        superseded_evaluation(row.first, sheet, after, deep);
+        ASSERT_TRUE(sheet.memo.valid);
+        expect_delta_as_whole(row.second, sheet);
+        EXPECT_LE(sheet.evaluated, row.most_evaluated);
+        // And the memo it leaves answers the key after that too.
+        expect_delta_as_whole(sheet_text, sheet);
+      }
+    }
+  }
+}
+
+// Random edits of long sheets, each first superseded at a random point by the next: every answer
+// is that of a fresh whole evaluation.
+TEST(SheetDelta, RandomEditsSupersededMidwayAnswerAsWholeSheets) {
+  const std::vector<std::string> pool = {
+      "a = 4",      "b = a * 2", "c = b + 1",    "a + c",   "sum",         "# part", "",
+      "prev + 1",   "a = a + 1", "line2 * 3",    "b = 2 +", "b * 5",       "total",  "x = 7",
+      "x = 14 / 2", "c - x",     "f(n) = n * a", "f(3)",    "grand total", "X = 3",  "x X",
+  };
+  std::mt19937 random(93);
+  const auto edited = [&](std::vector<std::string> lines) {
+    const size_t at = random() % lines.size();
+    switch (random() % 3) {
+      case 0: lines[at] = pool[random() % pool.size()]; break;
+      case 1:
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pool[random() % pool.size()]);
+        break;
+      default: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
+    }
+    return lines;
+  };
+  const auto joined = [](const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  };
+  for (int round = 0; round < 3; ++round) {
+    DeltaSheet sheet("delta_superseded_random_" + std::to_string(round));
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < 1200; ++i) lines.push_back(pool[random() % pool.size()]);
+    expect_delta_as_whole(joined(lines), sheet);
+    for (int edit = 0; edit < 16; ++edit) {
+      const std::vector<std::string> superseded = edited(lines);
+      superseded_evaluation(joined(superseded), sheet, random() % 30, random() % 2 == 0);
+      ASSERT_TRUE(sheet.memo.valid);
+      lines = edited(random() % 2 == 0 ? superseded : lines);
+      expect_delta_as_whole(joined(lines), sheet);
     }
   }
 }

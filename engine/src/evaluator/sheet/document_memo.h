@@ -137,13 +137,18 @@ struct ResumedEvaluation {
   // How the memo's variables differ from those it held before; none when they were written anew
   // (the evaluation did not go on from the memo).
   std::optional<VariableChanges> variable_changes;
+  // Superseded before every line was settled: nothing of it stands, and the memo is the one it went
+  // on from, as it was (or empty when it went on from none).
+  bool superseded = false;
 };
 
 // Evaluates the sheet as evaluate_document_text does, going on from the latest checkpoint of the
 // memo before the first line that may give another record, and from there on evaluating only the
 // lines whose text changed or that read something that did; the others keep their records and
-// only write again what they wrote. Leaves the memo ready for the next evaluation (cleared when
-// this one was superseded, or when its values are too large to keep between evaluations). The
+// only write again what they wrote. Leaves the memo ready for the next evaluation: when this one
+// was superseded, the memo it went on from as it was (none when it went on from none); cleared
+// when its values are too large to keep between evaluations. Once every line is settled, it is no
+// longer superseded. The
 // memo's encodings are for the sink to fill: those of the lines kept lie in the encoding buffer
 // taken over from the memo the evaluation went on from, with the line index they were made with.
 // Every line goes to the sink, in order. The records, the memo's variables and the counters (but
