@@ -133,7 +133,8 @@ TEST(SheetDelta, AnEditKeepsEverySpellingOfANameInTheVariables) {
   expect_delta_as_whole(text, sheet);
   text.replace(0, 5, "x = 7");
   wire::DocumentEvaluationDeltaDto edited = expect_delta_as_whole(text, sheet);
-  ASSERT_TRUE(edited.variables);
+  EXPECT_FALSE(edited.variables);  // the spellings are followed one by one, not sent whole
+  EXPECT_EQ(edited.variables_bound, (std::vector<wire::VariableDto>{{"x", "7"}, {"y", "11"}}));
   EXPECT_EQ(sheet.held.variables, (std::vector<wire::VariableDto>{{"X", "4"}, {"x", "7"}, {"y", "11"}}));
 }
 
@@ -305,6 +306,40 @@ TEST(SheetDelta, AnEditAnswersOnlyTheVariablesItChanged) {
   expect_delta_as_whole(text, sheet);
   for (const Edit& edit : edits) {
     edit.edit(text);
+    const wire::DocumentEvaluationDeltaDto delta = expect_delta_as_whole(text, sheet);
+    EXPECT_FALSE(delta.variables) << edit.what;
+    EXPECT_EQ(names_of(delta.variables_bound), edit.bound) << edit.what;
+    EXPECT_EQ(delta.variables_unbound, edit.unbound) << edit.what;
+  }
+}
+
+// In a sheet that binds names in both cases, an edit answers only the spellings it changed, every
+// one of a name followed on its own, however many names the sheet binds.
+TEST(SheetDelta, AnEditOfASheetWithNamesOfBothCasesAnswersOnlyTheSpellingsItChanged) {
+  struct Edit {
+    const char* what;
+    std::pair<std::string, std::string> replaced;
+    std::vector<std::string> bound;
+    std::vector<std::string> unbound;
+  };
+  const std::vector<Edit> edits = {
+      {"a digit typed at the end", {"v3000 = 3000 * 3\n", "v3000 = 3000 * 31\n"}, {"v3000"}, {}},
+      {"one spelling rebound", {"X = 4\n", "X = 5\n"}, {"X"}, {}},
+      {"the other spelling rebound", {"x = 3\n", "x = 6\n"}, {"x"}, {}},
+      {"one spelling unbound", {"X = 5\n", ""}, {}, {"X"}},
+      {"and bound again", {"x = 6\n", "x = 6\nX = 8\n"}, {"X"}, {}},
+      {"a spelling of a plain name bound", {"v10 = 10 * 3\n", "v10 = 10 * 3\nV10 = 1\n"}, {"V10"}, {}},
+      {"the plain spelling renamed", {"v10 = 10 * 3\n", "w10 = 10 * 3\n"}, {"w10"}, {"v10"}},
+      {"the other spelling renamed", {"V10 = 1\n", "W10 = 1\n"}, {"W10"}, {"V10"}},
+      {"every spelling of a name renamed", {"x = 6\nX = 8\n", "Y = 6\ny = 8\n"}, {"Y", "y"}, {"X", "x"}},
+  };
+  DeltaSheet sheet("delta_cased_variables");
+  std::string text = "x = 3\nX = 4\n" + assignment_sheet(3000);
+  expect_delta_as_whole(text, sheet);
+  for (const Edit& edit : edits) {
+    const size_t at = text.find(edit.replaced.first);
+    ASSERT_NE(at, std::string::npos) << edit.what;
+    text.replace(at, edit.replaced.first.size(), edit.replaced.second);
     const wire::DocumentEvaluationDeltaDto delta = expect_delta_as_whole(text, sheet);
     EXPECT_FALSE(delta.variables) << edit.what;
     EXPECT_EQ(names_of(delta.variables_bound), edit.bound) << edit.what;

@@ -94,8 +94,8 @@ struct DocumentMemo {
   size_t encoded_bytes = 0;                    // the lines' encodings in `encoding`
   DocumentMetrics counts;                      // the lines counted as calculated, comment, blank, error
   std::vector<DocumentVariable> variables;
-  // A name of `variables` is bound in a spelling other than its lower case, or in two.
-  bool variables_cased = false;
+  // The names of `variables` bound in a spelling other than their lower case, or in two.
+  CasedSpellings variables_cased;
 };
 
 // How the lines of a sheet stand to the lines of the memo an evaluation goes on from: the memo's
