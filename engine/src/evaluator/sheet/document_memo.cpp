@@ -272,6 +272,16 @@ void add_binding(FootprintTally& tally, const NameBinding& binding) {
   for (const auto& [spelling, value] : binding.hidden) tally.add(value);
 }
 
+size_t binding_footprint(const NameBinding& binding) {
+  FootprintTally tally;
+  add_binding(tally, binding);
+  return tally.bytes();
+}
+
+size_t binding_footprint(const UserFunction&) {
+  return kMemoFunctionBytes;
+}
+
 size_t checkpoint_footprint(const ContextCheckpoint& checkpoint) {
   FootprintTally tally;
   for (const auto& [name, binding] : checkpoint.variables) add_binding(tally, binding);
@@ -298,15 +308,20 @@ void take_over_checkpoint(ContextCheckpoint& checkpoint, Evaluator& ev, ContextJ
   ev.journal = &journal;
 }
 
-// The bindings of `names` in `bindings` made as they are in `now`.
+// The bindings of `names` in `bindings` made as they are in `now`; `bytes`, the rough measure of
+// what the bindings hold, follows them, at the cost of those names alone.
 template <class Map>
-void bound_as_now(Map& bindings, const Map& now, const std::unordered_set<std::string>& names) {
+void bound_as_now(Map& bindings, const Map& now, const std::unordered_set<std::string>& names,
+                  size_t& bytes) {
   for (const std::string& name : names) {
+    if (auto held = bindings.find(name); held != bindings.end())
+      bytes -= std::min(bytes, binding_footprint(held->second));
     auto found = now.find(name);
     if (found == now.end()) {
       bindings.erase(name);
     } else {
       bindings.insert_or_assign(name, found->second);
+      bytes += binding_footprint(found->second);
     }
   }
 }
@@ -807,9 +822,8 @@ class ResumingPass {
     for (ContextCheckpoint& checkpoint : later_checkpoints_) {
       if (!checkpoints_.enabled() || checkpoint.line < j) continue;
       checkpoint.line = checkpoint.line - j + i;
-      bound_as_now(checkpoint.variables, ev_.variables, changed_.variables());
-      bound_as_now(checkpoint.functions, ev_.functions, changed_.functions());
-      checkpoint.bytes = checkpoint_footprint(checkpoint);
+      bound_as_now(checkpoint.variables, ev_.variables, changed_.variables(), checkpoint.bytes);
+      bound_as_now(checkpoint.functions, ev_.functions, changed_.functions(), checkpoint.bytes);
       memo_.checkpoint_bytes += checkpoint.bytes;
       memo_.checkpoints.push_back(std::move(checkpoint));
     }
