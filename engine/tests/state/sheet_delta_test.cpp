@@ -17,6 +17,7 @@
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/calls/sheet_message.h"
+#include "random_line_edits.h"
 #include "whole_answer.h"
 
 namespace kiv {
@@ -534,33 +535,19 @@ TEST(SheetDelta, RandomEditsSupersededMidwayAnswerAsWholeSheets) {
       "x = 14 / 2", "c - x",     "f(n) = n * a", "f(3)",    "grand total", "X = 3",  "x X",
   };
   std::mt19937 random(93);
-  const auto edited = [&](std::vector<std::string> lines) {
-    const size_t at = random() % lines.size();
-    switch (random() % 3) {
-      case 0: lines[at] = pool[random() % pool.size()]; break;
-      case 1:
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pool[random() % pool.size()]);
-        break;
-      default: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
-    }
-    return lines;
-  };
-  const auto joined = [](const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-  };
   for (int round = 0; round < 3; ++round) {
     DeltaSheet sheet("delta_superseded_random_" + std::to_string(round));
     std::vector<std::string> lines;
     for (size_t i = 0; i < 1200; ++i) lines.push_back(pool[random() % pool.size()]);
-    expect_delta_as_whole(joined(lines), sheet);
+    expect_delta_as_whole(test::sheet_of_lines(lines), sheet);
     for (int edit = 0; edit < 16; ++edit) {
-      const std::vector<std::string> superseded = edited(lines);
-      superseded_evaluation(joined(superseded), sheet, random() % 30, random() % 2 == 0);
+      std::vector<std::string> superseded = lines;
+      test::edit_a_random_line(superseded, pool, random);
+      superseded_evaluation(test::sheet_of_lines(superseded), sheet, random() % 30, random() % 2 == 0);
       ASSERT_TRUE(sheet.memo.valid);
-      lines = edited(random() % 2 == 0 ? superseded : lines);
-      expect_delta_as_whole(joined(lines), sheet);
+      if (random() % 2 == 0) lines = std::move(superseded);  // the next key types on, or undoes it
+      test::edit_a_random_line(lines, pool, random);
+      expect_delta_as_whole(test::sheet_of_lines(lines), sheet);
     }
   }
 }
