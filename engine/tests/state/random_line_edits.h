@@ -14,7 +14,9 @@ inline void edit_a_random_line(std::vector<std::string>& lines, const std::vecto
   const size_t at = random() % lines.size();
   switch (random() % 3) {
     case 0: lines[at] = pool[random() % pool.size()]; break;
-    case 1: lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pool[random() % pool.size()]); break;
+    case 1:
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pool[random() % pool.size()]);
+      break;
     default: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
   }
 }
