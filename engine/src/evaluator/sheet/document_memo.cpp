@@ -1066,8 +1066,8 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   DocumentEvaluation& result = resumed.evaluation;
   bool complete = false;
   size_t first_outside = 0;
-  // Once every line is settled the evaluation is no longer stopped: what is left costs far less
-  // than evaluating the sheet again would.
+  // Once every line of an evaluation that went on from the memo is settled, it is no longer
+  // stopped: what is left costs what it changed, far less than evaluating the sheet again would.
   std::optional<CancelMarkScope> uninterrupted;
   {
     ResumingPass pass(alignment, std::move(pieces), std::move(region_writes), std::move(later_checkpoints),
@@ -1094,11 +1094,16 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
       memo.encoded = true;
       return resumed;
     }
-    uninterrupted.emplace(nullptr);
     first_outside = pass.first_outside();
     if (!journal) {
       memo.variables = sorted_variables(ev, &memo.variables_cased);
+      if (evaluation_cancelled()) {  // superseded while writing a huge value
+        resumed.superseded = true;
+        memo = DocumentMemo{};
+        return resumed;
+      }
     } else {
+      uninterrupted.emplace(nullptr);
       // Only the names the evaluation wrote, or the lines it replaced had written, may be bound
       // otherwise than before; with the rest of the lines kept, only those the pass found changed.
       std::vector<std::string> names;

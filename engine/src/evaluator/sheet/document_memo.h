@@ -147,8 +147,8 @@ struct ResumedEvaluation {
 // lines whose text changed or that read something that did; the others keep their records and
 // only write again what they wrote. Leaves the memo ready for the next evaluation: when this one
 // was superseded, the memo it went on from as it was (none when it went on from none); cleared
-// when its values are too large to keep between evaluations. Once every line is settled, it is no
-// longer superseded. The
+// when its values are too large to keep between evaluations. One that goes on from the memo is no
+// longer superseded once every line is settled. The
 // memo's encodings are for the sink to fill: those of the lines kept lie in the encoding buffer
 // taken over from the memo the evaluation went on from, with the line index they were made with.
 // Every line goes to the sink, in order. The records, the memo's variables and the counters (but
