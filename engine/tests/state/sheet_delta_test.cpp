@@ -526,6 +526,21 @@ TEST(SheetDelta, ASupersededEvaluationLeavesTheMemoTheNextKeyGoesOnFrom) {
   }
 }
 
+// An evaluation superseded while it evaluated its last line (a line stopped may hold what stopping
+// it left) answers nothing and leaves the memo as it was.
+TEST(SheetDelta, AnEvaluationSupersededInItsLastLineAnswersNothing) {
+  DeltaSheet sheet("delta_superseded_last");
+  const std::string text = plain_sheet(600) + "x = 4";
+  expect_delta_as_whole(text, sheet);
+  const uint64_t held = sheet.version;
+  superseded_evaluation(text + "1", sheet, 1, false);
+  EXPECT_EQ(sheet.version, held) << "the superseded evaluation answered";
+  ASSERT_TRUE(sheet.memo.valid);
+  EXPECT_EQ(sheet.memo.version, held);
+  expect_delta_as_whole(text + "2", sheet);
+  EXPECT_EQ(sheet.evaluated, 1u);
+}
+
 // Random edits of long sheets, each first superseded at a random point by the next: every answer
 // is that of a fresh whole evaluation.
 TEST(SheetDelta, RandomEditsSupersededMidwayAnswerAsWholeSheets) {

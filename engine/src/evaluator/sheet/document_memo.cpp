@@ -716,6 +716,8 @@ class ResumingPass {
       }
       if (evaluation_cancelled()) return false;
       evaluate(i, j);
+      // A line the evaluation was superseded in may hold what stopping it left.
+      if (evaluation_cancelled()) return false;
     }
     return true;
   }
