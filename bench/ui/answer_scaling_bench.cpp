@@ -10,6 +10,12 @@
 // first answer is in; beside it, the growth of what the allocator has handed out, which the way
 // freed room lies between the pages held does not blur.
 //
+// The same keys also go where the cost of a key may hide: in the middle of the sheet (Return there
+// splits a line and the Backspace after it joins the two again, so every line below moves), in
+// sheets that bind names in both cases ("x = 3", "X = 4"), and in a burst whose every key asks for
+// its answer at once, as a slow machine's typing delay does, so that keys supersede the evaluations
+// still running. `--load N` keeps N threads busy meanwhile, as other work on the machine would.
+//
 // Prints one row per sheet. With --guard it is a test: at 100,000 lines a key's answer (single keys
 // and a burst) must come within twice its time at 1,000 lines, the sheets typed into in turn in one
 // run, the least of a few rounds each; and the window and the engine together may hold at most
@@ -21,9 +27,12 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kiv/app/features/editor/results/results_column.h"
@@ -56,14 +65,24 @@ class AnswerRun {
   AnswerRun(const QString& sheet, int lines)
       : m_lines(lines), m_before(residentBytes()), m_allocatedBefore(allocatedBytes()) {
     m_window = std::make_unique<BenchWindow>(EngineClient::instance(), sheet);
+    caretAtEndOfLine(-1);
+    m_grown = static_cast<double>(residentBytes()) - static_cast<double>(m_before);
+    m_allocated = static_cast<double>(allocatedBytes()) - static_cast<double>(m_allocatedBefore);
+  }
+
+  // The caret at the end of line `line` (-1: of the sheet).
+  void caretAtEndOfLine(int line) {
     QTextCursor caret(editor().document());
-    caret.movePosition(QTextCursor::End);
+    if (line < 0) {
+      caret.movePosition(QTextCursor::End);
+    } else {
+      caret.setPosition(editor().document()->findBlockByNumber(line).position());
+      caret.movePosition(QTextCursor::EndOfBlock);
+    }
     editor().setTextCursor(caret);
     editor().ensureCursorVisible();
     editor().setFocus();
     QApplication::processEvents();
-    m_grown = static_cast<double>(residentBytes()) - static_cast<double>(m_before);
-    m_allocated = static_cast<double>(allocatedBytes()) - static_cast<double>(m_allocatedBefore);
   }
 
   bool loaded() { return m_window->pane().resultsColumn().rowCount() > 0 && answerShown(); }
@@ -86,6 +105,20 @@ class AnswerRun {
     for (size_t i = 0; i < keys.size(); ++i) {
       clock.start();
       press(keys[i]);
+      if (i + 1 < keys.size()) QApplication::processEvents();
+    }
+    return answered(clock);
+  }
+
+  // The keys one after another, each asking for its answer at once (the typing delay fired), so
+  // that a key comes while the evaluation of the one before it runs; timed from the last key until
+  // its answer is shown.
+  double eagerBurst(const std::vector<QString>& keys) {
+    QElapsedTimer clock;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      clock.start();
+      press(keys[i]);
+      m_window->fireTyping();
       if (i + 1 < keys.size()) QApplication::processEvents();
     }
     return answered(clock);
@@ -137,36 +170,98 @@ class AnswerRun {
 struct AnswerTimes {
   double single = 1e300;  // the least over the rounds of a round's median
   double burst = 1e300;
+  double eager = 1e300;   // a burst whose keys supersede running evaluations
+  double middle = 1e300;  // single keys in the middle, Return and the join after it among them
 };
 
-// One round of keys into the window: single keys, then a burst there and back again.
-void typeRound(AnswerRun& run, AnswerTimes& least) {
-  const std::vector<QString> singles = {QStringLiteral("1"), QString(), QStringLiteral("\n"),
-                                        QStringLiteral("7"), QString(), QString()};
+// A digit that changes the line's value, taken away, Return with a digit on the new line, and the
+// two lines joined again.
+const std::vector<QString>& singleKeys() {
+  static const std::vector<QString> keys = {QStringLiteral("1"), QString(), QStringLiteral("\n"),
+                                            QStringLiteral("7"), QString(), QString()};
+  return keys;
+}
+
+double medianKey(AnswerRun& run) {
   std::vector<double> times;
-  for (const QString& key : singles) times.push_back(run.key(key));
-  least.single = std::min(least.single, percentile(times, 0.5));
+  for (const QString& key : singleKeys()) times.push_back(run.key(key));
+  return percentile(times, 0.5);
+}
+
+// One round of keys into the window: single keys, a burst there and back again, an eager burst
+// there and back, and single keys in the middle of the sheet.
+void typeRound(AnswerRun& run, AnswerTimes& least) {
+  least.single = std::min(least.single, medianKey(run));
   std::vector<QString> digits;
   for (int i = 0; i < 40; ++i) digits.push_back(QString::number((i + 1) % 10));
+  const std::vector<QString> erased(40, QString());
   const double forth = run.burst(digits);
-  const double back = run.burst(std::vector<QString>(40, QString()));
+  const double back = run.burst(erased);
   least.burst = std::min(least.burst, (forth + back) / 2);
+  const double eagerForth = run.eagerBurst(digits);
+  const double eagerBack = run.eagerBurst(erased);
+  least.eager = std::min(least.eager, (eagerForth + eagerBack) / 2);
+  if (run.lines() > 1) {
+    run.caretAtEndOfLine(run.lines() / 2);
+    least.middle = std::min(least.middle, medianKey(run));
+    run.caretAtEndOfLine(-1);
+  }
 }
+
+// "x<i> = <i> * 3" with every hundredth name bound again in capitals ("X100 = 7"): names of both
+// cases.
+QString casedSheet(int lines) {
+  QString sheet;
+  sheet.reserve(lines * 20);
+  for (int i = 1; i <= lines; ++i) {
+    if (i % 100 == 0) {
+      sheet += QStringLiteral("X%1 = 7\n").arg(i - 1);
+    } else {
+      sheet += QStringLiteral("x%1 = %1 * 3\n").arg(i);
+    }
+  }
+  return sheet;
+}
+
+// Threads that keep cores busy while the keys are timed, as other work on the machine would.
+class BusyThreads {
+ public:
+  explicit BusyThreads(int count) {
+    for (int i = 0; i < count; ++i) {
+      m_threads.emplace_back([this] {
+        volatile uint64_t spin = 0;
+        while (!m_stop.load(std::memory_order_relaxed)) spin = spin + 1;
+      });
+    }
+  }
+  ~BusyThreads() {
+    m_stop = true;
+    for (std::thread& thread : m_threads) thread.join();
+  }
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::vector<std::thread> m_threads;
+};
 
 // Twice, as a key's answer should keep it: what a key's answer costs beyond the change
 // (the engine's step from the edit to its line, the delta's lines) is the same at any size.
 constexpr double kMostRatio = 2.0;
 constexpr double kMostBytesPerLine = 2048;
 
-int measure(bool guarding) {
+int measure(bool guarding, int load) {
   std::vector<std::unique_ptr<AnswerRun>> runs;
-  const char* const names[] = {"1,000 lines", "50,000 lines", "100,000 lines", "one 1 MB line"};
+  const char* const names[] = {"1,000 lines",   "50,000 lines",       "100,000 lines",
+                               "one 1 MB line", "1,000 lines, cased", "100,000 lines, cased"};
   for (const int lines : {1000, 50000, 100000})
     runs.push_back(std::make_unique<AnswerRun>(assignmentSheet(lines), lines));
   runs.push_back(std::make_unique<AnswerRun>(longLine(false), 1));
+  for (const int lines : {1000, 100000})
+    runs.push_back(std::make_unique<AnswerRun>(casedSheet(lines), lines));
   for (const auto& run : runs) {
     if (!run->loaded()) qFatal("the sheet did not load");
   }
+  const BusyThreads busy(load);
   // The first keys of the process fill the caches of fonts and glyphs.
   AnswerTimes warm;
   typeRound(*runs[0], warm);
@@ -174,10 +269,11 @@ int measure(bool guarding) {
   for (int round = 0; round < 5; ++round) {
     for (size_t i = 0; i < runs.size(); ++i) typeRound(*runs[i], times[i]);
   }
-  std::printf("%-14s %14s %14s %10s %12s %12s\n", "sheet", "key→answer ms", "burst→answer", "memory MB",
-              "bytes/line", "heap b/line");
+  std::printf("%-20s %14s %14s %14s %14s %10s %12s %12s\n", "sheet", "key→answer ms", "burst→answer",
+              "eager burst", "middle key", "memory MB", "bytes/line", "heap b/line");
   for (size_t i = 0; i < runs.size(); ++i) {
-    std::printf("%-14s %14.2f %14.2f %10.1f %12.0f %12.0f\n", names[i], times[i].single, times[i].burst,
+    std::printf("%-20s %14.2f %14.2f %14.2f %14.2f %10.1f %12.0f %12.0f\n", names[i], times[i].single,
+                times[i].burst, times[i].eager, runs[i]->lines() > 1 ? times[i].middle : 0.0,
                 runs[i]->grownBytes() / 1e6, runs[i]->grownBytes() / runs[i]->lines(),
                 runs[i]->allocatedGrowth() / runs[i]->lines());
   }
@@ -189,6 +285,10 @@ int measure(bool guarding) {
   };
   check("key to answer, 100,000 lines against 1,000", times[2].single / times[0].single, kMostRatio);
   check("burst to answer, 100,000 lines against 1,000", times[2].burst / times[0].burst, kMostRatio);
+  check("eager burst to answer, 100,000 lines against 1,000", times[2].eager / times[0].eager, kMostRatio);
+  check("key in the middle, 100,000 lines against 1,000", times[2].middle / times[0].middle, kMostRatio);
+  check("key, names of both cases, 100,000 against 1,000", times[5].single / times[4].single, kMostRatio);
+  check("burst, names of both cases, 100,000 against 1,000", times[5].burst / times[4].burst, kMostRatio);
   check("bytes per line held at 100,000 lines", runs[2]->grownBytes() / runs[2]->lines(), kMostBytesPerLine);
   std::fflush(stdout);
   return guarding && !holds ? 1 : 0;
@@ -197,6 +297,11 @@ int measure(bool guarding) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool guarding = argc > 1 && std::strcmp(argv[1], "--guard") == 0;
-  return runWindowBenchmarks(argc, argv, [guarding] { return measure(guarding); });
+  bool guarding = false;
+  int load = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--guard") == 0) guarding = true;
+    if (std::strcmp(argv[i], "--load") == 0 && i + 1 < argc) load = std::atoi(argv[++i]);
+  }
+  return runWindowBenchmarks(argc, argv, [guarding, load] { return measure(guarding, load); });
 }

@@ -1,5 +1,7 @@
+#include <QPointer>
 #include <QTextBlock>
 #include <QtTest>
+#include <deque>
 #include <memory>
 #include <random>
 
@@ -64,12 +66,77 @@ class SpliceNotingEngine final : public kiv::EngineTransport {
   };
 };
 
+// The engine library built in this tree, the answers of calls made without waiting held back until
+// the test lets them through, in order: as answers the engine has finished that still wait for the
+// interface thread.
+class HeldAnswersEngine final : public kiv::EngineTransport {
+ public:
+  std::optional<kiv::EngineError> exchange(kiv::wire::CallId id, const ArgumentWriter& writeArguments,
+                                           const ResultReader& readResult) override {
+    if (id == kiv::wire::CallId::EvaluateDocumentDelta) ++wholeTexts;
+    return kiv::EngineLib::instance().exchange(id, writeArguments, readResult);
+  }
+  int64_t send(kiv::wire::CallId id, const ArgumentWriter& writeArguments, QObject* receiver,
+               MessageReader readMessage, FailureHandler onFailure) override {
+    std::function<void()> answer;
+    const std::optional<kiv::EngineError> failure =
+        exchange(id, writeArguments, [&readMessage, &answer](std::span<const uint8_t> message) {
+          answer = readMessage(message);
+          return std::optional<kiv::EngineError>();
+        });
+    if (failure) {
+      onFailure(*failure);
+      return 0;
+    }
+    m_held.push_back({++m_lastTicket, receiver, std::move(answer)});
+    return m_lastTicket;
+  }
+  void abandon(int64_t ticket) override {
+    std::erase_if(m_held, [ticket](const Held& held) { return held.ticket == ticket; });
+  }
+  // Lets the answers held through, and those they lead to, until none is left.
+  void release() {
+    while (!m_held.empty()) {
+      Held next = std::move(m_held.front());
+      m_held.pop_front();
+      if (next.receiver) next.answer();
+    }
+  }
+
+  bool holds() const { return !m_held.empty(); }
+
+  int wholeTexts = 0;
+  kiv::EngineClient client{*this};
+
+ private:
+  struct Held {
+    int64_t ticket = 0;
+    QPointer<QObject> receiver;
+    std::function<void()> answer;
+  };
+  std::deque<Held> m_held;
+  int64_t m_lastTicket = 0;
+};
+
 // The editor screen over that engine, typing evaluated at once.
 struct SpliceEngineHolder {
   SpliceNotingEngine engine;
 };
 struct SpliceWindow : SpliceEngineHolder, kiv::test::RealEngineWindow {
   SpliceWindow() : kiv::test::RealEngineWindow(engine.client) {}
+};
+struct HeldEngineHolder {
+  HeldAnswersEngine engine;
+};
+struct HeldAnswersWindow : HeldEngineHolder, kiv::test::RealEngineWindow {
+  HeldAnswersWindow() : kiv::test::RealEngineWindow(engine.client) {}
+  // Lets every answer through, and the events they lead to, until the pane evaluates nothing.
+  void settle() {
+    do {
+      engine.release();
+      QApplication::processEvents();
+    } while (session().isEvaluating() && engine.holds());
+  }
 };
 
 }  // namespace
@@ -160,6 +227,46 @@ class SpliceTypingRealEngineTest : public QObject {
     QCOMPARE(w.engine.resendsAsked, resendsAtStart + 1);
     QCOMPARE(w.engine.wholeTexts, wholeAtStart + 1);
     QVERIFY(w.engine.largestSplice < 200);
+  }
+
+  // A key comes after the engine answered the edit before it but before the window took that
+  // answer in, long enough after it to supersede it: the answer is taken in all the same, and the
+  // key's edit goes on from it rather than sending the whole text again.
+  void aKeyAfterAnAnsweredEditNotYetTakenInGoesOnFromItsAnswer() {
+    HeldAnswersWindow w;
+    w.screen->resize(900, 600);
+    w.screen->show();
+    QString sheet;
+    for (int i = 1; i <= 300; ++i) sheet += QStringLiteral("x%1 = %1 * 3\n").arg(i);
+    w.screen->controller().newPage(QStringLiteral("Held"), sheet);
+    w.settle();
+    QVERIFY(w.session().result() && !w.session().isEvaluating());
+    const int wholeAtStart = w.engine.wholeTexts;
+    w.editor().setFocus();
+    QTextCursor caret(w.editor().document()->findBlockByNumber(100));
+    caret.movePosition(QTextCursor::EndOfBlock);
+    w.editor().setTextCursor(caret);
+    QTest::keyClick(w.editor().viewport(), Qt::Key_1);
+    QVERIFY(w.session().isEvaluating());  // answered by the engine, not taken in
+    w.monotonicMicros += 10'000'000;      // long past the wait for a running edit
+    QTest::keyClick(w.editor().viewport(), Qt::Key_2);
+    w.session().evaluate(true);  // as the typing delay, which the slow edit set, ends
+    w.settle();
+    QVERIFY(!w.session().isEvaluating());
+    QCOMPARE(w.engine.wholeTexts, wholeAtStart);
+    const kiv::DocumentEvaluationResultDto whole =
+        kiv::test::builtEngineWholeAnswer(w.session().editor().text(), "held_answers_whole");
+    QVERIFY(w.session().result());
+    const std::vector<kiv::LineResultDto>& shown = w.session().result()->lines;
+    QCOMPARE(shown.size(), whole.lines.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] == whole.lines[i]) continue;
+      QFAIL(qPrintable(QStringLiteral("line %1 \"%2\" shows %3, a whole answer %4")
+                           .arg(i)
+                           .arg(kiv::qtText(whole.lines[i].raw), kiv::qtText(shown[i].result),
+                                kiv::qtText(whole.lines[i].result))));
+    }
+    QVERIFY(w.session().result()->variables == whole.variables);
   }
 };
 

@@ -29,7 +29,7 @@ struct RealEngineWindow {
     services.settings = &settings;
     services.functions = &functions;
     services.clock = clock.clock();
-    services.monotonicMicros = [] { return int64_t{0}; };
+    services.monotonicMicros = [this] { return monotonicMicros; };
     services.makeTimer = [](DocumentTimer) { return std::make_unique<ManualTimer>(); };
     screen = std::make_unique<EditorScreen>(std::make_unique<DocumentController>(services));
   }
@@ -44,6 +44,7 @@ struct RealEngineWindow {
   InMemoryEditorSettings settings;
   UnavailableFunctionLibrary functions;
   ManualClock clock;
+  int64_t monotonicMicros = 0;  // the clock the wait for a running edit is measured on
   std::unique_ptr<EditorScreen> screen;
 };
 

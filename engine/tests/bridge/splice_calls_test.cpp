@@ -14,6 +14,8 @@
 #include "kiv/codec/result_message.h"
 #include "kiv/engine/evaluator/runtime/eval_thread.h"
 #include "kiv/engine/evaluator/sheet/document.h"
+#include "kiv/engine/model/cancel_mark.h"
+#include "kiv/engine/state/calls/call_bodies.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/functions/function_registry.h"
 #include "kiv/engine/state/settings/engine_settings.h"
@@ -257,6 +259,23 @@ TEST(SpliceCall, AVersionTheEngineDoesNotHoldAsksForTheWholeText) {
   // The sheet forgotten: the next edit asks for the whole text too.
   ASSERT_EQ(Answer(call(CallId::ForgetDocument, args(sheet.scope))).status(), 0);
   EXPECT_FALSE(send_splice(sheet.scope, sheet.version, 0, 0, "4").delta);
+}
+
+// An edit superseded by the next one leaves the engine holding the version the caller holds: the
+// next edit, sent against that version, is answered as a delta of it.
+TEST(SpliceCall, ASupersededEditLeavesTheVersionTheCallerHolds) {
+  SplicedSheet sheet("splice_superseded");
+  send_whole(sheet, plain_sheet(2000));
+  CancelMark superseded;
+  superseded.raise();
+  const size_t middle = sheet.text.size() / 2;
+  const EncodedReply<calls::EvaluateDocumentSplice::Reply> dropped = api_evaluate_document_superseded_by(
+      calls::EvaluateDocumentSplice::Args{sheet.scope, sheet.version, middle, 0, "7"}, superseded);
+  wire::WireReader in(dropped.message.data(), dropped.message.size());
+  ASSERT_EQ(in.u8(), 0);
+  EXPECT_FALSE(wire::wire_read<std::optional<Delta>>(in)) << "a superseded edit is answered by nothing";
+  expect_spliced(sheet, middle, 0, "78");
+  expect_spliced(sheet, 0, 0, "1");
 }
 
 // Whether byte `at` of a UTF-8 text begins a character (or is its end).

@@ -14,8 +14,10 @@
 #include "kiv/engine/evaluator/runtime/eval_thread.h"
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/evaluator/sheet/document_memo.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/calls/sheet_message.h"
+#include "random_line_edits.h"
 #include "whole_answer.h"
 
 namespace kiv {
@@ -32,6 +34,7 @@ struct DeltaSheet {
   // The answer the caller holds and its version.
   wire::DocumentEvaluationResultDto held;
   uint64_t version = 0;
+  size_t evaluated = 0;  // the lines the last evaluation evaluated anew
 };
 
 // The whole answer of a fresh evaluation, with the time it took set to 0.
@@ -52,6 +55,8 @@ wire::DocumentEvaluationDeltaDto delta_answer(const std::string& text, DeltaShee
     ResumedEvaluation resumed =
         evaluate_document_resuming(engine_config_default(), engine_unit_registry(), text, {}, sheet.scope,
                                    sheet.memo, out, fixed_clock(delta_test_reading()), fixed_zone(7200));
+    EXPECT_FALSE(resumed.superseded);
+    sheet.evaluated = out.fresh_count();
     return std::move(out).finish(std::move(resumed), sheet.memo);
   });
   wire::WireReader in(message.data(), message.size());
@@ -129,7 +134,8 @@ TEST(SheetDelta, AnEditKeepsEverySpellingOfANameInTheVariables) {
   expect_delta_as_whole(text, sheet);
   text.replace(0, 5, "x = 7");
   wire::DocumentEvaluationDeltaDto edited = expect_delta_as_whole(text, sheet);
-  ASSERT_TRUE(edited.variables);
+  EXPECT_FALSE(edited.variables);  // the spellings are followed one by one, not sent whole
+  EXPECT_EQ(edited.variables_bound, (std::vector<wire::VariableDto>{{"x", "7"}, {"y", "11"}}));
   EXPECT_EQ(sheet.held.variables, (std::vector<wire::VariableDto>{{"X", "4"}, {"x", "7"}, {"y", "11"}}));
 }
 
@@ -308,6 +314,40 @@ TEST(SheetDelta, AnEditAnswersOnlyTheVariablesItChanged) {
   }
 }
 
+// In a sheet that binds names in both cases, an edit answers only the spellings it changed, every
+// one of a name followed on its own, however many names the sheet binds.
+TEST(SheetDelta, AnEditOfASheetWithNamesOfBothCasesAnswersOnlyTheSpellingsItChanged) {
+  struct Edit {
+    const char* what;
+    std::pair<std::string, std::string> replaced;
+    std::vector<std::string> bound;
+    std::vector<std::string> unbound;
+  };
+  const std::vector<Edit> edits = {
+      {"a digit typed at the end", {"v3000 = 3000 * 3\n", "v3000 = 3000 * 31\n"}, {"v3000"}, {}},
+      {"one spelling rebound", {"X = 4\n", "X = 5\n"}, {"X"}, {}},
+      {"the other spelling rebound", {"x = 3\n", "x = 6\n"}, {"x"}, {}},
+      {"one spelling unbound", {"X = 5\n", ""}, {}, {"X"}},
+      {"and bound again", {"x = 6\n", "x = 6\nX = 8\n"}, {"X"}, {}},
+      {"a spelling of a plain name bound", {"v10 = 10 * 3\n", "v10 = 10 * 3\nV10 = 1\n"}, {"V10"}, {}},
+      {"the plain spelling renamed", {"v10 = 10 * 3\n", "w10 = 10 * 3\n"}, {"w10"}, {"v10"}},
+      {"the other spelling renamed", {"V10 = 1\n", "W10 = 1\n"}, {"W10"}, {"V10"}},
+      {"every spelling of a name renamed", {"x = 6\nX = 8\n", "Y = 6\ny = 8\n"}, {"Y", "y"}, {"X", "x"}},
+  };
+  DeltaSheet sheet("delta_cased_variables");
+  std::string text = "x = 3\nX = 4\n" + assignment_sheet(3000);
+  expect_delta_as_whole(text, sheet);
+  for (const Edit& edit : edits) {
+    const size_t at = text.find(edit.replaced.first);
+    ASSERT_NE(at, std::string::npos) << edit.what;
+    text.replace(at, edit.replaced.first.size(), edit.replaced.second);
+    const wire::DocumentEvaluationDeltaDto delta = expect_delta_as_whole(text, sheet);
+    EXPECT_FALSE(delta.variables) << edit.what;
+    EXPECT_EQ(names_of(delta.variables_bound), edit.bound) << edit.what;
+    EXPECT_EQ(delta.variables_unbound, edit.unbound) << edit.what;
+  }
+}
+
 // An evaluation goes on from a checkpoint's context and hands it back as it was: names the lines
 // below it rebind, functions they define, a plot's variable and a call's parameter, edited one
 // after another far below the first checkpoint, answer as whole sheets each time.
@@ -375,6 +415,154 @@ TEST(SheetDelta, RandomEditsOfRandomSheetsAnswerAsWholeSheets) {
       } else {
         expect_delta_as_whole(text, sheet);
       }
+    }
+  }
+}
+
+// Hands every line on to the answer, and supersedes the evaluation once it has evaluated `after`
+// lines anew: by the mark it looks at between lines, or (`deep`) as a line superseded deep inside
+// ends.
+class SupersedingSink final : public LineSink {
+ public:
+  SupersedingSink(SheetMessage& message, CancelMark& mark, size_t after, bool deep)
+      : message_(message), mark_(mark), after_(after), deep_(deep) {}
+
+  void begin(const std::optional<LineShift>& shift) override {
+    message_.begin(shift);
+    if (after_ == 0) mark_.raise();
+  }
+  void fresh(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before) override {
+    message_.fresh(record, entry, before);
+    if (++fresh_ < after_) return;
+    mark_.raise();
+    if (deep_) throw EvaluationCancelled{};
+  }
+  void kept(size_t index, std::span<const uint8_t> encoding) override { message_.kept(index, encoding); }
+  bool takes_kept() const override { return message_.takes_kept(); }
+
+ private:
+  SheetMessage& message_;
+  CancelMark& mark_;
+  size_t after_;
+  bool deep_;
+  size_t fresh_ = 0;
+};
+
+// An evaluation of `text` superseded after `after` lines evaluated anew: nothing of it reaches the
+// caller, who still holds the answer it held. One that evaluates fewer lines is answered as usual.
+void superseded_evaluation(const std::string& text, DeltaSheet& sheet, size_t after, bool deep) {
+  std::optional<std::vector<uint8_t>> answer =
+      run_with_large_stack([&]() -> std::optional<std::vector<uint8_t>> {
+        CancelMark mark;
+        const CancelMarkScope marked(&mark);
+        SheetMessage out(sheet.memo, sheet.version);
+        SupersedingSink sink(out, mark, after, deep);
+        ResumedEvaluation resumed =
+            evaluate_document_resuming(engine_config_default(), engine_unit_registry(), text, {}, sheet.scope,
+                                       sheet.memo, sink, fixed_clock(delta_test_reading()), fixed_zone(7200));
+        if (resumed.superseded) return std::nullopt;
+        EXPECT_LE(out.fresh_count(), std::max<size_t>(after, 1));
+        return std::move(out).finish(std::move(resumed), sheet.memo);
+      });
+  if (!answer) return;
+  wire::WireReader in(answer->data(), answer->size());
+  EXPECT_EQ(in.u8(), 0);
+  auto delta = wire::wire_read<wire::DocumentEvaluationDeltaDto>(in);
+  sheet.version = delta.version;
+  std::optional<wire::DocumentEvaluationResultDto> applied =
+      wire::apply_evaluation_delta(sheet.held, std::move(delta));
+  ASSERT_TRUE(applied);
+  sheet.held = std::move(*applied);
+}
+
+// A key that supersedes the evaluation of the key before it finds the memo as the answer it holds
+// left it: the next evaluation goes on from there, evaluating only the lines the two keys changed,
+// and answers as a whole sheet, wherever the superseded one stopped.
+TEST(SheetDelta, ASupersededEvaluationLeavesTheMemoTheNextKeyGoesOnFrom) {
+  std::string sheet_text = "base = 2\n";
+  for (int i = 1; i <= 1500; ++i)
+    sheet_text += "v" + std::to_string(i) + " = " + std::to_string(i) + " * base\n";
+  sheet_text += plain_sheet(1500);
+  const auto edit_line = [](std::string text, size_t line, const std::string& with, size_t removed) {
+    size_t start = 0;
+    for (size_t i = 0; i < line; ++i) start = text.find('\n', start) + 1;
+    size_t end = start;
+    for (size_t i = 0; i < removed; ++i) end = text.find('\n', end) + 1;
+    return text.replace(start, end - start, with);
+  };
+  const struct {
+    const char* what;
+    std::string first;   // the key superseded
+    std::string second;  // the key after it
+    size_t most_evaluated;
+  } rows[] = {
+      {"a digit typed on a line", edit_line(sheet_text, 2000, "1 * 3 + 71\n", 1),
+       edit_line(sheet_text, 2000, "1 * 3 + 712\n", 1), 1},
+      {"Return in the middle", edit_line(sheet_text, 2000, "1 * 3 + 7\n\n", 1),
+       edit_line(sheet_text, 2000, "1 * 3 + 7\n4\n", 1), 2},
+      {"two lines joined", edit_line(sheet_text, 2000, "1 * 3 + 71 * 3 + 1\n", 2),
+       edit_line(sheet_text, 2000, "1 * 3 + 71 * 3 + 12\n", 2), 1},
+      {"lines taken away", edit_line(sheet_text, 1000, "", 300), edit_line(sheet_text, 1000, "7\n", 300), 1},
+      {"a name read below", edit_line(sheet_text, 0, "base = 3\n", 1),
+       edit_line(sheet_text, 0, "base = 4\n", 1), 1501},
+      {"a name read below, then a line below it", edit_line(sheet_text, 0, "base = 3\n", 1),
+       edit_line(sheet_text, 2500, "5\n", 1), 1},
+  };
+  for (const auto& row : rows) {
+    for (const size_t after : {size_t{0}, size_t{1}, size_t{40}}) {
+      for (const bool deep : {false, true}) {
+        SCOPED_TRACE(std::string(row.what) + ", superseded after " + std::to_string(after) + " lines" +
+                     (deep ? " deep in a line" : ""));
+        DeltaSheet sheet("delta_superseded");
+        expect_delta_as_whole(sheet_text, sheet);
+        superseded_evaluation(row.first, sheet, after, deep);
+        ASSERT_TRUE(sheet.memo.valid);
+        expect_delta_as_whole(row.second, sheet);
+        EXPECT_LE(sheet.evaluated, row.most_evaluated);
+        // And the memo it leaves answers the key after that too.
+        expect_delta_as_whole(sheet_text, sheet);
+      }
+    }
+  }
+}
+
+// An evaluation superseded while it evaluated its last line (a line stopped may hold what stopping
+// it left) answers nothing and leaves the memo as it was.
+TEST(SheetDelta, AnEvaluationSupersededInItsLastLineAnswersNothing) {
+  DeltaSheet sheet("delta_superseded_last");
+  const std::string text = plain_sheet(600) + "x = 4";
+  expect_delta_as_whole(text, sheet);
+  const uint64_t held = sheet.version;
+  superseded_evaluation(text + "1", sheet, 1, false);
+  EXPECT_EQ(sheet.version, held) << "the superseded evaluation answered";
+  ASSERT_TRUE(sheet.memo.valid);
+  EXPECT_EQ(sheet.memo.version, held);
+  expect_delta_as_whole(text + "2", sheet);
+  EXPECT_EQ(sheet.evaluated, 1u);
+}
+
+// Random edits of long sheets, each first superseded at a random point by the next: every answer
+// is that of a fresh whole evaluation.
+TEST(SheetDelta, RandomEditsSupersededMidwayAnswerAsWholeSheets) {
+  const std::vector<std::string> pool = {
+      "a = 4",      "b = a * 2", "c = b + 1",    "a + c",   "sum",         "# part", "",
+      "prev + 1",   "a = a + 1", "line2 * 3",    "b = 2 +", "b * 5",       "total",  "x = 7",
+      "x = 14 / 2", "c - x",     "f(n) = n * a", "f(3)",    "grand total", "X = 3",  "x X",
+  };
+  std::mt19937 random(93);
+  for (int round = 0; round < 3; ++round) {
+    DeltaSheet sheet("delta_superseded_random_" + std::to_string(round));
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < 1200; ++i) lines.push_back(pool[random() % pool.size()]);
+    expect_delta_as_whole(test::sheet_of_lines(lines), sheet);
+    for (int edit = 0; edit < 16; ++edit) {
+      std::vector<std::string> superseded = lines;
+      test::edit_a_random_line(superseded, pool, random);
+      superseded_evaluation(test::sheet_of_lines(superseded), sheet, random() % 30, random() % 2 == 0);
+      ASSERT_TRUE(sheet.memo.valid);
+      if (random() % 2 == 0) lines = std::move(superseded);  // the next key types on, or undoes it
+      test::edit_a_random_line(lines, pool, random);
+      expect_delta_as_whole(test::sheet_of_lines(lines), sheet);
     }
   }
 }

@@ -16,6 +16,7 @@
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/calls/sheet_message.h"
+#include "random_line_edits.h"
 #include "whole_answer.h"
 
 namespace kiv {
@@ -506,17 +507,8 @@ TEST(SheetMemo, EditsOfLongSheetsAnswerAsWholeSheets) {
     std::vector<std::string> lines;
     for (size_t i = 0; i < 3000; ++i) lines.push_back(pool[random() % (pool.size() - (sheet == 0 ? 1 : 0))]);
     for (int edit = 0; edit < 12; ++edit) {
-      const size_t at = random() % lines.size();
-      switch (random() % 3) {
-        case 0: lines[at] = pool[random() % pool.size()]; break;
-        case 1:
-          lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), pool[random() % pool.size()]);
-          break;
-        default: lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at)); break;
-      }
-      std::string text;
-      for (const std::string& line : lines) text += line + "\n";
-      expect_as_whole_sheet(text, inputs, memo);
+      test::edit_a_random_line(lines, pool, random);
+      expect_as_whole_sheet(test::sheet_of_lines(lines), inputs, memo);
     }
   }
 }

@@ -146,7 +146,11 @@ void PaneSession::setActiveLine(int line) {
 // finish the old sheet's evaluation before starting the new one.
 void PaneSession::supersedeRunning(const std::string& scope) {
   if (!m_running) return;
-  m_services.engine->abandon(*std::exchange(m_running, std::nullopt));
+  // The answer of an edit of the same sheet may still come, finished before the engine saw the
+  // newer request (adoptSuperseded).
+  const int64_t running = *std::exchange(m_running, std::nullopt);
+  if (m_runningScope == scope && !m_runningIsWhole) return;
+  m_services.engine->abandon(running);
   if (m_runningScope == scope) return;
   const int64_t emptied = m_services.engine->send<calls::EvaluateDocumentScoped>(
       {.text = {}, .scope_id = m_runningScope}, this,
@@ -233,6 +237,7 @@ void PaneSession::sendWhole(uint64_t request, const std::string& scope, int64_t 
 void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t startedAt,
                              bool isUserInput) {
   auto answered = std::make_shared<bool>(false);
+  const uint64_t base = m_resultVersion;
   WireSplice splice =
       wireSplice(m_engineText.text, m_engineText.anchor, m_state.text, knownEndsSince(m_engineText.revision));
   SentText sent{m_state.text, splice.after, scope, m_textRevision};
@@ -243,9 +248,13 @@ void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t
                                            .inserted = std::move(splice.inserted)};
   const int64_t ticket = m_services.engine->send<calls::EvaluateDocumentSplice>(
       args, this,
-      [this, request, scope, startedAt, isUserInput, answered,
-       sent = std::move(sent)](EngineResult<std::optional<DocumentEvaluationDeltaDto>> result) {
-        if (request != m_request) return;
+      [this, request, scope, startedAt, isUserInput, answered, base,
+       sent = std::move(sent)](EngineResult<std::optional<DocumentEvaluationDeltaDto>> result) mutable {
+        if (request != m_request) {
+          if (!result || !result.value()) return;
+          EngineResult<DocumentEvaluationDeltaDto> delta(std::move(*result.value()));
+          return adoptSuperseded(delta, sent);
+        }
         *answered = true;
         m_running.reset();
         endBusyMark();
@@ -257,7 +266,12 @@ void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t
         }
         m_evaluateWhenAnswered = false;  // the whole text holds what was typed meanwhile
         try {
-          sendWhole(request, scope, startedAt, isUserInput);
+          // The answer of a superseded edit came in between: the edit goes on from it.
+          if (m_resultVersion != 0 && m_resultVersion != base && m_engineText.scope == scope) {
+            sendSplice(request, scope, startedAt, isUserInput);
+          } else {
+            sendWhole(request, scope, startedAt, isUserInput);
+          }
         } catch (const std::exception& failure) {
           failEvaluation(QString::fromUtf8(failure.what()));
         }
@@ -317,6 +331,20 @@ void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_
   }
   if (!isUserInput) emit evaluatedOutsideTyping();
   emit evaluationFinished();
+}
+
+void PaneSession::adoptSuperseded(EngineResult<DocumentEvaluationDeltaDto>& result, SentText& sent) {
+  // A superseded request the engine stopped answers nothing of a version (0).
+  if (!result || result.value().version == 0 || result.value().base_version == 0 ||
+      result.value().base_version != m_resultVersion || sent.scope != m_engineText.scope)
+    return;
+  try {
+    const std::optional<bool> linesChanged = publishDelta(std::move(result.value()), sent);
+    if (linesChanged && *linesChanged && m_state.result)
+      m_editor->updateHighlights(m_state.result->lines, m_lastChange);
+  } catch (const std::exception& failure) {
+    failEvaluation(QString::fromUtf8(failure.what()));
+  }
 }
 
 void PaneSession::adoptVersion(uint64_t version, SentText& sent) {

@@ -156,6 +156,10 @@ class PaneSession : public QObject {
               SentText sent);
   // The answer of `version` stands: the engine holds `sent` under it.
   void adoptVersion(uint64_t version, SentText& sent);
+  // The answer of an edit a newer one superseded, taken when the engine finished it all the same
+  // and it builds on the answer shown: the engine's memo is then of its version, which the newer
+  // edit goes on from instead of sending the whole text.
+  void adoptSuperseded(EngineResult<DocumentEvaluationDeltaDto>& result, SentText& sent);
   // The evaluation ends with an error the pane shows.
   void failEvaluation(const QString& message);
   // Whether the lines shown changed (false: only the counters did); none when the delta does not

@@ -210,91 +210,94 @@ void finish_document(std::string_view text, size_t lines, std::chrono::steady_cl
 
 namespace {
 
-// Every spelling bound under one name, each with its own value. Whether the name is bound in a
-// spelling other than its lower case, or in more than one: its entries are then found again only
-// by the whole list.
-bool add_spellings(std::vector<DocumentVariable>& out, const std::string& key, const NameBinding& binding,
-                   const EngineConfig& settings) {
+// Every spelling bound under one name, each with its own value. Answers the spellings, sorted, when
+// the name is bound in a spelling other than its lower case or in more than one (else none).
+std::vector<std::string> add_spellings(std::vector<DocumentVariable>& out, const std::string& key,
+                                       const NameBinding& binding, const EngineConfig& settings) {
   out.push_back({binding.spelling, format_value(binding.value, settings)});
   for (const auto& [spelling, value] : binding.hidden)
     out.push_back({spelling, format_value(value, settings)});
-  return binding.spelling != key || !binding.hidden.empty();
+  if (binding.spelling == key && binding.hidden.empty()) return {};
+  std::vector<std::string> spellings{binding.spelling};
+  for (const auto& [spelling, value] : binding.hidden) spellings.push_back(spelling);
+  std::sort(spellings.begin(), spellings.end());
+  return spellings;
 }
 
 bool by_name(const DocumentVariable& a, const DocumentVariable& b) {
   return a.name < b.name;
 }
 
+std::vector<DocumentVariable>::const_iterator find_variable(const std::vector<DocumentVariable>& variables,
+                                                            const std::string& name) {
+  const auto held = std::lower_bound(
+      variables.begin(), variables.end(), name,
+      [](const DocumentVariable& variable, const std::string& key) { return variable.name < key; });
+  return held != variables.end() && held->name == name ? held : variables.end();
+}
+
 }  // namespace
 
-std::vector<DocumentVariable> sorted_variables(const Evaluator& ev, bool* cased) {
+std::vector<DocumentVariable> sorted_variables(const Evaluator& ev, CasedSpellings* cased) {
   std::vector<DocumentVariable> variables;
   variables.reserve(ev.variables.size());
-  bool any_cased = false;
+  CasedSpellings spellings;
   try {
-    for (const auto& [key, binding] : ev.variables)
-      any_cased = add_spellings(variables, key, binding, ev.settings) || any_cased;
+    for (const auto& [key, binding] : ev.variables) {
+      std::vector<std::string> other = add_spellings(variables, key, binding, ev.settings);
+      if (!other.empty()) spellings.emplace(key, std::move(other));
+    }
   } catch (const EvaluationCancelled&) {
     return {};  // superseded while writing a huge value
   }
   std::sort(variables.begin(), variables.end(), by_name);
-  if (cased) *cased = any_cased;
+  if (cased) *cased = std::move(spellings);
   return variables;
 }
 
-std::optional<VariableChanges> rebind_variables(std::vector<DocumentVariable>& variables, bool& cased,
-                                                std::vector<std::string> names, const Evaluator& ev) {
+VariableChanges rebind_variables(std::vector<DocumentVariable>& variables, CasedSpellings& cased,
+                                 std::vector<std::string> names, const Evaluator& ev) {
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
-  // Names bound in another case, or in two: the entries of the names given are found by their
-  // lower case in the whole list and written anew, every spelling of them, and the list goes whole.
-  auto whole = [&]() -> std::optional<VariableChanges> {
-    std::vector<DocumentVariable> now;
-    bool now_cased = false;
+  VariableChanges changes;
+  // The names' spellings now, noted in `cased` once nothing can stop the rebinding.
+  std::vector<std::pair<const std::string*, std::vector<std::string>>> spellings;
+  try {
     for (const std::string& key : names) {
+      std::vector<DocumentVariable> now;
       const auto found = ev.variables.find(key);
       if (found != ev.variables.end())
-        now_cased = add_spellings(now, key, found->second, ev.settings) || now_cased;
-    }
-    std::sort(now.begin(), now.end(), by_name);
-    std::vector<DocumentVariable> merged;
-    merged.reserve(variables.size() + now.size());
-    bool kept_cased = false;
-    auto next = now.begin();
-    for (DocumentVariable& variable : variables) {
-      const std::string key = unicode_lower(variable.name);
-      if (std::binary_search(names.begin(), names.end(), key)) continue;
-      kept_cased = kept_cased || key != variable.name;
-      for (; next != now.end() && by_name(*next, variable); ++next) merged.push_back(std::move(*next));
-      merged.push_back(std::move(variable));
-    }
-    for (; next != now.end(); ++next) merged.push_back(std::move(*next));
-    variables = std::move(merged);
-    cased = kept_cased || now_cased;
-    return std::nullopt;
-  };
-  VariableChanges changes;
-  try {
-    if (cased) return whole();
-    for (const std::string& name : names) {
-      const auto held = std::lower_bound(
-          variables.begin(), variables.end(), name,
-          [](const DocumentVariable& variable, const std::string& key) { return variable.name < key; });
-      const bool holds = held != variables.end() && held->name == name;
-      const auto found = ev.variables.find(name);
-      if (found == ev.variables.end()) {
-        if (holds) changes.unbound.push_back(name);
-        continue;
+        spellings.emplace_back(&key, add_spellings(now, key, found->second, ev.settings));
+      else
+        spellings.emplace_back(&key, std::vector<std::string>{});
+      // A spelling the list holds that is bound no more.
+      const auto noted = cased.find(key);
+      const std::vector<std::string> own{key};
+      for (const std::string& spelling : noted != cased.end() ? noted->second : own) {
+        const bool bound = std::any_of(now.begin(), now.end(), [&spelling](const DocumentVariable& variable) {
+          return variable.name == spelling;
+        });
+        if (!bound && find_variable(variables, spelling) != variables.end())
+          changes.unbound.push_back(spelling);
       }
-      // A name bound in another case, or in two: the spellings are not followed one by one.
-      if (found->second.spelling != name || !found->second.hidden.empty()) return whole();
-      std::string text = format_value(found->second.value, ev.settings);
-      if (holds && held->text == text) continue;
-      changes.bound.push_back({name, std::move(text)});
+      for (DocumentVariable& variable : now) {
+        const auto held = find_variable(variables, variable.name);
+        if (held != variables.end() && held->text == variable.text) continue;
+        changes.bound.push_back(std::move(variable));
+      }
     }
   } catch (const EvaluationCancelled&) {
     return VariableChanges{};  // superseded while writing a huge value
   }
+  for (auto& [key, now] : spellings) {
+    if (now.empty()) {
+      cased.erase(*key);
+    } else {
+      cased.insert_or_assign(*key, std::move(now));
+    }
+  }
+  std::sort(changes.bound.begin(), changes.bound.end(), by_name);
+  std::sort(changes.unbound.begin(), changes.unbound.end());
   wire::apply_variable_changes<&DocumentVariable::text>(variables, changes.bound, changes.unbound);
   return changes;
 }

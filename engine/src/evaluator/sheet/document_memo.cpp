@@ -4,6 +4,7 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -271,6 +272,16 @@ void add_binding(FootprintTally& tally, const NameBinding& binding) {
   for (const auto& [spelling, value] : binding.hidden) tally.add(value);
 }
 
+size_t binding_footprint(const NameBinding& binding) {
+  FootprintTally tally;
+  add_binding(tally, binding);
+  return tally.bytes();
+}
+
+size_t binding_footprint(const UserFunction&) {
+  return kMemoFunctionBytes;
+}
+
 size_t checkpoint_footprint(const ContextCheckpoint& checkpoint) {
   FootprintTally tally;
   for (const auto& [name, binding] : checkpoint.variables) add_binding(tally, binding);
@@ -297,15 +308,20 @@ void take_over_checkpoint(ContextCheckpoint& checkpoint, Evaluator& ev, ContextJ
   ev.journal = &journal;
 }
 
-// The bindings of `names` in `bindings` made as they are in `now`.
+// The bindings of `names` in `bindings` made as they are in `now`; `bytes`, the rough measure of
+// what the bindings hold, follows them, at the cost of those names alone.
 template <class Map>
-void bound_as_now(Map& bindings, const Map& now, const std::unordered_set<std::string>& names) {
+void bound_as_now(Map& bindings, const Map& now, const std::unordered_set<std::string>& names,
+                  size_t& bytes) {
   for (const std::string& name : names) {
+    if (auto held = bindings.find(name); held != bindings.end())
+      bytes -= std::min(bytes, binding_footprint(held->second));
     auto found = now.find(name);
     if (found == now.end()) {
       bindings.erase(name);
     } else {
       bindings.insert_or_assign(name, found->second);
+      bytes += binding_footprint(found->second);
     }
   }
 }
@@ -431,6 +447,77 @@ void splice_items(std::vector<T>& items, size_t at, size_t removed, size_t inser
   }
 }
 
+// Replaces `count` items of a list from `at` on by `replacement`, moving the items after them at
+// most once.
+template <class T>
+void replace_items(std::vector<T>& items, size_t at, size_t count, std::vector<T>&& replacement) {
+  const auto first = items.begin() + static_cast<std::ptrdiff_t>(at);
+  const size_t same = std::min(count, replacement.size());
+  std::move(replacement.begin(), replacement.begin() + static_cast<std::ptrdiff_t>(same), first);
+  if (count > same) {
+    items.erase(first + static_cast<std::ptrdiff_t>(same), first + static_cast<std::ptrdiff_t>(count));
+  } else {
+    items.insert(first + static_cast<std::ptrdiff_t>(same),
+                 std::make_move_iterator(replacement.begin() + static_cast<std::ptrdiff_t>(same)),
+                 std::make_move_iterator(replacement.end()));
+  }
+}
+
+// What an evaluation going on from a memo changed in its lines and entries, kept until it ends so
+// that a superseded evaluation can put the memo back as the last answer left it: the next key then
+// goes on from there instead of from nothing. It costs what the evaluation changed.
+class MemoRollback {
+ public:
+  // The memo's lines and entries [at, at + lines.size()) gave way to `inserted` new ones.
+  void note_splice(size_t at, size_t inserted, std::vector<MemoLine> lines, std::vector<LineEntry> entries) {
+    splice_at_ = at;
+    inserted_ = inserted;
+    lines_given_way_ = std::move(lines);
+    entries_given_way_ = std::move(entries);
+  }
+  // Before line `i` is evaluated anew: its entry, moved out of the list; answers it where it stays.
+  const LineEntry& note_entry(size_t i, LineEntry& entry) {
+    return entries_.emplace_back(i, std::move(entry)).second;
+  }
+  // Before the memo's line `i` gives way to a line evaluated anew; `counted`: the memo's totals
+  // hold it.
+  void note_line(size_t i, const MemoLine& line, bool counted) { lines_.push_back({i, line, counted}); }
+
+  // Puts the lines and entries back; `reached`: the lines the evaluation had reached.
+  void undo(DocumentMemo& memo, std::vector<LineEntry>& entries, size_t reached) {
+    for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
+      MemoLine& now = memo.lines[line->index];
+      remove_line_totals(now, memo);
+      now = std::move(line->before);
+      if (line->counted) add_line_totals(now, memo);
+    }
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry)
+      entries[entry->first] = std::move(entry->second);
+    const size_t removed = lines_given_way_.size();
+    for (const MemoLine& line : lines_given_way_) add_line_totals(line, memo);
+    replace_items(memo.lines, splice_at_, inserted_, std::move(lines_given_way_));
+    replace_items(entries, splice_at_, inserted_, std::move(entries_given_way_));
+    // The lines kept below the changed ones were numbered for their new places.
+    if (removed != inserted_ && reached > splice_at_ + inserted_) {
+      const size_t end = std::min(entries.size(), reached - inserted_ + removed);
+      for (size_t k = splice_at_ + removed; k < end; ++k) entries[k].line_number = k + 1;
+    }
+  }
+
+ private:
+  struct SavedLine {
+    size_t index = 0;
+    MemoLine before;
+    bool counted = false;
+  };
+  size_t splice_at_ = 0;
+  size_t inserted_ = 0;
+  std::vector<MemoLine> lines_given_way_;
+  std::vector<LineEntry> entries_given_way_;
+  std::vector<SavedLine> lines_;
+  std::deque<std::pair<size_t, LineEntry>> entries_;  // a deque: what note_entry answers stays put
+};
+
 // The same value to every reader: the same kind and the same bits, for the plain kinds a sheet
 // assigns most; any other kind counts as another value.
 bool same_plain_value(const Value& a, const Value& b) {
@@ -468,16 +555,23 @@ bool same_line_writes(const LineWrites* a, const LineWrites* b) {
 // what the memo's lines that gave way wrote.
 std::vector<std::shared_ptr<const LineWrites>> splice_changed_lines(DocumentMemo& memo,
                                                                     std::vector<LineEntry>& entries,
-                                                                    const Alignment& alignment) {
+                                                                    const Alignment& alignment,
+                                                                    MemoRollback& rollback) {
+  const auto first = static_cast<std::ptrdiff_t>(alignment.prefix);
+  const auto last = static_cast<std::ptrdiff_t>(alignment.old_region_end());
   const size_t removed = alignment.old_region_end() - alignment.prefix;
   const size_t inserted = alignment.new_region_end() - alignment.prefix;
   std::vector<std::shared_ptr<const LineWrites>> writes;
   writes.reserve(removed);
   for (size_t j = alignment.prefix; j < alignment.old_region_end(); ++j) {
-    MemoLine& line = memo.lines[j];
-    remove_line_totals(line, memo);
-    writes.push_back(std::move(line.writes));
+    remove_line_totals(memo.lines[j], memo);
+    writes.push_back(memo.lines[j].writes);
   }
+  rollback.note_splice(alignment.prefix, inserted,
+                       std::vector<MemoLine>(std::make_move_iterator(memo.lines.begin() + first),
+                                             std::make_move_iterator(memo.lines.begin() + last)),
+                       std::vector<LineEntry>(std::make_move_iterator(entries.begin() + first),
+                                              std::make_move_iterator(entries.begin() + last)));
   splice_items(memo.lines, alignment.prefix, removed, inserted);
   splice_items(entries, alignment.prefix, removed, inserted);
   return writes;
@@ -545,14 +639,14 @@ void write_again(Bindings& bindings, const Writes& writes, Settled settled) {
 }
 
 // The texts of the lines to evaluate: the new text's pieces from line `first` on; any other line's
-// text is that of its entry in the memo, not reached yet (its text is the same).
+// text is `kept`, that of its entry in the memo (its text is the same).
 struct LinePieces {
   std::vector<std::string_view> pieces;
   size_t first = 0;
 
-  std::string_view at(size_t line, const EntriesAbove<LineEntry>& entries) const {
+  std::string_view at(size_t line, std::string_view kept) const {
     if (line >= first && line - first < pieces.size()) return pieces[line - first];
-    return entries[line].text;
+    return kept;
   }
 };
 
@@ -564,7 +658,7 @@ class ResumingPass {
   ResumingPass(const Alignment& alignment, LinePieces pieces,
                std::vector<std::shared_ptr<const LineWrites>> region_writes,
                std::vector<ContextCheckpoint> later_checkpoints, DocumentMemo& memo, Evaluator& ev,
-               bool checkpoints, LineSink& sink)
+               bool checkpoints, LineSink& sink, MemoRollback* rollback)
       : pieces_(std::move(pieces)),
         alignment_(alignment),
         region_writes_(std::move(region_writes)),
@@ -573,7 +667,8 @@ class ResumingPass {
         ev_(ev),
         checkpoints_(memo, alignment.new_count, checkpoints),
         sink_(sink),
-        sink_takes_kept_(sink.takes_kept()) {
+        sink_takes_kept_(sink.takes_kept()),
+        rollback_(rollback) {
     ev_.reads = &log_;
     for (const auto& writes : region_writes_) note_given_way(writes.get());
   }
@@ -622,6 +717,8 @@ class ResumingPass {
       }
       if (evaluation_cancelled()) return false;
       evaluate(i, j);
+      // A line the evaluation was superseded in may hold what stopping it left.
+      if (evaluation_cancelled()) return false;
     }
     return true;
   }
@@ -659,6 +756,24 @@ class ResumingPass {
     }
     checkpoint.variables = std::move(ev_.variables);
     checkpoint.functions = std::move(ev_.functions);
+  }
+
+  // After a superseded pass: the memo as it was before it, the checkpoint the pass went on from
+  // (taken over under `journal`, at `index`) and the later ones included. Its lines and entries
+  // come back in the entries' list.
+  void roll_back(size_t index, ContextJournal& journal) {
+    ev_.journal = nullptr;
+    journal.undo(ev_);
+    memo_.checkpoints.erase(memo_.checkpoints.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                            memo_.checkpoints.end());
+    ContextCheckpoint& checkpoint = memo_.checkpoints[index];
+    checkpoint.variables = std::move(ev_.variables);
+    checkpoint.functions = std::move(ev_.functions);
+    for (ContextCheckpoint& later : later_checkpoints_) memo_.checkpoints.push_back(std::move(later));
+    later_checkpoints_.clear();
+    memo_.checkpoint_bytes = 0;
+    for (const ContextCheckpoint& kept : memo_.checkpoints) memo_.checkpoint_bytes += kept.bytes;
+    if (rollback_) rollback_->undo(memo_, ev_.lines.items(), ev_.lines.size());
   }
 
  private:
@@ -710,9 +825,8 @@ class ResumingPass {
     for (ContextCheckpoint& checkpoint : later_checkpoints_) {
       if (!checkpoints_.enabled() || checkpoint.line < j) continue;
       checkpoint.line = checkpoint.line - j + i;
-      bound_as_now(checkpoint.variables, ev_.variables, changed_.variables());
-      bound_as_now(checkpoint.functions, ev_.functions, changed_.functions());
-      checkpoint.bytes = checkpoint_footprint(checkpoint);
+      bound_as_now(checkpoint.variables, ev_.variables, changed_.variables(), checkpoint.bytes);
+      bound_as_now(checkpoint.functions, ev_.functions, changed_.functions(), checkpoint.bytes);
       memo_.checkpoint_bytes += checkpoint.bytes;
       memo_.checkpoints.push_back(std::move(checkpoint));
     }
@@ -770,7 +884,11 @@ class ResumingPass {
     log_.clear();
     const uint64_t outside_before = outside_reads();
     start_line(ev_, i);
-    LineRecord record = evaluate_line(pieces_.at(i, ev_.lines), i, ev_);
+    // The entry it takes the place of is kept aside, its text read there.
+    const std::string_view kept_text =
+        rollback_ ? std::string_view(rollback_->note_entry(i, ev_.lines.items()[i]).text)
+                  : std::string_view();
+    LineRecord record = evaluate_line(pieces_.at(i, kept_text), i, ev_);
     const bool outside = outside_reads() != outside_before;
     if (outside) {
       checkpoints_.disable();
@@ -801,6 +919,7 @@ class ResumingPass {
     // it: the names it wrote are settled rather than changed ("x = 5" typed over "x = 5").
     const std::optional<const LineWrites*> wrote = writes_before(i, j);
     const bool same_writes = wrote && same_line_writes(line.writes.get(), *wrote);
+    if (rollback_) rollback_->note_line(i, memo_.lines[i], j.has_value());
     if (j) {
       MemoLine& old = memo_.lines[i];
       before = encoding_of(old, memo_);
@@ -869,6 +988,7 @@ class ResumingPass {
   std::shared_ptr<const LineWrites> old_before_held_;
   LineSink& sink_;
   bool sink_takes_kept_;
+  MemoRollback* rollback_;  // none when the pass does not go on from a memo
 };
 
 }  // namespace
@@ -917,6 +1037,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   LinePieces pieces;
   std::vector<std::shared_ptr<const LineWrites>> region_writes;
   std::vector<ContextCheckpoint> later_checkpoints;
+  MemoRollback rollback;
   size_t resume = 0;
   size_t from_index = 0;
   bool outside_seen = false;
@@ -935,7 +1056,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     // The failed assignments the memo took in above that line stand; those below it are dropped.
     ev.failed_assignments = std::move(memo.failed_assignments);
     ev.failed_assignments.catch_up(ev.lines);
-    region_writes = splice_changed_lines(memo, ev.lines.items(), alignment);
+    region_writes = splice_changed_lines(memo, ev.lines.items(), alignment, rollback);
     if (sink.takes_kept()) {
       for (size_t i = 0; i < resume; ++i) sink.kept(i, encoding_of(memo.lines[i], memo));
     }
@@ -958,35 +1079,58 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   DocumentEvaluation& result = resumed.evaluation;
   bool complete = false;
   size_t first_outside = 0;
+  // Once every line of an evaluation that went on from the memo is settled, it is no longer
+  // stopped: what is left costs what it changed, far less than evaluating the sheet again would.
+  std::optional<CancelMarkScope> uninterrupted;
   {
     ResumingPass pass(alignment, std::move(pieces), std::move(region_writes), std::move(later_checkpoints),
-                      memo, ev, !outside_seen, sink);
-    complete = pass.run(resume, resumed);
-    first_outside = pass.first_outside();
-    if (complete && !evaluation_cancelled()) {
-      if (!journal) {
-        memo.variables = sorted_variables(ev, &memo.variables_cased);
-      } else {
-        // Only the names the evaluation wrote, or the lines it replaced had written, may be bound
-        // otherwise than before; with the rest of the lines kept, only those the pass found changed.
-        std::vector<std::string> names;
-        if (pass.kept_rest()) {
-          names.assign(pass.changed_variables().begin(), pass.changed_variables().end());
-        } else {
-          names = journal->variables_written();
-          names.insert(names.end(), pass.variables_given_way().begin(), pass.variables_given_way().end());
-        }
-        resumed.variable_changes =
-            rebind_variables(memo.variables, memo.variables_cased, std::move(names), ev);
+                      memo, ev, !outside_seen, sink, from ? &rollback : nullptr);
+    try {
+      complete = pass.run(resume, resumed);
+    } catch (const EvaluationCancelled&) {
+      complete = false;  // superseded deep in a line
+    }
+    if (!complete) {
+      resumed.superseded = true;
+      if (!journal || from_index >= memo.checkpoints.size()) {
+        memo = DocumentMemo{};
+        return resumed;
       }
+      // The memo goes back to what the last answer left, so that the next evaluation goes on from it.
+      pass.roll_back(from_index, *journal);
+      std::vector<LineEntry> entries = std::move(ev.lines.items());
+      ev.lines.adopt(std::move(entries), resume);
+      ev.failed_assignments.catch_up(ev.lines);  // those taken in below `resume` are dropped
+      memo.failed_assignments = std::move(ev.failed_assignments);
+      memo.entries = std::move(ev.lines.items());
+      memo.valid = true;
+      memo.encoded = true;
+      return resumed;
+    }
+    first_outside = pass.first_outside();
+    if (!journal) {
+      memo.variables = sorted_variables(ev, &memo.variables_cased);
+      if (evaluation_cancelled()) {  // superseded while writing a huge value
+        resumed.superseded = true;
+        memo = DocumentMemo{};
+        return resumed;
+      }
+    } else {
+      uninterrupted.emplace(nullptr);
+      // Only the names the evaluation wrote, or the lines it replaced had written, may be bound
+      // otherwise than before; with the rest of the lines kept, only those the pass found changed.
+      std::vector<std::string> names;
+      if (pass.kept_rest()) {
+        names.assign(pass.changed_variables().begin(), pass.changed_variables().end());
+      } else {
+        names = journal->variables_written();
+        names.insert(names.end(), pass.variables_given_way().begin(), pass.variables_given_way().end());
+      }
+      resumed.variable_changes = rebind_variables(memo.variables, memo.variables_cased, std::move(names), ev);
     }
     if (journal && from_index < memo.checkpoints.size()) pass.hand_back(from_index, *journal);
   }
 
-  if (!complete || evaluation_cancelled()) {
-    memo = DocumentMemo{};
-    return resumed;
-  }
   finish_result(memo, text, start, result);
 
   memo.settings = settings;

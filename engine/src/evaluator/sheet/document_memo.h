@@ -107,8 +107,8 @@ struct DocumentMemo {
   size_t encoded_bytes = 0;                    // the lines' encodings in `encoding`
   DocumentMetrics counts;                      // the lines counted as calculated, comment, blank, error
   std::vector<DocumentVariable> variables;
-  // A name of `variables` is bound in a spelling other than its lower case, or in two.
-  bool variables_cased = false;
+  // The names of `variables` bound in a spelling other than their lower case, or in two.
+  CasedSpellings variables_cased;
 };
 
 // How the lines of a sheet stand to the lines of the memo an evaluation goes on from: the memo's
@@ -150,13 +150,18 @@ struct ResumedEvaluation {
   // How the memo's variables differ from those it held before; none when they were written anew
   // (the evaluation did not go on from the memo).
   std::optional<VariableChanges> variable_changes;
+  // Superseded before every line was settled: nothing of it stands, and the memo is the one it went
+  // on from, as it was (or empty when it went on from none).
+  bool superseded = false;
 };
 
 // Evaluates the sheet as evaluate_document_text does, going on from the latest checkpoint of the
 // memo before the first line that may give another record, and from there on evaluating only the
 // lines whose text changed or that read something that did; the others keep their records and
-// only write again what they wrote. Leaves the memo ready for the next evaluation (cleared when
-// this one was superseded, or when its values are too large to keep between evaluations). The
+// only write again what they wrote. Leaves the memo ready for the next evaluation: when this one
+// was superseded, the memo it went on from as it was (none when it went on from none); cleared
+// when its values are too large to keep between evaluations. One that goes on from the memo is no
+// longer superseded once every line is settled. The
 // memo's encodings are for the sink to fill: those of the lines kept lie in the encoding buffer
 // taken over from the memo the evaluation went on from, with the line index they were made with.
 // Every line goes to the sink, in order. The records, the memo's variables and the counters (but

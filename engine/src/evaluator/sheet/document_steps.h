@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -41,18 +42,21 @@ void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number);
 // (counted, never evaluated), the time taken, the line count and the memory estimate.
 void finish_document(std::string_view text, size_t lines, std::chrono::steady_clock::time_point start,
                      DocumentEvaluation& result);
+// The names of a variables list bound in a spelling other than their lower case, or in more than
+// one: each name lower-cased, with the spellings the list holds of it (sorted). Any other name is
+// listed under its lower case alone.
+using CasedSpellings = std::unordered_map<std::string, std::vector<std::string>>;
+
 // Every variable bound in the context with its display text, each spelling of a name under its
-// own, sorted by name byte-wise. `cased`, when given, tells whether a name is bound in a spelling
-// other than its lower case or in more than one.
-std::vector<DocumentVariable> sorted_variables(const Evaluator& ev, bool* cased = nullptr);
+// own, sorted by name byte-wise. `cased`, when given, is told the names bound in other spellings.
+std::vector<DocumentVariable> sorted_variables(const Evaluator& ev, CasedSpellings* cased = nullptr);
 // The line feeds of a text, counted many bytes at a time.
 size_t count_line_feeds(std::string_view text);
 // Brings `variables` (as sorted_variables writes them, `cased` as it told) to the bindings the
 // context holds of `names` (lower-cased) now, the only names that may differ, and answers how they
-// changed. Where a name is bound in another case or in two, the spellings are not followed one by
-// one: the list is written whole again and the answer is none. Superseded while writing a huge
-// value: nothing changes and the answer is empty.
-std::optional<VariableChanges> rebind_variables(std::vector<DocumentVariable>& variables, bool& cased,
-                                                std::vector<std::string> names, const Evaluator& ev);
+// changed, every spelling of them followed; `cased` follows too. It costs what those names hold.
+// Superseded while writing a huge value: nothing changes and the answer is empty.
+VariableChanges rebind_variables(std::vector<DocumentVariable>& variables, CasedSpellings& cased,
+                                 std::vector<std::string> names, const Evaluator& ev);
 
 }  // namespace kiv

@@ -43,10 +43,14 @@ std::vector<uint8_t> evaluate_from_memo(const std::string& text, const std::stri
                          : wire::success_message(wire::DocumentEvaluationResultDto{});
   };
   // Superseded, the answer is dropped: found between lines, or deep in reading or writing a long one.
+  // The memo is then the one the evaluation went on from, kept for the next one to go on from.
   try {
     ResumedEvaluation resumed =
         evaluate_document_resuming(settings, units, text, saved, scope_id, memo, message);
-    if (evaluation_cancelled()) return dropped();
+    if (resumed.superseded) {
+      if (memo.valid) keep_sheet_memo(scope_id, std::move(memo), settings_writes);
+      return dropped();
+    }
     std::vector<uint8_t> answer = std::move(message).finish(std::move(resumed), memo);
     if (memo.valid) keep_sheet_memo(scope_id, std::move(memo), settings_writes);
     return answer;
