@@ -87,3 +87,5 @@ bool AppWindow::event(QEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_app_window.cpp"

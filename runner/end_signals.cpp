@@ -65,3 +65,5 @@ void EndSignals::readPending() {
 }
 
 }  // namespace kiv
+
+#include "moc_end_signals.cpp"

@@ -464,3 +464,5 @@ void SingleInstanceListener::drop(Caller& caller) {
 }
 
 }  // namespace kiv
+
+#include "moc_single_instance.cpp"

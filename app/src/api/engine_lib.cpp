@@ -208,3 +208,5 @@ void EngineLib::abandon(int64_t ticket) {
 }
 
 }  // namespace kiv
+
+#include "moc_engine_lib.cpp"

@@ -302,3 +302,5 @@ void EditorScreen::openMatrixBuilder() {
 }
 
 }  // namespace kiv
+
+#include "moc_editor_screen.cpp"

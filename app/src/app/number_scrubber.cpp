@@ -128,3 +128,5 @@ void NumberScrubber::showBadge() {
 }
 
 }  // namespace kiv
+
+#include "moc_number_scrubber.cpp"

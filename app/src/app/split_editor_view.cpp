@@ -247,3 +247,5 @@ void SplitEditorView::relayoutWorkspace() {
 }
 
 }  // namespace kiv
+
+#include "moc_split_editor_view.cpp"

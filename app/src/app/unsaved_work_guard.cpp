@@ -81,3 +81,5 @@ bool UnsavedWorkGuard::saveElsewhere() {
 }
 
 }  // namespace kiv
+
+#include "moc_unsaved_work_guard.cpp"

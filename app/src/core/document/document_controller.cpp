@@ -212,3 +212,5 @@ void DocumentController::showInPane(EditorPane pane, const ScratchpadPage& page)
 }
 
 }  // namespace kiv
+
+#include "moc_document_controller.cpp"

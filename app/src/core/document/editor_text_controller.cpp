@@ -163,3 +163,5 @@ QString EditorTextController::documentText() const {
 }
 
 }  // namespace kiv
+
+#include "moc_editor_text_controller.cpp"

@@ -62,3 +62,5 @@ int FindReplaceController::replaceAll(const QString& query, const QString& repla
 }
 
 }  // namespace kiv
+
+#include "moc_find_replace_controller.cpp"

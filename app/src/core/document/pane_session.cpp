@@ -476,3 +476,5 @@ void PaneSession::reroll(int lineIndex) {
 }
 
 }  // namespace kiv
+
+#include "moc_pane_session.cpp"

@@ -451,3 +451,5 @@ bool ScratchpadStorage::backupDue(const QDateTime& now) const {
 }
 
 }  // namespace kiv
+
+#include "moc_scratchpad_storage.cpp"

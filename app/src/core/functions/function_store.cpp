@@ -509,3 +509,5 @@ std::optional<QString> FunctionStore::definedFunctionName(const QString& line) c
 }
 
 }  // namespace kiv
+
+#include "moc_function_store.cpp"

@@ -19,3 +19,5 @@ void LocaleBinding::apply() {
 }
 
 }  // namespace kiv
+
+#include "moc_locale_binding.cpp"

@@ -105,3 +105,5 @@ QFuture<WriteOutcome> LocaleController::setLanguage(AppLanguage language) {
 }
 
 }  // namespace kiv
+
+#include "moc_locale_controller.cpp"

@@ -156,3 +156,5 @@ double Plot3dBadgeOrbit::yaw() const {
 }
 
 }  // namespace kiv
+
+#include "moc_plot3d_preview.cpp"

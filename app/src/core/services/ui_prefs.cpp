@@ -236,3 +236,5 @@ void UiPrefs::scheduleSave() {
 }
 
 }  // namespace kiv
+
+#include "moc_ui_prefs.cpp"

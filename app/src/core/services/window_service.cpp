@@ -271,3 +271,5 @@ void WindowService::finishClosing() {
 }
 
 }  // namespace kiv
+
+#include "moc_window_service.cpp"

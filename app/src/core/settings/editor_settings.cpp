@@ -40,3 +40,5 @@ QString InMemoryEditorSettings::defaultEngineSettingsText() {
 }
 
 }  // namespace kiv
+
+#include "moc_editor_settings.cpp"

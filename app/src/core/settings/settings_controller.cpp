@@ -396,3 +396,5 @@ void SettingsController::finishRefresh(const RateRefreshOutcome& outcome) {
 }
 
 }  // namespace kiv
+
+#include "moc_settings_controller.cpp"

@@ -73,3 +73,5 @@ bool SmartKeyFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_smart_key_filter.cpp"

@@ -405,3 +405,5 @@ void SyntaxHighlightController::highlightBlock(const QString& text) {
 }
 
 }  // namespace kiv
+
+#include "moc_syntax_highlight_controller.cpp"

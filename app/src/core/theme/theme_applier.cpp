@@ -116,3 +116,5 @@ void ThemeBinding::apply() {
 }
 
 }  // namespace kiv
+
+#include "moc_theme_applier.cpp"

@@ -125,3 +125,5 @@ void ThemeController::saveAndNotify() {
 }
 
 }  // namespace kiv
+
+#include "moc_theme_controller.cpp"

@@ -57,3 +57,5 @@ void ActionRow::place() {
 }
 
 }  // namespace kiv
+
+#include "moc_action_row.cpp"

@@ -191,3 +191,5 @@ void AppButton::animateHover(double target) {
 }
 
 }  // namespace kiv
+
+#include "moc_app_button.cpp"

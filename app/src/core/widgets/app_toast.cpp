@@ -290,3 +290,5 @@ void ToastWidget::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace kiv
+
+#include "moc_app_toast.cpp"

@@ -26,3 +26,5 @@ void DropDownBox::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_drop_down_box.cpp"

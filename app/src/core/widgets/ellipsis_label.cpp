@@ -66,3 +66,5 @@ void EllipsisLabel::refit() {
 }
 
 }  // namespace kiv
+
+#include "moc_ellipsis_label.cpp"

@@ -282,3 +282,5 @@ void FlagBadge::paintEvent(QPaintEvent* /*event*/) {
 }
 
 }  // namespace kiv
+
+#include "moc_flag_badge.cpp"

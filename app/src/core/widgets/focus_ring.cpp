@@ -91,3 +91,5 @@ void FocusRing::paintEvent(QPaintEvent* /*event*/) {
 }
 
 }  // namespace kiv
+
+#include "moc_focus_ring.cpp"

@@ -190,3 +190,5 @@ void FramelessTitleBar::retranslate() {
 }
 
 }  // namespace kiv
+
+#include "moc_frameless_title_bar.cpp"

@@ -120,3 +120,5 @@ void GlobalScaleWrapper::showDirectly() {
 }
 
 }  // namespace kiv
+
+#include "moc_global_scale_wrapper.cpp"

@@ -290,3 +290,5 @@ void LanguageMenuButton::showMenu() {
 }
 
 }  // namespace kiv
+
+#include "moc_language_menu_button.cpp"

@@ -86,3 +86,5 @@ void MetricBadge::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace kiv
+
+#include "moc_metric_badge.cpp"

@@ -161,3 +161,5 @@ void MicroScrollbar::paintEvent(QPaintEvent*) {
 }
 
 }  // namespace kiv
+
+#include "moc_micro_scrollbar.cpp"

@@ -184,3 +184,5 @@ void DialogSurface::paintEvent(QPaintEvent* /*event*/) {
 }
 
 }  // namespace kiv
+
+#include "moc_modal_barrier.cpp"

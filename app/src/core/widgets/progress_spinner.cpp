@@ -57,3 +57,5 @@ QIcon ProgressSpinner::frame(const QColor& color, qreal devicePixelRatio) const 
 }
 
 }  // namespace kiv
+
+#include "moc_progress_spinner.cpp"

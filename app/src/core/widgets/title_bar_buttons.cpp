@@ -110,3 +110,5 @@ TitleButtonColors MoreMenuButton::colors() const {
 }
 
 }  // namespace kiv
+
+#include "moc_title_bar_buttons.cpp"

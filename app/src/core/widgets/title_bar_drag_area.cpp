@@ -164,3 +164,5 @@ void TitleBarDragArea::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_title_bar_drag_area.cpp"

@@ -23,3 +23,5 @@ void ToastQueue::showNext() {
 }
 
 }  // namespace kiv
+
+#include "moc_toast_queue.cpp"

@@ -124,3 +124,5 @@ void ToggleSwitch::paintEvent(QPaintEvent* /*event*/) {
 }
 
 }  // namespace kiv
+
+#include "moc_toggle_switch.cpp"

@@ -298,3 +298,5 @@ void AboutKivDialog::close() {
 }
 
 }  // namespace kiv
+
+#include "moc_about_dialog.cpp"

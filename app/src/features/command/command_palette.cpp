@@ -343,3 +343,5 @@ bool CommandPalette::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_command_palette.cpp"

@@ -351,3 +351,5 @@ void EditorExportDialog::close() {
 }
 
 }  // namespace kiv
+
+#include "moc_export_dialog.cpp"

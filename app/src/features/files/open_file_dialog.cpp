@@ -216,3 +216,5 @@ void EditorOpenFileDialog::close() {
 }
 
 }  // namespace kiv
+
+#include "moc_open_file_dialog.cpp"

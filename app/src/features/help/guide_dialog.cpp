@@ -447,3 +447,5 @@ void GuideDialog::close() {
 }
 
 }  // namespace kiv
+
+#include "moc_guide_dialog.cpp"

@@ -353,3 +353,5 @@ void GuideMarkdown::build() {
 }
 
 }  // namespace kiv
+
+#include "moc_guide_markdown.cpp"

@@ -147,3 +147,5 @@ void LiveExampleCard::build() {
 }
 
 }  // namespace kiv
+
+#include "moc_live_example_card.cpp"

@@ -568,3 +568,5 @@ void WelcomeTourDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_onboarding.cpp"

@@ -473,3 +473,5 @@ bool MatrixBuilderDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_matrix_builder_dialog.cpp"

@@ -147,3 +147,5 @@ void ExpandedMatrixDialog::copyCsv() {
 }
 
 }  // namespace kiv
+
+#include "moc_matrix_inspector_dialog.cpp"

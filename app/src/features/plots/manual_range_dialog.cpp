@@ -113,3 +113,5 @@ void ManualRangeDialog::dismiss() {
 }
 
 }  // namespace kiv
+
+#include "moc_manual_range_dialog.cpp"

@@ -552,3 +552,5 @@ void Plot3dStudio::closeStudio() {
 }
 
 }  // namespace kiv
+
+#include "moc_plot3d_studio.cpp"

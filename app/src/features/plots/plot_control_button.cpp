@@ -196,3 +196,5 @@ QScrollArea* scrollingButtonStrip(QWidget& strip, const QString& name, int extra
 }
 
 }  // namespace kiv
+
+#include "moc_plot_control_button.cpp"

@@ -386,3 +386,5 @@ void PlotViewer::openInBrowser() {
 }
 
 }  // namespace kiv
+
+#include "moc_plot_viewer.cpp"

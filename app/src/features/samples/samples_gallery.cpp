@@ -259,3 +259,5 @@ void SamplesGallery::close() {
 }
 
 }  // namespace kiv
+
+#include "moc_samples_gallery.cpp"

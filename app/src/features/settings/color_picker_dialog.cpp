@@ -210,3 +210,5 @@ QPointer<ColorPickerDialog> ColorPickerDialog::show(QWidget* context, QColor cur
 }
 
 }  // namespace kiv
+
+#include "moc_color_picker_dialog.cpp"

@@ -385,3 +385,5 @@ QPointer<SettingsCenterDialog> SettingsCenterDialog::show(QWidget* context, std:
 }
 
 }  // namespace kiv
+
+#include "moc_settings_center_dialog.cpp"

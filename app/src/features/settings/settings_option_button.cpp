@@ -150,3 +150,5 @@ bool SettingsOptionButton::event(QEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_settings_option_button.cpp"

@@ -203,3 +203,5 @@ void SettingsSectionCard::setTrailing(QWidget* trailing) {
 }
 
 }  // namespace kiv
+
+#include "moc_settings_style.cpp"

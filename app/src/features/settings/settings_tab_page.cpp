@@ -29,3 +29,5 @@ void SettingsTabPage::addCard(SettingsSectionCard* card) {
 }
 
 }  // namespace kiv
+
+#include "moc_settings_tabs.cpp"

@@ -92,3 +92,5 @@ void SyntaxTokenTile::elideSample() {
 }
 
 }  // namespace kiv
+
+#include "moc_settings_token_tile.cpp"

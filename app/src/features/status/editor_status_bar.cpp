@@ -324,3 +324,5 @@ QMenu* EditorStatusBar::makeSamplesMenu(QWidget* parent) {
 }
 
 }  // namespace kiv
+
+#include "moc_editor_status_bar.cpp"

@@ -757,3 +757,5 @@ void TelemetryFooterBar::buildRight(QHBoxLayout* row, QWidget* parent) {
 }
 
 }  // namespace kiv
+
+#include "moc_telemetry_footer.cpp"

@@ -90,3 +90,5 @@ void UpdatePrompt::report(const UpdateCheckResult& result, bool manual) {
 }
 
 }  // namespace kiv
+
+#include "moc_update_prompt.cpp"

@@ -115,3 +115,5 @@ UpdateCheckResult UpdateService::readAnswer(const HttpsAnswer& answer) {
 }
 
 }  // namespace kiv
+
+#include "moc_update_service.cpp"

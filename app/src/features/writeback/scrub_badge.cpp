@@ -91,3 +91,5 @@ void ScrubBadge::paintEvent(QPaintEvent* /*event*/) {
 }
 
 }  // namespace kiv
+
+#include "moc_scrub_badge.cpp"

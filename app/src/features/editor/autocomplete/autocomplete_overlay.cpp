@@ -224,3 +224,5 @@ void AutocompleteOverlayWidget::wheelEvent(QWheelEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_autocomplete_overlay.cpp"

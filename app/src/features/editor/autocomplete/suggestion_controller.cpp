@@ -235,3 +235,5 @@ void SuggestionController::apply(const AutocompleteItem& item, const PrefixInfo&
 }
 
 }  // namespace kiv
+
+#include "moc_suggestion_controller.cpp"

@@ -259,3 +259,5 @@ void FindReplaceBar::paintEvent(QPaintEvent* /*event*/) {
 }
 
 }  // namespace kiv
+
+#include "moc_find_replace_bar.cpp"

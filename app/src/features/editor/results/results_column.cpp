@@ -432,3 +432,5 @@ void ResultsColumn::wheelEvent(QWheelEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_results_column.cpp"

@@ -393,3 +393,5 @@ void ScratchpadTabStrip::paintEvent(QPaintEvent* /*event*/) {
 }
 
 }  // namespace kiv
+
+#include "moc_tab_strip.cpp"

@@ -102,3 +102,5 @@ void DetachedPaneHeader::paintEvent(QPaintEvent* /*event*/) {
 }
 
 }  // namespace kiv
+
+#include "moc_detached_pane_header.cpp"

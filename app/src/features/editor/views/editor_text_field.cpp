@@ -495,3 +495,5 @@ void EditorTextField::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_editor_text_field.cpp"

@@ -244,3 +244,5 @@ bool EmptyPageOverlay::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_empty_page_overlay.cpp"

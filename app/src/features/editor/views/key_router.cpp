@@ -52,3 +52,5 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_key_router.cpp"

@@ -64,3 +64,5 @@ void LineNumbersGutter::wheelEvent(QWheelEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_line_numbers_gutter.cpp"

@@ -33,3 +33,5 @@ void NoticeBanner::showNotice(const QString& message, const QString& actionLabel
 }
 
 }  // namespace kiv
+
+#include "moc_notice_banner.cpp"

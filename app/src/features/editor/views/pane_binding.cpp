@@ -79,3 +79,5 @@ void PaneBinding::followController() {
 }
 
 }  // namespace kiv
+
+#include "moc_pane_binding.cpp"

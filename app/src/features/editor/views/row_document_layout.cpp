@@ -831,3 +831,5 @@ void RowDocumentLayout::drawLongBlock(QPainter* painter, const PaintContext& con
 }
 
 }  // namespace kiv
+
+#include "moc_row_document_layout.cpp"

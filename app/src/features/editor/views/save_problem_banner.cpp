@@ -37,3 +37,5 @@ void SaveProblemBanner::setProblems(const std::optional<QString>& sheets, const 
 }
 
 }  // namespace kiv
+
+#include "moc_save_problem_banner.cpp"

@@ -70,3 +70,5 @@ void SplitDivider::mouseDoubleClickEvent(QMouseEvent* /*event*/) {
 }
 
 }  // namespace kiv
+
+#include "moc_split_divider.cpp"

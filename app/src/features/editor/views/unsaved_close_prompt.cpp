@@ -62,3 +62,5 @@ UnsavedClosePrompt::UnsavedClosePrompt(const QString& reason, Choices choices)
 }
 
 }  // namespace kiv
+
+#include "moc_unsaved_close_prompt.cpp"

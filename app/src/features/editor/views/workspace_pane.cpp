@@ -128,3 +128,5 @@ void WorkspacePane::relayout() {
 }
 
 }  // namespace kiv
+
+#include "moc_workspace_pane.cpp"

@@ -59,3 +59,5 @@ ConfirmDialog::ConfirmDialog(const QString& title, const QString& text, const QS
 }
 
 }  // namespace kiv
+
+#include "moc_confirm_dialog.cpp"

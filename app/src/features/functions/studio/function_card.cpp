@@ -170,3 +170,5 @@ void FunctionCard::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_function_card.cpp"

@@ -277,3 +277,5 @@ bool FunctionEditorDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_function_editor_dialog.cpp"

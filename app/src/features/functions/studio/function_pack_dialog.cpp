@@ -299,3 +299,5 @@ void FunctionPackDialog::executeImport() {
 }
 
 }  // namespace kiv
+
+#include "moc_function_pack_dialog.cpp"

@@ -251,3 +251,5 @@ void PaletteRow::mousePressEvent(QMouseEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_function_palette.cpp"

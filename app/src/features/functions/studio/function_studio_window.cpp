@@ -495,3 +495,5 @@ void FunctionStudioWindow::showWriteFailure(const QString& error) {
 }
 
 }  // namespace kiv
+
+#include "moc_function_studio_window.cpp"

@@ -383,3 +383,5 @@ void LiveFunctionTester::refreshResult() {
 }
 
 }  // namespace kiv
+
+#include "moc_live_function_tester.cpp"

@@ -421,3 +421,5 @@ bool ActivityBadge::event(QEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_activity_badge.cpp"

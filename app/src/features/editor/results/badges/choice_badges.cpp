@@ -390,3 +390,5 @@ void ColorBadge::paintEvent(QPaintEvent* /*event*/) {
 }
 
 }  // namespace kiv
+
+#include "moc_choice_badges.cpp"

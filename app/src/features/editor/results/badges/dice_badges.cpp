@@ -471,3 +471,5 @@ QPointer<ModalBarrier> showRollHistoryDialog(QWidget* context, const RollHistory
 }
 
 }  // namespace kiv
+
+#include "moc_dice_badges.cpp"

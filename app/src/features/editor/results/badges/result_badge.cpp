@@ -93,3 +93,5 @@ std::unique_ptr<ResultBadge> makeResultBadge(ResultView view, const BadgeService
 }
 
 }  // namespace kiv
+
+#include "moc_result_badge.cpp"

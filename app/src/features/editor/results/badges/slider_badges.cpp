@@ -269,3 +269,5 @@ void StepperBadge::wheelEvent(QWheelEvent* event) {
 }
 
 }  // namespace kiv
+
+#include "moc_slider_badges.cpp"

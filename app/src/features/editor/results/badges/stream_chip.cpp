@@ -430,3 +430,5 @@ void StreamInspectorDialog::refresh() {
 }
 
 }  // namespace kiv
+
+#include "moc_stream_chip.cpp"
