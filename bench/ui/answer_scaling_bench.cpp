@@ -7,13 +7,15 @@
 // digit on the new line. A burst: 40 digits typed one after another, each painted, as fast as the
 // window takes them, timed from the last key to its answer; then taken away again the same way.
 // Memory: the growth of the resident memory from before the window opened the sheet until its
-// first answer is in; beside it, the growth of what the allocator has handed out, which the way
-// freed room lies between the pages held does not blur.
+// first answer is in, and again once the window has settled (the highlighter done, the window
+// painted, no evaluation running), the state a sheet left open stays in; beside them, the growth of
+// what the allocator has handed out, which the way freed room lies between the pages held does not
+// blur.
 //
 // Prints one row per sheet. With --guard it is a test: at 100,000 lines a key's answer (single keys
 // and a burst) must come within twice its time at 1,000 lines, the sheets typed into in turn in one
 // run, the least of a few rounds each; and the window and the engine together may hold at most
-// 2 KB per line of the 100,000-line sheet.
+// 2 KB per line of the 100,000-line sheet, at its first answer and settled.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "kiv/app/core/text/syntax_highlight_controller.h"
 #include "kiv/app/features/editor/results/results_column.h"
 #include "window_bench_support.h"
 
@@ -64,12 +67,17 @@ class AnswerRun {
     QApplication::processEvents();
     m_grown = static_cast<double>(residentBytes()) - static_cast<double>(m_before);
     m_allocated = static_cast<double>(allocatedBytes()) - static_cast<double>(m_allocatedBefore);
+    settle();
+    m_settled = static_cast<double>(residentBytes()) - static_cast<double>(m_before);
+    m_allocatedSettled = static_cast<double>(allocatedBytes()) - static_cast<double>(m_allocatedBefore);
   }
 
   bool loaded() { return m_window->pane().resultsColumn().rowCount() > 0 && answerShown(); }
   int lines() const { return m_lines; }
   double grownBytes() const { return m_grown; }
   double allocatedGrowth() const { return m_allocated; }
+  double settledBytes() const { return m_settled; }
+  double settledAllocated() const { return m_allocatedSettled; }
 
   // One key, timed until its answer is shown.
   double key(const QString& text) {
@@ -93,6 +101,21 @@ class AnswerRun {
 
  private:
   EditorTextField& editor() { return m_window->editor(); }
+
+  // Until the highlighter has nothing left to do and no evaluation runs, the window painted.
+  void settle() {
+    SyntaxHighlightController& highlighter =
+        m_window->controller().pane(EditorPane::Main).editor().highlighter();
+    QElapsedTimer patience;
+    patience.start();
+    do {
+      if (patience.elapsed() > 120000) qFatal("the window did not settle");
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      m_window->editor().viewport()->repaint();
+      m_window->pane().resultsColumn().repaint();
+    } while (highlighter.isRestyling() || m_window->evaluating());
+    QApplication::processEvents();
+  }
 
   void press(const QString& text) {
     const QString typed = text == QStringLiteral("\n") ? QStringLiteral("\r") : text;
@@ -131,6 +154,8 @@ class AnswerRun {
   size_t m_allocatedBefore;
   double m_grown = 0;
   double m_allocated = 0;
+  double m_settled = 0;
+  double m_allocatedSettled = 0;
   std::unique_ptr<BenchWindow> m_window;
 };
 
@@ -174,12 +199,14 @@ int measure(bool guarding) {
   for (int round = 0; round < 5; ++round) {
     for (size_t i = 0; i < runs.size(); ++i) typeRound(*runs[i], times[i]);
   }
-  std::printf("%-14s %14s %14s %10s %12s %12s\n", "sheet", "key→answer ms", "burst→answer", "memory MB",
-              "bytes/line", "heap b/line");
+  std::printf("%-14s %14s %14s %10s %12s %12s %12s %12s\n", "sheet", "key→answer ms", "burst→answer",
+              "memory MB", "bytes/line", "heap b/line", "settled b/l", "settled heap");
   for (size_t i = 0; i < runs.size(); ++i) {
-    std::printf("%-14s %14.2f %14.2f %10.1f %12.0f %12.0f\n", names[i], times[i].single, times[i].burst,
-                runs[i]->grownBytes() / 1e6, runs[i]->grownBytes() / runs[i]->lines(),
-                runs[i]->allocatedGrowth() / runs[i]->lines());
+    const double lines = runs[i]->lines();
+    std::printf("%-14s %14.2f %14.2f %10.1f %12.0f %12.0f %12.0f %12.0f\n", names[i], times[i].single,
+                times[i].burst, runs[i]->grownBytes() / 1e6, runs[i]->grownBytes() / lines,
+                runs[i]->allocatedGrowth() / lines, runs[i]->settledBytes() / lines,
+                runs[i]->settledAllocated() / lines);
   }
   bool holds = true;
   const auto check = [&holds](const char* what, double value, double most) {
@@ -190,6 +217,8 @@ int measure(bool guarding) {
   check("key to answer, 100,000 lines against 1,000", times[2].single / times[0].single, kMostRatio);
   check("burst to answer, 100,000 lines against 1,000", times[2].burst / times[0].burst, kMostRatio);
   check("bytes per line held at 100,000 lines", runs[2]->grownBytes() / runs[2]->lines(), kMostBytesPerLine);
+  check("bytes per line held at 100,000 lines, settled", runs[2]->settledBytes() / runs[2]->lines(),
+        kMostBytesPerLine);
   std::fflush(stdout);
   return guarding && !holds ? 1 : 0;
 }
