@@ -8,14 +8,16 @@
 // window takes them, timed from the last key to its answer; then taken away again the same way.
 // Memory: the growth of the resident memory from before the window opened the sheet until its
 // first answer is in, and again once the window has settled (the highlighter done, the window
-// painted, no evaluation running), the state a sheet left open stays in; beside them, the growth of
-// what the allocator has handed out, which the way freed room lies between the pages held does not
-// blur.
+// painted, no evaluation running), the state a sheet left open stays in; and after the keys were
+// typed into it (each round takes its keys away again, so what stays is what typing left held),
+// adding the growth of the resident memory over each of its rounds, settled; beside them, the
+// growth of what the allocator has handed out, which the way freed room lies between the pages
+// held does not blur.
 //
 // Prints one row per sheet. With --guard it is a test: at 100,000 lines a key's answer (single keys
 // and a burst) must come within twice its time at 1,000 lines, the sheets typed into in turn in one
 // run, the least of a few rounds each; and the window and the engine together may hold at most
-// 2 KB per line of the 100,000-line sheet, at its first answer and settled.
+// 2 KB per line of the 100,000-line sheet, at its first answer, settled and after typing.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -78,6 +80,16 @@ class AnswerRun {
   double allocatedGrowth() const { return m_allocated; }
   double settledBytes() const { return m_settled; }
   double settledAllocated() const { return m_allocatedSettled; }
+  double typedBytes() const { return m_settled + m_typedGrowth; }
+
+  // A round of keys, and what the memory grew by over it once the window settled again.
+  template <class Round>
+  void typeAndSettle(Round&& round) {
+    const size_t before = residentBytes();
+    round(*this);
+    settle();
+    m_typedGrowth += static_cast<double>(residentBytes()) - static_cast<double>(before);
+  }
 
   // One key, timed until its answer is shown.
   double key(const QString& text) {
@@ -102,6 +114,7 @@ class AnswerRun {
  private:
   EditorTextField& editor() { return m_window->editor(); }
 
+ public:
   // Until the highlighter has nothing left to do and no evaluation runs, the window painted.
   void settle() {
     SyntaxHighlightController& highlighter =
@@ -117,6 +130,7 @@ class AnswerRun {
     QApplication::processEvents();
   }
 
+ private:
   void press(const QString& text) {
     const QString typed = text == QStringLiteral("\n") ? QStringLiteral("\r") : text;
     QKeyEvent event(QEvent::KeyPress, keyCode(text), Qt::NoModifier, typed);
@@ -156,6 +170,7 @@ class AnswerRun {
   double m_allocated = 0;
   double m_settled = 0;
   double m_allocatedSettled = 0;
+  double m_typedGrowth = 0;
   std::unique_ptr<BenchWindow> m_window;
 };
 
@@ -194,19 +209,20 @@ int measure(bool guarding) {
   }
   // The first keys of the process fill the caches of fonts and glyphs.
   AnswerTimes warm;
-  typeRound(*runs[0], warm);
+  runs[0]->typeAndSettle([&warm](AnswerRun& run) { typeRound(run, warm); });
   std::vector<AnswerTimes> times(runs.size());
   for (int round = 0; round < 5; ++round) {
-    for (size_t i = 0; i < runs.size(); ++i) typeRound(*runs[i], times[i]);
+    for (size_t i = 0; i < runs.size(); ++i)
+      runs[i]->typeAndSettle([&times, i](AnswerRun& run) { typeRound(run, times[i]); });
   }
-  std::printf("%-14s %14s %14s %10s %12s %12s %12s %12s\n", "sheet", "key→answer ms", "burst→answer",
-              "memory MB", "bytes/line", "heap b/line", "settled b/l", "settled heap");
+  std::printf("%-14s %14s %14s %10s %12s %12s %12s %12s %12s\n", "sheet", "key→answer ms", "burst→answer",
+              "memory MB", "bytes/line", "heap b/line", "settled b/l", "settled heap", "typed b/l");
   for (size_t i = 0; i < runs.size(); ++i) {
     const double lines = runs[i]->lines();
-    std::printf("%-14s %14.2f %14.2f %10.1f %12.0f %12.0f %12.0f %12.0f\n", names[i], times[i].single,
+    std::printf("%-14s %14.2f %14.2f %10.1f %12.0f %12.0f %12.0f %12.0f %12.0f\n", names[i], times[i].single,
                 times[i].burst, runs[i]->grownBytes() / 1e6, runs[i]->grownBytes() / lines,
                 runs[i]->allocatedGrowth() / lines, runs[i]->settledBytes() / lines,
-                runs[i]->settledAllocated() / lines);
+                runs[i]->settledAllocated() / lines, runs[i]->typedBytes() / lines);
   }
   bool holds = true;
   const auto check = [&holds](const char* what, double value, double most) {
@@ -218,6 +234,8 @@ int measure(bool guarding) {
   check("burst to answer, 100,000 lines against 1,000", times[2].burst / times[0].burst, kMostRatio);
   check("bytes per line held at 100,000 lines", runs[2]->grownBytes() / runs[2]->lines(), kMostBytesPerLine);
   check("bytes per line held at 100,000 lines, settled", runs[2]->settledBytes() / runs[2]->lines(),
+        kMostBytesPerLine);
+  check("bytes per line held at 100,000 lines, after typing", runs[2]->typedBytes() / runs[2]->lines(),
         kMostBytesPerLine);
   std::fflush(stdout);
   return guarding && !holds ? 1 : 0;
