@@ -81,14 +81,17 @@ class AnswerRun {
   double settledBytes() const { return m_settled; }
   double settledAllocated() const { return m_allocatedSettled; }
   double typedBytes() const { return m_settled + m_typedGrowth; }
+  double typedAllocated() const { return m_allocatedSettled + m_typedAllocated; }
 
   // A round of keys, and what the memory grew by over it once the window settled again.
   template <class Round>
   void typeAndSettle(Round&& round) {
     const size_t before = residentBytes();
+    const size_t allocatedBefore = allocatedBytes();
     round(*this);
     settle();
     m_typedGrowth += static_cast<double>(residentBytes()) - static_cast<double>(before);
+    m_typedAllocated += static_cast<double>(allocatedBytes()) - static_cast<double>(allocatedBefore);
   }
 
   // One key, timed until its answer is shown.
@@ -171,6 +174,7 @@ class AnswerRun {
   double m_settled = 0;
   double m_allocatedSettled = 0;
   double m_typedGrowth = 0;
+  double m_typedAllocated = 0;
   std::unique_ptr<BenchWindow> m_window;
 };
 
@@ -215,14 +219,16 @@ int measure(bool guarding) {
     for (size_t i = 0; i < runs.size(); ++i)
       runs[i]->typeAndSettle([&times, i](AnswerRun& run) { typeRound(run, times[i]); });
   }
-  std::printf("%-14s %14s %14s %10s %12s %12s %12s %12s %12s\n", "sheet", "key→answer ms", "burst→answer",
-              "memory MB", "bytes/line", "heap b/line", "settled b/l", "settled heap", "typed b/l");
+  std::printf("%-14s %14s %14s %10s %12s %12s %12s %12s %12s %12s\n", "sheet", "key→answer ms",
+              "burst→answer", "memory MB", "bytes/line", "heap b/line", "settled b/l", "settled heap",
+              "typed b/l", "typed heap");
   for (size_t i = 0; i < runs.size(); ++i) {
     const double lines = runs[i]->lines();
-    std::printf("%-14s %14.2f %14.2f %10.1f %12.0f %12.0f %12.0f %12.0f %12.0f\n", names[i], times[i].single,
-                times[i].burst, runs[i]->grownBytes() / 1e6, runs[i]->grownBytes() / lines,
+    std::printf("%-14s %14.2f %14.2f %10.1f %12.0f %12.0f %12.0f %12.0f %12.0f %12.0f\n", names[i],
+                times[i].single, times[i].burst, runs[i]->grownBytes() / 1e6, runs[i]->grownBytes() / lines,
                 runs[i]->allocatedGrowth() / lines, runs[i]->settledBytes() / lines,
-                runs[i]->settledAllocated() / lines, runs[i]->typedBytes() / lines);
+                runs[i]->settledAllocated() / lines, runs[i]->typedBytes() / lines,
+                runs[i]->typedAllocated() / lines);
   }
   bool holds = true;
   const auto check = [&holds](const char* what, double value, double most) {
