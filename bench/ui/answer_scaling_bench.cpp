@@ -7,8 +7,12 @@
 // digit on the new line. A burst: 40 digits typed one after another, each painted, as fast as the
 // window takes them, timed from the last key to its answer; then taken away again the same way.
 // Memory: the growth of the resident memory from before the window opened the sheet until its
-// first answer is in; beside it, the growth of what the allocator has handed out, which the way
-// freed room lies between the pages held does not blur.
+// first answer is in, and again once the window has settled (the highlighter done, the window
+// painted, no evaluation running), the state a sheet left open stays in; and after the keys were
+// typed into it (each round takes its keys away again, so what stays is what typing left held),
+// adding the growth of the resident memory over each of its rounds, settled; beside them, the
+// growth of what the allocator has handed out, which the way freed room lies between the pages
+// held does not blur.
 //
 // The same keys also go where the cost of a key may hide: in the middle of the sheet (Return there
 // splits a line and the Backspace after it joins the two again, so every line below moves), in
@@ -19,7 +23,7 @@
 // Prints one row per sheet. With --guard it is a test: at 100,000 lines a key's answer (single keys
 // and a burst) must come within twice its time at 1,000 lines, the sheets typed into in turn in one
 // run, the least of a few rounds each; and the window and the engine together may hold at most
-// 2 KB per line of the 100,000-line sheet.
+// 2 KB per line of the 100,000-line sheet, at its first answer, settled and after typing.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -35,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "kiv/app/core/text/syntax_highlight_controller.h"
 #include "kiv/app/features/editor/results/results_column.h"
 #include "window_bench_support.h"
 
@@ -68,6 +73,9 @@ class AnswerRun {
     caretAtEndOfLine(-1);
     m_grown = static_cast<double>(residentBytes()) - static_cast<double>(m_before);
     m_allocated = static_cast<double>(allocatedBytes()) - static_cast<double>(m_allocatedBefore);
+    settle();
+    m_settled = static_cast<double>(residentBytes()) - static_cast<double>(m_before);
+    m_allocatedSettled = static_cast<double>(allocatedBytes()) - static_cast<double>(m_allocatedBefore);
   }
 
   // The caret at the end of line `line` (-1: of the sheet).
@@ -89,6 +97,21 @@ class AnswerRun {
   int lines() const { return m_lines; }
   double grownBytes() const { return m_grown; }
   double allocatedGrowth() const { return m_allocated; }
+  double settledBytes() const { return m_settled; }
+  double settledAllocated() const { return m_allocatedSettled; }
+  double typedBytes() const { return m_settled + m_typedGrowth; }
+  double typedAllocated() const { return m_allocatedSettled + m_typedAllocated; }
+
+  // A round of keys, and what the memory grew by over it once the window settled again.
+  template <class Round>
+  void typeAndSettle(Round&& round) {
+    const size_t before = residentBytes();
+    const size_t allocatedBefore = allocatedBytes();
+    round(*this);
+    settle();
+    m_typedGrowth += static_cast<double>(residentBytes()) - static_cast<double>(before);
+    m_typedAllocated += static_cast<double>(allocatedBytes()) - static_cast<double>(allocatedBefore);
+  }
 
   // One key, timed until its answer is shown.
   double key(const QString& text) {
@@ -127,6 +150,23 @@ class AnswerRun {
  private:
   EditorTextField& editor() { return m_window->editor(); }
 
+ public:
+  // Until the highlighter has nothing left to do and no evaluation runs, the window painted.
+  void settle() {
+    SyntaxHighlightController& highlighter =
+        m_window->controller().pane(EditorPane::Main).editor().highlighter();
+    QElapsedTimer patience;
+    patience.start();
+    do {
+      if (patience.elapsed() > 120000) qFatal("the window did not settle");
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      m_window->editor().viewport()->repaint();
+      m_window->pane().resultsColumn().repaint();
+    } while (highlighter.isRestyling() || m_window->evaluating());
+    QApplication::processEvents();
+  }
+
+ private:
   void press(const QString& text) {
     const QString typed = text == QStringLiteral("\n") ? QStringLiteral("\r") : text;
     QKeyEvent event(QEvent::KeyPress, keyCode(text), Qt::NoModifier, typed);
@@ -164,6 +204,10 @@ class AnswerRun {
   size_t m_allocatedBefore;
   double m_grown = 0;
   double m_allocated = 0;
+  double m_settled = 0;
+  double m_allocatedSettled = 0;
+  double m_typedGrowth = 0;
+  double m_typedAllocated = 0;
   std::unique_ptr<BenchWindow> m_window;
 };
 
@@ -264,18 +308,23 @@ int measure(bool guarding, int load) {
   const BusyThreads busy(load);
   // The first keys of the process fill the caches of fonts and glyphs.
   AnswerTimes warm;
-  typeRound(*runs[0], warm);
+  runs[0]->typeAndSettle([&warm](AnswerRun& run) { typeRound(run, warm); });
   std::vector<AnswerTimes> times(runs.size());
   for (int round = 0; round < 5; ++round) {
-    for (size_t i = 0; i < runs.size(); ++i) typeRound(*runs[i], times[i]);
+    for (size_t i = 0; i < runs.size(); ++i)
+      runs[i]->typeAndSettle([&times, i](AnswerRun& run) { typeRound(run, times[i]); });
   }
-  std::printf("%-20s %14s %14s %14s %14s %10s %12s %12s\n", "sheet", "key→answer ms", "burst→answer",
-              "eager burst", "middle key", "memory MB", "bytes/line", "heap b/line");
+  std::printf("%-20s %14s %14s %14s %14s %10s %12s %12s %12s %12s %12s %12s\n", "sheet", "key→answer ms",
+              "burst→answer", "eager burst", "middle key", "memory MB", "bytes/line", "heap b/line",
+              "settled b/l", "settled heap", "typed b/l", "typed heap");
   for (size_t i = 0; i < runs.size(); ++i) {
-    std::printf("%-20s %14.2f %14.2f %14.2f %14.2f %10.1f %12.0f %12.0f\n", names[i], times[i].single,
-                times[i].burst, times[i].eager, runs[i]->lines() > 1 ? times[i].middle : 0.0,
-                runs[i]->grownBytes() / 1e6, runs[i]->grownBytes() / runs[i]->lines(),
-                runs[i]->allocatedGrowth() / runs[i]->lines());
+    const double lines = runs[i]->lines();
+    std::printf("%-20s %14.2f %14.2f %14.2f %14.2f %10.1f %12.0f %12.0f %12.0f %12.0f %12.0f %12.0f\n",
+                names[i], times[i].single, times[i].burst, times[i].eager,
+                runs[i]->lines() > 1 ? times[i].middle : 0.0, runs[i]->grownBytes() / 1e6,
+                runs[i]->grownBytes() / lines, runs[i]->allocatedGrowth() / lines,
+                runs[i]->settledBytes() / lines, runs[i]->settledAllocated() / lines,
+                runs[i]->typedBytes() / lines, runs[i]->typedAllocated() / lines);
   }
   bool holds = true;
   const auto check = [&holds](const char* what, double value, double most) {
@@ -290,6 +339,10 @@ int measure(bool guarding, int load) {
   check("key, names of both cases, 100,000 against 1,000", times[5].single / times[4].single, kMostRatio);
   check("burst, names of both cases, 100,000 against 1,000", times[5].burst / times[4].burst, kMostRatio);
   check("bytes per line held at 100,000 lines", runs[2]->grownBytes() / runs[2]->lines(), kMostBytesPerLine);
+  check("bytes per line held at 100,000 lines, settled", runs[2]->settledBytes() / runs[2]->lines(),
+        kMostBytesPerLine);
+  check("bytes per line held at 100,000 lines, after typing", runs[2]->typedBytes() / runs[2]->lines(),
+        kMostBytesPerLine);
   std::fflush(stdout);
   return guarding && !holds ? 1 : 0;
 }

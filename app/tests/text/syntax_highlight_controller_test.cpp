@@ -334,7 +334,7 @@ class SyntaxHighlightControllerTest : public QObject {
     m_controller->updateHighlights(lines);
     std::vector<QList<QTextLayout::FormatRange>> bulk;
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
-      bulk.push_back(block.layout()->formats());
+      bulk.push_back(shownFormats(block));
     m_controller->rehighlight();
     int number = 0;
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next(), ++number)
@@ -342,26 +342,29 @@ class SyntaxHighlightControllerTest : public QObject {
     QVERIFY(!bulk.front().isEmpty());
   }
 
-  // The answers of a long sheet are coloured in parts, the event loop turning between them: the
-  // first lines at once, the last ones after the keys and timers waiting meanwhile had their turn.
-  void aLongSheetIsColouredInParts() {
+  // The answers of a long sheet colour the lines in view at once and each other line when it is
+  // shown: a line never shown holds no layout and no formats, however long the sheet stays open.
+  void aLongSheetColoursALineWhenItIsShown() {
     const int count = 50000;
     m_document->setPlainText(QStringLiteral("12\n").repeated(count - 1) + QStringLiteral("12"));
     const std::vector<LineResultDto> lines(size_t(count), line("12", {span(0, 2, "number")}));
     m_controller->updateHighlights(lines);
     const QColor number = m_theme->currentTheme().syntaxNumber;
     QCOMPARE(colorAt(*m_document, 0, 0), number);
-    QCOMPARE(colorAt(*m_document, count - 1, 0), QColor());
-    // A timer queued now runs between the parts: when it runs, the last line is not coloured yet.
-    bool ranBeforeTheLastPart = false;
-    QTimer::singleShot(0, [&] { ranBeforeTheLastPart = colorAt(*m_document, count - 1, 0) == QColor(); });
-    QTRY_COMPARE_WITH_TIMEOUT(colorAt(*m_document, count - 1, 0), number, kiv::test::patienceMs());
-    QVERIFY(ranBeforeTheLastPart);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
+    QCoreApplication::processEvents();
+    QVERIFY(m_document->findBlockByNumber(count - 1).layout()->formats().isEmpty());
+    QVERIFY(m_document->findBlockByNumber(count / 2).layout()->formats().isEmpty());
+    m_controller->setLinesInView(size_t(count - 30), size_t(count - 1));
+    QCOMPARE(colorAt(*m_document, count - 30, 0), number);
+    QCOMPARE(colorAt(*m_document, count - 1, 0), number);
+    QCOMPARE(colorAt(*m_document, count - 31, 0), QColor());
   }
 
-  // A long sheet's new answer is coloured part by part. Whatever is typed between two parts, every
-  // block ends with the formats the highlighter's own pass gives the text as it then stands, and a
-  // block typed into before its part came has the new answer's colours at once, not the old one's.
+  // A long sheet's new answer colours the lines in view at once, the others when they are shown.
+  // Whatever is typed meanwhile, every block shows the formats the highlighter's own pass gives the
+  // text as it then stands, and a block typed into before it was shown has the new answer's colours
+  // at once, not the old one's.
   void anAnswerColouredInPartsEndsAsColouredWhole_data() {
     QTest::addColumn<int>("typedAt");  // the block typed into after the first part; -1: none
     QTest::addColumn<QString>("typed");
@@ -371,6 +374,7 @@ class SyntaxHighlightControllerTest : public QObject {
     QTest::newRow("a new line in a block not coloured yet") << 6000 << QStringLiteral("\n+");
   }
   void anAnswerColouredInPartsEndsAsColouredWhole() {
+    m_controller->setLinesInView(0, 20);
     QFETCH(int, typedAt);
     QFETCH(QString, typed);
     const int count = 10000;
@@ -407,19 +411,17 @@ class SyntaxHighlightControllerTest : public QObject {
     m_controller->updateHighlights(before);
     QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
     m_controller->updateHighlights(after);
-    QVERIFY(m_controller->isRestyling());
     QList<QTextLayout::FormatRange> typedFormats;
     if (typedAt >= 0) {
       QTextCursor cursor(m_document->findBlockByNumber(typedAt));
       cursor.movePosition(QTextCursor::EndOfBlock);
       cursor.insertText(typed);
       typedFormats = m_document->findBlockByNumber(typedAt).layout()->formats();
-      QVERIFY(m_controller->isRestyling());
     }
     QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
     std::vector<QList<QTextLayout::FormatRange>> inParts;
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
-      inParts.push_back(block.layout()->formats());
+      inParts.push_back(shownFormats(block));
     m_controller->rehighlight();
     int number = 0;
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next(), ++number)
@@ -440,12 +442,11 @@ class SyntaxHighlightControllerTest : public QObject {
     m_controller->updateHighlights(
         std::vector<LineResultDto>(size_t(count), line("12", {span(0, 2, "number")})));
     const QColor number = m_theme->currentTheme().syntaxNumber;
-    QVERIFY(m_controller->isRestyling());
     QCOMPARE(colorAt(*m_document, 40000, 0), number);
     QCOMPARE(colorAt(*m_document, 40040, 0), number);
     QCOMPARE(colorAt(*m_document, 39999, 0), QColor());
     QCOMPARE(colorAt(*m_document, 40041, 0), QColor());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
+    m_controller->setLinesInView(39990, 39999);
     QCOMPARE(colorAt(*m_document, 39999, 0), number);
   }
 
@@ -463,11 +464,10 @@ class SyntaxHighlightControllerTest : public QObject {
     m_controller->replaceText([&] { m_document->setPlainText(text); });
     const QColor number = m_theme->currentTheme().syntaxNumber;
     QCOMPARE(colorAt(*m_document, 0, 0), number);
-    QVERIFY(m_controller->isRestyling());
     QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
     std::vector<QList<QTextLayout::FormatRange>> inParts;
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
-      inParts.push_back(block.layout()->formats());
+      inParts.push_back(shownFormats(block));
     m_controller->rehighlight();
     int blockNumber = 0;
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next(), ++blockNumber)
@@ -483,6 +483,12 @@ class SyntaxHighlightControllerTest : public QObject {
   }
 
  private:
+  // A block's formats once the view has shown its line, as the editor's view does before it draws.
+  QList<QTextLayout::FormatRange> shownFormats(const QTextBlock& block) {
+    m_controller->setLinesInView(size_t(block.blockNumber()), size_t(block.blockNumber()));
+    return block.layout()->formats();
+  }
+
   InMemoryPreferencesStore m_store;
   std::unique_ptr<ThemeController> m_theme;
   std::unique_ptr<QTextDocument> m_document;

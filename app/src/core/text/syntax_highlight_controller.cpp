@@ -298,6 +298,7 @@ void SyntaxHighlightController::restyleDue(size_t from, bool clearPast) {
 void SyntaxHighlightController::setLinesInView(size_t first, size_t last) {
   m_viewFirst = first;
   m_viewLast = std::max(first, last);
+  if (QTextDocument* doc = document()) restyleLinesInView(*doc);
 }
 
 void SyntaxHighlightController::restyleLinesInView(QTextDocument& doc) {
@@ -325,28 +326,20 @@ void SyntaxHighlightController::restylePart(int budgetMs) {
     return;
   }
   restyleLinesInView(*doc);
+  // The other due lines wait until they are shown: coloured all at once, a long sheet would hold a
+  // layout, its formats and a converted line for every line it has. What is left to do here is
+  // taking the formats from the blocks past the last line.
+  if (!m_clearPast) {
+    m_restyling = false;
+    return;
+  }
   QElapsedTimer clock;
   clock.start();
-  size_t number = m_restyleFrom;
-  QTextBlock block;  // the block of `number`, once found
+  size_t number = std::max(m_restyleFrom, m_due.size());
+  QTextBlock block = doc->findBlockByNumber(static_cast<int>(std::min<size_t>(number, INT_MAX)));
   int dirtyFrom = -1;
   int dirtyEnd = -1;
-  for (int count = 1;; ++count) {
-    // Lines not due are stepped over, a long stretch of them jumped.
-    size_t next = number;
-    while (next < m_due.size() && !m_due[next]) ++next;
-    if (next >= m_due.size() && !m_clearPast) {
-      block = QTextBlock();
-      break;
-    }
-    if (!block.isValid() || next - number > 64) {
-      block = doc->findBlockByNumber(static_cast<int>(std::min<size_t>(next, INT_MAX)));
-    } else {
-      for (; number < next && block.isValid(); ++number) block = block.next();
-    }
-    number = next;
-    if (!block.isValid()) break;
-    if (number < m_due.size()) m_due[number] = false;
+  for (int count = 1; block.isValid(); ++count) {
     if (restyleBlock(block, number)) {
       const int position = block.position();
       if (dirtyFrom < 0) dirtyFrom = position;

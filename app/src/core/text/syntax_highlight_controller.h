@@ -30,7 +30,10 @@ class ThemeController;
 // so a keystroke re-colours only the edited block, and new results re-colour only the blocks
 // whose line changed. A block whose text no longer matches what the engine saw (typed since the
 // evaluation) keeps only the colours of its unchanged stretches, never a colour meant for other
-// characters. A theme change re-colours the whole document.
+// characters. A theme change re-colours the whole document. When many lines change at once, only
+// the lines in view are coloured then; the others are marked due and coloured when the view shows
+// them, so that a long sheet holds a text layout, formats and a converted line only for the lines
+// that were shown or edited. The view tells which lines it shows before it draws them.
 class SyntaxHighlightController : public QSyntaxHighlighter {
   Q_OBJECT
 
@@ -50,9 +53,10 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // Writes the document's whole text anew by calling write, and colours the new text afterwards
   // part by part (as the toolkit's own pass would colour it all within the write).
   void replaceText(const std::function<void()>& write);
-  // The lines the view shows: a restyle gives their blocks their formats first.
+  // The lines the view shows: those of them that are due get their formats now, before they are
+  // drawn, and a restyle gives them their formats first.
   void setLinesInView(size_t first, size_t last);
-  // Whether blocks are still being given new formats, part by part.
+  // Whether blocks past the last line are still losing their formats, part by part.
   bool isRestyling() const { return m_restyling; }
   // The format a role is drawn with in the current theme.
   QTextCharFormat formatFor(SyntaxRole role) const;
@@ -75,12 +79,11 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   void onContentsChange(int from, int charsRemoved, int charsAdded);
   Formats buildFormats() const;
   void rehighlightBlocks(const std::vector<size_t>& changed);
-  // Gives the blocks of the lines marked due their formats, part by part, the event loop turning
-  // between the parts, and lays out each part once. The toolkit's own pass lays the document out
-  // again after each block, which grows with the square of its length; and the answers of a
-  // quarter of a million lines taken in at once would hold the interface for seconds, keys typed
-  // meanwhile waiting and no save running. The first part runs at once. Blocks past the last line
-  // lose their formats on each pass, unless they are known to hold none (clearPast false).
+  // Gives the blocks in view of the lines marked due their formats at once; the other due lines
+  // wait until they are shown. The toolkit's own pass would colour and lay out every block, which
+  // grows with the square of the document's length and holds a layout for every line. Blocks past
+  // the last line lose their formats, part by part, the event loop turning between the parts,
+  // unless they are known to hold none (clearPast false).
   void restyleDue(size_t from, bool clearPast = true);
   void restyleAllBlocks();
   void restylePart(int budgetMs);

@@ -1,5 +1,6 @@
 #include "kiv/app/features/editor/views/pane_binding.h"
 
+#include <QEvent>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <algorithm>
@@ -23,6 +24,8 @@ PaneBinding::PaneBinding(WorkspacePane& pane, EditorTextController& controller, 
     if (m_controller && m_pane) m_controller->setScrollOffset(m_pane->editor().scrollOffset());
     tellLinesInView();
   });
+  // Lines come into view without a scroll too (a taller window, a shorter sheet above them).
+  editor.viewport()->installEventFilter(this);
   connect(&controller, &EditorTextController::scrollRequested, this, [this](double offset) {
     if (m_pane) m_pane->editor().verticalScrollBar()->setValue(qRound(offset));
   });
@@ -43,6 +46,11 @@ void PaneBinding::showResult(const std::shared_ptr<const DocumentEvaluationResul
   }
   m_pane->setResults(std::shared_ptr<const std::vector<LineResultDto>>(result, &result->lines), change);
   tellLinesInView();
+}
+
+bool PaneBinding::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint && m_pane && watched == m_pane->editor().viewport()) tellLinesInView();
+  return QObject::eventFilter(watched, event);
 }
 
 // The highlighter colours the lines in view first when a long answer is coloured in parts.

@@ -29,6 +29,10 @@ class PaneBinding : public QObject {
   void showResult(const std::shared_ptr<const DocumentEvaluationResultDto>& result,
                   const ResultLinesChange& change = {});
 
+ protected:
+  // Before the editor draws, the highlighter colours the lines it is about to show.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void reportSelection();
   void followController();
