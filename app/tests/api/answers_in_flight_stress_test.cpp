@@ -1,18 +1,14 @@
-#include <QProcess>
 #include <QThreadPool>
 #include <QtTest>
 #include <atomic>
-#include <cstdio>
 #include <memory>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "kiv/app/api/engine_client.h"
-#include "kiv/app/api/engine_lib.h"
 #include "kiv/app/api/reply_ports.h"
 #include "kiv/app/app/editor_screen.h"
 #include "support/built_engine.h"
+#include "support/heavy_answers.h"
 #include "support/real_engine_window.h"
 #include "support/test_main.h"
 #include "support/test_patience.h"
@@ -20,181 +16,17 @@
 namespace {
 
 constexpr int kRounds = 1000;
-constexpr char kEndingProgram[] = "EndWithAnswersInFlight";
-// The application ends kRounds times, in a few programs: a start of the program costs a second or
-// more with the sanitizers, so each program below ends many applications in turn.
-constexpr int kEndingPrograms = 4;
-// Every so many ends, the next application waits for its own answer before it ends in turn.
-constexpr int kEndsBetweenAnswers = 25;
-// Every so many ends, the application is the whole window's.
-constexpr int kEndsBetweenWindows = 10;
-// Answers each application gets from a thread of the engine's own as it ends, for a receiver that
-// outlives it.
-constexpr int kLastingAnswers = 32;
-// How much of the end of a failed program's output its test shows.
-constexpr int kReasonBytes = 800;
-
-// A sheet whose answer is long to compute and to read: big whole numbers, shown in full.
-QString heavySheet(int round) {
-  QStringList lines;
-  for (int line = 0; line < 24; ++line)
-    lines << QStringLiteral("n%1 = 3^%2 + %3").arg(line).arg(12000 + round % 97 + line).arg(round);
-  lines << QStringLiteral("n0 + n1");
-  return lines.join(QLatin1Char('\n'));
-}
-
-// Lets queued answers through, as many times as the round says: answers are caught at every stage.
-void letAnswersThrough(int times) {
-  for (int i = 0; i < times; ++i) QCoreApplication::processEvents();
-}
-
-// Waits until the engine has answered everything sent before: its worker answers in order, so a
-// line sent last and shown means every earlier request has finished; then the answers still being
-// read are read.
-bool engineIsQuiet(kiv::DocumentController& controller) {
-  controller.newPage(QStringLiteral("Last"), QStringLiteral("6 * 7"));
-  const kiv::PaneSession& session = controller.pane(kiv::EditorPane::Main);
-  const auto shown = [&session] {
-    const auto& result = session.result();
-    return result && !session.isEvaluating() && result->lines.size() == 1 &&
-           result->lines.front().raw == "6 * 7" && result->lines.front().result == "42";
-  };
-  if (!QTest::qWaitFor(shown, kiv::test::patienceMs())) return false;
-  return QThreadPool::globalInstance()->waitForDone(kiv::test::patienceMs());
-}
 
 struct Window : kiv::test::RealEngineWindow {
   Window() : kiv::test::RealEngineWindow(kiv::EngineClient::instance()) {}
 };
 
-// The engine's shutdown stops its worker for the rest of the process. The program below binds the
-// engine so that an application's end leaves it running, and runs that shutdown itself as its
-// last application ends, where the program's own end runs it.
-KivShutdownCallback g_engineShutdown = nullptr;
-
-KivShutdownCallback noShutdown() {
-  return nullptr;
-}
-
-void shutDownEngine() {
-  if (g_engineShutdown) g_engineShutdown(nullptr);
-}
-
-kiv::EngineResult<std::shared_ptr<kiv::EngineBinding>> engineLeftRunning() {
-  kiv::EngineResult<std::shared_ptr<kiv::EngineBinding>> loaded = kiv::EngineLib::loadFromDisk();
-  if (!loaded) return loaded;
-  std::shared_ptr<kiv::EngineBinding> library = loaded.value();
-  auto create = library->entry<KivCreateShutdownCallbackFn>("engine_create_shutdown_callback");
-  if (!create) return kiv::unexpected(create.error());
-  g_engineShutdown = create.value()();
-  auto lookup = [library](const std::string& name) -> void* {
-    if (name == "engine_create_shutdown_callback") return reinterpret_cast<void*>(&noShutdown);
-    kiv::EngineResult<void*> found = library->entry<void*>(name.c_str());
-    return found ? found.value() : nullptr;
-  };
-  return std::make_shared<kiv::EngineBinding>(lookup, library->description());
-}
-
-// Lives across the applications, as the engine's own start-up receiver does: its answers arrive
-// while an application ends.
-QObject& lastingReceiver() {
-  static QObject* const receiver = new QObject;
-  return *receiver;
-}
-
-// Opens ports of the lasting receiver and answers most of them from a thread of the engine's own,
-// which goes on while the application ends; the rest are never answered, as a request still being
-// computed as the program ends.
-std::vector<int64_t> answerTheLastingReceiver(std::thread& engine) {
-  kiv::ReplyPorts& ports = kiv::ReplyPorts::instance();
-  std::vector<int64_t> opened;
-  for (int i = 0; i < kLastingAnswers; ++i) {
-    if (i % 2 == 0) {
-      opened.push_back(ports.open(&lastingReceiver(), [](const QByteArray&) {}));
-    } else {
-      opened.push_back(ports.openReading(&lastingReceiver(),
-                                         [](const QByteArray&) -> std::function<void()> { return [] {}; }));
-    }
-  }
-  engine = std::thread([opened] {
-    const uint8_t message[] = {0, 1, 2};
-    for (size_t i = 0; i < opened.size() * 3 / 4; ++i) {
-      kiv::ReplyPorts::post(opened[i], message, 3);
-      std::this_thread::yield();
-    }
-  });
-  return opened;
-}
-
-// One application of the program below, which ends as this returns: 0, or the program's exit
-// code for a failure it has reported.
-int endOneApplication(int argc, char** argv, int round, bool last, std::thread& engine,
-                      std::vector<int64_t>& lastingPorts) {
-  static kiv::EngineLib* const library = new kiv::EngineLib(engineLeftRunning);
-  static kiv::EngineClient* const client = new kiv::EngineClient(*library);
-  const bool windowed = last || round % kEndsBetweenWindows == 0;
-  int applicationArgc = argc;
-  std::unique_ptr<QGuiApplication> application =
-      windowed ? std::make_unique<QApplication>(applicationArgc, argv)
-               : std::make_unique<QGuiApplication>(applicationArgc, argv);
-  // Added before the first port of this application opens: as in the program, the ports close
-  // before the engine stops.
-  if (last) qAddPostRoutine(&shutDownEngine);
-  if (!library->isInitialized() && !kiv::test::startBuiltEngine(*library)) {
-    std::fputs("the engine did not start\n", stderr);
-    return 2;
-  }
-  kiv::test::RealEngineDocument document;
-  std::unique_ptr<kiv::DocumentController> sheet = document.controller(*client);
-  kiv::DocumentController& controller = *sheet;
-  std::unique_ptr<kiv::EditorScreen> window;
-  if (windowed) window = std::make_unique<kiv::EditorScreen>(std::move(sheet));
-  if (round % kEndsBetweenAnswers == 0 && !engineIsQuiet(controller)) {
-    std::fprintf(stderr, "application %d got no answer of its own\n", round);
-    return 3;
-  }
-  for (int page = 0; page < 3; ++page) controller.newPage(QStringLiteral("Heavy"), heavySheet(round + page));
-  lastingPorts = answerTheLastingReceiver(engine);
-  letAnswersThrough(round % 4);
-  // The program's event loop ends here, and as it ends, the objects set to go later go (a footer
-  // rebuilt by an answer leaves its former groups so), before the window and the application do.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return 0;
-}
-
-// A program whose applications, one after another, send heavy sheets and end at once, their
-// answers still being computed, read or queued: started by the test below, in a process of its
-// own, as `EndWithAnswersInFlight <first round> <ends>`. Each application after the first gets
-// answers meant for the ones before it; every so often one waits for its own, which still come.
-// Most hold a sheet's controller alone, a third as costly to start as the window, which every so
-// often, and last, comes with its application as in the program.
-int endWithAnswersInFlight(int argc, char** argv) {
-  const int first = argc > 1 ? QByteArray(argv[1]).toInt() : 0;
-  const int ends = argc > 2 ? QByteArray(argv[2]).toInt() : 1;
-  // Outlives every application, whose ends finish their writes to it.
-  TestDataFolder folder;
-  for (int round = first; round < first + ends; ++round) {
-    std::thread engine;
-    std::vector<int64_t> lastingPorts;
-    const int failed = endOneApplication(argc, argv, round, round == first + ends - 1, engine, lastingPorts);
-    if (engine.joinable()) engine.join();
-    if (failed != 0) return failed;
-    for (const int64_t port : lastingPorts) {
-      if (!kiv::ReplyPorts::instance().isOpen(port)) continue;
-      std::fprintf(stderr, "a port stayed open after application %d ended\n", round);
-      return 4;
-    }
-  }
-  return 0;
-}
-
-const bool kEndingRegistered = kiv::test::registerTestClass(kEndingProgram, endWithAnswersInFlight);
-
 }  // namespace
 
-// Panes, sheets, windows and the application closing while the answers of heavy sheets are being
+// Panes, sheets and windows closing while the answers of heavy sheets are being
 // computed, read on a worker thread or queued for the interface thread: each answer is dropped
-// safely or shown where it belongs. Run under the sanitizers too (make test-asan-app).
+// safely or shown where it belongs. Run under the sanitizers too (make test-asan-app). The
+// application's own end is tried beside this, in application_end_stress_test.cpp.
 class AnswersInFlightStressTest : public QObject {
   Q_OBJECT
 
@@ -205,21 +37,21 @@ class AnswersInFlightStressTest : public QObject {
     auto window = std::make_unique<Window>();
     for (int round = 0; round < kRounds; ++round) {
       kiv::DocumentController& controller = window->screen->controller();
-      controller.newPage(QStringLiteral("Heavy"), heavySheet(round));
-      letAnswersThrough(round % 3);
+      controller.newPage(QStringLiteral("Heavy"), kiv::test::heavySheet(round));
+      kiv::test::letAnswersThrough(round % 3);
       switch (round % 5) {
         case 0:  // the sheet is closed
           controller.closePage(controller.activeIndex());
           break;
         case 1:  // the sheet is shown in the split pane, which closes again
           controller.detachTab(controller.activeIndex());
-          letAnswersThrough(round % 2);
+          kiv::test::letAnswersThrough(round % 2);
           controller.attachTab();
           controller.closePage(controller.activeIndex());
           break;
         case 2:  // the split pane opens and closes
           controller.toggleSplitScreen();
-          letAnswersThrough(round % 2);
+          kiv::test::letAnswersThrough(round % 2);
           controller.toggleSplitScreen();
           controller.closePage(controller.activeIndex());
           break;
@@ -230,7 +62,7 @@ class AnswersInFlightStressTest : public QObject {
           break;
       }
     }
-    QVERIFY(engineIsQuiet(window->screen->controller()));
+    QVERIFY(kiv::test::engineIsQuiet(window->screen->controller()));
     QCoreApplication::sendPostedEvents();
   }
 
@@ -249,31 +81,13 @@ class AnswersInFlightStressTest : public QObject {
         kiv::ReplyPorts::post(read, message, 3);
         kiv::ReplyPorts::post(handled, message, 3);
       });
-      letAnswersThrough(round % 3);
+      kiv::test::letAnswersThrough(round % 3);
       receiver.reset();
       engine.join();
     }
     QVERIFY(QThreadPool::globalInstance()->waitForDone(kiv::test::patienceMs()));
     QCoreApplication::sendPostedEvents();
     QVERIFY(shown.load() <= 2 * kRounds);
-  }
-
-  // The application ends while answers are computed, read or queued: each program ends normally.
-  void theApplicationEndsWithAnswersInFlight() {
-    constexpr int kEndsEach = kRounds / kEndingPrograms;
-    for (int program = 0; program < kEndingPrograms; ++program) {
-      QProcess ending;
-      ending.setProcessChannelMode(QProcess::MergedChannels);
-      ending.start(
-          QCoreApplication::applicationFilePath(),
-          {QLatin1String(kEndingProgram), QString::number(program * kEndsEach), QString::number(kEndsEach)});
-      // Checked once: the program may take what is left of the test's time.
-      QVERIFY2(ending.waitForFinished(kiv::test::lastWaitMs()),
-               qPrintable(QString::number(program) + QLatin1Char(' ') + kiv::test::timeLeftNote()));
-      // The end of what it wrote says why it failed: every application may have warned before.
-      QVERIFY2(ending.exitStatus() == QProcess::NormalExit && ending.exitCode() == 0,
-               ending.readAll().right(kReasonBytes).constData());
-    }
   }
 };
 
