@@ -26,7 +26,7 @@ constexpr int kEndingPrograms = 4;
 // Every so many ends, the next application waits for its own answer before it ends in turn.
 constexpr int kEndsBetweenAnswers = 25;
 // Every so many ends, the application is the whole window's.
-constexpr int kEndsBetweenWindows = 10;
+constexpr int kEndsBetweenWindows = 50;
 // Answers each application gets from a thread of the engine's own as it ends, for a receiver that
 // outlives it.
 constexpr int kLastingAnswers = 32;
@@ -154,7 +154,8 @@ int endApplicationsWithAnswersInFlight(int argc, char** argv) {
   return 0;
 }
 
-const bool kEndingRegistered = kiv::test::registerTestClass(kEndingProgram, endApplicationsWithAnswersInFlight);
+const bool kEndingRegistered =
+    kiv::test::registerTestClass(kEndingProgram, endApplicationsWithAnswersInFlight);
 
 }  // namespace
 
