@@ -247,8 +247,8 @@ class SpliceTypingRealEngineTest : public QObject {
     caret.movePosition(QTextCursor::EndOfBlock);
     w.editor().setTextCursor(caret);
     QTest::keyClick(w.editor().viewport(), Qt::Key_1);
-    QVERIFY(w.session().isEvaluating());  // answered by the engine, not taken in
-    w.monotonicMicros += 10'000'000;      // long past the wait for a running edit
+    QVERIFY(w.session().isEvaluating());       // answered by the engine, not taken in
+    w.document.monotonicMicros += 10'000'000;  // long past the wait for a running edit
     QTest::keyClick(w.editor().viewport(), Qt::Key_2);
     w.session().evaluate(true);  // as the typing delay, which the slow edit set, ends
     w.settle();

@@ -15,10 +15,11 @@
 // KIV_TEST_ENGINE_DIR from the build).
 namespace kiv::test {
 
-// Loads and starts that library; true once it has answered its start-up call.
-inline bool startBuiltEngine() {
+// Loads and starts that library through `lib` (the application's own hold on it unless a test
+// binds it in a way of its own); true once it has answered its start-up call.
+inline bool startBuiltEngine(EngineLib& lib = EngineLib::instance()) {
   qputenv("ENGINE_LIB_DIR", KIV_TEST_ENGINE_DIR);
-  QFuture<EngineStatus> started = EngineLib::instance().initialize();
+  QFuture<EngineStatus> started = lib.initialize();
   if (!QTest::qWaitFor([&started] { return started.isFinished(); }, kiv::test::patienceMs())) return false;
   return started.result().hasValue();
 }

@@ -18,10 +18,13 @@
 
 namespace kiv::test {
 
-// The editor screen over an engine (the library built in this tree, or a transport around it),
-// with a data folder of its own and typing evaluated at once.
-struct RealEngineWindow {
-  explicit RealEngineWindow(EngineClient& engine) : storage(std::make_unique<ScratchpadStorage>()) {
+// What a document controller over an engine (the library built in this tree, or a transport around
+// it) needs, with typing evaluated at once; its workspace is kept in the data folder that
+// LOCALAPPDATA names.
+struct RealEngineDocument {
+  RealEngineDocument() : storage(std::make_unique<ScratchpadStorage>()) {}
+
+  std::unique_ptr<DocumentController> controller(EngineClient& engine) {
     DocumentControllerServices services;
     services.engine = &engine;
     services.storage = storage.get();
@@ -31,8 +34,20 @@ struct RealEngineWindow {
     services.clock = clock.clock();
     services.monotonicMicros = [this] { return monotonicMicros; };
     services.makeTimer = [](DocumentTimer) { return std::make_unique<ManualTimer>(); };
-    screen = std::make_unique<EditorScreen>(std::make_unique<DocumentController>(services));
+    return std::make_unique<DocumentController>(services);
   }
+
+  std::unique_ptr<ScratchpadStorage> storage;
+  InMemoryEditorSettings settings;
+  UnavailableFunctionLibrary functions;
+  ManualClock clock;
+  int64_t monotonicMicros = 0;  // the clock the wait for a running edit is measured on
+};
+
+// The editor screen over such a document, with a data folder of its own.
+struct RealEngineWindow {
+  explicit RealEngineWindow(EngineClient& engine)
+      : screen(std::make_unique<EditorScreen>(document.controller(engine))) {}
   ~RealEngineWindow() { screen.reset(); }
 
   PaneSession& session() const { return screen->controller().pane(EditorPane::Main); }
@@ -40,11 +55,7 @@ struct RealEngineWindow {
   EditorTextField& editor() const { return pane().editor(); }
 
   TestDataFolder folder;
-  std::unique_ptr<ScratchpadStorage> storage;
-  InMemoryEditorSettings settings;
-  UnavailableFunctionLibrary functions;
-  ManualClock clock;
-  int64_t monotonicMicros = 0;  // the clock the wait for a running edit is measured on
+  RealEngineDocument document;
   std::unique_ptr<EditorScreen> screen;
 };
 
