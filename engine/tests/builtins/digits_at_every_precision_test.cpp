@@ -435,11 +435,12 @@ TEST(DigitsAtEveryPrecision, NumericalMethodsAtTinyScales) {
       {"root(x^5 - 10^-100, 0, 1)", 10, "1.0000000000e-20", "1.0000000000e-20"},
       {"root(x^3, -1, 2)", 4, "0", "0"},
       // A double's step near 1 moves x^(10^9) by a part in 10^7: no sum of doubles reaches ten digits
-      // of it, and the line says so at every precision rather than show wrong ones.
-      {"integral(x^(10^9), 0, 1)", 4, kIntegralMissed, kIntegralMissed},
+      // of it, and the line says so where it would show them; the five digits of four places it has.
+      {"integral(x^(10^9), 0, 1)", 4, "≈ 1.0000e-9", "≈ 1.0000e-9"},
       {"integral(x^(10^9), 0, 1)", 10, kIntegralMissed, kIntegralMissed},
       {"integral(x^(10^9), 0, 1)", 15, kIntegralMissed, kIntegralMissed},
-      {"integral(x^(10^9), 0, 1) * 10^9", 4, kIntegralMissed, kIntegralMissed},
+      {"integral(x^(10^9), 0, 1) * 10^9", 4, "≈ 1", "≈ 1"},
+      {"integral(x^(10^9), 0, 1) * 10^9", 10, kIntegralMissed, kIntegralMissed},
       {"integral(x^(10^6), 0, 1)", 4, "≈ 1.0000e-6", "≈ 1.0000e-6"},
       {"integral(x^(10^6), 0, 1)", 10, "≈ 9.9999900000e-7", "≈ 9.9999900000e-7"},
       {"integral(x^1000, 0, 1)", 15, "≈ 0.000999000999", "≈ 0.000999000999"},

@@ -126,6 +126,18 @@ double unseen_end(const KronrodPanel& panel, double end_value) {
   return std::fabs(end_value) * width;
 }
 
+// The error an answer shown at `places` decimal places may carry and still show right digits: a
+// tenth of half a unit in the last significant digit shown (places + 1 of them in scientific
+// notation, more in fixed notation above 1); none when the answer shows all a double holds.
+double shown_error(double value, int places) {
+  if (places < 0) return 0;
+  int digits = places + 1;
+  const double size = std::fabs(value);
+  if (size >= 1) digits = std::max(digits, static_cast<int>(std::floor(std::log10(size))) + 1 + places);
+  if (digits >= 15) return 0;
+  return 0.05 * std::pow(10.0, -digits) * size;
+}
+
 EvalError integral_not_converged() {
   return EvalError::message("Integral did not converge");
 }
@@ -159,7 +171,8 @@ bool strictly_between(double s, double lo_end, double hi_end) {
 
 }  // namespace
 
-Result<double> integrate(const PointFunction& f, double a, double b, double tolerance, uint32_t max_panels) {
+Result<double> integrate(const PointFunction& f, double a, double b, double tolerance, uint32_t max_panels,
+                         int shown_places) {
   if (auto bad = first_non_finite({a, b, tolerance})) return *bad;
   // Only an interval of no width has no integral: 10^-100 wide is as much an interval as 1.
   if (a == b) return 0.0;
@@ -193,13 +206,18 @@ Result<double> integrate(const PointFunction& f, double a, double b, double tole
     // An integral that cancels to nothing beside the integral of |f|, error included, is zero:
     // what is left of it is rounding.
     if (std::fabs(value) + error <= 1e-13 * magnitude) return 0.0;
-    if (panels.size() >= max_panels) return integral_not_converged();
+    // Where no more panels help, the answer stands only if its error is below what it shows.
+    const auto at_its_end = [&]() -> Result<double> {
+      if (error > 0 && error <= shown_error(value, shown_places)) return finite(value);
+      return integral_not_converged();
+    };
+    if (panels.size() >= max_panels) return at_its_end();
     std::pop_heap(panels.begin(), panels.end());
     const KronrodPanel worst = panels.back();
     panels.pop_back();
     const double middle = (worst.a + worst.b) / 2;
     // A panel too narrow to halve in doubles cannot get any better.
-    if (middle == worst.a || middle == worst.b) return integral_not_converged();
+    if (middle == worst.a || middle == worst.b) return at_its_end();
     KIV_TRY(KronrodPanel left, kronrod_panel(f, worst.a, middle));
     KIV_TRY(KronrodPanel right, kronrod_panel(f, middle, worst.b));
     if (worst.a == a) left.error = std::max(left.error, unseen_end(left, fa));

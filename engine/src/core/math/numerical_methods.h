@@ -24,9 +24,12 @@ using OdeFunction = std::function<Result<double>(double t, double y)>;
 // `tolerance` relative to the integral; one that cancels to within 1e-13 of the integral of |f|
 // is 0. b < a gives the negated value, a = b gives 0 without evaluating f. The ends and the middle
 // are sampled first, and a panel beside an end whose samples miss a far larger end value is not
-// taken as converged. Where `max_panels` panels do not reach the tolerance the answer is the error
-// "Integral did not converge", never a number.
-Result<double> integrate(const PointFunction& f, double a, double b, double tolerance, uint32_t max_panels);
+// taken as converged. Where `max_panels` panels (or panels as narrow as doubles allow) do not reach
+// the tolerance the answer is the error "Integral did not converge", never a number, unless
+// `shown_places` (when not negative) says how many decimal places the answer is shown at and the
+// error is far below the last digit that shows: then the digits shown are right.
+Result<double> integrate(const PointFunction& f, double a, double b, double tolerance, uint32_t max_panels,
+                         int shown_places = -1);
 
 // A zero of f: a sign-change scan of 19 interior points when f(a) and f(b) share a sign, then
 // Brent's method on the bracket, until the bracket is `tolerance` of the root's own magnitude (at

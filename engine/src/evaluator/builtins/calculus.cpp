@@ -198,7 +198,7 @@ EvalResult builtin_integral(const BuiltinCall& call) {
   CalculusWork work;
   std::optional<PointContext> context;
   KIV_TRY(const double value, integrate(point_function(target, context, call, kIntegralTexts, false), a, b,
-                                        kIntegralTolerance, kIntegralPanels));
+                                        kIntegralTolerance, kIntegralPanels, call.settings().decimal_places));
   return Value::number(value);
 }
 
