@@ -183,16 +183,22 @@ EvalResult to_cartesian(const Value& x) {
 }
 
 // A plain number takes the target unit as its label; only angles convert, from the angle setting.
-EvalResult label_number(double x, const std::string& target, const Evaluator& ev) {
+// A number past a double's range keeps its value ("10^400 in km").
+EvalResult label_number(const Value::Number& x, const std::string& target, const Evaluator& ev) {
   const UnitDef* unit = find_unit(ev.unit_registry(), target);
   if (!unit) return EvalError(EvalError::UnknownUnit{target});
-  KIV_TRY(double amount, finite(x));
+  Value::Number amount = x;
+  if (!amount.is_wide()) {
+    KIV_TRY(amount.value, finite(amount.value));
+  }
   if (unit->category == UnitCategory::Angle) {
     const std::string_view from = equal_ignoring_ascii_case(ev.settings.angle_unit, "rad") ? "rad" : "deg";
-    KIV_TRY(double converted, scope_resolve(ev, amount, from, target));
-    KIV_TRY(amount, finite(converted));
+    KIV_TRY(amount, scope_resolve_number(ev, amount, from, target));
+    if (!amount.is_wide()) {
+      KIV_TRY(amount.value, finite(amount.value));
+    }
   }
-  return Value(Value::Quantity{unit->symbol, amount});
+  return Value(Value::Quantity{unit->symbol, amount.value, amount.wide});
 }
 
 // A quantity converts into the target; the result carries the unit's symbol, a compound unit as
@@ -216,7 +222,7 @@ bool is_calendar_or_clock(const Value& x) {
 
 EvalResult to_unit(const Value& x, const std::string& target, const Evaluator& ev) {
   if (const auto* q = x.get_if<Value::Quantity>()) return convert_quantity(*q, target, ev);
-  if (is_plain_numeric(x)) return label_number(value_as_f64(x).value_or(NAN), target, ev);
+  if (is_plain_numeric(x)) return label_number(value_as_number(x).value_or(Value::Number{NAN}), target, ev);
   // A known zone reaches the zone conversion instead, so a date or time sent to a word that is no
   // unit was sent to a zone the table does not know: "10:00 in Atlantis".
   if (is_calendar_or_clock(x) && find_unit(ev.unit_registry(), target) == nullptr) {
@@ -233,7 +239,7 @@ EvalResult eval_convert_format(const Expr::ConvertFormat& node, Evaluator& ev) {
   // An exact constant ("π/2" from asin(1)) converts by its value, as the number it stands for.
   const bool by_value = !format || format->format == Format::Base;
   if (by_value && x.is<Value::Symbolic>()) {
-    if (std::optional<double> value = value_as_f64(x)) x = Value::number(*value);
+    if (std::optional<Value::Number> value = value_as_number(x)) x = Value(*value);
   }
   if (!format) return to_unit(x, node.target, ev);
   switch (format->format) {
