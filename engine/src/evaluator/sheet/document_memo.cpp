@@ -993,15 +993,8 @@ class ResumingPass {
 
 }  // namespace
 
-const FunctionWrites& LineWrites::functions() const {
-  static const FunctionWrites none;
-  return definitions ? definitions->functions : none;
-}
-
-const std::optional<std::string>& LineWrites::piecewise_name() const {
-  static const std::optional<std::string> none;
-  return definitions ? definitions->piecewise_name : none;
-}
+const FunctionWrites LineWrites::no_functions;
+const std::optional<std::string> LineWrites::no_piecewise_name;
 
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
                                              std::string_view text,

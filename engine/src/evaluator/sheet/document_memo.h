@@ -47,9 +47,15 @@ struct LineWrites {
   std::vector<std::pair<std::string, std::optional<NameBinding>>> variables;  // lower-cased names
   std::unique_ptr<const LineDefinitions> definitions;  // none: no function, no open definition
 
-  const FunctionWrites& functions() const;
-  const std::optional<std::string>& piecewise_name() const;
+  // Inline, over constants that need no guard: the walk past an edit asks them of every line below.
+  const FunctionWrites& functions() const { return definitions ? definitions->functions : no_functions; }
+  const std::optional<std::string>& piecewise_name() const {
+    return definitions ? definitions->piecewise_name : no_piecewise_name;
+  }
   bool piecewise_matched() const { return definitions && definitions->piecewise_matched; }
+
+  static const FunctionWrites no_functions;
+  static const std::optional<std::string> no_piecewise_name;
 };
 
 // One evaluated line as the next evaluation of its sheet may keep it: its record as it was sent,
