@@ -182,32 +182,42 @@ EvalResult to_cartesian(const Value& x) {
   return EvalError::message("Cartesian conversion requires numeric or complex value");
 }
 
-// A plain number takes the target unit as its label; only angles convert, from the angle setting.
-EvalResult label_number(double x, const std::string& target, const Evaluator& ev) {
+// A plain number takes the target unit as its label, as sure as it was; only angles convert, from
+// the angle setting.
+EvalResult label_number(Value::Number x, const std::string& target, const Evaluator& ev) {
   const UnitDef* unit = find_unit(ev.unit_registry(), target);
   if (!unit) return EvalError(EvalError::UnknownUnit{target});
-  KIV_TRY(double amount, finite(x));
+  KIV_TRY(x.value, finite(x.value));
   if (unit->category == UnitCategory::Angle) {
     const std::string_view from = equal_ignoring_ascii_case(ev.settings.angle_unit, "rad") ? "rad" : "deg";
-    KIV_TRY(double converted, scope_resolve(ev, amount, from, target));
-    KIV_TRY(amount, finite(converted));
+    KIV_TRY(double converted, scope_resolve(ev, x.value, from, target));
+    KIV_TRY(converted, finite(converted));
+    if (converted != x.value) x.tail = 0;
+    x.value = converted;
   }
-  return Value(Value::Quantity{unit->symbol, amount});
+  return Value(Value::Quantity::of(unit->symbol, x));
+}
+
+// The float a plain number labels: a float within a double's range with all it keeps, any other
+// by its numeric view.
+Value::Number number_to_label(const Value& x) {
+  if (const auto* number = x.get_if<Value::Number>(); number && !number->is_wide()) return *number;
+  return Value::Number{value_as_f64(x).value_or(NAN)};
 }
 
 // A quantity converts into the target; the result carries the unit's symbol, a compound unit as
 // units are shown ("m/s^2" as m/s²), or the target as written when only the custom rates know it.
 EvalResult convert_quantity(const Value::Quantity& q, const std::string& target, const Evaluator& ev) {
-  KIV_TRY(Value::Number amount, scope_resolve_number(ev, Value::Number{q.amount, q.wide}, q.unit, target));
+  KIV_TRY(Value::Number amount, scope_resolve_number(ev, q.number(), q.unit, target));
   if (!amount.is_wide()) {
     KIV_TRY(amount.value, finite(amount.value));
   }
   if (const UnitDef* unit = find_unit(ev.unit_registry(), target))
-    return Value(Value::Quantity{unit->symbol, amount.value, amount.wide});
+    return Value(Value::Quantity::of(unit->symbol, amount));
   if (auto powers = read_unit_powers(ev.unit_registry(), target)) {
-    return Value(Value::Quantity{unit_powers_text(*powers), amount.value, amount.wide});
+    return Value(Value::Quantity::of(unit_powers_text(*powers), amount));
   }
-  return Value(Value::Quantity{target, amount.value, amount.wide});
+  return Value(Value::Quantity::of(target, amount));
 }
 
 bool is_calendar_or_clock(const Value& x) {
@@ -216,7 +226,7 @@ bool is_calendar_or_clock(const Value& x) {
 
 EvalResult to_unit(const Value& x, const std::string& target, const Evaluator& ev) {
   if (const auto* q = x.get_if<Value::Quantity>()) return convert_quantity(*q, target, ev);
-  if (is_plain_numeric(x)) return label_number(value_as_f64(x).value_or(NAN), target, ev);
+  if (is_plain_numeric(x)) return label_number(number_to_label(x), target, ev);
   // A known zone reaches the zone conversion instead, so a date or time sent to a word that is no
   // unit was sent to a zone the table does not know: "10:00 in Atlantis".
   if (is_calendar_or_clock(x) && find_unit(ev.unit_registry(), target) == nullptr) {

@@ -18,6 +18,14 @@ namespace kiv {
 // operands that are inexact are no whole numbers to compute with exactly.
 EvalResult float_arithmetic(BinaryOp op, const Value::Number& a, const Value::Number& b);
 
+// a op b of two floats for Add, Sub, Mul or Div by float_step, past a double's range too, keeping
+// what float_arithmetic keeps of its operands: the part of their value their doubles leave out, and
+// whether they are inexact, with the digits a cancellation took. Amounts, percentages and the parts
+// of complex numbers are computed so. A step that rounds leaves exact operands' result exact here:
+// such a float stands for the decimal it shows, as a typed amount does ("10 EUR * 1.1 - 11 EUR" is
+// 0 EUR), and is marked where it shows more digits than a double holds.
+Result<Value::Number> tracked_float_step(BinaryOp op, const Value::Number& a, const Value::Number& b);
+
 // The digits of a sum `result` left unsure by an inexact operand of magnitude `operand` that had
 // lost `lost_before` of its own: as many more as the result is orders of magnitude smaller, all of
 // them (Value::Number::kAllDigitsLost) for a cancellation to zero.
