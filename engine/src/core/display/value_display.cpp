@@ -79,10 +79,21 @@ std::string number_text(const Value::Number& v, const EngineConfig& config) {
   return float_result_text(v, config);
 }
 
-// A complex number is marked as a whole when either part is cut.
+// Whether a part of an inexact complex number writes more digits than a cancellation left it.
+bool writes_unsure_parts(const Complex& z, const EngineConfig& config) {
+  if (!z.inexact || z.lost_digits == 0) return false;
+  for (const double part : {z.re, z.im}) {
+    if (!std::isfinite(part)) continue;
+    std::string text = format_float_result(part, config);
+    if (take_mark(text) || writes_unsure_digits(text, z.lost_digits, config)) return true;
+  }
+  return false;
+}
+
+// A complex number is marked as a whole when either part is cut or unsure.
 std::string complex_value_text(const Complex& z, const EngineConfig& config) {
   std::string text = format_complex(z, config);
-  if (shows_complex(z, config)) return text;
+  if (shows_complex(z, config) && !writes_unsure_parts(z, config)) return text;
   return with_mark(std::move(text));
 }
 

@@ -181,6 +181,12 @@ void mark_inexact(EvalResult& result, uint8_t lost_digits) {
   if (auto* number = result->get_if<Value::Number>()) {
     number->inexact = true;
     number->lost_digits = std::max(number->lost_digits, lost_digits);
+  } else if (auto* quantity = result->get_if<Value::Quantity>()) {
+    quantity->inexact = true;
+    quantity->lost_digits = std::max(quantity->lost_digits, lost_digits);
+  } else if (auto* complex = result->get_if<Value::Complex>()) {
+    complex->inexact = true;
+    complex->lost_digits = std::max(complex->lost_digits, lost_digits);
   }
 }
 

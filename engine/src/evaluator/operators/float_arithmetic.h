@@ -31,8 +31,8 @@ Result<Value::Number> tracked_float_step(BinaryOp op, const Value::Number& a, co
 // them (Value::Number::kAllDigitsLost) for a cancellation to zero.
 uint8_t digits_lost_in_sum(double operand, uint8_t lost_before, double result);
 
-// Marks a float result inexact, with at least `lost_digits` of its digits lost; a result of
-// another kind, or an error, is left as it is.
+// Marks a float result, an amount or a complex number inexact, with at least `lost_digits` of its
+// digits lost; a result of another kind, or an error, is left as it is.
 void mark_inexact(EvalResult& result, uint8_t lost_digits = 0);
 
 // A whole, finite double.
