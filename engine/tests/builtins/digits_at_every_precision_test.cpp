@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ EngineConfig settings_at(uint8_t places, bool exact_mode, const char* angle_unit
   settings.exact_mode = exact_mode;
   settings.angle_unit = angle_unit;
   return settings;
+}
+
+// Lines that show the same at each of `places` in both modes, added to `cases`.
+void add_same_at(std::vector<PlacesCase>& cases, std::span<const char* const[2]> lines,
+                 std::initializer_list<uint8_t> places) {
+  for (const uint8_t at : places) {
+    for (const auto& [sheet, shown] : lines) cases.push_back({sheet, at, shown, shown});
+  }
 }
 
 void expect_at_places(std::span<const PlacesCase> cases, const char* angle_unit = "deg") {
@@ -344,10 +353,8 @@ TEST(DigitsAtEveryPrecision, CancelledFloatsAreNeverShownAsExact) {
       {"floor(2.7)", "2"}, {"sin(0)", "0"},          {"10^15 + 1", "1,000,000,000,000,001"},
       {"exp(0) - 1", "0"}, {"min(exp(36), 1)", "1"}, {"sum((1 .. 3)^2)", "14"},
   };
-  for (const uint8_t places : {4, 10, 15}) {
-    for (const auto& [sheet, shown] : marked) cases.push_back({sheet, places, shown, shown});
-    for (const auto& [sheet, shown] : unmarked) cases.push_back({sheet, places, shown, shown});
-  }
+  add_same_at(cases, marked, {4, 10, 15});
+  add_same_at(cases, unmarked, {4, 10, 15});
   expect_at_places(cases);
 }
 
@@ -364,6 +371,10 @@ TEST(DigitsAtEveryPrecision, FloatsInAmountsAndPercentagesKeepTheirDigits) {
       {"x = exp(36.428) km\nx - 6614231431412456 km", 15, "≈ 0.65409419847 km", "≈ 0.65409419847 km"},
       {"X = exp(36.428) km\nX - 6614231431412456 km", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
       {"K = 6614231431412456 km\nexp(36.428) km - K", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
+      {"m = 2\nM = 3\nexp(36.428) km - 6614231431412456 km", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
+      {"k = exp(36.428)\nk km - 6614231431412456 km", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
+      {"x = 3\nexp(36.428) m - 6614231431412456 m", 4, "≈ 0.6541 m", "≈ 0.6541 m"},
+      {"a = exp(36.428)%\na - 6614231431412456%", 4, "≈ 0.6541%", "≈ 0.6541%"},
       {"(exp(36.428) to km) - 6614231431412456 km", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
       {"exp(36.428) km * 1.25 - 8267789289265570 km", 4, "≈ 0.8176 km", "≈ 0.8176 km"},
       {"exp(36.428) km / 2 - 3307115715706228 km", 4, "≈ 0.327 km", "≈ 0.327 km"},
@@ -395,10 +406,8 @@ TEST(DigitsAtEveryPrecision, FloatsInAmountsAndPercentagesKeepTheirDigits) {
       {"$100 - 10% - $90", "$0"}, {"$100 + 10%", "$110"},      {"50% + 25%", "75%"},
       {"3 m * 4 m", "12 m²"},     {"1 km\n2 km\nsum", "3 km"}, {"(1 + 2i) - 1", "2i"},
   };
-  for (const uint8_t places : {4, 15}) {
-    for (const auto& [sheet, shown] : marked) cases.push_back({sheet, places, shown, shown});
-    for (const auto& [sheet, shown] : unmarked) cases.push_back({sheet, places, shown, shown});
-  }
+  add_same_at(cases, marked, {4, 15});
+  add_same_at(cases, unmarked, {4, 15});
   expect_at_places(cases);
 }
 
