@@ -11,7 +11,6 @@
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/units/unit_algebra.h"
-#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -26,11 +25,10 @@ struct PlainNumber {
 std::optional<PlainNumber> plain_number(const Value& v) {
   if (const auto* n = v.get_if<Value::Number>()) return PlainNumber{"unitless number", true, *n};
   const char* word = v.is<Value::BigInteger>() ? "BigInt" : v.is<Value::BigRational>() ? "rational" : nullptr;
-  if (!word) return std::nullopt;
-  // An exact number scales an amount as its decimal does ("10 EUR * 1.1" is 11 EUR).
-  const double view = v.is<Value::BigInteger>() ? bigint_to_double(v.as<Value::BigInteger>())
-                                                : bigrat_to_double(v.as<Value::BigRational>());
-  return PlainNumber{word, false, value_as_number(v).value_or(Value::Number{view})};
+  const std::optional<Value::Number> number = word ? value_as_number(v) : std::nullopt;
+  if (!number) return std::nullopt;
+  // An exact number scales an amount as the decimal it writes does ("10 EUR * 1.1" is 11 EUR).
+  return PlainNumber{word, false, *number};
 }
 
 // An amount in the unit; where an operand is past a double's range, or the double step leaves it,
