@@ -104,12 +104,20 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
   return StageOutcome::declined();
 }
 
+// A percentage of floats divided by a number, as sure as both; a quotient past a double's range is
+// refused by the double division.
+StageOutcome percentage_over(const Value::Percentage& percent, const Value::Number& divisor) {
+  if (!divisor.is_wide() && divisor.value != 0) {
+    const Result<Value::Number> r = tracked_float_step(BinaryOp::Div, percent.number(), divisor);
+    if (r.ok() && !r->is_wide() && std::isfinite(r->value)) return Value(Value::Percentage::of(*r));
+  }
+  KIV_TRY(const double r, checked_div(percent.value, divisor.value));
+  return Value(Value::Percentage{r});
+}
+
 // A percentage divided by an exact number: exact when the percentage is, else by the double.
 StageOutcome exact_percentage_over(const Value::Percentage& percent, const mpq_class& divisor) {
-  if (!percent.exact) {
-    KIV_TRY(const double r, checked_div(percent.value, bigrat_to_double(divisor)));
-    return Value(Value::Percentage{r});
-  }
+  if (!percent.exact) return percentage_over(percent, Value::Number{bigrat_to_double(divisor)});
   if (sgn(divisor) == 0) return EvalError::DivisionByZero{};
   if (!exact_bits_fit(bit_size(*percent.exact) + bit_size(divisor) + 1)) return EvalError::Overflow{};
   return Value(exact_percentage(*percent.exact / divisor));
@@ -126,8 +134,7 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
       KIV_TRY(const Value::Number x, tracked_float_step(BinaryOp::Mul, *n, share));
       return Value(x);
     }
-    KIV_TRY(const double r, checked_div(percent.value, n->value));
-    return Value(Value::Percentage{r});
+    return percentage_over(percent, *n);
   }
   if (const auto x = small_exact_parts(ops.right); x && times) {
     if (auto small = small_exact_with_share(BinaryOp::Mul, *x, percent, exact_mode)) return std::move(*small);
