@@ -20,7 +20,14 @@ struct Fraction {
 struct Complex {
   double re = 0;
   double im = 0;
-  bool operator==(const Complex&) const = default;
+  // How well the parts are known, as a float keeps it (Value::Number's tail, inexact and
+  // lost_digits): (exp(36.428) + 2i) - 6614231431412456 is 0.654… + 2i, not an exact 2i.
+  double re_tail = 0;
+  double im_tail = 0;
+  bool inexact = false;
+  uint8_t lost_digits = 0;
+  // Equal parts, as numbers are equal by value alone.
+  bool operator==(const Complex& other) const { return re == other.re && im == other.im; }
 };
 
 // |z|, without overflow in between.

@@ -167,13 +167,36 @@ class Value : public PayloadReaders<Value> {
     double amount = 0;
     // The amount past a double's exponent range, as a Number holds one ("1e-400 km").
     Number::Wide wide = {};
-    bool operator==(const Quantity&) const = default;
+    // How well the amount is known, as a Number keeps it (Number::tail, inexact, lost_digits):
+    // exp(36.428) km - 6614231431412456 km is 0.654… km, not an exact 0 km.
+    double tail = 0;
+    bool inexact = false;
+    uint8_t lost_digits = 0;
+    // The amount as a float, with all it keeps.
+    Number number() const { return Number{amount, wide, tail, inexact, lost_digits}; }
+    static Quantity of(std::string unit, const Number& amount) {
+      return Quantity{std::move(unit), amount.value,   amount.wide,
+                      amount.tail,     amount.inexact, amount.lost_digits};
+    }
+    // Equal units and amounts, as numbers are equal by value alone.
+    bool operator==(const Quantity& other) const {
+      return unit == other.unit && amount == other.amount && wide == other.wide;
+    }
   };
   struct Percentage {
     double value = 0;  // as written: 15 for 15 %
     // The exact number before the percent sign where it is known ("7.3%" holds 73/10), so that
     // exact arithmetic with the share stays exact; null for one computed from floats.
     std::shared_ptr<const mpq_class> exact = nullptr;
+    // How well a value computed from floats is known, as a Number keeps it.
+    double tail = 0;
+    bool inexact = false;
+    uint8_t lost_digits = 0;
+    // The value as written, as a float with all it keeps.
+    Number number() const { return Number{value, {}, tail, inexact, lost_digits}; }
+    static Percentage of(const Number& value) {
+      return Percentage{value.value, nullptr, value.tail, value.inexact, value.lost_digits};
+    }
     bool operator==(const Percentage& other) const { return value == other.value; }
   };
   struct Bool {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ EngineConfig settings_at(uint8_t places, bool exact_mode, const char* angle_unit
   settings.exact_mode = exact_mode;
   settings.angle_unit = angle_unit;
   return settings;
+}
+
+// Lines that show the same at each of `places` in both modes, added to `cases`.
+void add_same_at(std::vector<PlacesCase>& cases, std::span<const char* const[2]> lines,
+                 std::initializer_list<uint8_t> places) {
+  for (const uint8_t at : places) {
+    for (const auto& [sheet, shown] : lines) cases.push_back({sheet, at, shown, shown});
+  }
 }
 
 void expect_at_places(std::span<const PlacesCase> cases, const char* angle_unit = "deg") {
@@ -344,10 +353,65 @@ TEST(DigitsAtEveryPrecision, CancelledFloatsAreNeverShownAsExact) {
       {"floor(2.7)", "2"}, {"sin(0)", "0"},          {"10^15 + 1", "1,000,000,000,000,001"},
       {"exp(0) - 1", "0"}, {"min(exp(36), 1)", "1"}, {"sum((1 .. 3)^2)", "14"},
   };
-  for (const uint8_t places : {4, 10, 15}) {
-    for (const auto& [sheet, shown] : marked) cases.push_back({sheet, places, shown, shown});
-    for (const auto& [sheet, shown] : unmarked) cases.push_back({sheet, places, shown, shown});
-  }
+  add_same_at(cases, marked, {4, 10, 15});
+  add_same_at(cases, unmarked, {4, 10, 15});
+  expect_at_places(cases);
+}
+
+// An amount, a percentage or a complex number that holds a float of a function keeps what the plain
+// float keeps: a difference keeps its digits (exp(36.428) is 6,614,231,431,412,456.654…), through
+// conversions and shares too, and is marked; exact amounts stay exact and unmarked.
+TEST(DigitsAtEveryPrecision, FloatsInAmountsAndPercentagesKeepTheirDigits) {
+  std::vector<PlacesCase> cases = {
+      {"exp(36.428) km - 6614231431412456 km", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
+      {"exp(36.428) km - 6614231431412456 km", 15, "≈ 0.65409419847 km", "≈ 0.65409419847 km"},
+      {"6614231431412456 km - exp(36.428) km", 15, "≈ -0.65409419847 km", "≈ -0.65409419847 km"},
+      {"exp(36.428) km - 6614231431412000 km", 4, "≈ 456.6541 km", "≈ 456.6541 km"},
+      {"exp(36.428) km - 6614231431412000 km", 15, "456.65409419847 km", "456.65409419847 km"},
+      {"x = exp(36.428) km\nx - 6614231431412456 km", 15, "≈ 0.65409419847 km", "≈ 0.65409419847 km"},
+      {"X = exp(36.428) km\nX - 6614231431412456 km", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
+      {"K = 6614231431412456 km\nexp(36.428) km - K", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
+      {"m = 2\nM = 3\nexp(36.428) km - 6614231431412456 km", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
+      {"k = exp(36.428)\nk km - 6614231431412456 km", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
+      {"x = 3\nexp(36.428) m - 6614231431412456 m", 4, "≈ 0.6541 m", "≈ 0.6541 m"},
+      {"a = exp(36.428)%\na - 6614231431412456%", 4, "≈ 0.6541%", "≈ 0.6541%"},
+      {"(exp(36.428) to km) - 6614231431412456 km", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
+      {"exp(36.428) km * 1.25 - 8267789289265570 km", 4, "≈ 0.8176 km", "≈ 0.8176 km"},
+      {"exp(36.428) km / 2 - 3307115715706228 km", 4, "≈ 0.327 km", "≈ 0.327 km"},
+      {"f(t) = exp(t) km - 6614231431412456 km\nf(36.428)", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
+      {"exp(36.428) km + 1 m - 6614231431412456 km", 15, "≈ 0.65509419847 km", "≈ 0.65509419847 km"},
+      {"exp(36.428) km * 1.1 - 7275654574553702 km", 15, "≈ 0.319503618317 km", "≈ 0.319503618317 km"},
+      // A conversion into another unit keeps the float inexact: what a cancellation leaves is marked.
+      {"exp(36.428) m to km - 6614231431412 km", 4, "≈ 0.457 km", "≈ 0.457 km"},
+      {"exp(36.428) $ - 6614231431412456 $", 4, "≈ $0.6541", "≈ $0.6541"},
+      {"exp(36.428)% - 6614231431412456%", 4, "≈ 0.6541%", "≈ 0.6541%"},
+      {"exp(36.428)% - 6614231431412456%", 15, "≈ 0.65409419847%", "≈ 0.65409419847%"},
+      {"exp(36.428) + 10% - 7275654574553702", 4, "≈ 0.3195", "≈ 0.3195"},
+      {"exp(36.428) + 10% - 7275654574553702", 15, "≈ 0.319503618317", "≈ 0.319503618317"},
+      {"-exp(36.428)% + 6614231431412456%", 4, "≈ -0.6541%", "≈ -0.6541%"},
+      {"exp(36.428)% / 2 - 3307115715706228%", 4, "≈ 0.327%", "≈ 0.327%"},
+      {"100% of exp(36.428) - 6614231431412456", 4, "≈ 0.6541", "≈ 0.6541"},
+      {"100% of exp(36.428) km - 6614231431412456 km", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
+      {"exp(36.428) + 2i - 6614231431412456", 4, "≈ 0.6541 + 2i", "≈ 0.6541 + 2i"},
+      {"exp(36.428) + 2i - 6614231431412456", 15, "≈ 0.65409419847 + 2i", "≈ 0.65409419847 + 2i"},
+      {"(exp(36.428) + i) - 6614231431412456", 4, "≈ 0.6541 + i", "≈ 0.6541 + i"},
+      {"I = exp(36.428) + i\nI - 6614231431412456", 4, "≈ 0.6541 + i", "≈ 0.6541 + i"},
+      {"(exp(36.428) + 2i) * 2 - 13228462862824913", 4, "≈ 2 + 4i", "≈ 2 + 4i"},
+  };
+  const char* const marked[][2] = {
+      {"exp(36.428) km", "≈ 6,614,231,431,412,457 km"},
+      {"sqrt(2) km * 10^16 - 14142135623730952 km", "≈ 0 km"},
+      {"sum(exp(36.428) km, -6614231431412456 km)", "≈ 1 km"},
+      {"exp(36.428) km\n-6614231431412456 km\nsum", "≈ 1 km"},
+  };
+  const char* const unmarked[][2] = {
+      {"1 km + 1 m", "1.001 km"},  {"2 km - 2000 m", "0 km"},   {"10 EUR * 1.1 - 11 EUR", "0 EUR"},
+      {"$100 - 10% - $90", "$0"},  {"$100 + 10%", "$110"},      {"50% + 25%", "75%"},
+      {"3 m * 4 m", "12 m²"},      {"1 km\n2 km\nsum", "3 km"}, {"(1 + 2i) - 1", "2i"},
+      {"10% of $100 - $10", "$0"},
+  };
+  add_same_at(cases, marked, {4, 15});
+  add_same_at(cases, unmarked, {4, 15});
   expect_at_places(cases);
 }
 

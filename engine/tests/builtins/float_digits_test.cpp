@@ -14,7 +14,7 @@ TEST(FloatDigits, PastTwoToTheFiftyThreeAFloatIsMarkedOrScientific) {
   const LineCase cases[] = {
       {"exp(40)", "≈ 235,385,266,837,020,000"},
       {"2^60 * exp(0.5)", "≈ 1,900,846,208,092,904,448"},
-      {"1e18 * exp(0.5) / 3", "≈ 549,573,756,900,042,752"},
+      {"1e18 * exp(0.5) / 3", "≈ 549,573,756,900,042,688"},
       {"exp(40) in sci", "2.3539e17"},
       // Whole floats whose result leaves the double range, or whose power is worked out exactly,
       // count as the digits they show.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 #include <string_view>
 
 #include "kiv/engine/core/bignum/bignum.h"
@@ -30,12 +31,22 @@ std::string truth_text(bool value) {
   return value ? "true" : "false";
 }
 
+// A float result within a double's range, marked where the places cut its digits and, where its
+// inexact operands cancelled, wherever it writes more digits than they left it
+// (exp(36.428) - 6614231431412456 is no exact 0).
+std::string float_result_text(const Value::Number& v, const EngineConfig& config) {
+  std::string text = format_float_result(v.value, config);
+  if (!v.inexact || v.lost_digits == 0 || !std::isfinite(v.value)) return text;
+  if (!take_mark(text) && !writes_unsure_digits(text, v.lost_digits, config)) return text;
+  return with_mark(std::move(text));
+}
+
 // A percentage known exactly shows the exact number's digits, rounded from it where cut at the
 // places, since its double may lie below a tie ("12.34565%" is 12.3457% half up); one computed from
 // floats is a float result.
 std::string percentage_text(const Value::Percentage& percentage, const EngineConfig& config) {
   if (percentage.exact) return format_exact_decimal(*percentage.exact, config) + "%";
-  return format_float_result(percentage.value, config) + "%";
+  return float_result_text(percentage.number(), config) + "%";
 }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
@@ -56,27 +67,34 @@ std::string with_unit(const std::string& amount, bool marked, const std::string&
 // An amount is a float: past 2^53 it holds only some of the digits of the number it stands for
 // ("(2^60 + 1) m"), so it is marked there as every float result is.
 std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) {
-  const Value::Number wide{q.amount, q.wide};
-  std::string amount =
-      wide.is_wide() ? format_wide_scientific(wide, config) : format_float_result(q.amount, config);
-  const bool marked = wide.is_wide() ? !wide_shows_digits(wide, config) : take_mark(amount);
-  return with_unit(amount, marked, q.unit);
+  const Value::Number amount = q.number();
+  std::string text =
+      amount.is_wide() ? format_wide_scientific(amount, config) : float_result_text(amount, config);
+  const bool marked = amount.is_wide() ? !wide_shows_digits(amount, config) : take_mark(text);
+  return with_unit(text, marked, q.unit);
 }
 
-// A float result, marked where the places cut its digits and, where its inexact operands cancelled,
-// wherever it writes more digits than they left it (exp(36.428) - 6614231431412456 is no exact 0).
+// A float result, wide or not.
 std::string number_text(const Value::Number& v, const EngineConfig& config) {
   if (v.is_wide()) return with_mark(format_wide_scientific(v, config));
-  std::string text = format_float_result(v.value, config);
-  if (!v.inexact || v.lost_digits == 0 || !std::isfinite(v.value)) return text;
-  if (!take_mark(text) && !writes_unsure_digits(text, v.lost_digits, config)) return text;
-  return with_mark(std::move(text));
+  return float_result_text(v, config);
 }
 
-// A complex number is marked as a whole when either part is cut.
+// Whether a part of an inexact complex number writes more digits than a cancellation left it.
+bool writes_unsure_parts(const Complex& z, const EngineConfig& config) {
+  if (!z.inexact || z.lost_digits == 0) return false;
+  for (const double part : {z.re, z.im}) {
+    if (!std::isfinite(part)) continue;
+    std::string text = format_float_result(part, config);
+    if (take_mark(text) || writes_unsure_digits(text, z.lost_digits, config)) return true;
+  }
+  return false;
+}
+
+// A complex number is marked as a whole when either part is cut or unsure.
 std::string complex_value_text(const Complex& z, const EngineConfig& config) {
   std::string text = format_complex(z, config);
-  if (shows_complex(z, config)) return text;
+  if (shows_complex(z, config) && !writes_unsure_parts(z, config)) return text;
   return with_mark(std::move(text));
 }
 

@@ -22,8 +22,8 @@ struct BuiltinCall {
   const std::vector<Expr>& args;
   Evaluator& ev;
 
-  // Set once an argument evaluates to an inexact float (Value::Number::inexact), with the most
-  // digits any of them lost: a float result computed from them is inexact too.
+  // Set once an argument evaluates to an inexact float or amount (Value::Number::inexact), with the
+  // most digits any of them lost: a float result computed from them is inexact too.
   mutable bool read_inexact_float = false;
   mutable uint8_t most_lost_digits = 0;
   mutable double largest_inexact_float = 0;  // in magnitude

@@ -59,10 +59,17 @@ EvalError bound_name_refusal(EvalError error, const Evaluator& ev) {
 // The digits of a float result that its inexact arguments' errors leave unsure: theirs, and for a
 // sum what it cancelled.
 uint8_t lost_digits_of(const BuiltinEntry& entry, const BuiltinCall& call, const EvalResult& result) {
-  const auto* number = result.ok() ? result->get_if<Value::Number>() : nullptr;
-  if (entry.float_result != FloatResult::Sums || !number || call.largest_inexact_float == 0)
+  if (entry.float_result != FloatResult::Sums || !result.ok() || call.largest_inexact_float == 0)
     return call.most_lost_digits;
-  return digits_lost_in_sum(call.largest_inexact_float, call.most_lost_digits, number->value);
+  double sum = 0;
+  if (const auto* number = result->get_if<Value::Number>()) {
+    sum = number->value;
+  } else if (const auto* quantity = result->get_if<Value::Quantity>()) {
+    sum = quantity->amount;
+  } else {
+    return call.most_lost_digits;
+  }
+  return digits_lost_in_sum(call.largest_inexact_float, call.most_lost_digits, sum);
 }
 
 EvalResult call_builtin(const BuiltinEntry& entry, std::string_view name, const std::vector<Expr>& args,

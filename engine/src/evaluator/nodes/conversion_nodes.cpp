@@ -182,38 +182,40 @@ EvalResult to_cartesian(const Value& x) {
   return EvalError::message("Cartesian conversion requires numeric or complex value");
 }
 
-// A plain number takes the target unit as its label; only angles convert, from the angle setting.
-// A number past a double's range keeps its value ("10^400 in km").
-EvalResult label_number(const Value::Number& x, const std::string& target, const Evaluator& ev) {
+// A plain number takes the target unit as its label, as sure as it was and past a double's range
+// too ("10^400 in km"); only angles convert, from the angle setting.
+EvalResult label_number(Value::Number x, const std::string& target, const Evaluator& ev) {
   const UnitDef* unit = find_unit(ev.unit_registry(), target);
   if (!unit) return EvalError(EvalError::UnknownUnit{target});
-  Value::Number amount = x;
-  if (!amount.is_wide()) {
-    KIV_TRY(amount.value, finite(amount.value));
+  if (!x.is_wide()) {
+    KIV_TRY(x.value, finite(x.value));
   }
   if (unit->category == UnitCategory::Angle) {
     const std::string_view from = equal_ignoring_ascii_case(ev.settings.angle_unit, "rad") ? "rad" : "deg";
-    KIV_TRY(amount, scope_resolve_number(ev, amount, from, target));
-    if (!amount.is_wide()) {
-      KIV_TRY(amount.value, finite(amount.value));
+    KIV_TRY(Value::Number converted, scope_resolve_number(ev, x, from, target));
+    if (!converted.is_wide()) {
+      KIV_TRY(converted.value, finite(converted.value));
     }
+    if (converted.value != x.value || converted.wide != x.wide) x.tail = 0;
+    x.value = converted.value;
+    x.wide = converted.wide;
   }
-  return Value(Value::Quantity{unit->symbol, amount.value, amount.wide});
+  return Value(Value::Quantity::of(unit->symbol, x));
 }
 
 // A quantity converts into the target; the result carries the unit's symbol, a compound unit as
 // units are shown ("m/s^2" as m/s²), or the target as written when only the custom rates know it.
 EvalResult convert_quantity(const Value::Quantity& q, const std::string& target, const Evaluator& ev) {
-  KIV_TRY(Value::Number amount, scope_resolve_number(ev, Value::Number{q.amount, q.wide}, q.unit, target));
+  KIV_TRY(Value::Number amount, scope_resolve_number(ev, q.number(), q.unit, target));
   if (!amount.is_wide()) {
     KIV_TRY(amount.value, finite(amount.value));
   }
   if (const UnitDef* unit = find_unit(ev.unit_registry(), target))
-    return Value(Value::Quantity{unit->symbol, amount.value, amount.wide});
+    return Value(Value::Quantity::of(unit->symbol, amount));
   if (auto powers = read_unit_powers(ev.unit_registry(), target)) {
-    return Value(Value::Quantity{unit_powers_text(*powers), amount.value, amount.wide});
+    return Value(Value::Quantity::of(unit_powers_text(*powers), amount));
   }
-  return Value(Value::Quantity{target, amount.value, amount.wide});
+  return Value(Value::Quantity::of(target, amount));
 }
 
 bool is_calendar_or_clock(const Value& x) {

@@ -11,6 +11,8 @@
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/rounding_watch.h"
 #include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/engine_panic.h"
 
@@ -179,6 +181,12 @@ void mark_inexact(EvalResult& result, uint8_t lost_digits) {
   if (auto* number = result->get_if<Value::Number>()) {
     number->inexact = true;
     number->lost_digits = std::max(number->lost_digits, lost_digits);
+  } else if (auto* quantity = result->get_if<Value::Quantity>()) {
+    quantity->inexact = true;
+    quantity->lost_digits = std::max(quantity->lost_digits, lost_digits);
+  } else if (auto* complex = result->get_if<Value::Complex>()) {
+    complex->inexact = true;
+    complex->lost_digits = std::max(complex->lost_digits, lost_digits);
   }
 }
 
@@ -190,34 +198,64 @@ bool known_precisely(const Value::Number& x) {
   return !x.is_wide() && std::isfinite(x.value) && (!x.inexact || x.tail != 0);
 }
 
-// A sum or difference where a float carries the part of its value its double leaves out, done with
-// that part: exp(36.428) - 6614231431412456 is 0.654…, where the doubles alone cancel to 0. The
-// operands are known to some 30 digits, so only a cancellation past 15 of them leaves digits unsure.
-// None where an operand is not known that precisely, or the result leaves a double's range.
-std::optional<Value::Number> precise_sum(BinaryOp op, const Value::Number& x, const Value::Number& y) {
-  if ((op != BinaryOp::Add && op != BinaryOp::Sub) || (x.tail == 0 && y.tail == 0)) return std::nullopt;
-  if (!known_precisely(x) || !known_precisely(y)) return std::nullopt;
-  const mpq_class a = bigrat_from_double(x.value) + bigrat_from_double(x.tail);
-  const mpq_class b = bigrat_from_double(y.value) + bigrat_from_double(y.tail);
-  const mpq_class sum = op == BinaryOp::Add ? mpq_class(a + b) : mpq_class(a - b);
-  Value::Number r{bigrat_to_double(sum)};
-  if (r.value == 0 || leaves_double_range(r.value)) return std::nullopt;
-  r.tail = bigrat_to_double(mpq_class(sum - bigrat_from_double(r.value)));
-  r.inexact = true;
-  const auto lost_beside = [&r](const Value::Number& operand) {
+// The digits a cancellation took from a precise sum r: its operands are known to some 15 digits
+// beyond a double's, so only a cancellation past those leaves digits unsure.
+uint8_t digits_lost_in_precise_sum(const Value::Number& x, const Value::Number& y, double r) {
+  const auto lost_beside = [r](const Value::Number& operand) {
     if (!operand.inexact || operand.value == 0) return 0.0;
-    return std::log10(std::fabs(operand.value / r.value)) - kFloatSignificantDigits;
+    return std::log10(std::fabs(operand.value / r)) - kFloatSignificantDigits;
   };
   const double lost = std::clamp(std::max(lost_beside(x), lost_beside(y)), 0.0,
                                  static_cast<double>(Value::Number::kAllDigitsLost));
-  r.lost_digits = static_cast<uint8_t>(lost);
+  return static_cast<uint8_t>(lost);
+}
+
+// A step where a float carries the part of its value its double leaves out, done with that part:
+// exp(36.428) - 6614231431412456 is 0.654…, where the doubles alone cancel to 0, and a product or
+// quotient keeps the part too (exp(36.428) km is exp(36.428) · 1 km). None for another operator,
+// where an operand is not known that precisely, or where the result is zero or leaves a double's
+// range.
+std::optional<Value::Number> precise_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
+  const bool basic = op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mul || op == BinaryOp::Div;
+  if (!basic || (x.tail == 0 && y.tail == 0)) return std::nullopt;
+  if (!known_precisely(x) || !known_precisely(y)) return std::nullopt;
+  const mpq_class a = bigrat_from_double(x.value) + bigrat_from_double(x.tail);
+  const mpq_class b = bigrat_from_double(y.value) + bigrat_from_double(y.tail);
+  if (op == BinaryOp::Div && sgn(b) == 0) return std::nullopt;
+  mpq_class exact;
+  switch (op) {
+    case BinaryOp::Add: exact = a + b; break;
+    case BinaryOp::Sub: exact = a - b; break;
+    case BinaryOp::Mul: exact = a * b; break;
+    default: exact = a / b; break;
+  }
+  Value::Number r{bigrat_to_double(exact)};
+  if (r.value == 0 || leaves_double_range(r.value)) return std::nullopt;
+  r.tail = bigrat_to_double(mpq_class(exact - bigrat_from_double(r.value)));
+  r.inexact = true;
+  if (op == BinaryOp::Add || op == BinaryOp::Sub) {
+    r.lost_digits = digits_lost_in_precise_sum(x, y, r.value);
+  } else {
+    r.lost_digits = std::max(x.inexact ? x.lost_digits : 0, y.inexact ? y.lost_digits : 0);
+  }
   return r;
+}
+
+// Marks the float result r of x op y as float_arithmetic does: inexact where an operand was, with
+// the digits its operands' errors leave unsure, or where the step rounded.
+void mark_step(Value::Number& r, BinaryOp op, const Value::Number& x, const Value::Number& y, bool rounded) {
+  if (x.inexact || y.inexact) {
+    r.inexact = true;
+    r.lost_digits = std::max(r.lost_digits, r.is_wide() ? uint8_t{0} : lost_digits_of(op, x, y, r.value));
+  } else if (rounded) {
+    r.inexact = true;
+  }
 }
 
 }  // namespace
 
 EvalResult float_arithmetic(BinaryOp op, const Value::Number& x, const Value::Number& y) {
-  if (const std::optional<Value::Number> precise = precise_sum(op, x, y)) return Value(*precise);
+  if (const std::optional<Value::Number> precise = precise_step(op, x, y)) return Value(*precise);
   bool rounded = false;
   EvalResult result = [&] {
     const RoundingWatch watch;
@@ -232,13 +270,38 @@ EvalResult float_arithmetic(BinaryOp op, const Value::Number& x, const Value::Nu
     if (const auto* r = result->get_if<Value::Number>(); r && is_exact_whole_double(r->value))
       rounded = false;
   }
-  if (x.inexact || y.inexact) {
-    const auto* r = result.ok() ? result->get_if<Value::Number>() : nullptr;
-    mark_inexact(result, r && !r->is_wide() ? lost_digits_of(op, x, y, r->value) : 0);
-  } else if (rounded) {
-    mark_inexact(result);
+  if (result.ok()) {
+    if (auto* r = result->get_if<Value::Number>()) mark_step(*r, op, x, y, rounded);
   }
   return result;
+}
+
+namespace {
+
+// An amount's float that is not inexact stands for the decimal it shows ("1.1 km", 1 m as
+// "0.001 km", the share of "10%"): beside a float that carries the part its double leaves out, it
+// carries the part of that decimal its own double leaves out, so that the step is done with the
+// decimal's value (exp(36.428) km * 1.1 is 1.1 times exp(36.428) km, not times the double 1.1).
+Value::Number as_shown_decimal(Value::Number x) {
+  if (x.inexact || x.tail != 0 || x.is_wide() || !std::isfinite(x.value)) return x;
+  const std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x.value)));
+  if (!decimal) return x;
+  const mpq_class rest = *decimal - bigrat_from_double(std::fabs(x.value));
+  x.tail = std::copysign(1.0, x.value) * bigrat_to_double(rest);
+  x.inexact = x.tail != 0;
+  return x;
+}
+
+}  // namespace
+
+Result<Value::Number> tracked_float_step(BinaryOp op, const Value::Number& a, const Value::Number& b) {
+  const bool precise = a.tail != 0 || b.tail != 0;
+  const Value::Number x = precise ? as_shown_decimal(a) : a;
+  const Value::Number y = precise ? as_shown_decimal(b) : b;
+  if (const std::optional<Value::Number> precise_result = precise_step(op, x, y)) return *precise_result;
+  KIV_TRY(Value::Number r, float_step(wide_op_of(op), x, y));
+  mark_step(r, op, x, y, false);
+  return r;
 }
 
 }  // namespace kiv

@@ -18,13 +18,21 @@ namespace kiv {
 // operands that are inexact are no whole numbers to compute with exactly.
 EvalResult float_arithmetic(BinaryOp op, const Value::Number& a, const Value::Number& b);
 
+// a op b of two floats for Add, Sub, Mul or Div by float_step, past a double's range too, keeping
+// what float_arithmetic keeps of its operands: the part of their value their doubles leave out, and
+// whether they are inexact, with the digits a cancellation took. Amounts, percentages and the parts
+// of complex numbers are computed so. A step that rounds leaves exact operands' result exact here:
+// such a float stands for the decimal it shows, as a typed amount does ("10 EUR * 1.1 - 11 EUR" is
+// 0 EUR), and is marked where it shows more digits than a double holds.
+Result<Value::Number> tracked_float_step(BinaryOp op, const Value::Number& a, const Value::Number& b);
+
 // The digits of a sum `result` left unsure by an inexact operand of magnitude `operand` that had
 // lost `lost_before` of its own: as many more as the result is orders of magnitude smaller, all of
 // them (Value::Number::kAllDigitsLost) for a cancellation to zero.
 uint8_t digits_lost_in_sum(double operand, uint8_t lost_before, double result);
 
-// Marks a float result inexact, with at least `lost_digits` of its digits lost; a result of
-// another kind, or an error, is left as it is.
+// Marks a float result, an amount or a complex number inexact, with at least `lost_digits` of its
+// digits lost; a result of another kind, or an error, is left as it is.
 void mark_inexact(EvalResult& result, uint8_t lost_digits = 0);
 
 // A whole, finite double.

@@ -5,6 +5,7 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operators.h"
 #include "kiv/engine/evaluator/operators/percentages.h"
 #include "kiv/engine/model/big_convert.h"
@@ -19,6 +20,19 @@ Result<mpq_class> share_before_of(const Value& percent) {
   if (const auto* n = percent.get_if<Value::BigInteger>()) return mpq_class(mpq_class(n->value()) / 100);
   if (const auto* q = percent.get_if<Value::BigRational>()) return mpq_class(q->value() / 100);
   return EvalError::message("Expected percentage or number before 'of'");
+}
+
+// The share as a float, as sure as the percentage or number it was named by.
+Value::Number share_as_float(const Value& percent, const mpq_class& share) {
+  Value::Number number{bigrat_to_double(share)};
+  if (const auto* p = percent.get_if<Value::Percentage>()) {
+    number.inexact = p->inexact;
+    number.lost_digits = p->lost_digits;
+  } else if (const auto* n = percent.get_if<Value::Number>()) {
+    number.inexact = n->inexact;
+    number.lost_digits = n->lost_digits;
+  }
+  return number;
 }
 
 EvalResult exact_share_of_base(const mpq_class& share, const mpq_class& base, bool exact_mode) {
@@ -54,15 +68,18 @@ std::optional<EvalResult> exact_as_percentage(const Value& part, const Value& wh
 
 EvalResult percent_of_values(Value percent, Value base, bool exact_mode) {
   KIV_TRY(const mpq_class share, share_before_of(percent));
-  if (const auto* b = base.get_if<Value::Number>())
-    return number_or_error(checked_mul(b->value, bigrat_to_double(share)));
+  if (const auto* b = base.get_if<Value::Number>()) {
+    KIV_TRY(const Value::Number part, tracked_float_step(BinaryOp::Mul, *b, share_as_float(percent, share)));
+    return Value(part);
+  }
   if (const auto* b = base.get_if<Value::BigInteger>())
     return exact_share_of_base(share, mpq_class(b->value()), exact_mode);
   if (const auto* b = base.get_if<Value::BigRational>())
     return exact_share_of_base(share, b->value(), exact_mode);
   if (const auto* b = base.get_if<Value::Quantity>()) {
-    KIV_TRY(const double amount, checked_mul(b->amount, bigrat_to_double(share)));
-    return Value(Value::Quantity{b->unit, amount});
+    KIV_TRY(const Value::Number amount,
+            tracked_float_step(BinaryOp::Mul, b->number(), share_as_float(percent, share)));
+    return Value(Value::Quantity::of(b->unit, amount));
   }
   return EvalError::message("Cannot calculate percentage of non-numeric value");
 }

@@ -14,28 +14,27 @@
 namespace kiv {
 namespace {
 
-// The share as a double: p / 100.
-double share_of(double percent) {
-  return percent / 100;
+// The share p / 100 as a float, as sure as the percentage.
+Result<Value::Number> share_of(const Value::Percentage& percent) {
+  return tracked_float_step(BinaryOp::Div, percent.number(), Value::Number{100});
 }
 
-// x + x·f, x − x·f, x·f or x / f, past a double's range too; none for any other operator.
-std::optional<Result<Value::Number>> scaled_by_share(BinaryOp op, const Value::Number& x, double f) {
-  const Value::Number share{f};
+// x + x·f, x − x·f, x·f or x / f, past a double's range too, as sure as x and f are; none for any
+// other operator.
+std::optional<Result<Value::Number>> scaled_by_share(BinaryOp op, const Value::Number& x,
+                                                     const Value::Percentage& percent) {
+  if (!is_basic_arithmetic(op)) return std::nullopt;
+  KIV_TRY(const Value::Number share, share_of(percent));
   switch (op) {
-    case BinaryOp::Add: {
-      KIV_TRY(const Value::Number part, float_step(WideOp::Mul, x, share));
-      return float_step(WideOp::Add, x, part);
-    }
+    case BinaryOp::Add:
     case BinaryOp::Sub: {
-      KIV_TRY(const Value::Number part, float_step(WideOp::Mul, x, share));
-      return float_step(WideOp::Sub, x, part);
+      KIV_TRY(const Value::Number part, tracked_float_step(BinaryOp::Mul, x, share));
+      return tracked_float_step(op, x, part);
     }
-    case BinaryOp::Mul: return float_step(WideOp::Mul, x, share);
-    case BinaryOp::Div:
-      if (f == 0) return Result<Value::Number>(EvalError::DivisionByZero{});
-      return float_step(WideOp::Div, x, share);
-    default: return std::nullopt;
+    case BinaryOp::Mul: return tracked_float_step(BinaryOp::Mul, x, share);
+    default:
+      if (share.value == 0) return Result<Value::Number>(EvalError::DivisionByZero{});
+      return tracked_float_step(BinaryOp::Div, x, share);
   }
 }
 
@@ -82,9 +81,8 @@ std::optional<StageOutcome> small_exact_with_share(BinaryOp op, Fraction x, cons
 
 StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
   const Value::Percentage& percent = ops.right.as<Value::Percentage>();
-  const double p = percent.value;
   if (const auto* n = ops.left.get_if<Value::Number>()) {
-    auto r = scaled_by_share(ops.op, *n, share_of(p));
+    auto r = scaled_by_share(ops.op, *n, percent);
     if (!r) return StageOutcome::declined();
     KIV_TRY(const Value::Number x, std::move(*r));
     return Value(x);
@@ -98,20 +96,28 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
   if (const auto* q = ops.left.get_if<Value::BigRational>())
     return exact_with_share(ops.op, q->value(), percent, exact_mode);
   if (const auto* amount = ops.left.get_if<Value::Quantity>()) {
-    auto r = scaled_by_share(ops.op, Value::Number{amount->amount, amount->wide}, share_of(p));
+    auto r = scaled_by_share(ops.op, amount->number(), percent);
     if (!r) return StageOutcome::declined();
     KIV_TRY(const Value::Number x, std::move(*r));
-    return Value(Value::Quantity{amount->unit, x.value, x.wide});
+    return Value(Value::Quantity::of(amount->unit, x));
   }
   return StageOutcome::declined();
 }
 
+// A percentage of floats divided by a number, as sure as both; a quotient past a double's range is
+// refused by the double division.
+StageOutcome percentage_over(const Value::Percentage& percent, const Value::Number& divisor) {
+  if (!divisor.is_wide() && divisor.value != 0) {
+    const Result<Value::Number> r = tracked_float_step(BinaryOp::Div, percent.number(), divisor);
+    if (r.ok() && !r->is_wide() && std::isfinite(r->value)) return Value(Value::Percentage::of(*r));
+  }
+  KIV_TRY(const double r, checked_div(percent.value, divisor.value));
+  return Value(Value::Percentage{r});
+}
+
 // A percentage divided by an exact number: exact when the percentage is, else by the double.
 StageOutcome exact_percentage_over(const Value::Percentage& percent, const mpq_class& divisor) {
-  if (!percent.exact) {
-    KIV_TRY(const double r, checked_div(percent.value, bigrat_to_double(divisor)));
-    return Value(Value::Percentage{r});
-  }
+  if (!percent.exact) return percentage_over(percent, Value::Number{bigrat_to_double(divisor)});
   if (sgn(divisor) == 0) return EvalError::DivisionByZero{};
   if (!exact_bits_fit(bit_size(*percent.exact) + bit_size(divisor) + 1)) return EvalError::Overflow{};
   return Value(exact_percentage(*percent.exact / divisor));
@@ -120,16 +126,15 @@ StageOutcome exact_percentage_over(const Value::Percentage& percent, const mpq_c
 // Only Mul and Div read a percentage on the left.
 StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
   const Value::Percentage& percent = ops.left.as<Value::Percentage>();
-  const double p = percent.value;
   if (ops.op != BinaryOp::Mul && ops.op != BinaryOp::Div) return StageOutcome::declined();
   const bool times = ops.op == BinaryOp::Mul;
   if (const auto* n = ops.right.get_if<Value::Number>()) {
     if (times) {
-      KIV_TRY(const Value::Number x, float_step(WideOp::Mul, *n, Value::Number{share_of(p)}));
+      KIV_TRY(const Value::Number share, share_of(percent));
+      KIV_TRY(const Value::Number x, tracked_float_step(BinaryOp::Mul, *n, share));
       return Value(x);
     }
-    KIV_TRY(const double r, checked_div(p, n->value));
-    return Value(Value::Percentage{r});
+    return percentage_over(percent, *n);
   }
   if (const auto x = small_exact_parts(ops.right); x && times) {
     if (auto small = small_exact_with_share(BinaryOp::Mul, *x, percent, exact_mode)) return std::move(*small);
@@ -144,9 +149,9 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
   }
   if (const auto* amount = ops.right.get_if<Value::Quantity>()) {
     if (!times) return StageOutcome::declined();
-    const Value::Number x{amount->amount, amount->wide};
-    KIV_TRY(const Value::Number scaled, float_step(WideOp::Mul, x, Value::Number{share_of(p)}));
-    return Value(Value::Quantity{amount->unit, scaled.value, scaled.wide});
+    KIV_TRY(const Value::Number share, share_of(percent));
+    KIV_TRY(const Value::Number scaled, tracked_float_step(BinaryOp::Mul, amount->number(), share));
+    return Value(Value::Quantity::of(amount->unit, scaled));
   }
   return StageOutcome::declined();
 }
@@ -181,10 +186,9 @@ StageOutcome two_percentages(BinaryOperands& ops) {
     return Value(exact_percentage(ops.op == BinaryOp::Add ? mpq_class(*left.exact + *right.exact)
                                                           : mpq_class(*left.exact - *right.exact)));
   }
-  const double a = left.value;
-  const double b = right.value;
-  KIV_TRY(const double r, ops.op == BinaryOp::Add ? checked_add(a, b) : checked_sub(a, b));
-  return Value(Value::Percentage{r});
+  KIV_TRY(const Value::Number r, tracked_float_step(ops.op, left.number(), right.number()));
+  if (r.is_wide()) return EvalError::Overflow{};
+  return Value(Value::Percentage::of(r));
 }
 
 }  // namespace kiv

@@ -8,47 +8,45 @@
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/comparisons.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/units/unit_algebra.h"
-#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
 
 // The plain numbers a quantity can meet, with the word its messages use for them.
 struct PlainNumber {
-  double value;
   const char* word;
-  bool compares;              // only a double compares with an amount
-  Value::Number number = {};  // the value as a float, past a double's range too
+  bool compares;         // only a double compares with an amount
+  Value::Number number;  // the value as a float, past a double's range too, with all a float keeps
 };
 
 std::optional<PlainNumber> plain_number(const Value& v) {
-  std::optional<PlainNumber> plain;
-  if (const auto* n = v.get_if<Value::Number>()) plain = PlainNumber{n->value, "unitless number", true};
-  if (const auto* n = v.get_if<Value::BigInteger>())
-    plain = PlainNumber{bigint_to_double(*n), "BigInt", false};
-  if (const auto* q = v.get_if<Value::BigRational>())
-    plain = PlainNumber{bigrat_to_double(*q), "rational", false};
-  if (!plain) return std::nullopt;
-  plain->number = value_as_number(v).value_or(Value::Number{plain->value});
-  return plain;
+  if (const auto* n = v.get_if<Value::Number>()) return PlainNumber{"unitless number", true, *n};
+  const char* word = v.is<Value::BigInteger>() ? "BigInt" : v.is<Value::BigRational>() ? "rational" : nullptr;
+  const std::optional<Value::Number> number = word ? value_as_number(v) : std::nullopt;
+  if (!number) return std::nullopt;
+  // An exact number scales an amount as the decimal it writes does ("10 EUR * 1.1" is 11 EUR).
+  return PlainNumber{word, false, *number};
 }
 
 // An amount in the unit; where an operand is past a double's range, or the double step leaves it,
 // MPFR keeps its value: 10^-400 · 1 km is 1e-400 km, not 0 km.
 StageOutcome quantity_or_error(Result<Value::Number> amount, const std::string& unit) {
   KIV_TRY(const Value::Number a, std::move(amount));
-  return Value(Value::Quantity{unit, a.value, a.wide});
+  return Value(Value::Quantity::of(unit, a));
 }
 
 Value::Number amount_of(const Value::Quantity& q) {
-  return Value::Number{q.amount, q.wide};
+  return q.number();
 }
 
 StageOutcome quantity_with_number(BinaryOp op, const Value::Quantity& q, const PlainNumber& n) {
-  if (op == BinaryOp::Mul) return quantity_or_error(float_step(WideOp::Mul, amount_of(q), n.number), q.unit);
-  if (op == BinaryOp::Div) return quantity_or_error(float_step(WideOp::Div, amount_of(q), n.number), q.unit);
+  if (op == BinaryOp::Mul)
+    return quantity_or_error(tracked_float_step(BinaryOp::Mul, amount_of(q), n.number), q.unit);
+  if (op == BinaryOp::Div)
+    return quantity_or_error(tracked_float_step(BinaryOp::Div, amount_of(q), n.number), q.unit);
   if (n.compares && is_comparison(op)) return Value::boolean(compare_numbers(op, amount_of(q), n.number));
   return operator_message(std::string("Cannot perform '{}' between quantity and ") + n.word, op);
 }
@@ -56,9 +54,10 @@ StageOutcome quantity_with_number(BinaryOp op, const Value::Quantity& q, const P
 // A number over a quantity is in the inverse of its unit: 1 / (2 km/h) is 0.5 h/km.
 StageOutcome number_with_quantity(BinaryOp op, const PlainNumber& n, const Value::Quantity& q,
                                   const Evaluator& ev) {
-  if (op == BinaryOp::Mul) return quantity_or_error(float_step(WideOp::Mul, n.number, amount_of(q)), q.unit);
+  if (op == BinaryOp::Mul)
+    return quantity_or_error(tracked_float_step(BinaryOp::Mul, n.number, amount_of(q)), q.unit);
   if (op == BinaryOp::Div) {
-    KIV_TRY(const Value::Number amount, float_step(WideOp::Div, n.number, amount_of(q)));
+    KIV_TRY(const Value::Number amount, tracked_float_step(BinaryOp::Div, n.number, amount_of(q)));
     return multiply_units(ev, amount, "", q.unit, -1);
   }
   if (n.compares && is_comparison(op)) return Value::boolean(compare_numbers(op, n.number, amount_of(q)));
@@ -70,16 +69,16 @@ StageOutcome number_with_quantity(BinaryOp op, const PlainNumber& n, const Value
 StageOutcome quantity_quotient(const Value::Quantity& a, const Value::Quantity& b, const Evaluator& ev) {
   auto converted = scope_resolve_number(ev, amount_of(b), b.unit, a.unit);
   if (converted.ok()) {
-    KIV_TRY(const Value::Number ratio, float_step(WideOp::Div, amount_of(a), *converted));
+    KIV_TRY(const Value::Number ratio, tracked_float_step(BinaryOp::Div, amount_of(a), *converted));
     return Value(ratio);
   }
-  KIV_TRY(const Value::Number amount, float_step(WideOp::Div, amount_of(a), amount_of(b)));
+  KIV_TRY(const Value::Number amount, tracked_float_step(BinaryOp::Div, amount_of(a), amount_of(b)));
   return multiply_units(ev, amount, a.unit, b.unit, -1);
 }
 
 // A product keeps every unit; like units cancel or gather: 4 m * 3 m is 12 m², 90 L * 2 EUR/L is 180 EUR.
 StageOutcome quantity_product(const Value::Quantity& a, const Value::Quantity& b, const Evaluator& ev) {
-  KIV_TRY(const Value::Number amount, float_step(WideOp::Mul, amount_of(a), amount_of(b)));
+  KIV_TRY(const Value::Number amount, tracked_float_step(BinaryOp::Mul, amount_of(a), amount_of(b)));
   return multiply_units(ev, amount, a.unit, b.unit, 1);
 }
 
@@ -91,8 +90,10 @@ StageOutcome two_quantities(BinaryOp op, const Value::Quantity& a, const Value::
     return operator_message("Unsupported operator '{}' between quantities", op);
   }
   KIV_TRY(const Value::Number c, scope_resolve_number(ev, amount_of(b), b.unit, a.unit));
-  if (op == BinaryOp::Add) return quantity_or_error(float_step(WideOp::Add, amount_of(a), c), a.unit);
-  if (op == BinaryOp::Sub) return quantity_or_error(float_step(WideOp::Sub, amount_of(a), c), a.unit);
+  if (op == BinaryOp::Add)
+    return quantity_or_error(tracked_float_step(BinaryOp::Add, amount_of(a), c), a.unit);
+  if (op == BinaryOp::Sub)
+    return quantity_or_error(tracked_float_step(BinaryOp::Sub, amount_of(a), c), a.unit);
   if (op == BinaryOp::Range) return number_range(a.amount, c.value, a.unit);
   return Value::boolean(compare_numbers(op, amount_of(a), c));
 }

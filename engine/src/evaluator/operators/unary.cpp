@@ -45,12 +45,11 @@ EvalResult negated(Value operand) {
         return Value(Value::BigRational{-v.value()});
       },
       [](Value::Quantity& v) -> EvalResult {
-        const Value::Number amount = negated_number(Value::Number{v.amount, v.wide});
-        return Value(Value::Quantity{std::move(v.unit), amount.value, amount.wide});
+        return Value(Value::Quantity::of(std::move(v.unit), negated_number(v.number())));
       },
       [](Value::Percentage& v) -> EvalResult {
         if (v.exact) return Value(exact_percentage(-*v.exact));
-        return Value(Value::Percentage{-v.value});
+        return Value(Value::Percentage::of(negated_number(v.number())));
       },
       [](Value::BasedInteger& v) -> EvalResult {
         return Value(Value::BasedInteger{-v.value, v.form});
@@ -94,6 +93,8 @@ EvalResult number_as_percentage(const Value& operand) {
   if (operand.is<Value::Quantity>() || operand.is<Value::Percentage>())
     return EvalError::message("Expected a number before '%'");
   if (is_exact_number(operand)) return Value(exact_percentage(exact_to_rational(operand)));
+  if (const auto* number = operand.get_if<Value::Number>(); number && !number->is_wide())
+    return Value(Value::Percentage::of(*number));
   const auto x = value_as_f64(operand);
   if (!x) return EvalError::message("Expected a number before '%'");
   return Value(Value::Percentage{*x});

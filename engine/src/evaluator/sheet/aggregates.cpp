@@ -42,9 +42,18 @@ struct Collected {
   }
 };
 
+// Notes an inexact float or amount among the numbers.
+void note_inexact(double x, bool inexact, uint8_t lost_digits, Collected& into) {
+  if (!inexact) return;
+  into.inexact = true;
+  into.largest_inexact = std::max(into.largest_inexact, std::fabs(x));
+  into.most_lost_digits = std::max(into.most_lost_digits, lost_digits);
+}
+
 // Adds the number a line's value contributes, if any; a quantity is taken in the aggregate's unit.
 Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Collected& into) {
   if (const auto* q = value.get_if<Value::Quantity>()) {
+    note_inexact(q->amount, q->inexact, q->lost_digits, into);
     into.exact.add(std::nullopt);
     into.percentages.push_back(false);
     if (!into.unit) {
@@ -57,11 +66,8 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
     return std::monostate{};
   }
   if (auto x = value_as_f64(value)) {
-    if (const auto* number = value.get_if<Value::Number>(); number && number->inexact) {
-      into.inexact = true;
-      into.largest_inexact = std::max(into.largest_inexact, std::fabs(number->value));
-      into.most_lost_digits = std::max(into.most_lost_digits, number->lost_digits);
-    }
+    if (const auto* number = value.get_if<Value::Number>())
+      note_inexact(number->value, number->inexact, number->lost_digits, into);
     into.exact.add(fold_exact_argument(value));
     into.numbers.push_back(*x);
     into.percentages.push_back(value.is<Value::Percentage>());
@@ -176,7 +182,6 @@ std::optional<Result<Value>> exact_aggregate(AggregateKind kind, std::vector<mpq
 
 // A float total of inexact floats is inexact, and a sum or mean loses what it cancelled.
 Value aggregate_value(AggregateKind kind, const Collected& collected, double result) {
-  if (collected.unit && kind != AggregateKind::Count) return Value::Quantity{*collected.unit, result};
   Value::Number number{result};
   if (collected.inexact && kind != AggregateKind::Count) {
     const bool sums =
@@ -186,6 +191,7 @@ Value aggregate_value(AggregateKind kind, const Collected& collected, double res
         sums ? digits_lost_in_sum(collected.largest_inexact, collected.most_lost_digits, result)
              : collected.most_lost_digits;
   }
+  if (collected.unit && kind != AggregateKind::Count) return Value::Quantity::of(*collected.unit, number);
   return number;
 }
 

@@ -10,6 +10,7 @@
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/units/compound_units.h"
 #include "kiv/engine/core/units/unit_table.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
@@ -91,7 +92,8 @@ bool same_unit(const UnitTerm& a, const UnitTerm& b) {
 Result<Value::Number> scale_amount(Value::Number amount, double from, double to, int exponent) {
   KIV_TRY(const double ratio, checked_div(from, to));
   for (int i = 0; i < std::abs(exponent); ++i) {
-    KIV_TRY(amount, float_step(exponent > 0 ? WideOp::Mul : WideOp::Div, amount, Value::Number{ratio}));
+    KIV_TRY(amount,
+            tracked_float_step(exponent > 0 ? BinaryOp::Mul : BinaryOp::Div, amount, Value::Number{ratio}));
   }
   return amount;
 }
@@ -221,11 +223,12 @@ EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string
   const std::optional<TermsMeasure> measure = measure_terms(terms);
   // Units that leave no dimension are a plain number: mph*h/mi.
   if (measure && measure->dimension.is_none()) {
-    KIV_TRY(const Value::Number number, float_step(WideOp::Mul, amount, Value::Number{measure->size}));
+    KIV_TRY(const Value::Number number,
+            tracked_float_step(BinaryOp::Mul, amount, Value::Number{measure->size}));
     return Value(number);
   }
   if (terms.size() == 1 && terms.front().exponent == 1) {
-    return Value(Value::Quantity{std::move(terms.front().word), amount.value, amount.wide});
+    return Value(Value::Quantity::of(std::move(terms.front().word), amount));
   }
   std::string text = unit_powers_text(powers_of(terms));
   // A unit of the table of the same size (to rounding) names it; the amount stands as it is. The
@@ -234,7 +237,7 @@ EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string
     const UnitDef* written = find_unit(ev.unit_registry(), text);
     if (!written || !same_size(dimension_factor(*written), dimension_factor(*row))) text = row->symbol;
   }
-  return Value(Value::Quantity{std::move(text), amount.value, amount.wide});
+  return Value(Value::Quantity::of(std::move(text), amount));
 }
 
 std::optional<Result<double>> convert_compound_units(const Evaluator& ev, double amount,

@@ -208,8 +208,20 @@ Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_vie
 // Every conversion is a straight line: a factor, and for temperatures an offset (its value at 0).
 // Past a double's range the amount goes along that line in MPFR; the offset is then lost in the
 // rounding of a huge amount, or is all that is left of a tiny one (1e-400 K is -273.15 °C).
-Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Number& amount,
-                                           std::string_view source, std::string_view target) {
+namespace {
+
+// A converted amount is as sure as the amount was; it keeps the part of its value its double
+// leaves out where the conversion left it as it was (into the same unit).
+Value::Number as_sure_as(Value::Number converted, const Value::Number& amount) {
+  converted.inexact = amount.inexact;
+  converted.lost_digits = amount.lost_digits;
+  if (!converted.is_wide() && !amount.is_wide() && converted.value == amount.value)
+    converted.tail = amount.tail;
+  return converted;
+}
+
+Result<Value::Number> converted_number(const Evaluator& ev, const Value::Number& amount,
+                                       std::string_view source, std::string_view target) {
   if (!amount.is_wide()) {
     KIV_TRY(const double converted, scope_resolve(ev, amount.value, source, target));
     const bool leaves = std::isfinite(amount.value) && leaves_double_range(converted, amount.value != 0);
@@ -222,6 +234,14 @@ Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Num
   KIV_TRY(const Value::Number scaled, wide_arithmetic(WideOp::Mul, amount, Value::Number{slope}));
   if (offset == 0) return scaled;
   return wide_arithmetic(WideOp::Add, scaled, Value::Number{offset});
+}
+
+}  // namespace
+
+Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Number& amount,
+                                           std::string_view source, std::string_view target) {
+  KIV_TRY(const Value::Number converted, converted_number(ev, amount, source, target));
+  return as_sure_as(converted, amount);
 }
 
 }  // namespace kiv
