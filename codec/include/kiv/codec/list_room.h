@@ -58,15 +58,16 @@ void insert_list_records(std::vector<T>& list, size_t at, size_t count) {
   } else {
     const size_t size = list.size();
     list.resize(size + count);
-    std::rotate(list.begin() + static_cast<std::ptrdiff_t>(at), list.begin() + static_cast<std::ptrdiff_t>(size),
-                list.end());
+    std::rotate(list.begin() + static_cast<std::ptrdiff_t>(at),
+                list.begin() + static_cast<std::ptrdiff_t>(size), list.end());
   }
 }
 
 // Takes the records [from, to) away with the room kept small.
 template <class T>
 void erase_list_records(std::vector<T>& list, size_t from, size_t to) {
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(from), list.begin() + static_cast<std::ptrdiff_t>(to));
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(from),
+             list.begin() + static_cast<std::ptrdiff_t>(to));
   trim_list_room(list);
 }
 
