@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "kiv/codec/list_room.h"
 #include "kiv/codec/variable_changes.h"
 
 namespace kiv::wire {
@@ -67,17 +68,17 @@ bool apply_evaluation_delta_in_place(DocumentEvaluationResultDto& held, Document
     return false;
   std::vector<LineResultDto>& lines = held.lines;
   if (inserted > removed) {
-    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at + removed), inserted - removed,
-                 LineResultDto{});
+    insert_list_records(lines, at + removed, inserted - removed);
   } else if (removed > inserted) {
-    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at + inserted),
-                lines.begin() + static_cast<std::ptrdiff_t>(at + removed));
+    erase_list_records(lines, at + inserted, at + removed);
   }
   // The lines below the splice moved by as many places as it inserted more than it removed.
   if (inserted != removed) {
     for (size_t i = at + inserted; i < lines.size(); ++i) lines[i].line_index = i;
   }
+  reserve_list_room(lines, count);
   lines.resize(count);
+  trim_list_room(lines);
   for (LineResultDto& line : delta.lines) lines[static_cast<size_t>(line.line_index)] = std::move(line);
   if (delta.variables) held.variables = std::move(*delta.variables);
   held.metrics = delta.metrics;

@@ -146,6 +146,24 @@ class EditorTextControllerTest : public QObject {
     QCOMPARE(controller.document()->toPlainText(), expected);
   }
 
+  // The text of a long sheet changed in place keeps a small share of room to spare: grown by
+  // doubling, it and the text before the last key would each hold room for a second sheet.
+  void typingKeepsTheTextNearItsSize() {
+    QString start;
+    for (int i = 0; i < 20000; ++i) start += QStringLiteral("x%1 = %1 * 3\n").arg(i);
+    EditorTextController controller(start);
+    QTextCursor cursor(controller.document());
+    for (const QString& key : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("\n"),
+                               QStringLiteral("3"), QStringLiteral("4")}) {
+      cursor.movePosition(QTextCursor::End);
+      cursor.insertText(key);
+      const QString text = controller.text();
+      QVERIFY2(
+          text.capacity() <= text.size() + text.size() / 8 + 64,
+          qPrintable(QStringLiteral("room for %1 characters after \"%2\"").arg(text.capacity()).arg(key)));
+    }
+  }
+
   void scrollRequestsReachOnlyAnAttachedView() {
     EditorTextController controller;
     QSignalSpy scroll(&controller, &EditorTextController::scrollRequested);

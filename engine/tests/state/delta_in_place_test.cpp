@@ -85,6 +85,32 @@ TEST(DeltaInPlace, AnswersWhatTheCopyingApplicationDoesAndLeavesOtherLinesAlone)
   }
 }
 
+// The held answer of a long sheet spends a small share of its size on room to grow: a line added
+// to an answer that fills its room, or lines taken away, leave no room for a second sheet beside it.
+TEST(DeltaInPlace, TheHeldAnswerKeepsLittleRoomToSpare) {
+  struct Case {
+    const char* edit;
+    size_t at, removed, inserted, count;
+    std::vector<size_t> named;
+  };
+  const size_t lines = 4000;
+  const std::vector<Case> cases = {
+      {"Return at the end", lines - 1, 1, 2, lines + 1, {lines - 1, lines}},
+      {"Return in the middle", lines / 2, 1, 2, lines + 1, {lines / 2, lines / 2 + 1}},
+      {"a line past the end", lines, 0, 0, lines + 1, {lines}},
+      {"most lines taken away", 10, lines - 20, 0, 20, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    wire::DocumentEvaluationResultDto held = in_place_held(lines);
+    held.lines.shrink_to_fit();  // as decoded: no room to spare
+    ASSERT_TRUE(wire::apply_evaluation_delta_in_place(
+        held, in_place_delta(c.at, c.removed, c.inserted, c.count, c.named)));
+    ASSERT_EQ(held.lines.size(), c.count);
+    EXPECT_LE(held.lines.capacity(), c.count + c.count / 8 + 64);
+  }
+}
+
 TEST(DeltaInPlace, ADeltaThatDoesNotFitLeavesTheHeldAnswerAsItWas) {
   const std::vector<wire::DocumentEvaluationDeltaDto> misfits = {
       in_place_delta(4, 1, 2, 11, {4}),        // a spliced-in line without its record

@@ -513,25 +513,54 @@ TEST(SheetMemo, EditsOfLongSheetsAnswerAsWholeSheets) {
   }
 }
 
+// A sheet of `count` assignments, evaluated, with only its first two checkpoints left: a key on
+// its last line is far below both.
+std::string sheet_far_below_two_checkpoints(size_t count, const MemoSheetInputs& inputs, DocumentMemo& memo) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += "x" + std::to_string(i) + " = " + std::to_string(i) + " * 3\n";
+  expect_as_whole_sheet(text, inputs, memo);
+  EXPECT_GT(memo.checkpoints.size(), 1u);
+  memo.checkpoints.resize(2);
+  memo.checkpoint_bytes = memo.checkpoints[0].bytes + memo.checkpoints[1].bytes;
+  EXPECT_LT(memo.checkpoints[1].line + 1000, count);
+  return text;
+}
+
 // A key far below the nearest checkpoint takes that checkpoint down to its line in one go, so that
 // the next key on that line goes on from just above it, not from a checkpoint a little further down.
 TEST(SheetMemo, AKeyFarBelowTheNearestCheckpointTakesItDownToItsLine) {
   MemoSheetInputs inputs;
   inputs.scope = "memo_moved_checkpoint";
   DocumentMemo memo;
-  std::string text;
   const size_t count = 20000;
-  for (size_t i = 0; i < count; ++i) text += "x" + std::to_string(i) + " = " + std::to_string(i) + " * 3\n";
-  expect_as_whole_sheet(text, inputs, memo);
-  // Only the first two checkpoints are left: the key is far below both.
-  ASSERT_GT(memo.checkpoints.size(), 1u);
-  memo.checkpoints.resize(2);
-  memo.checkpoint_bytes = memo.checkpoints[0].bytes + memo.checkpoints[1].bytes;
-  ASSERT_LT(memo.checkpoints[1].line + 1000, count);
+  const std::string text = sheet_far_below_two_checkpoints(count, inputs, memo);
   for (const std::string typed : {"7", "71", "7"}) {
     expect_as_whole_sheet(text + typed, inputs, memo);
     ASSERT_FALSE(memo.checkpoints.empty());
     EXPECT_EQ(memo.checkpoints.back().line, count) << "after \"" << typed << "\" on the last line";
+  }
+}
+
+// What keys leave the memo of a long sheet holding is what the sheet needs: a checkpoint taken
+// down to the line typed is not copied there (or just below it) as well, and what it now holds is
+// counted; the lines and entries keep a small share of room when Return adds a line.
+TEST(SheetMemo, KeysLeaveTheMemoHoldingWhatTheSheetNeeds) {
+  MemoSheetInputs inputs;
+  inputs.scope = "memo_keys_held";
+  DocumentMemo memo;
+  const size_t count = 20000;
+  const std::string text = sheet_far_below_two_checkpoints(count, inputs, memo);
+  const size_t far_above = memo.checkpoints[1].bytes;
+  const auto little_room = [](const auto& list) { return list.size() + list.size() / 8 + 64; };
+  for (const std::string typed : {"7", "7\n", "7\n1", "7\n1\n2"}) {
+    SCOPED_TRACE("after \"" + typed + "\" on the last line");
+    expect_as_whole_sheet(text + typed, inputs, memo);
+    ASSERT_EQ(memo.checkpoints.size(), 2u);
+    EXPECT_EQ(memo.checkpoints.back().line, count);
+    EXPECT_GT(memo.checkpoints.back().bytes, far_above);
+    EXPECT_EQ(memo.checkpoint_bytes, memo.checkpoints[0].bytes + memo.checkpoints[1].bytes);
+    EXPECT_LE(memo.lines.capacity(), little_room(memo.lines));
+    EXPECT_LE(memo.entries.capacity(), little_room(memo.entries));
   }
 }
 

@@ -4,10 +4,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <utility>
 
 #include "kiv/app/core/model/text_change.h"
 #include "kiv/app/core/text/syntax_highlight_controller.h"
+#include "kiv/codec/list_room.h"
 
 namespace kiv {
 namespace {
@@ -141,6 +143,9 @@ QString EditorTextController::edited(const TextChange& edit) {
   QString text;
   if (m_spareEdit && m_spare.isDetached()) {
     text = std::exchange(m_spare, QString());
+    // Grown by doubling, the two texts would soon each hold room for a second sheet.
+    const qsizetype size = m_text.size() - edit.removed + edit.inserted.size();
+    wire::reserve_list_room(text, static_cast<size_t>(std::max(size, m_text.size())));
     text.replace(m_spareEdit->start, m_spareEdit->removed, m_spareEdit->inserted);
     text.replace(edit.start, edit.removed, edit.inserted);
   } else {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kiv/codec/list_room.h"
+
 namespace kiv {
 namespace {
 
@@ -45,15 +47,14 @@ ResultAggregates RunningAggregates::follow(const std::vector<LineResultDto>& lin
       held - change.removed + change.inserted != lines.size() ||
       (!change.changed.empty() && change.changed.back() >= lines.size()))
     return reset(lines);
-  const auto at = static_cast<std::ptrdiff_t>(change.spliceAt);
-  const auto removed = static_cast<std::ptrdiff_t>(change.removed);
   const size_t inserted = change.inserted;
-  m_shares.erase(m_shares.begin() + at, m_shares.begin() + at + removed);
-  m_shares.insert(m_shares.begin() + at, inserted, std::nullopt);
-  m_sums.erase(m_sums.begin() + at, m_sums.begin() + at + removed);
-  m_sums.insert(m_sums.begin() + at, inserted, 0.0);
-  m_counts.erase(m_counts.begin() + at, m_counts.begin() + at + removed);
-  m_counts.insert(m_counts.begin() + at, inserted, 0);
+  const auto splice = [&](auto& list) {
+    wire::erase_list_records(list, change.spliceAt, change.spliceAt + change.removed);
+    wire::insert_list_records(list, change.spliceAt, inserted);
+  };
+  splice(m_shares);
+  splice(m_sums);
+  splice(m_counts);
   for (size_t i = change.spliceAt; i < change.spliceAt + inserted; ++i) m_shares[i] = shareInTotals(lines[i]);
   for (const size_t i : change.changed) m_shares[i] = shareInTotals(lines[i]);
   // The lines below a splice that moved them keep their shares, but their running sums start anew.

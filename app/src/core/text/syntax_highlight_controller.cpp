@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "kiv/app/core/theme/theme_controller.h"
+#include "kiv/codec/list_room.h"
 
 namespace kiv {
 
@@ -87,15 +88,17 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
     if (change.inserted > change.removed) {
       const size_t more = change.inserted - change.removed;
       std::vector<ConvertedLine> fresh(more);
+      wire::reserve_list_room(m_lines, m_lines.size() + more);
       m_lines.insert(m_lines.begin() + kept, std::make_move_iterator(fresh.begin()),
                      std::make_move_iterator(fresh.end()));
-      m_sources.insert(m_sources.begin() + kept, more, LineSource{});
+      wire::insert_list_records(m_sources, static_cast<size_t>(kept), more);
+      wire::reserve_list_room(m_due, m_due.size() + more);
       m_due.insert(m_due.begin() + kept, more, false);
     } else if (change.removed > change.inserted) {
       const auto to = at + static_cast<std::ptrdiff_t>(change.removed);
       dropSources(static_cast<size_t>(kept), static_cast<size_t>(to));
-      m_lines.erase(m_lines.begin() + kept, m_lines.begin() + to);
-      m_sources.erase(m_sources.begin() + kept, m_sources.begin() + to);
+      wire::erase_list_records(m_lines, static_cast<size_t>(kept), static_cast<size_t>(to));
+      wire::erase_list_records(m_sources, static_cast<size_t>(kept), static_cast<size_t>(to));
       m_due.erase(m_due.begin() + kept, m_due.begin() + to);
     }
     // A running pass looks again from the splice on: the blocks below it moved.
@@ -115,8 +118,12 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
   // A line whose text and spans are those of the last results keeps its converted colours: on a
   // long sheet, converting every line again would cost more than the evaluation itself.
   if (lines.size() < before) dropSources(lines.size(), before);
+  wire::reserve_list_room(m_lines, lines.size());
   m_lines.resize(lines.size());
+  wire::trim_list_room(m_lines);
+  wire::reserve_list_room(m_sources, lines.size());
   m_sources.resize(lines.size());
+  wire::trim_list_room(m_sources);
   m_due.resize(lines.size(), false);
   if (before == 0) reserveSources(lines);
   // The changed lines are listed while they are few; past that their blocks are marked due at
@@ -177,7 +184,9 @@ bool SyntaxHighlightController::takeLine(size_t i, const LineResultDto& line, bo
   source = LineSource{static_cast<uint32_t>(m_rawStore.size()), static_cast<uint32_t>(line.raw.size()),
                       static_cast<uint32_t>(m_spanStore.size()),
                       static_cast<uint32_t>(line.highlights.size()), line.is_comment};
+  wire::reserve_list_room(m_rawStore, m_rawStore.size() + line.raw.size());
   m_rawStore += line.raw;
+  wire::reserve_list_room(m_spanStore, m_spanStore.size() + line.highlights.size());
   for (const HighlightSpanDto& span : line.highlights) m_spanStore.push_back(roleSpan(span));
   m_lines[i].reset();
   return true;

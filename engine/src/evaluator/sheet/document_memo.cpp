@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "kiv/codec/list_room.h"
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/evaluator/runtime/value_footprint.h"
 #include "kiv/engine/evaluator/sheet/context_journal.h"
@@ -337,6 +338,9 @@ class CheckpointTaker {
 
   // Stops for good: the context now holds something read outside the text.
   void disable() { enabled_ = false; }
+  // A checkpoint comes down to line `line`: the next one is due a spacing below it. Taken there
+  // too, a copy would hold every name bound above the line beside the checkpoint that moved.
+  void moved_to(size_t line) { next_look_ = std::max(next_look_, line + spacing_); }
   bool enabled() const { return enabled_; }
 
   // Before line `line` is evaluated.
@@ -441,9 +445,9 @@ void splice_items(std::vector<T>& items, size_t at, size_t removed, size_t inser
   const size_t same = std::min(removed, inserted);
   std::fill(first, first + static_cast<std::ptrdiff_t>(same), T{});
   if (removed > inserted) {
-    items.erase(first + static_cast<std::ptrdiff_t>(same), first + static_cast<std::ptrdiff_t>(removed));
+    wire::erase_list_records(items, at + same, at + removed);
   } else if (inserted > removed) {
-    items.insert(first + static_cast<std::ptrdiff_t>(same), inserted - removed, T{});
+    wire::insert_list_records(items, at + same, inserted - removed);
   }
 }
 
@@ -455,9 +459,10 @@ void replace_items(std::vector<T>& items, size_t at, size_t count, std::vector<T
   const size_t same = std::min(count, replacement.size());
   std::move(replacement.begin(), replacement.begin() + static_cast<std::ptrdiff_t>(same), first);
   if (count > same) {
-    items.erase(first + static_cast<std::ptrdiff_t>(same), first + static_cast<std::ptrdiff_t>(count));
+    wire::erase_list_records(items, at + same, at + count);
   } else {
-    items.insert(first + static_cast<std::ptrdiff_t>(same),
+    wire::reserve_list_room(items, items.size() + replacement.size() - same);
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at + same),
                  std::make_move_iterator(replacement.begin() + static_cast<std::ptrdiff_t>(same)),
                  std::make_move_iterator(replacement.end()));
   }
@@ -756,6 +761,13 @@ class ResumingPass {
     }
     checkpoint.variables = std::move(ev_.variables);
     checkpoint.functions = std::move(ev_.functions);
+    if (moves) {
+      // It now holds what the lines down to its new place bound: counted, so that the caps on
+      // the memo's memory see it.
+      memo_.checkpoint_bytes -= std::min(memo_.checkpoint_bytes, checkpoint.bytes);
+      checkpoint.bytes = checkpoint_footprint(checkpoint);
+      memo_.checkpoint_bytes += checkpoint.bytes;
+    }
   }
 
   // After a superseded pass: the memo as it was before it, the checkpoint the pass went on from
@@ -942,6 +954,7 @@ class ResumingPass {
     if (i < memo_.lines.size()) {
       memo_.lines[i] = std::move(line);
     } else {
+      wire::reserve_list_room(memo_.lines, memo_.lines.size() + 1);
       memo_.lines.push_back(std::move(line));
     }
     sink_.fresh(record, ev_.lines.back(), before);
@@ -953,6 +966,7 @@ class ResumingPass {
     if (!ev_.journal || line < from_ + kMemoCheckpointMoveDistance) return;
     moved_journal_.emplace(ev_);
     ev_.journal->nest(*moved_journal_);
+    if (from_ > 0) checkpoints_.moved_to(line);  // the checkpoint at the first line stays
     moved_.line = line;
     moved_.piecewise_name = ev_.piecewise_name;
     moved_.prior = ev_.prior;
@@ -1135,6 +1149,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   memo.first_outside = first_outside;
   if (from) {
     const size_t old_middle = memo.text.size() - edit.tail - edit.head;
+    wire::reserve_list_room(memo.text, text.size());
     memo.text.replace(edit.head, old_middle, text.substr(edit.head, text.size() - edit.tail - edit.head));
   } else {
     memo.text.assign(text);

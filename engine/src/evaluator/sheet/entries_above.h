@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "kiv/codec/list_room.h"
+
 namespace kiv {
 
 // The entries of the lines above the line being evaluated, as a list that may hold further entries
@@ -66,6 +68,7 @@ class EntriesAbove {
     if (shown_ < items_.size()) {
       items_[shown_] = Entry(std::forward<Args>(args)...);
     } else {
+      wire::reserve_list_room(items_, items_.size() + 1);
       items_.emplace_back(std::forward<Args>(args)...);
     }
     return items_[shown_++];

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kiv/codec/list_room.h"
+
+namespace kiv::wire {
+namespace {
+
+size_t little_room(size_t size) {
+  return size + size / 8 + 64;
+}
+
+// Lists of records a key splices, records that only move among them: spliced as a key would
+// splice them, they keep their order and a small share of room, whether they grow or shrink.
+TEST(ListRoom, SplicedListsKeepTheirOrderAndLittleRoom) {
+  struct Case {
+    const char* splice;
+    size_t at, removed, inserted;
+  };
+  const size_t size = 5000;
+  const std::vector<Case> cases = {
+      {"a record added at the end", size, 0, 1},
+      {"a record added at the start", 0, 0, 1},
+      {"many added in the middle", size / 2, 0, size / 3},
+      {"one taken away", 7, 1, 0},
+      {"most taken away", 10, size - 20, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.splice);
+    std::vector<std::unique_ptr<size_t>> records;
+    for (size_t i = 0; i < size; ++i) records.push_back(std::make_unique<size_t>(i));
+    records.shrink_to_fit();
+    erase_list_records(records, c.at, c.at + c.removed);
+    insert_list_records(records, c.at, c.inserted);
+    ASSERT_EQ(records.size(), size - c.removed + c.inserted);
+    EXPECT_LE(records.capacity(), little_room(records.size()));
+    for (size_t i = 0; i < records.size(); ++i) {
+      const bool fresh = i >= c.at && i < c.at + c.inserted;
+      if (fresh) {
+        EXPECT_EQ(records[i], nullptr) << i;
+      } else {
+        ASSERT_NE(records[i], nullptr) << i;
+        EXPECT_EQ(*records[i], i < c.at ? i : i - c.inserted + c.removed) << i;
+      }
+    }
+  }
+}
+
+// A text grown a character at a time (a string's own reserve would double it) keeps a small share.
+TEST(ListRoom, AGrowingTextKeepsLittleRoom) {
+  std::string text(100000, 'x');
+  text.shrink_to_fit();
+  for (int key = 0; key < 50; ++key) {
+    reserve_list_room(text, text.size() + 1);
+    text += 'y';
+    EXPECT_LE(text.capacity(), little_room(text.size())) << "after key " << key;
+  }
+  EXPECT_EQ(text, std::string(100000, 'x') + std::string(50, 'y'));
+}
+
+}  // namespace
+}  // namespace kiv::wire
