@@ -296,18 +296,16 @@ struct PiecewiseStatusDto {
   }
 };
 
-// One line of an evaluated sheet; a sheet sends thousands, so the attachments few lines carry
-// are boxed.
+// One line of an evaluated sheet; a sheet sends thousands and the window keeps one per line while
+// it is open, so the attachments and texts few lines carry are boxed and the flags kept side by
+// side (the members' order is not the wire's: fields() gives that).
 struct LineResultDto {
   uint64_t line_index = 0;
   std::string raw;
   std::string result;
   std::optional<double> numeric_value;
-  std::optional<std::string> detail;
-  bool is_comment = false;
-  bool is_blank = false;
-  bool is_error = false;
-  std::optional<std::string> error_message;
+  Boxed<std::string> detail;
+  Boxed<std::string> error_message;
   std::vector<HighlightSpanDto> highlights;
   Boxed<PlotDataDto> plot;
   Boxed<Plot3dDataDto> plot3d;
@@ -318,11 +316,14 @@ struct LineResultDto {
   Boxed<RatingDataDto> rating;
   Boxed<ColorDataDto> color;
   Boxed<DiceRollDataDto> dice_roll;
-  std::optional<CoinFlipDataDto> coin_flip;
   Boxed<ActivitySnapshotDto> activity;
   Boxed<StreamSummaryDto> stream;
   Boxed<PiecewiseStatusDto> piecewise;
+  bool is_comment = false;
+  bool is_blank = false;
+  bool is_error = false;
   bool skip_in_totals = false;
+  std::optional<CoinFlipDataDto> coin_flip;
   bool operator==(const LineResultDto&) const = default;
   template <class R, class F>
   static constexpr void fields(R& r, F&& f) {
