@@ -39,9 +39,11 @@ enum class ActivityKind : int32_t {
 // window colours no further, and a megabyte line has a million tokens.
 inline constexpr uint64_t kMostHighlightedCodePoints = 10000;
 
+// A sheet's window keeps a few a line for as long as it is open: the places are 32 bits (the spans
+// sent start within kMostHighlightedCodePoints, and a line is far shorter than 2^32 code points).
 struct HighlightSpanDto {
-  uint64_t start = 0;  // code points from the start of the line
-  uint64_t end = 0;    // exclusive
+  uint32_t start = 0;  // code points from the start of the line
+  uint32_t end = 0;    // exclusive
   SpanCategory category;
   bool operator==(const HighlightSpanDto&) const = default;
   template <class R, class F>
