@@ -10,6 +10,14 @@ std::optional<double> shareInTotals(const LineResultDto& line) {
   return line.numeric_value;
 }
 
+// Lines [at, at + removed) of `items` give way to `inserted` new ones.
+template <class T>
+void resplice(std::vector<T>& items, std::ptrdiff_t at, std::ptrdiff_t removed, size_t inserted,
+              const T& fresh) {
+  items.erase(items.begin() + at, items.begin() + at + removed);
+  items.insert(items.begin() + at, inserted, fresh);
+}
+
 ResultAggregates aggregatesOf(double sum, int count) {
   if (count < 1) return {};
   return {sum / count, count, sum};
@@ -48,12 +56,13 @@ ResultAggregates RunningAggregates::follow(const std::vector<LineResultDto>& lin
   const auto at = static_cast<std::ptrdiff_t>(change.spliceAt);
   const auto removed = static_cast<std::ptrdiff_t>(change.removed);
   const size_t inserted = change.inserted;
-  m_shares.erase(m_shares.begin() + at, m_shares.begin() + at + removed);
-  m_shares.insert(m_shares.begin() + at, inserted, std::nullopt);
-  m_sums.erase(m_sums.begin() + at, m_sums.begin() + at + removed);
-  m_sums.insert(m_sums.begin() + at, inserted, 0.0);
-  m_counts.erase(m_counts.begin() + at, m_counts.begin() + at + removed);
-  m_counts.insert(m_counts.begin() + at, inserted, 0);
+  // A line edited in place moves none below it: in the middle of a long sheet, taking it out and
+  // putting it back would move half the lists twice.
+  if (change.removed != inserted) {
+    resplice(m_shares, at, removed, inserted, std::optional<double>());
+    resplice(m_sums, at, removed, inserted, 0.0);
+    resplice(m_counts, at, removed, inserted, 0);
+  }
   for (size_t i = change.spliceAt; i < change.spliceAt + inserted; ++i) m_shares[i] = shareInTotals(lines[i]);
   for (const size_t i : change.changed) m_shares[i] = shareInTotals(lines[i]);
   // The lines below a splice that moved them keep their shares, but their running sums start anew.

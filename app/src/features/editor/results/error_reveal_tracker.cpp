@@ -57,10 +57,15 @@ void ErrorRevealTracker::splice(size_t at, size_t removed, size_t inserted) {
   if (at >= m_rows.size()) return;
   const size_t end = std::min(m_rows.size(), at + removed);
   const auto first = m_rows.begin() + static_cast<std::ptrdiff_t>(at);
-  m_rows.erase(first, m_rows.begin() + static_cast<std::ptrdiff_t>(end));
-  std::vector<std::unique_ptr<RowState>> unknown(inserted);
-  m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(unknown.begin()),
-                std::make_move_iterator(unknown.end()));
+  if (end - at == inserted) {
+    // A line edited in place: the rows below stay where they are.
+    std::for_each(first, first + static_cast<std::ptrdiff_t>(inserted), [](auto& row) { row.reset(); });
+  } else {
+    m_rows.erase(first, m_rows.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<std::unique_ptr<RowState>> unknown(inserted);
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(unknown.begin()),
+                  std::make_move_iterator(unknown.end()));
+  }
   if (!m_pending || *m_pending < at) return;
   m_timer->stop();
   const size_t pending = *std::exchange(m_pending, std::nullopt);
