@@ -18,11 +18,21 @@ bool indexed_in_order(const std::vector<LineResultDto>& lines) {
   return true;
 }
 
+// Makes room for `count` lines. A held answer is sized to its lines; when Return needs one more,
+// the room grows by a little, not twice over as a vector would: a long sheet's records are tens
+// of megabytes, and half of them would stay held, unused, as long as the sheet is open.
+void room_for(std::vector<LineResultDto>& lines, size_t count) {
+  if (count <= lines.capacity()) return;
+  constexpr size_t kLeastSlack = 64;
+  lines.reserve(count + std::max(kLeastSlack, count / 32));
+}
+
 // Moves the lines from `from` on to start at `to`, each taking its new index on the way: one pass
 // over the lines below a splice, which in the middle of a long sheet are half its records.
 void move_lines_below(std::vector<LineResultDto>& lines, size_t from, size_t to) {
   const size_t size = lines.size();
   if (to > from) {
+    room_for(lines, size + (to - from));
     lines.resize(size + (to - from));
     for (size_t i = size; i-- > from;) {
       LineResultDto& moved = lines[i + (to - from)];
@@ -87,6 +97,7 @@ bool apply_evaluation_delta_in_place(DocumentEvaluationResultDto& held, Document
                                                                        delta.variables_unbound))
     return false;
   move_lines_below(held.lines, at + removed, at + inserted);
+  room_for(held.lines, count);
   held.lines.resize(count);
   std::vector<LineResultDto>& lines = held.lines;
   for (LineResultDto& line : delta.lines) lines[static_cast<size_t>(line.line_index)] = std::move(line);
