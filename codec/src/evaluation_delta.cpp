@@ -19,6 +19,28 @@ bool indexed_in_order(const std::vector<LineResultDto>& lines) {
   return true;
 }
 
+// Moves the lines from `from` on to start at `to`, each taking its new index on the way: one pass
+// over the lines below a splice, which in the middle of a long sheet are half its records.
+void move_lines_below(std::vector<LineResultDto>& lines, size_t from, size_t to) {
+  const size_t size = lines.size();
+  if (to > from) {
+    reserve_list_room(lines, size + (to - from));
+    lines.resize(size + (to - from));
+    for (size_t i = size; i-- > from;) {
+      LineResultDto& moved = lines[i + (to - from)];
+      moved = std::move(lines[i]);
+      moved.line_index = i + (to - from);
+    }
+  } else if (from > to) {
+    for (size_t i = from; i < size; ++i) {
+      LineResultDto& moved = lines[i - (from - to)];
+      moved = std::move(lines[i]);
+      moved.line_index = i - (from - to);
+    }
+    lines.resize(size - (from - to));
+  }
+}
+
 }  // namespace
 
 std::optional<DocumentEvaluationResultDto> apply_evaluation_delta(DocumentEvaluationResultDto base,
@@ -66,19 +88,11 @@ bool apply_evaluation_delta_in_place(DocumentEvaluationResultDto& held, Document
   if (!delta.variables && !apply_variable_changes<&VariableDto::value>(held.variables, delta.variables_bound,
                                                                        delta.variables_unbound))
     return false;
+  move_lines_below(held.lines, at + removed, at + inserted);
+  reserve_list_room(held.lines, count);
+  held.lines.resize(count);
+  trim_list_room(held.lines);
   std::vector<LineResultDto>& lines = held.lines;
-  if (inserted > removed) {
-    insert_list_records(lines, at + removed, inserted - removed);
-  } else if (removed > inserted) {
-    erase_list_records(lines, at + inserted, at + removed);
-  }
-  // The lines below the splice moved by as many places as it inserted more than it removed.
-  if (inserted != removed) {
-    for (size_t i = at + inserted; i < lines.size(); ++i) lines[i].line_index = i;
-  }
-  reserve_list_room(lines, count);
-  lines.resize(count);
-  trim_list_room(lines);
   for (LineResultDto& line : delta.lines) lines[static_cast<size_t>(line.line_index)] = std::move(line);
   if (delta.variables) held.variables = std::move(*delta.variables);
   held.metrics = delta.metrics;

@@ -127,8 +127,8 @@ class RealEngineTest : public QObject {
     const std::vector<kiv::HighlightSpanDto> spans = {
         {0, 4, "identifier"},
         {5, 6, "punctuation"},
-        {7, static_cast<uint64_t>(length), "string"},
-        {static_cast<uint64_t>(length), static_cast<uint64_t>(length), "eof"}};
+        {7, static_cast<uint32_t>(length), "string"},
+        {static_cast<uint32_t>(length), static_cast<uint32_t>(length), "eof"}};
     QVERIFY(evaluation.lines[3].highlights == spans);
 
     kiv::DocumentMetricsDto metrics = evaluation.metrics;

@@ -256,7 +256,7 @@ class RowDocumentLayoutTest : public QObject {
     QCoreApplication::processEvents();
     LineResultDto answer;
     answer.raw = document.firstBlock().text().toStdString();
-    for (uint64_t i = 0; i < 2000; i += 5) answer.highlights.push_back({i, i + 4, "identifier"});
+    for (uint32_t i = 0; i < 2000; i += 5) answer.highlights.push_back({i, i + 4, "identifier"});
     colours.updateHighlights({answer});
     connect(&document, &QTextDocument::contentsChange, &field, [&field] { field.cursorRect(); });
     QTextCursor cursor(&document);
@@ -314,7 +314,7 @@ class RowDocumentLayoutTest : public QObject {
     QCoreApplication::processEvents();
     LineResultDto answer;
     answer.raw = text.toStdString();
-    for (uint64_t i = 0; i < 2000; i += 5) answer.highlights.push_back({i, i + 4, "identifier"});
+    for (uint32_t i = 0; i < 2000; i += 5) answer.highlights.push_back({i, i + 4, "identifier"});
     colours.updateHighlights({answer});
     const double h = gridRowHeight();
     // The first position of each row, as a click at the row's left edge finds it.

@@ -16,7 +16,7 @@ Q_DECLARE_METATYPE(std::vector<kiv::HighlightSpanDto>)
 
 namespace {
 
-HighlightSpanDto span(uint64_t start, uint64_t end, const char* category) {
+HighlightSpanDto span(uint32_t start, uint32_t end, const char* category) {
   return HighlightSpanDto{start, end, category};
 }
 
@@ -96,8 +96,8 @@ class SyntaxHighlightControllerTest : public QObject {
         << "12" << std::vector{span(0, 2, "number"), span(2, 2, "eof")} << "0+2:number";
     QTest::newRow("end beyond the line is cut") << "12" << std::vector{span(0, 99, "number")} << "0+2:number";
     QTest::newRow("start beyond the line adds nothing") << "12" << std::vector{span(5, 9, "number")} << "";
-    QTest::newRow("huge positions saturate")
-        << "12" << std::vector{span(UINT64_MAX - 1, UINT64_MAX, "number")} << "";
+    QTest::newRow("positions at the end of their range add nothing")
+        << "12" << std::vector{span(UINT32_MAX - 1, UINT32_MAX, "number")} << "";
     QTest::newRow("identifier before a call is a function")
         << "f  (2)" << std::vector{span(0, 1, "identifier"), span(3, 4, "punctuation")}
         << "0+1:function 3+1:text";

@@ -1,15 +1,20 @@
 #include "kiv/engine/bridge/freed_memory.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
 #include <mutex>
 
 namespace kiv {
 
-bool FreedMemoryGauge::should_return(size_t free_bytes) {
-  if (free_bytes < baseline_) baseline_ = free_bytes;
-  return free_bytes - baseline_ > kFreedMemoryToReturn;
+bool FreedMemoryGauge::should_return(size_t bytes) {
+  if (bytes < baseline_) baseline_ = bytes;
+  return bytes - baseline_ > kFreedMemoryToReturn;
 }
 
 void keep_large_buffers_in_arenas() noexcept {
@@ -25,11 +30,53 @@ void keep_large_buffers_in_arenas() noexcept {
 #endif
 }
 
+void FreedMemoryCheck::after_call() {
+  const size_t resident = probes_.resident_bytes();
+  // Unknown (0): the arenas are read after every call.
+  if (resident != 0 && !resident_.should_return(resident)) return;
+  if (probes_.arena_free_bytes() <= kFreedMemoryToReturn) {
+    resident_.returned(resident);
+    return;
+  }
+  probes_.give_back();
+  resident_.returned(probes_.resident_bytes());
+}
+
+namespace {
+
+#if defined(__GLIBC__)
+// The second number of /proc/self/statm, in bytes; 0 when it cannot be read.
+size_t statm_resident_bytes() {
+  const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (file < 0) return 0;
+  std::array<char, 128> text{};
+  const ssize_t read = ::read(file, text.data(), text.size());
+  ::close(file);
+  if (read <= 0) return 0;
+  const char* const begin = text.data();
+  const char* const end = begin + read;
+  const char* const at = std::find(begin, end, ' ');
+  size_t pages = 0;
+  if (at == end || std::from_chars(at + 1, end, pages).ec != std::errc()) return 0;
+  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+size_t arena_free_bytes() {
+  return mallinfo2().fordblks;
+}
+
+void trim_arenas() {
+  malloc_trim(0);
+}
+#endif
+
+}  // namespace
+
 void return_freed_memory() noexcept {
 #if defined(__GLIBC__)
   using Clock = std::chrono::steady_clock;
   static std::mutex mutex;
-  static FreedMemoryGauge gauge;
+  static FreedMemoryCheck check({&statm_resident_bytes, &arena_free_bytes, &trim_arenas});
   static std::atomic<Clock::rep> last_check{0};
   const Clock::rep now = Clock::now().time_since_epoch().count();
   const Clock::rep period = std::chrono::duration_cast<Clock::duration>(kFreedMemoryCheckPeriod).count();
@@ -38,10 +85,7 @@ void return_freed_memory() noexcept {
     return;
   try {
     std::lock_guard hold(mutex);
-    const size_t free_bytes = mallinfo2().fordblks;
-    if (!gauge.should_return(free_bytes)) return;
-    malloc_trim(0);
-    gauge.returned(mallinfo2().fordblks);
+    check.after_call();
   } catch (...) {
     // Giving memory back is a courtesy: the call's answer stands either way.
   }

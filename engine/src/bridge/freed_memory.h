@@ -13,15 +13,14 @@ namespace kiv {
 // Free bytes in the arenas beyond which they go back to the system.
 inline constexpr size_t kFreedMemoryToReturn = size_t{64} << 20;
 
-// Decides from the free bytes of the arenas, read after each call, when to give memory back: when
-// they have grown by more than kFreedMemoryToReturn since memory was last given back (or since
-// they were last lower, as reuse shrinks them). Memory given back stays counted as free, so the
-// same blocks never cause a second return.
+// Decides from a reading of memory taken after each call (the resident bytes) when to look for
+// memory to give back: when the reading has grown by more than kFreedMemoryToReturn since memory
+// was last looked for (or since it was last lower, as reuse shrinks it).
 class FreedMemoryGauge {
  public:
-  bool should_return(size_t free_bytes);
-  // After memory was given back with `free_bytes` free in the arenas.
-  void returned(size_t free_bytes) { baseline_ = free_bytes; }
+  bool should_return(size_t bytes);
+  // After memory was looked for, with the reading then at `bytes`.
+  void returned(size_t bytes) { baseline_ = bytes; }
 
  private:
   size_t baseline_ = 0;
@@ -39,9 +38,30 @@ void keep_large_buffers_in_arenas() noexcept;
 // than this is a short one; what it freed is given back after a later call.
 inline constexpr std::chrono::milliseconds kFreedMemoryCheckPeriod{50};
 
-// Reads the free bytes of the arenas, unless they were read less than kFreedMemoryCheckPeriod ago,
-// and gives their unused pages back to the system when the process-wide gauge says so. Run after
-// every call.
+// What the check after a call reads and does, given as functions so that tests can stand in.
+struct FreedMemoryProbes {
+  size_t (*resident_bytes)() = nullptr;    // cheap: the process's resident pages
+  size_t (*arena_free_bytes)() = nullptr;  // costly: walks every free block of every arena
+  void (*give_back)() = nullptr;
+};
+
+// Decides after each call whether to give freed memory back: when the arenas hold more than
+// kFreedMemoryToReturn free. They are walked only when the resident memory grew by more than that
+// since they were last walked (or since it was last lower): memory a call freed stays resident
+// until it is given back, so a large free is never missed, while typing into a big sheet, whose
+// resident memory stays level, never walks them.
+class FreedMemoryCheck {
+ public:
+  explicit FreedMemoryCheck(FreedMemoryProbes probes) : probes_(probes) {}
+  void after_call();
+
+ private:
+  FreedMemoryProbes probes_;
+  FreedMemoryGauge resident_;
+};
+
+// Gives the arenas' unused pages back to the system when the process-wide check says so, at most
+// once per kFreedMemoryCheckPeriod. Run after every call.
 void return_freed_memory() noexcept;
 
 }  // namespace kiv

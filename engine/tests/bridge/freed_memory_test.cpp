@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -32,6 +33,68 @@ TEST(FreedMemoryGauge, GivesMemoryBackOnlyWhenTheFreeBytesGrewByMoreThanTheThres
   for (const auto& [free_bytes, returns] : readings) {
     EXPECT_EQ(gauge.should_return(free_bytes), returns) << free_bytes / kMiB << " MiB";
     if (returns) gauge.returned(free_bytes);
+  }
+}
+
+// Stand-ins for what the check after a call reads: the resident bytes and the arenas' free bytes
+// to report next, and how often the arenas were walked and memory given back.
+struct FakeMemory {
+  size_t resident = 0;
+  size_t free = 0;
+  int walks = 0;
+  int give_backs = 0;
+  static FakeMemory& now() {
+    static FakeMemory memory;
+    return memory;
+  }
+  static FreedMemoryCheck check() {
+    now() = FakeMemory{};
+    return FreedMemoryCheck({[] { return now().resident; },
+                             [] {
+                               ++now().walks;
+                               return now().free;
+                             },
+                             [] {
+                               ++now().give_backs;
+                               now().resident -= std::min(now().resident, now().free);
+                             }});
+  }
+};
+
+// Each call's resident and free bytes, and the walks of the arenas and returns counted so far.
+struct CheckStep {
+  size_t resident;
+  size_t free;
+  int walks;
+  int give_backs;
+};
+
+TEST(FreedMemoryCheck, WalksTheArenasOnlyAfterTheResidentMemoryGrew) {
+  const std::vector<std::pair<const char*, std::vector<CheckStep>>> cases = {
+      {"typing into a big sheet: the resident memory stays level",
+       {{500 * kMiB, 0, 1, 0},
+        {501 * kMiB, 2 * kMiB, 1, 0},
+        {500 * kMiB, kMiB, 1, 0},
+        {530 * kMiB, 0, 1, 0}}},
+      {"a call that held and freed much memory",
+       {{100 * kMiB, 0, 1, 0}, {400 * kMiB, 290 * kMiB, 2, 1}, {110 * kMiB, 290 * kMiB, 2, 1}}},
+      {"memory that grew and is still held: walked once, not again at the same level",
+       {{100 * kMiB, 0, 1, 0},
+        {300 * kMiB, 5 * kMiB, 2, 0},
+        {300 * kMiB, 5 * kMiB, 2, 0},
+        {400 * kMiB, 80 * kMiB, 3, 1}}},
+      {"the resident memory unknown: walked after every call",
+       {{0, 0, 1, 0}, {0, 0, 2, 0}, {0, 100 * kMiB, 3, 1}}},
+  };
+  for (const auto& [name, steps] : cases) {
+    FreedMemoryCheck check = FakeMemory::check();
+    for (size_t i = 0; i < steps.size(); ++i) {
+      FakeMemory::now().resident = steps[i].resident;
+      FakeMemory::now().free = steps[i].free;
+      check.after_call();
+      EXPECT_EQ(FakeMemory::now().walks, steps[i].walks) << name << ", call " << i + 1;
+      EXPECT_EQ(FakeMemory::now().give_backs, steps[i].give_backs) << name << ", call " << i + 1;
+    }
   }
 }
 

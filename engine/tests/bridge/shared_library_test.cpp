@@ -203,7 +203,7 @@ ShownLine shown(const LineResultDto& line) {
   if (line.is_blank) flags += 'b';
   if (line.is_error) flags += 'e';
   if (line.skip_in_totals) flags += 's';
-  return {line.result, line.numeric_value, line.detail, flags, line.error_message};
+  return {line.result, line.numeric_value, line.detail.optional(), flags, line.error_message.optional()};
 }
 
 TEST_F(SharedLibrary, EvaluatesASheetIntoExactRecords) {

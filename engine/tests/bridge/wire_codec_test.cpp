@@ -169,6 +169,22 @@ TEST(WireRecords, LineWithoutAttachmentsEndsInThirteenAbsentMarksAndTheTotalsFla
   EXPECT_EQ(encoded(line), expected);
 }
 
+// A line's error message and unit are held boxed and still read as the optionals they travel as.
+TEST(WireRecords, BoxedTextsReadAsOptionals) {
+  LineResultDto line;
+  EXPECT_EQ(line.error_message.value_or("none"), "none");
+  EXPECT_TRUE(line.error_message == std::nullopt);
+  EXPECT_TRUE(line.error_message == std::optional<std::string>());
+  EXPECT_FALSE(line.error_message == "Unknown unit");
+  line.error_message = std::string("Unknown unit");
+  EXPECT_EQ(line.error_message.value_or("none"), "Unknown unit");
+  EXPECT_TRUE(line.error_message == "Unknown unit");
+  EXPECT_TRUE(line.error_message == std::optional<std::string>("Unknown unit"));
+  EXPECT_FALSE(line.error_message == std::optional<std::string>("Unknown"));
+  EXPECT_EQ(decoded<LineResultDto>(encoded(line)).error_message.optional(),
+            std::optional<std::string>("Unknown unit"));
+}
+
 TEST(WireRecords, SliderAndStepperAreByteForByteAlike) {
   SliderDataDto slider{"v", 0, 10, 1, 5};
   StepperDataDto stepper{"v", 0, 10, 1, 5};

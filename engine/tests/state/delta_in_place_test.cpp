@@ -128,5 +128,20 @@ TEST(DeltaInPlace, ADeltaThatDoesNotFitLeavesTheHeldAnswerAsItWas) {
   }
 }
 
+// Return in a long sheet whose answer is held sized to its lines: the held lines grow by a little,
+// not to twice as many records, which a long sheet would keep for as long as it is open.
+TEST(DeltaInPlace, ReturnGrowsTheHeldLinesByALittle) {
+  constexpr size_t kLines = 4000;
+  wire::DocumentEvaluationResultDto held = in_place_held(kLines);
+  held.lines.shrink_to_fit();
+  for (size_t key = 0; key < 3; ++key) {
+    const size_t count = held.lines.size();
+    ASSERT_TRUE(wire::apply_evaluation_delta_in_place(
+        held, in_place_delta(count / 2, 1, 2, count + 1, {count / 2, count / 2 + 1})));
+    ASSERT_EQ(held.lines.size(), count + 1);
+    EXPECT_LE(held.lines.capacity(), kLines + kLines / 16) << "after Return " << key + 1;
+  }
+}
+
 }  // namespace
 }  // namespace kiv

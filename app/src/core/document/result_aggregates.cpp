@@ -48,13 +48,17 @@ ResultAggregates RunningAggregates::follow(const std::vector<LineResultDto>& lin
       (!change.changed.empty() && change.changed.back() >= lines.size()))
     return reset(lines);
   const size_t inserted = change.inserted;
-  const auto splice = [&](auto& list) {
-    wire::erase_list_records(list, change.spliceAt, change.spliceAt + change.removed);
-    wire::insert_list_records(list, change.spliceAt, inserted);
-  };
-  splice(m_shares);
-  splice(m_sums);
-  splice(m_counts);
+  // A line edited in place moves none below it: in the middle of a long sheet, taking it out and
+  // putting it back would move half the lists twice.
+  if (change.removed != inserted) {
+    const auto splice = [&](auto& list) {
+      wire::erase_list_records(list, change.spliceAt, change.spliceAt + change.removed);
+      wire::insert_list_records(list, change.spliceAt, inserted);
+    };
+    splice(m_shares);
+    splice(m_sums);
+    splice(m_counts);
+  }
   for (size_t i = change.spliceAt; i < change.spliceAt + inserted; ++i) m_shares[i] = shareInTotals(lines[i]);
   for (const size_t i : change.changed) m_shares[i] = shareInTotals(lines[i]);
   // The lines below a splice that moved them keep their shares, but their running sums start anew.

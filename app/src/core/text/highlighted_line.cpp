@@ -1,7 +1,6 @@
 #include "kiv/app/core/text/highlighted_line.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "kiv/app/core/util/common_ends.h"
 
@@ -63,9 +62,7 @@ constexpr auto kMostColouredCharacters = static_cast<qsizetype>(wire::kMostHighl
 }  // namespace
 
 RoleSpan roleSpan(const HighlightSpanDto& span) {
-  constexpr uint64_t most = std::numeric_limits<uint32_t>::max();
-  return {static_cast<uint32_t>(std::min(span.start, most)), static_cast<uint32_t>(std::min(span.end, most)),
-          syntaxRoleForCategory(span.category)};
+  return {span.start, span.end, syntaxRoleForCategory(span.category)};
 }
 
 std::vector<StyledRange> styledRanges(const QString& line, const std::vector<HighlightSpanDto>& spans) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <concepts>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace kiv::wire {
@@ -66,12 +68,28 @@ class Boxed {
     if (!value_) throw std::bad_optional_access();
     return *value_;
   }
+  template <class U>
+  T value_or(U&& fallback) const {
+    return value_ ? *value_ : static_cast<T>(std::forward<U>(fallback));
+  }
   std::optional<T> optional() const { return value_ ? std::optional<T>(*value_) : std::nullopt; }
 
   friend bool operator==(const Boxed& a, const Boxed& b) {
     return a.has_value() == b.has_value() && (!a.has_value() || *a == *b);
   }
   friend bool operator==(const Boxed& a, std::nullopt_t) { return !a.has_value(); }
+  friend bool operator==(const Boxed& a, const std::optional<T>& b) {
+    return a.has_value() == b.has_value() && (!a.has_value() || *a == *b);
+  }
+  // As an optional compares with a value: equal when it holds an equal one.
+  template <class U>
+  requires(!std::is_same_v<std::remove_cvref_t<U>, Boxed> &&
+           !std::is_same_v<std::remove_cvref_t<U>, std::optional<T>> &&
+           !std::is_same_v<std::remove_cvref_t<U>, std::nullopt_t> &&
+           std::equality_comparable_with<T, U>) friend bool
+  operator==(const Boxed& a, const U& b) {
+    return a.has_value() && *a == b;
+  }
 
  private:
   T* value_ = nullptr;

@@ -39,9 +39,11 @@ enum class ActivityKind : int32_t {
 // window colours no further, and a megabyte line has a million tokens.
 inline constexpr uint64_t kMostHighlightedCodePoints = 10000;
 
+// A sheet's window keeps a few a line for as long as it is open: the places are 32 bits (the spans
+// sent start within kMostHighlightedCodePoints, and a line is far shorter than 2^32 code points).
 struct HighlightSpanDto {
-  uint64_t start = 0;  // code points from the start of the line
-  uint64_t end = 0;    // exclusive
+  uint32_t start = 0;  // code points from the start of the line
+  uint32_t end = 0;    // exclusive
   SpanCategory category;
   bool operator==(const HighlightSpanDto&) const = default;
   template <class R, class F>
@@ -296,18 +298,16 @@ struct PiecewiseStatusDto {
   }
 };
 
-// One line of an evaluated sheet; a sheet sends thousands, so the attachments few lines carry
-// are boxed.
+// One line of an evaluated sheet; a sheet sends thousands and the window keeps one per line while
+// it is open, so the attachments and texts few lines carry are boxed and the flags kept side by
+// side (the members' order is not the wire's: fields() gives that).
 struct LineResultDto {
   uint64_t line_index = 0;
   std::string raw;
   std::string result;
   std::optional<double> numeric_value;
-  std::optional<std::string> detail;
-  bool is_comment = false;
-  bool is_blank = false;
-  bool is_error = false;
-  std::optional<std::string> error_message;
+  Boxed<std::string> detail;
+  Boxed<std::string> error_message;
   std::vector<HighlightSpanDto> highlights;
   Boxed<PlotDataDto> plot;
   Boxed<Plot3dDataDto> plot3d;
@@ -318,11 +318,14 @@ struct LineResultDto {
   Boxed<RatingDataDto> rating;
   Boxed<ColorDataDto> color;
   Boxed<DiceRollDataDto> dice_roll;
-  std::optional<CoinFlipDataDto> coin_flip;
   Boxed<ActivitySnapshotDto> activity;
   Boxed<StreamSummaryDto> stream;
   Boxed<PiecewiseStatusDto> piecewise;
+  bool is_comment = false;
+  bool is_blank = false;
+  bool is_error = false;
   bool skip_in_totals = false;
+  std::optional<CoinFlipDataDto> coin_flip;
   bool operator==(const LineResultDto&) const = default;
   template <class R, class F>
   static constexpr void fields(R& r, F&& f) {

@@ -61,8 +61,14 @@ void ErrorRevealTracker::truncate(size_t count) {
 void ErrorRevealTracker::splice(size_t at, size_t removed, size_t inserted) {
   if (at >= m_rows.size()) return;
   const size_t end = std::min(m_rows.size(), at + removed);
-  wire::erase_list_records(m_rows, at, end);
-  wire::insert_list_records(m_rows, at, inserted);
+  const auto first = m_rows.begin() + static_cast<std::ptrdiff_t>(at);
+  if (end - at == inserted) {
+    // A line edited in place: the rows below stay where they are.
+    std::for_each(first, first + static_cast<std::ptrdiff_t>(inserted), [](auto& row) { row.reset(); });
+  } else {
+    wire::erase_list_records(m_rows, at, end);
+    wire::insert_list_records(m_rows, at, inserted);
+  }
   if (!m_pending || *m_pending < at) return;
   m_timer->stop();
   const size_t pending = *std::exchange(m_pending, std::nullopt);
