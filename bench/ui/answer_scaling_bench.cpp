@@ -297,13 +297,18 @@ int measure(bool guarding, int load) {
   std::vector<std::unique_ptr<AnswerRun>> runs;
   const char* const names[] = {"1,000 lines",   "50,000 lines",       "100,000 lines",
                                "one 1 MB line", "1,000 lines, cased", "100,000 lines, cased"};
-  for (const int lines : {1000, 50000, 100000})
-    runs.push_back(std::make_unique<AnswerRun>(assignmentSheet(lines), lines));
-  runs.push_back(std::make_unique<AnswerRun>(longLine(false), 1));
+  // The guard opens only the sheets its checks read: the 50,000-line sheet and the long line are
+  // measured, not guarded, and the long line's bursts are most of the run's time.
+  const auto measured = [guarding](size_t sheet) { return !guarding || (sheet != 1 && sheet != 3); };
+  for (const int lines : {1000, 50000, 100000}) {
+    runs.push_back(measured(runs.size()) ? std::make_unique<AnswerRun>(assignmentSheet(lines), lines)
+                                         : nullptr);
+  }
+  runs.push_back(measured(runs.size()) ? std::make_unique<AnswerRun>(longLine(false), 1) : nullptr);
   for (const int lines : {1000, 100000})
     runs.push_back(std::make_unique<AnswerRun>(casedSheet(lines), lines));
   for (const auto& run : runs) {
-    if (!run->loaded()) qFatal("the sheet did not load");
+    if (run && !run->loaded()) qFatal("the sheet did not load");
   }
   const BusyThreads busy(load);
   // The first keys of the process fill the caches of fonts and glyphs.
@@ -311,13 +316,15 @@ int measure(bool guarding, int load) {
   runs[0]->typeAndSettle([&warm](AnswerRun& run) { typeRound(run, warm); });
   std::vector<AnswerTimes> times(runs.size());
   for (int round = 0; round < 5; ++round) {
-    for (size_t i = 0; i < runs.size(); ++i)
-      runs[i]->typeAndSettle([&times, i](AnswerRun& run) { typeRound(run, times[i]); });
+    for (size_t i = 0; i < runs.size(); ++i) {
+      if (runs[i]) runs[i]->typeAndSettle([&times, i](AnswerRun& run) { typeRound(run, times[i]); });
+    }
   }
   std::printf("%-20s %14s %14s %14s %14s %10s %12s %12s %12s %12s %12s %12s\n", "sheet", "key→answer ms",
               "burst→answer", "eager burst", "middle key", "memory MB", "bytes/line", "heap b/line",
               "settled b/l", "settled heap", "typed b/l", "typed heap");
   for (size_t i = 0; i < runs.size(); ++i) {
+    if (!runs[i]) continue;
     const double lines = runs[i]->lines();
     std::printf("%-20s %14.2f %14.2f %14.2f %14.2f %10.1f %12.0f %12.0f %12.0f %12.0f %12.0f %12.0f\n",
                 names[i], times[i].single, times[i].burst, times[i].eager,
