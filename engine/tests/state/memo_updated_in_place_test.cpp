@@ -229,6 +229,30 @@ TEST(MemoUpdatedInPlace, RepeatedEditsLeaveTheMemoNoLarger) {
   EXPECT_LE(sheet.memo().encoding.size(), 2 * encoding + (size_t{64} << 10));
 }
 
+// The memo keeps its lines' records for the next answer in far fewer bytes than the answer takes,
+// through edits that send only the changed lines, edits that move every line below and whole
+// answers made from the records it kept, each answering as a fresh sheet does.
+TEST(MemoUpdatedInPlace, TheMemoKeepsItsLinesRecordsInFarLessThanTheAnswer) {
+  std::string text;
+  for (int i = 1; i <= 2000; ++i) text += "x" + std::to_string(i) + " = " + std::to_string(i) + " * 3\n";
+  const size_t answer = wire::success_message(fresh_answer(text, "in_place_folded")).size();
+  EditedSheet sheet("in_place_folded");
+  const auto expect_compact = [&](const char* after) {
+    EXPECT_LT(sheet.memo().encoding.size(), answer * 3 / 5) << after;
+  };
+  sheet.expect_fresh_answer(text);
+  expect_compact("the first answer");
+  EXPECT_EQ(sheet.expect_fresh_answer(text + "x1 * 7\n"), 1u);
+  expect_compact("a line added at the end");
+  const std::string moved = "y = 2\n" + text + "x1 * 7\n";
+  sheet.expect_fresh_answer(moved);
+  expect_compact("a line added at the top");
+  sheet.expect_fresh_answer(moved + "y\n", true);
+  expect_compact("a whole answer");
+  sheet.expect_fresh_answer(text);
+  expect_compact("the top line taken away again");
+}
+
 // The memo keeps the failed assignments it took in: an edit drops those below the line it resumes
 // from and keeps those above. Lines that fail above, below and at the edit are read alike to a
 // fresh sheet's, letter case and aggregate words included.

@@ -62,8 +62,8 @@ struct MemoLine {
   bool outside = false;
   bool position = false;      // it read its own line number or the number of lines above it
   bool budget_spent = false;  // a step was refused: it ran out of its budget
-  // Where the memo's `encoding` holds the record as it crosses to the application (none yet: size
-  // 0); the call layer fills it.
+  // Where the memo's `encoding` holds the record as it crosses to the application, kept compact by
+  // the call layer that fills it (none yet: size 0).
   size_t encoded_at = 0;
   size_t encoded_size = 0;
   size_t value_bytes = 0;    // a rough measure of the line's value and of what it wrote
@@ -82,8 +82,9 @@ struct MemoLine {
 struct DocumentMemo {
   bool valid = false;
   bool encoded = false;      // every line's encoding is filled
-  wire::WireBytes encoding;  // holds the lines' encodings: the last whole message sent, or a store
+  wire::WireBytes encoding;  // holds the lines' encodings, each as the call layer keeps it
   uint64_t version = 0;      // of the last answer made from the memo (0: none)
+  size_t answer_bytes = 0;   // the size of the last answer that held every line (0: none)
   EngineConfig settings;
   std::vector<CustomFunction> saved_functions;
   uint64_t rates_generation = 0;
@@ -131,11 +132,10 @@ class LineSink {
   virtual void begin(const std::optional<LineShift>& shift) = 0;
   // A line evaluated anew; `entry` holds its text and value, which have moved out of the record,
   // and the memo's line at the record's index is its own (its encoding not yet filled). `before`:
-  // the encoding of the memo's line it took the place of (empty when none), with the line index it
-  // was made with.
+  // the encoding of the memo's line it took the place of (empty when none), as the sink kept it.
   virtual void fresh(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before) = 0;
-  // Line `index` keeps its record: `encoding` is the record as it was encoded for the memo, with
-  // the line index it had then.
+  // Line `index` keeps its record: `encoding` is the record as the sink kept it in the memo, made
+  // when the line may have had another index.
   virtual void kept(size_t index, std::span<const uint8_t> encoding) = 0;
   // After begin: false when kept lines need not be handed over (their records are held already).
   virtual bool takes_kept() const { return true; }
@@ -163,7 +163,7 @@ struct ResumedEvaluation {
 // when its values are too large to keep between evaluations. One that goes on from the memo is no
 // longer superseded once every line is settled. The
 // memo's encodings are for the sink to fill: those of the lines kept lie in the encoding buffer
-// taken over from the memo the evaluation went on from, with the line index they were made with.
+// taken over from the memo the evaluation went on from, as the sink kept them.
 // Every line goes to the sink, in order. The records, the memo's variables and the counters (but
 // the time) are those of a full evaluation of the same text, except that a line evaluated anew has
 // its text and value in its entry in the memo instead of in its record.
