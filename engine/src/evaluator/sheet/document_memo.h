@@ -14,6 +14,7 @@
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/evaluator/sheet/document_steps.h"
+#include "kiv/engine/model/box.h"
 
 namespace kiv {
 
@@ -40,11 +41,41 @@ struct LineDefinitions {
   bool piecewise_matched = false;
 };
 
-// What a line left in the context: the binding of every name it wrote (absent: unbound after it),
-// the functions it wrote and the open multi-line definition after it. Most lines of a long sheet
-// write one variable and nothing else: the rest is held apart, only by the lines that have it.
+// The names a line wrote (lower-cased), each with its binding after the line (absent: unbound
+// after it). Nearly every line writes one name: it is held in place, and only a line that writes
+// more holds a list of them all.
+class WrittenVariables {
+ public:
+  using Item = std::pair<std::string, std::optional<NameBinding>>;
+
+  const Item* begin() const { return more_ ? more_->data() : one_ ? &*one_ : nullptr; }
+  const Item* end() const { return begin() + size(); }
+  size_t size() const { return more_ ? more_->size() : one_ ? 1 : 0; }
+  const Item& operator[](size_t k) const { return begin()[k]; }
+
+  void emplace_back(std::string name, std::optional<NameBinding> binding) {
+    if (!one_ && !more_) {
+      one_.emplace(std::move(name), std::move(binding));
+      return;
+    }
+    if (one_) {
+      more_ = Box<std::vector<Item>>(std::vector<Item>{});
+      more_->push_back(std::move(*one_));
+      one_.reset();
+    }
+    more_->emplace_back(std::move(name), std::move(binding));
+  }
+
+ private:
+  std::optional<Item> one_;
+  Box<std::vector<Item>> more_;  // every name, when there are several
+};
+
+// What a line left in the context: the binding of every name it wrote, the functions it wrote and
+// the open multi-line definition after it. Most lines of a long sheet write one variable and
+// nothing else: the rest is held apart, only by the lines that have it.
 struct LineWrites {
-  std::vector<std::pair<std::string, std::optional<NameBinding>>> variables;  // lower-cased names
+  WrittenVariables variables;
   std::unique_ptr<const LineDefinitions> definitions;  // none: no function, no open definition
 
   const FunctionWrites& functions() const;
