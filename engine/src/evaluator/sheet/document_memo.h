@@ -41,21 +41,33 @@ struct LineDefinitions {
   bool piecewise_matched = false;
 };
 
-// The names a line wrote (lower-cased), each with its binding after the line (absent: unbound
-// after it). Nearly every line writes one name: it is held in place, and only a line that writes
-// more holds a list of them all.
+// A name a line wrote (lower-cased) and its binding after the line. Most lines bind the name they
+// write, spelt in lower case, to the line's own value: such a binding is made again from the line's
+// entry when it is needed, and only marked here; any other is held whole.
+struct WrittenVariable {
+  std::string name;
+  Box<NameBinding> binding;  // held whole; none, and no mark: unbound after the line
+  bool line_value = false;   // bound in the spelling `name` to the value in the line's entry
+
+  bool bound() const { return line_value || binding.has_value(); }
+  // The binding after the line, `entry` being the line's entry (a marked one is made from it).
+  NameBinding binding_after(const LineEntry& entry) const;
+};
+
+// The names a line wrote, each with its binding after the line. Nearly every line writes one
+// name: it is held in place, and only a line that writes more holds a list of them all.
 class WrittenVariables {
  public:
-  using Item = std::pair<std::string, std::optional<NameBinding>>;
+  using Item = WrittenVariable;
 
   const Item* begin() const { return more_ ? more_->data() : one_ ? &*one_ : nullptr; }
   const Item* end() const { return begin() + size(); }
   size_t size() const { return more_ ? more_->size() : one_ ? 1 : 0; }
   const Item& operator[](size_t k) const { return begin()[k]; }
 
-  void emplace_back(std::string name, std::optional<NameBinding> binding) {
+  void push_back(Item item) {
     if (!one_ && !more_) {
-      one_.emplace(std::move(name), std::move(binding));
+      one_.emplace(std::move(item));
       return;
     }
     if (one_) {
@@ -63,7 +75,7 @@ class WrittenVariables {
       more_->push_back(std::move(*one_));
       one_.reset();
     }
-    more_->emplace_back(std::move(name), std::move(binding));
+    more_->push_back(std::move(item));
   }
 
  private:
