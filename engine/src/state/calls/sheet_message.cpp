@@ -108,6 +108,7 @@ void SheetMessage::fresh(const LineRecord& record, const LineEntry& entry, std::
   if (form_ == Form::DeltaOfChanged) return fresh_of_changed(record, entry, before);
   write_line_result(out_, record, entry.text, entry.value);
   ends_.push_back(out_.size() - lines_start_);
+  kept_records_.emplace_back();
 }
 
 // The line goes into the memo's encodings, and into the message only when its record differs from
@@ -141,6 +142,7 @@ void SheetMessage::kept(size_t index, std::span<const uint8_t> encoding) {
   wire::wire_write(out_, uint64_t{index});
   unfold_zero_runs(encoding, out_);
   ends_.push_back(out_.size() - lines_start_);
+  kept_records_.push_back(encoding);
 }
 
 // The counters and the variables after the lines. A delta of the changed lines sends only the
@@ -166,28 +168,34 @@ void SheetMessage::write_tail(const DocumentEvaluation& evaluation,
 std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentMemo& memo) && {
   if (form_ == Form::DeltaOfChanged) return std::move(*this).finish_changed(std::move(resumed), memo);
   if (ends_.size() != memo.lines.size()) throw EnginePanic("a line of the sheet was not encoded");
-  // The memo keeps each line's record folded, for the next evaluation to send again or compare.
+  // The memo keeps each line's record folded, for the next evaluation to send again or compare: a
+  // kept line's as it held it, a line evaluated anew's folded now.
   const std::span<const uint8_t> lines = out_.bytes().subspan(lines_start_);
   // A record folds to about half its size: room for a little more is made at once, and grows
-  // only when a sheet's records fold less.
-  wire::WireBytes& kept = memo.encoding;  // the kept lines' records were read from it: it is free
-  kept.clear();
+  // only when a sheet's records fold less. The kept records are read from the memo's store until
+  // the new one takes its place.
+  wire::WireBytes kept;
   kept.resize(lines.size() / 8 * 5 + (size_t{64} << 10));  // unfilled room, written once
   size_t folded = 0;
   size_t begin = 0;
   for (size_t i = 0; i < memo.lines.size(); ++i) {
     const std::span<const uint8_t> record = lines.subspan(begin, ends_[i] - begin);
     if (record.size() < sizeof(uint64_t)) throw EnginePanic("a line's record has no line index");
-    const size_t most = most_folded_bytes(record.size());
+    const std::span<const uint8_t> held = kept_records_[i];
+    const size_t most = held.empty() ? most_folded_bytes(record.size()) : held.size();
     if (kept.size() - folded < most) kept.resize(std::max(folded + most, kept.size() + kept.size() / 8));
     MemoLine& line = memo.lines[i];
     line.encoded_at = folded;
-    line.encoded_size = fold_zero_runs(record.subspan(sizeof(uint64_t)), kept.data() + folded);
+    if (held.empty()) {
+      line.encoded_size = fold_zero_runs(record.subspan(sizeof(uint64_t)), kept.data() + folded);
+    } else {
+      std::memcpy(kept.data() + folded, held.data(), held.size());
+      line.encoded_size = held.size();
+    }
     folded += line.encoded_size;
     begin = ends_[i];
   }
   kept.resize(folded);
-  memo.encoded_bytes = kept.size();
   // Room left over past an eighth is given back.
   if (kept.capacity() - kept.size() > kept.size() / 8 + (size_t{64} << 10)) {
     wire::WireBytes fitted;
@@ -195,6 +203,8 @@ std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentM
     std::memcpy(fitted.data(), kept.data(), kept.size());
     kept = std::move(fitted);
   }
+  memo.encoding = std::move(kept);
+  memo.encoded_bytes = folded;
 
   // The evaluation's records hold at most the trailing blank record: the sink took every other.
   DocumentEvaluation& evaluation = resumed.evaluation;

@@ -66,6 +66,9 @@ class SheetMessage final : public LineSink {
   size_t count_at_ = 0;       // where the count of line results goes
   size_t lines_start_ = 0;    // where the first line's encoding starts
   std::vector<size_t> ends_;  // where each line's encoding ends, from `lines_start_`
+  // Each line's record as the memo keeps it, where the line was kept (empty: evaluated anew): the
+  // memo keeps it again as it is, instead of folding it anew.
+  std::vector<std::span<const uint8_t>> kept_records_;
   LineShift shift_;
   size_t fresh_count_ = 0;
   size_t sent_ = 0;  // lines in a delta of the changed lines

@@ -1,6 +1,7 @@
 #include "kiv/engine/state/calls/zero_runs.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -37,6 +38,22 @@ constexpr size_t kMostLengthBytes = 10;  // of a LEB128 length
   store_word(to + 1, word >> ((8 * low_zeros) & 63));
   return to + 1 + kept;
 }
+
+// The low `kept` bytes of a word, for each `kept` of a group.
+constexpr std::array<uint64_t, 9> kKeptMasks = {
+    0, 0xff, 0xffff, 0xffffff, 0xffffffff, 0xffffffffff, 0xffffffffffff, 0xffffffffffffff, ~uint64_t{0}};
+
+// Whether each byte is a group fold_word writes: the zero word, or some bytes kept (at most what
+// the word has past its low zeros).
+constexpr std::array<bool, 256> kGroups = [] {
+  std::array<bool, 256> groups{};
+  for (int group = 0; group < 256; ++group) {
+    const int low_zeros = group >> 4;
+    const int kept = group & 0x0f;
+    groups[static_cast<size_t>(group)] = group == 0 || (kept >= 1 && low_zeros + kept <= 8);
+  }
+  return groups;
+}();
 
 struct Folded {
   size_t size = 0;  // of the bytes it holds
@@ -99,22 +116,24 @@ void unfold_zero_runs(std::span<const uint8_t> folded, wire::WireWriter& out) {
   std::vector<uint8_t>& room = words * kWord <= kHeldRoom ? held : own;
   if (room.size() < words * kWord) room.resize(words * kWord);
   const uint8_t* from = read.groups;
-  for (size_t i = 0; i < words; ++i) {
+  uint8_t* to = room.data();
+  size_t i = 0;
+  // While a group and a whole word after it are left, no group reads past the end.
+  for (; i < words && read.end - from > static_cast<std::ptrdiff_t>(kWord); ++i, to += kWord) {
+    const uint8_t group = *from++;
+    if (!kGroups[group]) throw EnginePanic("a folded record is damaged");
+    const int kept = group & 0x0f;
+    store_word(to, (load_word(from) & kKeptMasks[kept]) << ((8 * (group >> 4)) & 63));
+    from += kept;
+  }
+  for (; i < words; ++i, to += kWord) {
     if (from == read.end) throw EnginePanic("a folded record ends before its length");
-    const int low_zeros = *from >> 4;
-    const int kept = *from++ & 0x0f;
-    if (low_zeros + kept > 8 || (kept == 0 && low_zeros != 0) || read.end - from < kept)
-      throw EnginePanic("a folded record is damaged");
-    uint64_t word = 0;
-    if (read.end - from >= static_cast<std::ptrdiff_t>(kWord)) {
-      word = load_word(from);
-      if (kept < 8) word &= (uint64_t{1} << (8 * kept)) - 1;
-    } else {
-      uint8_t last[kWord] = {};
-      std::memcpy(last, from, static_cast<size_t>(kept));
-      word = load_word(last);
-    }
-    store_word(room.data() + i * kWord, word << (8 * low_zeros));
+    const uint8_t group = *from++;
+    const int kept = group & 0x0f;
+    if (!kGroups[group] || read.end - from < kept) throw EnginePanic("a folded record is damaged");
+    uint8_t last[kWord] = {};
+    std::memcpy(last, from, static_cast<size_t>(kept));
+    store_word(to, load_word(last) << ((8 * (group >> 4)) & 63));
     from += kept;
   }
   if (from != read.end) throw EnginePanic("a folded record runs past its length");
