@@ -17,6 +17,7 @@
 #include "kiv/engine/evaluator/sheet/entries_above.h"
 #include "kiv/engine/evaluator/sheet/failed_assignments.h"
 #include "kiv/engine/evaluator/sheet/running_totals.h"
+#include "kiv/engine/model/box.h"
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/model/roll_state.h"
 #include "kiv/engine/model/value.h"
@@ -53,13 +54,50 @@ struct LineEntry {
   bool is_grand_total = false;
 };
 
+// The bindings of a name's other spellings, each with its own value, hidden beneath the one made
+// last. Few names have any: they are held apart, so that the bindings a long sheet holds by the
+// hundred thousand (in its context, its checkpoints and its lines' writes) stay small.
+class HiddenSpellings {
+ public:
+  using Item = std::pair<std::string, Value>;
+  using List = std::vector<Item>;
+
+  HiddenSpellings() = default;
+  explicit HiddenSpellings(List items) {
+    if (!items.empty()) items_ = Box<List>(std::move(items));
+  }
+
+  bool empty() const { return !items_ || items_->empty(); }
+  Item* begin() { return items_ ? items_->data() : nullptr; }
+  Item* end() { return items_ ? items_->data() + items_->size() : nullptr; }
+  const Item* begin() const { return items_ ? items_->data() : nullptr; }
+  const Item* end() const { return items_ ? items_->data() + items_->size() : nullptr; }
+  Item& back() { return items_->back(); }
+
+  void emplace_back(std::string spelling, Value value) {
+    if (!items_) items_ = Box<List>(List{});
+    items_->emplace_back(std::move(spelling), std::move(value));
+  }
+  void erase(const Item* item) { items_->erase(items_->begin() + (item - items_->data())); }
+  template <class Predicate>
+  void erase_if(Predicate predicate) {
+    if (items_) std::erase_if(*items_, predicate);
+  }
+  void pop_back() { items_->pop_back(); }
+  // The list, taken out.
+  List take() && { return items_ ? std::move(*items_) : List{}; }
+
+ private:
+  Box<List> items_;
+};
+
 // The variables of one name whatever its letter case: the binding made last, under the spelling it
 // was made with, and the bindings of other spellings that it hid ("M = 58.44" then "m = 2.922").
 // A name reads the binding of its exact spelling, and the one made last where it has none.
 struct NameBinding {
   std::string spelling;
   Value value;
-  std::vector<std::pair<std::string, Value>> hidden;  // other spellings, each with its own binding
+  HiddenSpellings hidden;  // other spellings, each with its own binding
   // Bound by a plot for a while as its variable: the spelling answers in any case, unit words
   // included.
   bool context_name = false;

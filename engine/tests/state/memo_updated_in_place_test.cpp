@@ -229,6 +229,71 @@ TEST(MemoUpdatedInPlace, RepeatedEditsLeaveTheMemoNoLarger) {
   EXPECT_LE(sheet.memo().encoding.size(), 2 * encoding + (size_t{64} << 10));
 }
 
+// The memo keeps its lines' records for the next answer in far fewer bytes than the answer takes,
+// through edits that send only the changed lines, edits that move every line below and whole
+// answers made from the records it kept, each answering as a fresh sheet does.
+TEST(MemoUpdatedInPlace, TheMemoKeepsItsLinesRecordsInFarLessThanTheAnswer) {
+  std::string text;
+  for (int i = 1; i <= 2000; ++i) text += "x" + std::to_string(i) + " = " + std::to_string(i) + " * 3\n";
+  const size_t answer = wire::success_message(fresh_answer(text, "in_place_folded")).size();
+  EditedSheet sheet("in_place_folded");
+  const auto expect_compact = [&](const char* after) {
+    EXPECT_LT(sheet.memo().encoding.size(), answer * 3 / 4) << after;
+  };
+  sheet.expect_fresh_answer(text);
+  expect_compact("the first answer");
+  EXPECT_EQ(sheet.expect_fresh_answer(text + "x1 * 7\n"), 1u);
+  expect_compact("a line added at the end");
+  const std::string moved = "y = 2\n" + text + "x1 * 7\n";
+  sheet.expect_fresh_answer(moved);
+  expect_compact("a line added at the top");
+  sheet.expect_fresh_answer(moved + "y\n", true);
+  expect_compact("a whole answer");
+  sheet.expect_fresh_answer(text);
+  expect_compact("the top line taken away again");
+}
+
+// A line that binds names, spelt in lower case, to its own plain value keeps no copy of the
+// binding: a kept line binds them again from its entry. Lines that bind otherwise (another
+// spelling, a unit, a text) keep the binding whole. Edits above, between and below them, which
+// keep, move or evaluate those lines again, answer as fresh sheets do.
+TEST(MemoUpdatedInPlace, LinesBindingTheirOwnValueKeepNoCopyOfIt) {
+  const std::vector<std::string> lines = {
+      "a = 2",        "b = a * 3", "c = b + 1/3",         "d = 0.1 + 0.2", "big = 2^80", "E = 5", "f = 2 m",
+      "g = \"text\"", "h = i = 7", "a + b + c + d + big", "E * 2 + f",     "g",          "h + i",
+  };
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  EditedSheet sheet("in_place_own_values");
+  sheet.expect_fresh_answer(text);
+  const auto writes_of_line = [&](size_t k) -> const WrittenVariables& {
+    return sheet.memo().lines.at(k).writes->variables;
+  };
+  for (size_t k : {0, 1, 2, 3, 4, 8}) {
+    ASSERT_EQ(writes_of_line(k).size(), k == 8 ? 2u : 1u) << lines[k];
+    for (const WrittenVariable& written : writes_of_line(k)) {
+      EXPECT_TRUE(written.line_value) << lines[k];
+      EXPECT_FALSE(written.binding.has_value()) << lines[k];
+    }
+  }
+  for (size_t k : {5, 6, 7}) {
+    for (const WrittenVariable& written : writes_of_line(k)) {
+      EXPECT_FALSE(written.line_value) << lines[k];
+      EXPECT_TRUE(written.binding.has_value()) << lines[k];
+    }
+  }
+  sheet.expect_fresh_answer("x = 1\n" + text);
+  sheet.expect_fresh_answer("x = 1\n" + text + "a * 10\n");
+  std::string changed = text;
+  changed.replace(changed.find("a = 2"), 5, "a = 4");
+  sheet.expect_fresh_answer(changed);
+  sheet.expect_fresh_answer(text);
+  sheet.expect_fresh_answer(text, true);
+  changed = text;
+  changed.replace(changed.find("d = 0.1 + 0.2"), 13, "d = 0.1 + 0.2\nq = d");
+  sheet.expect_fresh_answer(changed);
+}
+
 // The memo keeps the failed assignments it took in: an edit drops those below the line it resumes
 // from and keeps those above. Lines that fail above, below and at the edit are read alike to a
 // fresh sheet's, letter case and aggregate words included.

@@ -32,7 +32,7 @@ PlotVariable::PlotVariable(Evaluator& ev, std::string_view name)
   auto found = ev_.variables.find(key_);
   if (found == ev_.variables.end()) return;
   NameBinding& binding = found->second;
-  others_ = std::move(binding.hidden);
+  others_ = std::move(binding.hidden).take();
   if (binding.spelling != name_) others_.emplace_back(std::move(binding.spelling), std::move(binding.value));
   std::erase_if(others_, [&](const auto& other) { return other.first == name_; });
   ev_.variables.erase(found);
@@ -47,7 +47,7 @@ void PlotVariable::bind(double x) {
   if (found != ev_.variables.end()) {
     found->second.value = Value::number(x);
   } else {
-    ev_.variables.emplace(key_, NameBinding{name_, Value::number(x), others_, true});
+    ev_.variables.emplace(key_, NameBinding{name_, Value::number(x), HiddenSpellings(others_), true});
   }
 }
 

@@ -71,7 +71,7 @@ NameBinding& bind_spelling(Evaluator& ev, std::string_view name, Value value) {
   }
   NameBinding& binding = found->second;
   if (binding.spelling != name) {
-    std::erase_if(binding.hidden, [&](const auto& other) { return other.first == name; });
+    binding.hidden.erase_if([&](const auto& other) { return other.first == name; });
     binding.hidden.emplace_back(std::exchange(binding.spelling, std::string(name)), std::move(binding.value));
   }
   binding.value = std::move(value);

@@ -228,6 +228,19 @@ bool by_name(const DocumentVariable& a, const DocumentVariable& b) {
   return a.name < b.name;
 }
 
+// Sorts a long list by name: the sort moves pointers, and each variable moves once, into its place
+// (moving the variables themselves about costs a sheet of many names more than comparing them).
+void sort_by_name(std::vector<DocumentVariable>& variables) {
+  std::vector<DocumentVariable*> order(variables.size());
+  for (size_t i = 0; i < variables.size(); ++i) order[i] = &variables[i];
+  std::sort(order.begin(), order.end(),
+            [](const DocumentVariable* a, const DocumentVariable* b) { return a->name < b->name; });
+  std::vector<DocumentVariable> sorted;
+  sorted.reserve(variables.size());
+  for (DocumentVariable* variable : order) sorted.push_back(std::move(*variable));
+  variables = std::move(sorted);
+}
+
 std::vector<DocumentVariable>::const_iterator find_variable(const std::vector<DocumentVariable>& variables,
                                                             const std::string& name) {
   const auto held = std::lower_bound(
@@ -250,7 +263,7 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev, CasedSpellin
   } catch (const EvaluationCancelled&) {
     return {};  // superseded while writing a huge value
   }
-  std::sort(variables.begin(), variables.end(), by_name);
+  sort_by_name(variables);
   if (cased) *cased = std::move(spellings);
   return variables;
 }

@@ -20,6 +20,7 @@
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/lexer/keyword_table.h"
 #include "kiv/engine/model/cancel_mark.h"
+#include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/model/outside_reads.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 
@@ -217,16 +218,16 @@ class ChangedReads {
 
   void settled_writes_of(const LineWrites* writes) {
     if (!writes) return;
-    for (const auto& [name, value] : writes->variables) settled_variable(name);
+    for (const WrittenVariable& written : writes->variables) settled_variable(written.name);
     for (const auto& [name, function] : writes->functions()) settled_function(name);
   }
 
   // Everything the line wrote, before or now, may differ.
   void writes_of(const LineWrites* writes) {
     if (!writes) return;
-    for (const auto& [name, value] : writes->variables) {
-      variable(name);
-      if (!value) unbound(name);
+    for (const WrittenVariable& written : writes->variables) {
+      variable(written.name);
+      if (!written.bound()) unbound(written.name);
     }
     for (const auto& [name, function] : writes->functions()) this->function(name);
   }
@@ -484,6 +485,10 @@ class MemoRollback {
   const LineEntry& note_entry(size_t i, LineEntry& entry) {
     return entries_.emplace_back(i, std::move(entry)).second;
   }
+  // The entry of the `k`th of the memo's lines that gave way (none past them).
+  const LineEntry* given_way_entry(size_t k) const {
+    return k < entries_given_way_.size() ? &entries_given_way_[k] : nullptr;
+  }
   // Before the memo's line `i` gives way to a line evaluated anew; `counted`: the memo's totals
   // hold it.
   void note_line(size_t i, const MemoLine& line, bool counted) { lines_.push_back({i, line, counted}); }
@@ -537,21 +542,49 @@ bool same_plain_value(const Value& a, const Value& b) {
   return false;
 }
 
-bool same_binding(const std::optional<NameBinding>& a, const std::optional<NameBinding>& b) {
-  if (!a || !b) return !a && !b;
-  return a->spelling == b->spelling && a->hidden.empty() && b->hidden.empty() &&
-         same_plain_value(a->value, b->value);
+// The same value in every field, for the plain kinds a sheet assigns most: a binding to it may be
+// made again from the other.
+bool identical_plain_value(const Value& a, const Value& b) {
+  if (a.kind() != b.kind()) return false;
+  if (const auto* x = a.get_if<Value::Number>()) {
+    const auto& y = b.as<Value::Number>();
+    return std::bit_cast<uint64_t>(x->value) == std::bit_cast<uint64_t>(y.value) && x->wide == y.wide &&
+           std::bit_cast<uint64_t>(x->tail) == std::bit_cast<uint64_t>(y.tail) && x->inexact == y.inexact &&
+           x->lost_digits == y.lost_digits;
+  }
+  if (a.is<Value::BigInteger>() || a.is<Value::BigRational>()) return value_eq(a, b);
+  return false;
+}
+
+// A written name's binding when it is one spelling bound to one value, nothing hidden beneath
+// (none: unbound, of another shape, or its line's entry is not at hand).
+std::optional<std::pair<std::string_view, const Value*>> plain_binding(const WrittenVariable& written,
+                                                                       const LineEntry* entry) {
+  if (written.line_value) {
+    if (!entry || !entry->value) return std::nullopt;
+    return std::pair<std::string_view, const Value*>(written.name, &*entry->value);
+  }
+  if (!written.binding || !written.binding->hidden.empty()) return std::nullopt;
+  return std::pair<std::string_view, const Value*>(written.binding->spelling, &written.binding->value);
+}
+
+bool same_written(const WrittenVariable& a, const LineEntry* a_entry, const WrittenVariable& b,
+                  const LineEntry* b_entry) {
+  if (a.name != b.name || a.bound() != b.bound()) return false;
+  if (!a.bound()) return true;
+  const auto x = plain_binding(a, a_entry);
+  const auto y = plain_binding(b, b_entry);
+  return x && y && x->first == y->first && same_plain_value(*x->second, *y->second);
 }
 
 // Two lines wrote the same: the same names bound to the same values, no function and no open
-// definition.
-bool same_line_writes(const LineWrites* a, const LineWrites* b) {
+// definition. `a_entry` and `b_entry`: the lines' entries (none: not at hand).
+bool same_line_writes(const LineWrites* a, const LineEntry* a_entry, const LineWrites* b,
+                      const LineEntry* b_entry) {
   if (!a || !b) return !a && !b;
   if (a->definitions || b->definitions || a->variables.size() != b->variables.size()) return false;
   for (size_t k = 0; k < a->variables.size(); ++k) {
-    if (a->variables[k].first != b->variables[k].first ||
-        !same_binding(a->variables[k].second, b->variables[k].second))
-      return false;
+    if (!same_written(a->variables[k], a_entry, b->variables[k], b_entry)) return false;
   }
   return true;
 }
@@ -595,8 +628,10 @@ void compact_reads(DocumentMemo& memo) {
   memo.reads = std::move(reads);
 }
 
-// The writes of a line just evaluated, read from its log and the context after it.
-std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev, FootprintTally& tally) {
+// The writes of a line just evaluated, read from its log and the context after it; `entry`: the
+// line's entry, holding its value.
+std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev, const LineEntry& entry,
+                                            FootprintTally& tally) {
   if (log.variables_written.empty() && log.functions_written.empty() && !ev.piecewise_name &&
       !ev.piecewise_matched)
     return nullptr;
@@ -608,13 +643,19 @@ std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev,
   distinct(log.variables_written);
   distinct(log.functions_written);
   for (std::string& name : log.variables_written) {
-    auto found = ev.variables.find(name);
-    std::optional<NameBinding> value;
+    WrittenVariable written;
+    written.name = std::move(name);
+    auto found = ev.variables.find(written.name);
     if (found != ev.variables.end()) {
-      add_binding(tally, found->second);
-      value = found->second;
+      const NameBinding& binding = found->second;
+      add_binding(tally, binding);
+      // "x = 3 * 4": the binding is the line's value under the name as written.
+      written.line_value = binding.spelling == written.name && binding.hidden.empty() &&
+                           !binding.context_name && entry.value &&
+                           identical_plain_value(binding.value, *entry.value);
+      if (!written.line_value) written.binding = Box<NameBinding>(binding);
     }
-    writes->variables.emplace_back(std::move(name), std::move(value));
+    writes->variables.push_back(std::move(written));
   }
   if (log.functions_written.empty() && !ev.piecewise_name && !ev.piecewise_matched) return writes;
   auto definitions = std::make_unique<LineDefinitions>();
@@ -630,16 +671,30 @@ std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev,
   return writes;
 }
 
-// Binds each name as a kept line left it, or unbinds it.
-template <class Bindings, class Writes, class Settled>
-void write_again(Bindings& bindings, const Writes& writes, Settled settled) {
-  for (const auto& [name, value] : writes) {
-    if (value) {
-      bindings.insert_or_assign(name, *value);
+// Binds each function as a kept line left it, or unbinds it.
+template <class Settled>
+void write_again(NameMap<UserFunction>& functions, const FunctionWrites& writes, Settled settled) {
+  for (const auto& [name, function] : writes) {
+    if (function) {
+      functions.insert_or_assign(name, *function);
     } else {
-      bindings.erase(name);
+      functions.erase(name);
     }
     settled(name);
+  }
+}
+
+// Binds each name as a kept line left it, or unbinds it; `entry`: the line's entry.
+template <class Settled>
+void write_again(NameMap<NameBinding>& variables, const WrittenVariables& writes, const LineEntry& entry,
+                 Settled settled) {
+  for (const WrittenVariable& written : writes) {
+    if (written.bound()) {
+      variables.insert_or_assign(written.name, written.binding_after(entry));
+    } else {
+      variables.erase(written.name);
+    }
+    settled(written.name);
   }
 }
 
@@ -855,6 +910,13 @@ class ResumingPass {
     return region_writes_.at(i - alignment_.prefix).get();
   }
 
+  // The entry of the memo's line writes_before answers the writes of, where it is at hand:
+  // `given_way`, the entry line `i` took the place of, or one of the changed lines that gave way.
+  const LineEntry* entry_before(size_t i, std::optional<size_t> j, const LineEntry* given_way) const {
+    if (j) return given_way;
+    return rollback_ ? rollback_->given_way_entry(i - alignment_.prefix) : nullptr;
+  }
+
   // Some line from `i` on has a line of the memo that it may keep.
   bool keeps_remain(size_t i) const { return i < alignment_.prefix || alignment_.suffix > 0; }
 
@@ -871,13 +933,13 @@ class ResumingPass {
   void keep(size_t i, size_t j) {
     const MemoLine& line = memo_.lines[i];
     if (line.writes && ev_.journal) {
-      for (const auto& [name, binding] : line.writes->variables)
-        ev_.journal->before_variable_write(ev_, name);
+      for (const WrittenVariable& written : line.writes->variables)
+        ev_.journal->before_variable_write(ev_, written.name);
       for (const auto& [name, function] : line.writes->functions())
         ev_.journal->before_function_write(ev_, name);
     }
     if (line.writes) {
-      write_again(ev_.variables, line.writes->variables,
+      write_again(ev_.variables, line.writes->variables, ev_.lines[i],
                   [this](const std::string& name) { changed_.settled_variable(name); });
       write_again(ev_.functions, line.writes->functions(),
                   [this](const std::string& name) { changed_.settled_function(name); });
@@ -897,9 +959,8 @@ class ResumingPass {
     const uint64_t outside_before = outside_reads();
     start_line(ev_, i);
     // The entry it takes the place of is kept aside, its text read there.
-    const std::string_view kept_text =
-        rollback_ ? std::string_view(rollback_->note_entry(i, ev_.lines.items()[i]).text)
-                  : std::string_view();
+    const LineEntry* given_way = rollback_ ? &rollback_->note_entry(i, ev_.lines.items()[i]) : nullptr;
+    const std::string_view kept_text = given_way ? std::string_view(given_way->text) : std::string_view();
     LineRecord record = evaluate_line(pieces_.at(i, kept_text), i, ev_);
     const bool outside = outside_reads() != outside_before;
     if (outside) {
@@ -921,7 +982,7 @@ class ResumingPass {
     line.reads_count = static_cast<uint32_t>(log_.names.size());
     memo_.reads.insert(memo_.reads.end(), log_.names.begin(), log_.names.end());
     if (log_.lines_from) line.lines_back = i - *log_.lines_from;
-    line.writes = writes_of(log_, ev_, tally);
+    line.writes = writes_of(log_, ev_, ev_.lines.back(), tally);
     line.value_bytes = tally.bytes();
 
     // With no line of the memo left to keep below, what changed no longer matters.
@@ -930,7 +991,8 @@ class ResumingPass {
     // A line that writes what the memo's line wrote leaves the context as the memo's was after
     // it: the names it wrote are settled rather than changed ("x = 5" typed over "x = 5").
     const std::optional<const LineWrites*> wrote = writes_before(i, j);
-    const bool same_writes = wrote && same_line_writes(line.writes.get(), *wrote);
+    const bool same_writes = wrote && same_line_writes(line.writes.get(), &ev_.lines.back(), *wrote,
+                                                       entry_before(i, j, given_way));
     if (rollback_) rollback_->note_line(i, memo_.lines[i], j.has_value());
     if (j) {
       MemoLine& old = memo_.lines[i];
@@ -976,7 +1038,7 @@ class ResumingPass {
 
   void note_given_way(const LineWrites* writes) {
     if (!writes) return;
-    for (const auto& [name, binding] : writes->variables) given_way_.push_back(name);
+    for (const WrittenVariable& written : writes->variables) given_way_.push_back(written.name);
   }
 
   LinePieces pieces_;
@@ -1009,6 +1071,12 @@ class ResumingPass {
 
 const FunctionWrites LineWrites::no_functions;
 const std::optional<std::string> LineWrites::no_piecewise_name;
+
+NameBinding WrittenVariable::binding_after(const LineEntry& entry) const {
+  if (!line_value) return *binding;
+  if (!entry.value) throw EnginePanic("a kept line's entry has lost the value its binding reads");
+  return NameBinding{name, *entry.value, {}, false};
+}
 
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
                                              std::string_view text,

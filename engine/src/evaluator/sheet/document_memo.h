@@ -14,6 +14,7 @@
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/evaluator/sheet/document_steps.h"
+#include "kiv/engine/model/box.h"
 
 namespace kiv {
 
@@ -40,11 +41,53 @@ struct LineDefinitions {
   bool piecewise_matched = false;
 };
 
-// What a line left in the context: the binding of every name it wrote (absent: unbound after it),
-// the functions it wrote and the open multi-line definition after it. Most lines of a long sheet
-// write one variable and nothing else: the rest is held apart, only by the lines that have it.
+// A name a line wrote (lower-cased) and its binding after the line. Most lines bind the name they
+// write, spelt in lower case, to the line's own value: such a binding is made again from the line's
+// entry when it is needed, and only marked here; any other is held whole.
+struct WrittenVariable {
+  std::string name;
+  Box<NameBinding> binding;  // held whole; none, and no mark: unbound after the line
+  bool line_value = false;   // bound in the spelling `name` to the value in the line's entry
+
+  bool bound() const { return line_value || binding.has_value(); }
+  // The binding after the line, `entry` being the line's entry (a marked one is made from it).
+  NameBinding binding_after(const LineEntry& entry) const;
+};
+
+// The names a line wrote, each with its binding after the line. Nearly every line writes one
+// name: it is held in place, and only a line that writes more holds a list of them all.
+class WrittenVariables {
+ public:
+  using Item = WrittenVariable;
+
+  const Item* begin() const { return more_ ? more_->data() : one_ ? &*one_ : nullptr; }
+  const Item* end() const { return begin() + size(); }
+  size_t size() const { return more_ ? more_->size() : one_ ? 1 : 0; }
+  const Item& operator[](size_t k) const { return begin()[k]; }
+
+  void push_back(Item item) {
+    if (!one_ && !more_) {
+      one_.emplace(std::move(item));
+      return;
+    }
+    if (one_) {
+      more_ = Box<std::vector<Item>>(std::vector<Item>{});
+      more_->push_back(std::move(*one_));
+      one_.reset();
+    }
+    more_->push_back(std::move(item));
+  }
+
+ private:
+  std::optional<Item> one_;
+  Box<std::vector<Item>> more_;  // every name, when there are several
+};
+
+// What a line left in the context: the binding of every name it wrote, the functions it wrote and
+// the open multi-line definition after it. Most lines of a long sheet write one variable and
+// nothing else: the rest is held apart, only by the lines that have it.
 struct LineWrites {
-  std::vector<std::pair<std::string, std::optional<NameBinding>>> variables;  // lower-cased names
+  WrittenVariables variables;
   std::unique_ptr<const LineDefinitions> definitions;  // none: no function, no open definition
 
   // Inline, over constants that need no guard: the walk past an edit asks them of every line below.
@@ -68,8 +111,8 @@ struct MemoLine {
   bool outside = false;
   bool position = false;      // it read its own line number or the number of lines above it
   bool budget_spent = false;  // a step was refused: it ran out of its budget
-  // Where the memo's `encoding` holds the record as it crosses to the application (none yet: size
-  // 0); the call layer fills it.
+  // Where the memo's `encoding` holds the record as it crosses to the application, kept compact by
+  // the call layer that fills it (none yet: size 0).
   size_t encoded_at = 0;
   size_t encoded_size = 0;
   size_t value_bytes = 0;    // a rough measure of the line's value and of what it wrote
@@ -88,8 +131,9 @@ struct MemoLine {
 struct DocumentMemo {
   bool valid = false;
   bool encoded = false;      // every line's encoding is filled
-  wire::WireBytes encoding;  // holds the lines' encodings: the last whole message sent, or a store
+  wire::WireBytes encoding;  // holds the lines' encodings, each as the call layer keeps it
   uint64_t version = 0;      // of the last answer made from the memo (0: none)
+  size_t answer_bytes = 0;   // the size of the last answer that held every line (0: none)
   EngineConfig settings;
   std::vector<CustomFunction> saved_functions;
   uint64_t rates_generation = 0;
@@ -137,11 +181,10 @@ class LineSink {
   virtual void begin(const std::optional<LineShift>& shift) = 0;
   // A line evaluated anew; `entry` holds its text and value, which have moved out of the record,
   // and the memo's line at the record's index is its own (its encoding not yet filled). `before`:
-  // the encoding of the memo's line it took the place of (empty when none), with the line index it
-  // was made with.
+  // the encoding of the memo's line it took the place of (empty when none), as the sink kept it.
   virtual void fresh(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before) = 0;
-  // Line `index` keeps its record: `encoding` is the record as it was encoded for the memo, with
-  // the line index it had then.
+  // Line `index` keeps its record: `encoding` is the record as the sink kept it in the memo, made
+  // when the line may have had another index.
   virtual void kept(size_t index, std::span<const uint8_t> encoding) = 0;
   // After begin: false when kept lines need not be handed over (their records are held already).
   virtual bool takes_kept() const { return true; }
@@ -169,7 +212,7 @@ struct ResumedEvaluation {
 // when its values are too large to keep between evaluations. One that goes on from the memo is no
 // longer superseded once every line is settled. The
 // memo's encodings are for the sink to fill: those of the lines kept lie in the encoding buffer
-// taken over from the memo the evaluation went on from, with the line index they were made with.
+// taken over from the memo the evaluation went on from, as the sink kept them.
 // Every line goes to the sink, in order. The records, the memo's variables and the counters (but
 // the time) are those of a full evaluation of the same text, except that a line evaluated anew has
 // its text and value in its entry in the memo instead of in its record.

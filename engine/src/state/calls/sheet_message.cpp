@@ -9,6 +9,7 @@
 #include "kiv/codec/wire_codec.h"
 #include "kiv/engine/model/engine_panic.h"
 #include "kiv/engine/state/calls/line_records.h"
+#include "kiv/engine/state/calls/zero_runs.h"
 
 namespace kiv {
 namespace {
@@ -19,19 +20,20 @@ uint64_t next_answer_version() {
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
-// Whether a kept encoding still carries `index`: the record's first field, little-endian.
-bool carries_index(std::span<const uint8_t> encoding, uint64_t index) {
-  for (size_t i = 0; i < sizeof(uint64_t); ++i) {
-    if (encoding[i] != static_cast<uint8_t>(index >> (8 * i))) return false;
-  }
-  return true;
+// A line's record as the memo keeps it: folded, without the line index in front, which the line
+// takes from its place whenever it is sent.
+void keep_folded(std::span<const uint8_t> record, wire::WireBytes& kept) {
+  if (record.size() < sizeof(uint64_t)) throw EnginePanic("a line's record has no line index");
+  fold_zero_runs(record.subspan(sizeof(uint64_t)), kept);
 }
 
-// The same record but for the line index in front.
-bool same_but_index(std::span<const uint8_t> a, std::span<const uint8_t> b) {
-  return a.size() == b.size() && a.size() >= sizeof(uint64_t) &&
-         std::memcmp(a.data() + sizeof(uint64_t), b.data() + sizeof(uint64_t), a.size() - sizeof(uint64_t)) ==
-             0;
+// Makes room for one more record at the end of the memo's records. The room grows by an eighth at
+// a time, not by doubling: an edit adds a line or two, and the store is compacted once it holds as
+// much again as is alive.
+void room_for_record(wire::WireBytes& kept, size_t record_bytes) {
+  const size_t most = most_folded_bytes(record_bytes);
+  if (kept.capacity() - kept.size() >= most) return;
+  kept.reserve(kept.size() + most + std::max(kept.size() / 8, size_t{64} << 10));
 }
 
 void write_variables(wire::WireWriter& out, const std::vector<DocumentVariable>& variables) {
@@ -71,7 +73,7 @@ size_t SheetMessage::expected_bytes(const DocumentMemo& memo, std::string_view t
   // past the answer is never touched, and growing by doubling instead would copy the answer and
   // fault in fresh pages several times over.
   constexpr size_t kAnswerBytesPerTextByte = 16;
-  if (!memo.encoding.empty()) return memo.encoding.size();
+  if (memo.answer_bytes != 0) return memo.answer_bytes;
   return text.size() * kAnswerBytesPerTextByte;
 }
 
@@ -81,7 +83,7 @@ SheetMessage::SheetMessage(DocumentMemo& memo, uint64_t known_version, bool opti
       memo_(&memo),
       known_version_(known_version),
       holds_version_(known_version != 0 && memo.valid && memo.encoded && memo.version == known_version),
-      out_(holds_version_ ? 4096 : expected_bytes.value_or(memo.encoding.size()) + 128) {
+      out_(holds_version_ ? 4096 : expected_bytes.value_or(memo.answer_bytes) + 128) {
   out_.u8(static_cast<uint8_t>(wire::ResultStatus::Success));
   if (optional) out_.u8(1);  // present
   header_at_ = out_.size();
@@ -104,9 +106,9 @@ void SheetMessage::begin(const std::optional<LineShift>& shift) {
 void SheetMessage::fresh(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before) {
   ++fresh_count_;
   if (form_ == Form::DeltaOfChanged) return fresh_of_changed(record, entry, before);
-  flush_kept();
   write_line_result(out_, record, entry.text, entry.value);
   ends_.push_back(out_.size() - lines_start_);
+  kept_records_.emplace_back();
 }
 
 // The line goes into the memo's encodings, and into the message only when its record differs from
@@ -115,49 +117,32 @@ void SheetMessage::fresh_of_changed(const LineRecord& record, const LineEntry& e
                                     std::span<const uint8_t> before) {
   const size_t at = out_.size();
   write_line_result(out_, record, entry.text, entry.value);
-  const std::span<const uint8_t> encoding = out_.bytes().subspan(at);
   MemoLine& line = memo_->lines[record.line_index];
-  if (same_but_index(encoding, before)) {
-    // The caller holds this record already, and the memo keeps the encoding it had (with the line
-    // index it was made with, as a kept line's).
-    line.encoded_at = static_cast<size_t>(before.data() - memo_->encoding.data());
-    line.encoded_size = before.size();
-    memo_->encoded_bytes += line.encoded_size;
+  wire::WireBytes& kept = memo_->encoding;
+  const size_t before_at = before.empty() ? 0 : static_cast<size_t>(before.data() - kept.data());
+  room_for_record(kept, out_.size() - at);
+  line.encoded_at = kept.size();
+  keep_folded(out_.bytes().subspan(at), kept);
+  line.encoded_size = kept.size() - line.encoded_at;
+  if (line.encoded_size == before.size() &&
+      std::memcmp(kept.data() + line.encoded_at, kept.data() + before_at, before.size()) == 0) {
+    // The caller holds this record already, and the memo keeps the encoding it had.
+    kept.resize(line.encoded_at);
+    line.encoded_at = before_at;
     out_.truncate(at);
-    return;
+  } else {
+    ++sent_;
   }
-  line.encoded_at = memo_->encoding.size();
-  line.encoded_size = encoding.size();
   memo_->encoded_bytes += line.encoded_size;
-  memo_->encoding.resize(line.encoded_at + encoding.size());  // room left unfilled, then copied into
-  std::memcpy(memo_->encoding.data() + line.encoded_at, encoding.data(), encoding.size());
-  ++sent_;
 }
 
 void SheetMessage::kept(size_t index, std::span<const uint8_t> encoding) {
   // In a delta the caller holds the line already (moved with the lines around it).
   if (form_ == Form::DeltaOfChanged) return;
-  if (encoding.size() < sizeof(uint64_t)) throw EnginePanic("a kept line has no encoding");
-  if (carries_index(encoding, index)) {
-    // Kept lines that follow each other in the memo and kept their indexes are copied in one go.
-    if (encoding.data() != kept_.data() + kept_.size()) {
-      flush_kept();
-      kept_ = encoding;
-    } else {
-      kept_ = std::span<const uint8_t>(kept_.data(), kept_.size() + encoding.size());
-    }
-  } else {
-    // The line moved: lines above it were inserted or deleted.
-    flush_kept();
-    wire::wire_write(out_, uint64_t{index});
-    out_.append(encoding.subspan(sizeof(uint64_t)));
-  }
-  ends_.push_back(out_.size() + kept_.size() - lines_start_);
-}
-
-void SheetMessage::flush_kept() {
-  out_.append(kept_);
-  kept_ = {};
+  wire::wire_write(out_, uint64_t{index});
+  unfold_zero_runs(encoding, out_);
+  ends_.push_back(out_.size() - lines_start_);
+  kept_records_.push_back(encoding);
 }
 
 // The counters and the variables after the lines. A delta of the changed lines sends only the
@@ -182,15 +167,44 @@ void SheetMessage::write_tail(const DocumentEvaluation& evaluation,
 
 std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentMemo& memo) && {
   if (form_ == Form::DeltaOfChanged) return std::move(*this).finish_changed(std::move(resumed), memo);
-  flush_kept();
   if (ends_.size() != memo.lines.size()) throw EnginePanic("a line of the sheet was not encoded");
+  // The memo keeps each line's record folded, for the next evaluation to send again or compare: a
+  // kept line's as it held it, a line evaluated anew's folded now.
+  const std::span<const uint8_t> lines = out_.bytes().subspan(lines_start_);
+  // A record folds to about half its size: room for a little more is made at once, and grows
+  // only when a sheet's records fold less. The kept records are read from the memo's store until
+  // the new one takes its place.
+  wire::WireBytes kept;
+  kept.resize(lines.size() / 8 * 5 + (size_t{64} << 10));  // unfilled room, written once
+  size_t folded = 0;
   size_t begin = 0;
   for (size_t i = 0; i < memo.lines.size(); ++i) {
-    memo.lines[i].encoded_at = lines_start_ + begin;
-    memo.lines[i].encoded_size = ends_[i] - begin;
+    const std::span<const uint8_t> record = lines.subspan(begin, ends_[i] - begin);
+    if (record.size() < sizeof(uint64_t)) throw EnginePanic("a line's record has no line index");
+    const std::span<const uint8_t> held = kept_records_[i];
+    const size_t most = held.empty() ? most_folded_bytes(record.size()) : held.size();
+    if (kept.size() - folded < most) kept.resize(std::max(folded + most, kept.size() + kept.size() / 8));
+    MemoLine& line = memo.lines[i];
+    line.encoded_at = folded;
+    if (held.empty()) {
+      line.encoded_size = fold_zero_runs(record.subspan(sizeof(uint64_t)), kept.data() + folded);
+    } else {
+      std::memcpy(kept.data() + folded, held.data(), held.size());
+      line.encoded_size = held.size();
+    }
+    folded += line.encoded_size;
     begin = ends_[i];
   }
-  memo.encoded_bytes = begin;
+  kept.resize(folded);
+  // Room left over past an eighth is given back.
+  if (kept.capacity() - kept.size() > kept.size() / 8 + (size_t{64} << 10)) {
+    wire::WireBytes fitted;
+    fitted.resize(kept.size());
+    std::memcpy(fitted.data(), kept.data(), kept.size());
+    kept = std::move(fitted);
+  }
+  memo.encoding = std::move(kept);
+  memo.encoded_bytes = folded;
 
   // The evaluation's records hold at most the trailing blank record: the sink took every other.
   DocumentEvaluation& evaluation = resumed.evaluation;
@@ -204,12 +218,10 @@ std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentM
     out_.u64_at(header_at_ + 40, count);
   }
   write_tail(evaluation, memo.variables, resumed.variable_changes);
-  // The memo keeps the message the lines' encodings are in (the kept ones were read from the one
-  // it held), and the caller is handed a copy.
-  memo.encoding = out_.take_bytes();
   memo.encoded = true;
+  memo.answer_bytes = out_.size();
   if (form_ == Form::Whole) memo.version = next_answer_version();  // no delta caller holds it
-  return std::vector<uint8_t>(memo.encoding.begin(), memo.encoding.end());
+  return out_.take();
 }
 
 std::vector<uint8_t> SheetMessage::finish_changed(ResumedEvaluation&& resumed, DocumentMemo& memo) && {

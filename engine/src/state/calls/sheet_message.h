@@ -19,8 +19,9 @@ namespace kiv {
 // differ from those of the version the caller holds. The evaluation hands it each line in order as
 // it settles it: a line evaluated anew is encoded there and then (records encoded after the whole
 // sheet were read back from memory that the later lines had pushed out of the processor's cache), a
-// kept line is copied from its encoding in the memo, or, in a delta, left out. The memo keeps every
-// line's encoding for the next evaluation.
+// kept line is unfolded from its encoding in the memo, or, in a delta, left out. The memo keeps every
+// line's encoding for the next evaluation, folded (zero_runs.h) and without its line index: the
+// memo of a long sheet is held as long as the sheet is open.
 class SheetMessage final : public LineSink {
  public:
   // The whole result record. `expected_bytes`: about what the lines will take (the last message's
@@ -51,7 +52,6 @@ class SheetMessage final : public LineSink {
  private:
   enum class Form : uint8_t { Whole, DeltaOfEvery, DeltaOfChanged };
 
-  void flush_kept();
   void fresh_of_changed(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before);
   std::vector<uint8_t> finish_changed(ResumedEvaluation&& resumed, DocumentMemo& memo) &&;
   void write_tail(const DocumentEvaluation& evaluation, const std::vector<DocumentVariable>& variables,
@@ -62,11 +62,13 @@ class SheetMessage final : public LineSink {
   uint64_t known_version_ = 0;
   bool holds_version_ = false;  // the memo made the answer the caller holds
   wire::WireWriter out_;
-  std::span<const uint8_t> kept_;  // kept encodings not yet copied, one after another in the memo
-  size_t header_at_ = 0;           // a delta's six numbers before its lines
-  size_t count_at_ = 0;            // where the count of line results goes
-  size_t lines_start_ = 0;         // where the first line's encoding starts
-  std::vector<size_t> ends_;       // where each line's encoding ends, from `lines_start_`
+  size_t header_at_ = 0;      // a delta's six numbers before its lines
+  size_t count_at_ = 0;       // where the count of line results goes
+  size_t lines_start_ = 0;    // where the first line's encoding starts
+  std::vector<size_t> ends_;  // where each line's encoding ends, from `lines_start_`
+  // Each line's record as the memo keeps it, where the line was kept (empty: evaluated anew): the
+  // memo keeps it again as it is, instead of folding it anew.
+  std::vector<std::span<const uint8_t>> kept_records_;
   LineShift shift_;
   size_t fresh_count_ = 0;
   size_t sent_ = 0;  // lines in a delta of the changed lines
