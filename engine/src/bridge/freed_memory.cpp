@@ -19,8 +19,11 @@ bool FreedMemoryGauge::should_return(size_t bytes) {
 
 void keep_large_buffers_in_arenas() noexcept {
 #if defined(__GLIBC__)
-  // The largest threshold the allocator accepts; what it maps above it is not our buffers' size.
-  constexpr int kMapAbove = 32 << 20;
+  // Buffers a key asks for (a long sheet's text, its answer's records) stay below this; a cold
+  // evaluation's buffers and a long sheet's per-line lists lie above it, and are mapped apart, so
+  // that the small blocks a sheet keeps are not strewn over the room such a buffer left, which
+  // would keep whole pages of it resident.
+  constexpr int kMapAbove = 4 << 20;
   static const bool kept = [] {
     mallopt(M_MMAP_THRESHOLD, kMapAbove);
     mallopt(M_TRIM_THRESHOLD, static_cast<int>(kFreedMemoryToReturn));

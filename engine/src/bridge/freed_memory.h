@@ -26,11 +26,12 @@ class FreedMemoryGauge {
   size_t baseline_ = 0;
 };
 
-// Large buffers (a big sheet's answer and the memo's copy of it, tens of megabytes) are taken from
-// the arenas and their freed pages stay there up to kFreedMemoryToReturn: by default the allocator
-// maps each such buffer afresh and unmaps it when freed, so the call after a cold evaluation of a
-// large sheet faulted in every page of its buffers again (tens of microseconds a page here).
-// return_freed_memory still hands back what lies unused beyond that. Set once per process.
+// Buffers of up to a few megabytes are taken from the arenas and their freed pages stay there up
+// to kFreedMemoryToReturn: by default the allocator maps each buffer above 128 KB afresh and
+// unmaps it when freed, so every key into a large sheet faulted in the pages of its text and its
+// answer again (tens of microseconds a page here). Larger ones (a cold evaluation of a long
+// sheet, its per-line lists) are mapped apart. return_freed_memory still hands back what lies
+// unused beyond that. Set once per process.
 void keep_large_buffers_in_arenas() noexcept;
 
 // The arenas are read at most this often: reading them walks every free block, which costs
