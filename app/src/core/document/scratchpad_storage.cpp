@@ -133,7 +133,13 @@ ScratchpadStorage::ScratchpadStorage(WorkspaceStorageOptions options, QObject* p
     : QObject(parent), m_options(std::move(options)), m_retryTimer(m_options.makeRetryTimer()) {}
 
 ScratchpadStorage::~ScratchpadStorage() {
+  for (QFuture<void>& work : m_background) work.waitForFinished();
   for (const auto& waiting : m_waitingSaves) waiting->finish();
+}
+
+void ScratchpadStorage::keepUntilEnd(QFuture<void> work) {
+  m_background.removeIf([](const QFuture<void>& running) { return running.isFinished(); });
+  m_background.append(std::move(work));
 }
 
 ScratchpadStorage& ScratchpadStorage::instance() {
@@ -353,6 +359,7 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
     return QByteArray::fromStdString(*text);
   };
   QFuture<EncodedText> encoding = QtConcurrent::run([snapshot, encode] { return encode(*snapshot); });
+  keepUntilEnd(QFuture<void>(encoding));
   // The backups are refreshed while the text is encoded: the first save of a large sheet is not
   // held up by reading the file it replaces.
   std::optional<QFuture<bool>> rotation = rotateBackups(*file);
@@ -379,6 +386,7 @@ std::optional<QFuture<bool>> ScratchpadStorage::rotateBackups(const QString& fil
   if (!backupDue(now)) return std::nullopt;
   QFuture<bool> rotation = QtConcurrent::run(
       [file, now, readable = m_loadedStamp] { return WorkspaceBackups::rotate(file, now, readable); });
+  keepUntilEnd(QFuture<void>(rotation));
   whenFinished<bool>(rotation, this, [this, now](std::optional<bool> rotated) {
     if (rotated.value_or(false)) m_lastBackupAt = now;
   });

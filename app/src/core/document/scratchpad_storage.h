@@ -122,11 +122,15 @@ class ScratchpadStorage : public QObject {
   std::optional<QFuture<bool>> rotateBackups(const QString& file);
   void writeFile(const QString& file, const QByteArray& text, std::function<void()> done);
   bool backupDue(const QDateTime& now) const;
+  void keepUntilEnd(QFuture<void> work);
 
   WorkspaceStorageOptions m_options;
   bool m_isSaving = false;
   std::optional<Workspace> m_pendingSave;
   QList<std::shared_ptr<QPromise<void>>> m_waitingSaves;
+  // Encodings and backup rotations still running on the pool: a store that ends waits for them, so
+  // that no backup is written into a folder after the store's owner has let it go.
+  QList<QFuture<void>> m_background;
   std::optional<QDateTime> m_lastBackupAt;
   // The workspace file as it stood when it was read as a workspace, until it is written.
   std::optional<FileStamp> m_loadedStamp;
