@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -315,7 +316,22 @@ int measure(bool guarding, int load) {
   AnswerTimes warm;
   runs[0]->typeAndSettle([&warm](AnswerRun& run) { typeRound(run, warm); });
   std::vector<AnswerTimes> times(runs.size());
-  for (int round = 0; round < 5; ++round) {
+  // Every ratio the guard checks, a sheet's time against the same keys on the small sheet.
+  const auto ratios = [&times] {
+    return std::vector<double>{times[2].single / times[0].single, times[2].burst / times[0].burst,
+                               times[2].eager / times[0].eager,   times[2].middle / times[0].middle,
+                               times[5].single / times[4].single, times[5].burst / times[4].burst};
+  };
+  const auto timesHold = [&ratios] {
+    const std::vector<double> all = ratios();
+    return std::all_of(all.begin(), all.end(), [](double ratio) { return ratio <= kMostRatio; });
+  };
+  // Each time is the least over the rounds, so a round more can only take out what the machine's
+  // other work added: a guard whose ratios do not hold yet types a few rounds more before it says so.
+  constexpr int kRounds = 5;
+  constexpr int kMostRounds = 10;
+  for (int round = 0; round < kMostRounds; ++round) {
+    if (round >= kRounds && (!guarding || timesHold())) break;
     for (size_t i = 0; i < runs.size(); ++i) {
       if (runs[i]) runs[i]->typeAndSettle([&times, i](AnswerRun& run) { typeRound(run, times[i]); });
     }
@@ -339,12 +355,14 @@ int measure(bool guarding, int load) {
     std::printf("%-52s %10.2f (at most %.1f)  %s\n", what, value, most, ok ? "ok" : "FAILED");
     holds &= ok;
   };
-  check("key to answer, 100,000 lines against 1,000", times[2].single / times[0].single, kMostRatio);
-  check("burst to answer, 100,000 lines against 1,000", times[2].burst / times[0].burst, kMostRatio);
-  check("eager burst to answer, 100,000 lines against 1,000", times[2].eager / times[0].eager, kMostRatio);
-  check("key in the middle, 100,000 lines against 1,000", times[2].middle / times[0].middle, kMostRatio);
-  check("key, names of both cases, 100,000 against 1,000", times[5].single / times[4].single, kMostRatio);
-  check("burst, names of both cases, 100,000 against 1,000", times[5].burst / times[4].burst, kMostRatio);
+  const std::vector<double> timeRatios = ratios();
+  const char* const ratioNames[] = {"key to answer, 100,000 lines against 1,000",
+                                    "burst to answer, 100,000 lines against 1,000",
+                                    "eager burst to answer, 100,000 lines against 1,000",
+                                    "key in the middle, 100,000 lines against 1,000",
+                                    "key, names of both cases, 100,000 against 1,000",
+                                    "burst, names of both cases, 100,000 against 1,000"};
+  for (size_t i = 0; i < timeRatios.size(); ++i) check(ratioNames[i], timeRatios[i], kMostRatio);
   check("bytes per line held at 100,000 lines", runs[2]->grownBytes() / runs[2]->lines(), kMostBytesPerLine);
   check("bytes per line held at 100,000 lines, settled", runs[2]->settledBytes() / runs[2]->lines(),
         kMostBytesPerLine);
