@@ -182,34 +182,33 @@ EvalResult to_cartesian(const Value& x) {
   return EvalError::message("Cartesian conversion requires numeric or complex value");
 }
 
+// An amount a conversion gives: a wide one holds its value, a double must be finite.
+Result<Value::Number> finite_amount(Value::Number amount) {
+  if (!amount.is_wide()) {
+    KIV_TRY(amount.value, finite(amount.value));
+  }
+  return amount;
+}
+
 // A plain number takes the target unit as its label, as sure as it was and past a double's range
 // too ("10^400 in km"); only angles convert, from the angle setting.
-EvalResult label_number(Value::Number x, const std::string& target, const Evaluator& ev) {
+EvalResult label_number(const Value::Number& x, const std::string& target, const Evaluator& ev) {
   const UnitDef* unit = find_unit(ev.unit_registry(), target);
   if (!unit) return EvalError(EvalError::UnknownUnit{target});
-  if (!x.is_wide()) {
-    KIV_TRY(x.value, finite(x.value));
-  }
+  KIV_TRY(Value::Number amount, finite_amount(x));
   if (unit->category == UnitCategory::Angle) {
     const std::string_view from = equal_ignoring_ascii_case(ev.settings.angle_unit, "rad") ? "rad" : "deg";
-    KIV_TRY(Value::Number converted, scope_resolve_number(ev, x, from, target));
-    if (!converted.is_wide()) {
-      KIV_TRY(converted.value, finite(converted.value));
-    }
-    if (converted.value != x.value || converted.wide != x.wide) x.tail = 0;
-    x.value = converted.value;
-    x.wide = converted.wide;
+    KIV_TRY(const Value::Number converted, scope_resolve_number(ev, amount, from, target));
+    KIV_TRY(amount, finite_amount(converted));
   }
-  return Value(Value::Quantity::of(unit->symbol, x));
+  return Value(Value::Quantity::of(unit->symbol, amount));
 }
 
 // A quantity converts into the target; the result carries the unit's symbol, a compound unit as
 // units are shown ("m/s^2" as m/s²), or the target as written when only the custom rates know it.
 EvalResult convert_quantity(const Value::Quantity& q, const std::string& target, const Evaluator& ev) {
-  KIV_TRY(Value::Number amount, scope_resolve_number(ev, q.number(), q.unit, target));
-  if (!amount.is_wide()) {
-    KIV_TRY(amount.value, finite(amount.value));
-  }
+  KIV_TRY(const Value::Number converted, scope_resolve_number(ev, q.number(), q.unit, target));
+  KIV_TRY(const Value::Number amount, finite_amount(converted));
   if (const UnitDef* unit = find_unit(ev.unit_registry(), target))
     return Value(Value::Quantity::of(unit->symbol, amount));
   if (auto powers = read_unit_powers(ev.unit_registry(), target)) {
