@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang-format-14
-  libgmp-dev libmpfr-dev libicu-dev nlohmann-json3-dev libcurl4-openssl-dev libhowardhinnant-date-dev tzdata
+  libgmp-dev libmpfr-dev libflint-arb-dev libicu-dev nlohmann-json3-dev libcurl4-openssl-dev libhowardhinnant-date-dev tzdata
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev xvfb xauth
   python3 openssl
