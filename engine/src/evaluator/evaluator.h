@@ -150,6 +150,9 @@ struct Evaluator {
   // together; tests lower it.
   size_t element_wise_exact_bits = kMaxExactBits;
   bool piecewise_matched = false;
+  // A plot is being sampled, and a plot met while it samples was refused: a plot of a plot is none.
+  bool plotting = false;
+  bool plot_in_plot = false;
   // Where the line being evaluated notes what it reads and writes; none when nobody asks.
   LineReads* reads = nullptr;
   // Where the bindings are noted before they are first written, so that the context the

@@ -151,19 +151,19 @@ bool holds(const std::vector<std::string>& list, const std::string& text) {
 
 // The letters of a plot's items: those written as names, those written only where a line reads the
 // unit, and the unit letters the sheet binds in that spelling. With `bindings` off, as with nothing
-// bound; the letter `axis` counts as unbound.
+// bound; the letters in `axes` count as unbound.
 struct PlotLetters {
   std::vector<std::string> named, units, bound;
 };
 
 PlotLetters plot_letters(const Parser& p, size_t from, size_t to, bool bindings,
-                         const std::optional<std::string>& axis) {
+                         const std::vector<std::string>& axes) {
   PlotLetters letters;
   for (size_t i = from; i < to; ++i) {
     const std::string letter(plot_letter(p, i));
     if (letter.empty()) continue;
     // The word rule reads a unit letter as a binding of its own spelling only.
-    if (bindings && p.at(i).kind.is<TokenKind::Unit>() && letter != axis && p.known_name &&
+    if (bindings && p.at(i).kind.is<TokenKind::Unit>() && !holds(axes, letter) && p.known_name &&
         p.known_name(letter)) {
       if (!holds(letters.bound, letter)) letters.bound.push_back(letter);
       continue;
@@ -180,7 +180,7 @@ PlotLetters plot_letters(const Parser& p, size_t from, size_t to, bool bindings,
 std::optional<std::string> ranged_axis_letter(const Parser& p, size_t from, size_t to, bool three_d,
                                               bool ranged) {
   if (three_d || !ranged) return std::nullopt;
-  PlotLetters unbound = plot_letters(p, from, to, false, std::nullopt);
+  PlotLetters unbound = plot_letters(p, from, to, false, {});
   std::vector<std::string>& varied = unbound.named;
   if (varied.empty()) varied = std::move(unbound.units);
   if (holds(varied, "x")) return "x";
@@ -188,14 +188,29 @@ std::optional<std::string> ranged_axis_letter(const Parser& p, size_t from, size
   return std::nullopt;
 }
 
+// The letters a plot varies whatever the sheet binds, by its form: x, and y for a surface (u and v
+// for a parametric one of three items), t for a parametric curve, theta for a polar one.
+std::vector<std::string> axis_letters(bool three_d, size_t items) {
+  if (three_d) return items == 3 ? std::vector<std::string>{"u", "v"} : std::vector<std::string>{"x", "y"};
+  std::vector<std::string> axes{"x"};
+  if (items == 2) axes.emplace_back("t");
+  if (items <= 2) axes.insert(axes.end(), {"\u03b8", "theta"});
+  return axes;
+}
+
 // The unit letters that are no axes of the plot and read as a line reads them: one the sheet binds
 // in that spelling, which is a value in the plot ("m = 2" then "plot 9.81m + x" is 9.81 metres, as
-// the line "9.81m" is), unless it is the letter a ranged plot varies ("m = 2" then "plot 9.81m from 0
-// to 2" is the line 9.81·m); and one written only where a line reads the unit, when the plot's other
+// the line "9.81m" is), unless it is a letter the plot varies (axis_letters: "y = 2" then "plot3d x +
+// 2y" is a surface in y) or the letter a ranged plot varies ("m = 2" then "plot 9.81m from 0 to 2" is
+// the line 9.81·m); and one written only where a line reads the unit, when the plot's other
 // letters are as many as its axes ("plot 2x m" is a curve in x of metres). Where the plot has no
 // other letter for an axis, an unbound unit letter is that axis ("plot 2 m", "plot3d x + 2y").
-std::vector<std::string> plot_units_of(const Parser& p, size_t from, size_t to, bool three_d, bool ranged) {
-  PlotLetters letters = plot_letters(p, from, to, true, ranged_axis_letter(p, from, to, three_d, ranged));
+std::vector<std::string> plot_units_of(const Parser& p, size_t from, size_t to, bool three_d, bool ranged,
+                                       size_t items) {
+  std::vector<std::string> axes = axis_letters(three_d, items);
+  if (std::optional<std::string> varied = ranged_axis_letter(p, from, to, three_d, ranged))
+    axes.push_back(std::move(*varied));
+  PlotLetters letters = plot_letters(p, from, to, true, axes);
   if (letters.named.size() < (three_d ? 2u : 1u)) letters.units.clear();
   letters.units.insert(letters.units.end(), letters.bound.begin(), letters.bound.end());
   return letters.units;
@@ -215,8 +230,9 @@ KnownNameTest plot_variables(std::vector<std::string> units) {
 Result<std::vector<PlotItem>> parse_plot_items(Parser& p, size_t from, size_t to, bool& three_d,
                                                bool ranged) {
   std::vector<PlotItem> items;
-  const std::vector<std::string> units = plot_units_of(p, from, to, three_d, ranged);
-  for (Range group : split_plot_groups(p, from, to)) {
+  const std::vector<Range> groups = split_plot_groups(p, from, to);
+  const std::vector<std::string> units = plot_units_of(p, from, to, three_d, ranged, groups.size());
+  for (Range group : groups) {
     KIV_TRY(Parsed statement,
             parse_sub_statement(
                 p, group.from, group.to, multiplies_in_plot_item, plot_variables(units),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,6 +103,43 @@ TEST(CallFuzz, RandomMessagesToEveryIdAnswerAWellFormedResultAndFreeEverything) 
   }
   EXPECT_EQ(live_engine_buffers(), before);
   EXPECT_GT(evaluations, 50);  // the evaluation calls did run on many sheets
+}
+
+// Pieces of plot lines, plots within plots among them, glued at random into lines of a sheet.
+std::string random_plot_line(std::mt19937_64& random) {
+  static const char* const pieces[] = {
+      "plot ", "plot3d ", "plot 3d ", "plot ",     " from ", " to ",    ", ",      "x",    "y", "t",
+      "theta", "u",       "v",        "X",         "x = 5",  "f(a) = ", "f(2)",    "(",    ")", " * ",
+      " + ",   "^2",      "sin(",     "cos(",      "prior",  " then ",  " until ", "3",    "0", "1",
+      "-pi",   "pi",      "median(",  "(1 .. 10)", "sum(",   "heart",   "sphere",  "r = ", "="};
+  std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(1, 10);
+  std::string line;
+  for (int i = length(random); i > 0; --i) line += pieces[piece(random)];
+  return line;
+}
+
+// How many lines of random plots to evaluate, and from which seed: KIV_PLOT_FUZZ_LINES and
+// KIV_PLOT_FUZZ_SEED raise them for a long run by hand.
+uint64_t fuzz_knob(const char* name, uint64_t otherwise) {
+  const char* text = std::getenv(name);
+  return text ? std::strtoull(text, nullptr, 10) : otherwise;
+}
+
+TEST(CallFuzz, SheetsOfNestedPlotWordsAnswerEveryLineWithoutAPanic) {
+  std::mt19937_64 random(fuzz_knob("KIV_PLOT_FUZZ_SEED", kSeed));
+  const uint64_t lines = fuzz_knob("KIV_PLOT_FUZZ_LINES", 3000);
+  std::uniform_int_distribution<int> sheet_lines(1, 6);
+  for (uint64_t done = 0; done < lines;) {
+    std::string sheet;
+    for (int i = sheet_lines(random); i > 0; --i, ++done) sheet += random_plot_line(random) + "\n";
+    sheet += "1 + 1";
+    Answer answer(call(wire::CallId::EvaluateDocument, args(sheet)));
+    ASSERT_EQ(answer.status(), 0) << sheet << "\n" << panic_text(answer.bytes);
+    const auto evaluation = answer.read<wire::DocumentEvaluationResultDto>();
+    ASSERT_FALSE(evaluation.lines.empty()) << sheet;
+    EXPECT_EQ(evaluation.lines.back().result, "2") << sheet;
+  }
 }
 
 }  // namespace

@@ -75,10 +75,10 @@ void expect_curves(std::initializer_list<PlotRangeCase> cases) {
   expect_plot_ranges(cases);
 }
 
-// A name bound above is a value in a plot, never an axis: a formula of constants defined above is
-// the curve of its one variable. A letter bound in its own spelling reads as the line reads it, but
-// for the letter a plot with a range varies (x, or the one letter it takes with nothing bound),
-// which stays its axis; a binding of that letter in the other case is that binding.
+// A name bound above is a value in a plot, but for the letters the plot varies: a formula of
+// constants defined above is the curve of its one variable. x (and t, theta or y as the plot's form
+// takes them), and the letter a plot with a range takes with nothing bound, stay its axes; a binding
+// of such a letter in the other case is that binding.
 TEST(ContextNames, ANameBoundAboveIsAValueInAPlotNeverAnAxis) {
   expect_curves({
       {"slope = 2\nplot slope*x from 0 to 1", 0, 2},
@@ -101,7 +101,8 @@ TEST(ContextNames, ANameBoundAboveIsAValueInAPlotNeverAnAxis) {
   });
   expect_plot_ranges({
       {"k = 3\nK = 5\nplot3d k*x*y from 0 to 1, 0 to 1", 0, 3},
-      {"y = 2\nplot3d x + y from 0 to 1, 0 to 1", 2, 3},
+      // Bound, the letters a surface varies stay its axes.
+      {"y = 2\nplot3d x + y from 0 to 1, 0 to 1", 0, 2},
       {"a = 2\nb = 3\nplot3d a*x + b*y from 0 to 1, 0 to 1", 0, 5},
       {"x = 5\ny = 7\nplot3d g(x, y) = x*y from 0 to 1, 0 to 1", 0, 1},
   });

@@ -136,8 +136,8 @@ std::optional<double> drawn(std::optional<double> number) {
   return number;
 }
 
-// A name bound above is a value in a surface, never its axis: the plot draws what the line shows
-// below the same bindings, its other names bound to the point.
+// A name bound above is a value in a surface, unless it is one of its axis letters: the plot draws
+// what the line shows below the same bindings, its other names bound to the point.
 void expect_plot_reads_the_line(const ContextRow& row, const SheetOptions& options,
                                 const std::vector<std::string>& above) {
   std::vector<std::string> line_sheet = above;
@@ -191,10 +191,11 @@ void check_row(const ContextRow& row, const SheetOptions& options, const std::ve
   const bool radians = options.settings.angle_unit == "rad";
   const LineRecord in_function = check_bodies_and_line(row, options, above);
 
-  // The letter a curve with a range varies stays its axis whatever is bound above; a surface's
-  // names bound above are values in it.
-  const bool bound_above = std::any_of(row.names.begin(), row.names.end(),
-                                       [&](const std::string& name) { return binds(above, name); });
+  // The letters a plot varies (x, and y for a surface) and the letter a curve with a range varies
+  // stay its axes whatever is bound above; a surface's other names bound above are values in it.
+  const bool bound_above = std::any_of(row.names.begin(), row.names.end(), [&](const std::string& name) {
+    return name != "x" && name != "y" && binds(above, name);
+  });
   if (bound_above && row.names.size() > 1) {
     expect_plot_reads_the_line(row, options, above);
   } else {
@@ -238,7 +239,7 @@ TEST(OneReadingInEveryContext, AnExpressionHasOneValueAtAPointWhereverItIsWritte
 }
 
 // Names of either letter case bound above change no context's reading of its own names, but for
-// a surface, where a name bound above is a value, never an axis: it reads as the line there.
+// a surface, where a name bound above that is no axis letter is a value: it reads as the line there.
 TEST(OneReadingInEveryContext, NamesBoundAboveChangeNothing) {
   const std::vector<std::string> above = {"X = 100", "y = 50", "G = 7", "h = 11", "M = 5", "s = 9", "F = 13"};
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
@@ -627,5 +628,123 @@ TEST(OneReadingInEveryContext, NamesOfTheContextAreHighlightedAsNames) {
   }
 }
 
+}  // namespace
+}  // namespace kiv
+
+namespace kiv {
+namespace {
+namespace bound_plot_letters {
+
+// The points a sheet's plot draws: every x, y and z of the first line that is a plot.
+std::vector<double> plot_points(const std::string& sheet, const test::SheetOptions& options) {
+  const DocumentEvaluation evaluation = test::run_sheet(sheet, options);
+  for (const LineRecord& record : evaluation.lines) {
+    if (!record.value) continue;
+    if (const auto* curve = record.value->get_if<Value::Plot>()) {
+      std::vector<double> points = curve->xs;
+      for (const auto& series : curve->series)
+        points.insert(points.end(), series.values.begin(), series.values.end());
+      return points;
+    }
+    if (const auto* surface = record.value->get_if<Value::Plot3d>()) {
+      std::vector<double> points = surface->xs;
+      points.insert(points.end(), surface->ys.begin(), surface->ys.end());
+      points.insert(points.end(), surface->zs.begin(), surface->zs.end());
+      return points;
+    }
+  }
+  return {};
+}
+
+void expect_same_points(const std::string& sheet, const std::string& twin,
+                        const test::SheetOptions& options) {
+  const std::vector<double> got = plot_points(sheet, options);
+  const std::vector<double> want = plot_points(twin, options);
+  ASSERT_FALSE(want.empty()) << twin;
+  ASSERT_EQ(got.size(), want.size()) << sheet;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (std::isnan(want[i])) {
+      EXPECT_TRUE(std::isnan(got[i])) << sheet << " at " << i;
+    } else {
+      EXPECT_NEAR(got[i], want[i], 1e-9 * std::max(1.0, std::abs(want[i]))) << sheet << " at " << i;
+    }
+  }
+}
+
+struct LetterPlot {
+  std::string plot;                  // a plot line over its letters
+  std::vector<std::string> letters;  // the letters it varies
+};
+
+// Every plot form, ranged and unranged.
+const std::vector<LetterPlot>& letter_plots() {
+  static const std::vector<LetterPlot> plots = {
+      {"plot x^2", {"x"}},
+      {"plot x^2 - 3x from 0 to 2", {"x"}},
+      {"plot sin, x / 2", {"x"}},
+      {"plot cos(t), sin(t)", {"t"}},
+      {"plot cos(t) * 2, sin(t) from 0 to 3", {"t"}},
+      {"plot 1 + cos(theta)", {"theta"}},
+      {"plot 1 + cos(theta) from 0 to 6.28", {"theta"}},
+      {"plot3d x*y", {"x", "y"}},
+      {"plot3d x^2 - y from 0 to 1, 0 to 2", {"x", "y"}},
+      {"plot3d cos(u)*sin(v), sin(u)*sin(v), cos(v)", {"u", "v"}},
+  };
+  return plots;
+}
+
+std::string capitalised(std::string name) {
+  name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+// Binding a plot's letters, in either case, above or below it, changes none of its points: they are
+// its axes whatever is bound, with or without a range.
+TEST(OneReadingInEveryContext, APlotsLettersAreItsAxesWhateverIsBound) {
+  for (const test::SheetOptions& options : {test::SheetOptions{}, test::decimal_mode()}) {
+    for (const LetterPlot& row : letter_plots()) {
+      std::string lower, upper, below;
+      for (const std::string& letter : row.letters) {
+        lower += letter + " = 5\n";
+        upper += capitalised(letter) + " = 3\n";
+        below += "\n" + letter + " = 7";
+      }
+      expect_same_points(lower + row.plot, row.plot, options);
+      expect_same_points(upper + row.plot, row.plot, options);
+      expect_same_points(lower + upper + row.plot, row.plot, options);
+      expect_same_points(row.plot + below, row.plot, options);
+    }
+  }
+}
+
+// Every other name of a plot is its binding, a binding of the other case of its letter included,
+// in a line, in a sheet function defined above or below the bindings, and in a saved function.
+TEST(OneReadingInEveryContext, APlotsOtherNamesAreTheirBindings) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"x = 5\nslope = 2\nplot slope*x", "plot 2x"},
+      {"x = 5\nplot x^2 + X from 0 to 2", "plot x^2 + 5 from 0 to 2"},
+      {"X = 4\nplot x^2 + X", "plot x^2 + 4"},
+      {"T = 2\nplot T cos(t), sin(t)", "plot 2 cos(t), sin(t)"},
+      {"Y = 2\nk = 3\nplot3d k*x*Y + y", "plot3d 3*x*2 + y"},
+      {"V = 2\nplot3d cos(u)*sin(v), sin(u)*sin(v), V*cos(v)",
+       "plot3d cos(u)*sin(v), sin(u)*sin(v), 2*cos(v)"},
+      {"f(a) = a*x\nx = 5\nplot f(2) from 0 to 1", "plot 2x from 0 to 1"},
+      {"x = 5\nf(a) = a*x\nplot f(2) from 0 to 1", "plot 2x from 0 to 1"},
+      {"x = 5\nf(a) = a*x\nplot f(2)", "plot 2x"},
+      {"f(a) = a*x*y\nx = 5\ny = 2\nplot3d f(3)", "plot3d 3*x*y"},
+  };
+  CustomFunction saved;
+  saved.name = "g";
+  saved.params = {"a"};
+  saved.body = "a*x";
+  for (test::SheetOptions options : {test::SheetOptions{}, test::decimal_mode()}) {
+    for (const auto& [sheet, twin] : cases) expect_same_points(sheet, twin, options);
+    options.saved.push_back(saved);
+    expect_same_points("x = 5\nplot g(2) from 0 to 1", "plot 2x from 0 to 1", options);
+    expect_same_points("X = 5\nplot g(2)", "plot 2x", options);
+  }
+}
+
+}  // namespace bound_plot_letters
 }  // namespace
 }  // namespace kiv

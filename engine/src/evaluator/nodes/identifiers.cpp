@@ -92,7 +92,6 @@ void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector
 }
 
 bool bound_above_plot(std::string_view name, const Evaluator& ev) {
-  if (code_point_count(name) == 1) return scope_has_spelling(ev, name);
   return is_defined_in_scope(ev, name);
 }
 

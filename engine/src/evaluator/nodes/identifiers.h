@@ -23,9 +23,8 @@ inline bool is_defined_in_scope(const Evaluator& ev, std::string_view name) {
 // are not looked into.
 void collect_expr_identifiers(const Expr& expr, const Evaluator& ev, std::vector<std::string>& names);
 
-// Whether a name is bound above a plot: such a name is a value in the plot, never its axis. A letter
-// counts bound in its own spelling only, as a binding of another case yields to a name the context
-// adds ("X = 100" leaves the plot's x alone); a longer name as the line reads it ("Rate" for rate).
+// Whether a name is bound above a plot as the line reads it ("Rate" for rate, X for x): such a name
+// is a value in the plot, unless it is one of the letters the plot varies (its caller's `own`).
 bool bound_above_plot(std::string_view name, const Evaluator& ev);
 
 // The names that are neither constants (i, j, e, pi, π, tau, τ in their own spelling; bound, they

@@ -100,14 +100,25 @@ Value heart_plot() {
   return Value(std::move(plot));
 }
 
-// The free names of a plot; with a range, the letter it varies with nothing bound stays among them
-// whatever the sheet binds ("x = 5" then "plot x^2 from 0 to 2" is the parabola): x, or its one
-// letter. Other names bound above are values in the plot.
+// The letters a plot varies whatever the sheet binds: x, and the parameter of the curve its form
+// takes, t for a parametric curve and theta for a polar one.
+std::vector<std::string> curve_axis_letters(const Expr::Plot& node) {
+  std::vector<std::string> letters{"x"};
+  if (node.further.size() == 1) letters.emplace_back("t");
+  if (node.further.size() <= 1) letters.insert(letters.end(), {"\u03b8", "theta"});
+  return letters;
+}
+
+// The free names of a plot: its axis letters where it writes them, bound or not, and the names
+// bound nowhere; every other name is a value in the plot. With a range, the letter it varies with
+// nothing bound stays among them too ("m = 2" then "plot 9.81m from 0 to 2" is the line 9.81·m).
 std::vector<std::string> plot_free_names(const Expr::Plot& node, const Evaluator& ev) {
   std::vector<std::string> names;
   collect_expr_identifiers(node_of(node.expression), ev, names);
   for (const Box<Expr>& extra : node.further) collect_expr_identifiers(*extra, ev, names);
-  std::vector<std::string> free = free_identifiers(names, ev, defined_parameters(node.definition.get()));
+  std::vector<std::string> own = defined_parameters(node.definition.get());
+  for (std::string& letter : curve_axis_letters(node)) own.push_back(std::move(letter));
+  std::vector<std::string> free = free_identifiers(names, ev, own);
   if (!node.from) return free;
   const std::vector<std::string> unbound = free_identifiers(names, ev, names);
   std::optional<std::string> axis;
@@ -120,11 +131,23 @@ std::vector<std::string> plot_free_names(const Expr::Plot& node, const Evaluator
   return free;
 }
 
+// The axis of a plot that writes no free name: x, which a body it calls reads ("x = 5" then "plot
+// f(2)" with f(a) = a x is the line 2x). A bare function's name is drawn over its own parameter: with
+// x bound above, over an axis no name reads, so that a body that reads x keeps its binding ("x = 2"
+// then "plot f" with f(q) = q x is the line 2q).
+std::string axis_of_unwritten_letters(const Expr& main, const Evaluator& ev) {
+  const auto* bare = main.get_if<Expr::Identifier>();
+  const bool function = bare && (scope_get_function(ev, bare->name) || is_math_function_name(bare->name));
+  if (!function || !bound_above_plot("x", ev)) return "x";
+  // A space is in no name a line can write.
+  return " x";
+}
+
 // A plot of two free names (or of a function of two parameters) is the surface over them.
-Value surface_of(const Expr::Plot& node, std::string first, std::string second, Evaluator& ev) {
+EvalResult surface_of(const Expr::Plot& node, std::string first, std::string second, Evaluator& ev) {
   Expr::Plot3d surface{node.expression, {},        std::move(first), std::move(second), node.from,
                        node.to,         node.from, node.to,          node.definition};
-  return *eval_plot3d(surface, ev);
+  return sample_plot3d(surface, ev);
 }
 
 // The expression of one extra series and its name; definitions among them are run first.
@@ -153,10 +176,10 @@ EvalResult function_plot(const Expr::Plot& node, const std::string& variable, st
     wire::PlotSeriesDto series{std::move(series_name), {}};
     series.values.reserve(kFunctionSamples);
     PlotVariable bound(ev, variable);
-    const Expr call = with_constant_parts(plot_series_call(expr, variable, ev), {variable}, ev);
+    PlottedExpr call(plot_series_call(expr, variable, ev), {variable}, ev);
     for (double x : plot.xs) {
       bound.bind(x);
-      series.values.push_back(sample_value(call, ev));
+      series.values.push_back(call.sample(ev));
       if (std::optional<EvalError> stopped = sampling_stopped(ev)) return stopped;
     }
     range.add_all(series.values);
@@ -213,10 +236,12 @@ EvalResult curve_plot(const Expr::Plot& node, const std::string& variable, std::
 
 EvalResult polar_plot(const Expr::Plot& node, const std::string& variable, Evaluator& ev) {
   const Expr& main = node_of(node.expression);
-  std::optional<Expr> radius;  // its constant parts computed once, in the sampling's radians
+  std::optional<PlottedExpr> radius;  // made in the sampling's radians
   return curve_plot(node, variable, "r = " + expr_to_plain_text(main), ev, [&](double t) {
-    if (!radius) radius = with_constant_parts(plot_series_call(main, variable, ev), {variable}, ev);
-    const double r = sample_value(*radius, ev);
+    if (!radius)
+      radius.emplace(plot_series_call(main, variable, ev), std::initializer_list<std::string_view>{variable},
+                     ev);
+    const double r = radius->sample(ev);
     if (!std::isfinite(r)) return std::pair{std::nan(""), std::nan("")};
     return std::pair{r * std::cos(t), r * std::sin(t)};
   });
@@ -225,13 +250,15 @@ EvalResult polar_plot(const Expr::Plot& node, const std::string& variable, Evalu
 EvalResult parametric_plot(const Expr::Plot& node, const std::string& variable, Evaluator& ev) {
   const Expr& main = node_of(node.expression);
   const Expr& extra = *node.further.front();
-  // Their constant parts are computed once, in the sampling's radians.
-  std::optional<Expr> x_expr, y_expr;
+  // Made in the sampling's radians.
+  std::optional<PlottedExpr> x_expr, y_expr;
   std::string label = expr_to_plain_text(main) + ", " + expr_to_plain_text(extra);
+  const std::initializer_list<std::string_view> axes{variable};
   return curve_plot(node, variable, std::move(label), ev, [&](double) {
-    if (!x_expr) x_expr = with_constant_parts(plot_series_call(main, variable, ev), {variable}, ev);
-    if (!y_expr) y_expr = with_constant_parts(plot_series_call(extra, variable, ev), {variable}, ev);
-    return std::pair{sample_value(*x_expr, ev), sample_value(*y_expr, ev)};
+    if (!x_expr) x_expr.emplace(plot_series_call(main, variable, ev), axes, ev);
+    if (!y_expr) y_expr.emplace(plot_series_call(extra, variable, ev), axes, ev);
+    const double x = x_expr->sample(ev);
+    return std::pair{x, y_expr->sample(ev)};
   });
 }
 
@@ -244,7 +271,7 @@ bool is_one_of(std::string_view name, std::initializer_list<std::string_view> na
 
 }  // namespace
 
-EvalResult eval_plot(const Expr::Plot& node, Evaluator& ev) {
+EvalResult sample_plot(const Expr::Plot& node, Evaluator& ev) {
   std::optional<std::string> name = run_definition(node.definition, ev);
   const Expr& main = node_of(node.expression);
   if (std::optional<Value> stream = stream_plot(main, ev)) return std::move(*stream);
@@ -261,7 +288,7 @@ EvalResult eval_plot(const Expr::Plot& node, Evaluator& ev) {
         if (fn && fn->params.size() == 2) return surface_of(node, fn->params[0], fn->params[1], ev);
       }
     }
-    variable = free.empty() ? default_axis("x", ev) : free.front();
+    variable = free.empty() ? axis_of_unwritten_letters(main, ev) : free.front();
   }
   if (node.further.empty() && is_one_of(variable, {"θ", "theta"})) return polar_plot(node, variable, ev);
   if (node.further.size() == 1 && is_one_of(variable, {"t", "u", "θ", "phi", "theta"})) {

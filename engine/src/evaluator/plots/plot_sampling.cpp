@@ -1,5 +1,6 @@
 #include "kiv/engine/evaluator/plots/plot_sampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -16,11 +17,25 @@ std::vector<std::string> defined_parameters(const Expr* definition) {
   return def ? def->params : std::vector<std::string>{};
 }
 
-std::string default_axis(std::string_view name, const Evaluator& ev) {
-  if (!bound_above_plot(name, ev)) return std::string(name);
-  // A space is in no name a line can write.
-  return " " + std::string(name);
+namespace {
+
+// The spellings of a name in another case that a line may write: all capitals and a capital first
+// letter ("X", "Theta", "THETA"; "Θ" for "θ"). Only ASCII letters and θ change: the letters a plot
+// varies are no others.
+std::vector<std::string> other_case_spellings(std::string_view name) {
+  if (name == "\u03b8") return {"\u0398"};
+  std::string upper(name), capital(name);
+  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  if (!capital.empty()) capital[0] = upper[0];
+  std::vector<std::string> spellings;
+  for (const std::string& spelling : {upper, capital}) {
+    if (spelling != name && std::find(spellings.begin(), spellings.end(), spelling) == spellings.end())
+      spellings.push_back(spelling);
+  }
+  return spellings;
 }
+
+}  // namespace
 
 PlotVariable::PlotVariable(Evaluator& ev, std::string_view name)
     : ev_(ev), name_(name), key_(unicode_lower(name)) {
@@ -33,7 +48,16 @@ PlotVariable::PlotVariable(Evaluator& ev, std::string_view name)
   if (found == ev_.variables.end()) return;
   NameBinding& binding = found->second;
   others_ = std::move(binding.hidden).take();
-  if (binding.spelling != name_) others_.emplace_back(std::move(binding.spelling), std::move(binding.value));
+  if (binding.spelling != name_) {
+    others_.emplace_back(std::move(binding.spelling), std::move(binding.value));
+  } else if (!binding.context_name) {
+    // The binding of the variable's own spelling answered the other cases too: they keep it.
+    for (std::string& spelling : other_case_spellings(name_)) {
+      const bool own = std::any_of(others_.begin(), others_.end(),
+                                   [&](const auto& other) { return other.first == spelling; });
+      if (!own) others_.emplace_back(std::move(spelling), binding.value);
+    }
+  }
   std::erase_if(others_, [&](const auto& other) { return other.first == name_; });
   ev_.variables.erase(found);
 }

@@ -21,13 +21,9 @@ namespace kiv {
 // its axes whatever the sheet binds. None for any other definition.
 std::vector<std::string> defined_parameters(const Expr* definition);
 
-// The axis a plot takes by default (x, y, u, v): that name, unless it is bound above and so a value
-// in the plot (bound_above_plot); then an axis no written name reads, so that a bare function still
-// plots over it ("x = 5" then "plot sin") while the bound name keeps its value ("plot x^2" is 25).
-std::string default_axis(std::string_view name, const Evaluator& ev);
-
 // Binds a plot variable for sampling; the name's earlier binding, or its absence, comes back when
-// the sampler goes out of scope, whatever way the plot leaves.
+// the sampler goes out of scope, whatever way the plot leaves. While it samples, a spelling of the
+// name in another case reads what it read above the plot ("x = 5" then "plot x^2 + X" is x² + 5).
 class PlotVariable {
  public:
   PlotVariable(Evaluator& ev, std::string_view name);

@@ -48,21 +48,23 @@ const Expr& plotted_part(const Expr& expr, Evaluator& ev) {
   return expr;
 }
 
-// The two free names of the plotted expressions, with the given defaults. A name bound above is
-// none, unless it is a parameter of a function the plot defines (`own`).
+// The two free names of the plotted expressions, with the given defaults, which are the plot's
+// axis letters: those are free whatever the sheet binds, as are the parameters of a function the
+// plot defines (`own`); any other name bound above is a value in the plot.
 std::pair<std::string, std::string> free_pair(std::initializer_list<const Expr*> exprs, const Evaluator& ev,
                                               const char* first, const char* second,
-                                              const std::vector<std::string>& own = {}) {
+                                              std::vector<std::string> own = {}) {
   std::vector<std::string> names;
   for (const Expr* expr : exprs) collect_expr_identifiers(*expr, ev, names);
   names = unbound_identifiers(std::move(names), ev);
+  own.insert(own.end(), {first, second});
   std::erase_if(names, [&](const std::string& name) {
     return bound_above_plot(name, ev) && std::find(own.begin(), own.end(), name) == own.end();
   });
-  if (names.empty()) return {default_axis(first, ev), default_axis(second, ev)};
+  if (names.empty()) return {first, second};
   if (names.size() == 1) {
-    if (names[0] == second) return {default_axis(first, ev), second};
-    return {names[0], default_axis(second, ev)};
+    if (names[0] == second) return {first, second};
+    return {names[0], second};
   }
   return {names[0], names[1]};
 }
@@ -73,7 +75,7 @@ std::pair<std::string, std::string> surface_variables(const Expr::Plot3d& node, 
   if (node.second_variable) return {"x", *node.second_variable};
   std::vector<std::string> own = defined_parameters(node.definition.get());
   for (std::string& param : defined_parameters(node.expression.get())) own.push_back(std::move(param));
-  return free_pair({&surface}, ev, "x", "y", own);
+  return free_pair({&surface}, ev, "x", "y", std::move(own));
 }
 
 // The 25 by 25 grid of each surface, y outer and x inner, appended to the plot's point lists.
@@ -87,14 +89,14 @@ std::optional<EvalError> sample_grid(const SurfaceGrid& grid, const Expr& writte
                                      std::vector<double>* ys) {
   PlotVariable first(ev, grid.first);
   PlotVariable second(ev, grid.second);
-  const Expr expr = with_constant_parts(written, {grid.first, grid.second}, ev);
+  PlottedExpr expr(written, {grid.first, grid.second}, ev);
   for (size_t j = 0; j < kGridSide; ++j) {
     const double y = grid_point(grid.ylo, grid.yhi, j, kGridSide);
     second.bind(y);
     for (size_t i = 0; i < kGridSide; ++i) {
       const double x = grid_point(grid.xlo, grid.xhi, i, kGridSide);
       first.bind(x);
-      zs.push_back(sample_value(expr, ev));
+      zs.push_back(expr.sample(ev));
       if (std::optional<EvalError> stopped = sampling_stopped(ev)) return stopped;
       if (xs) xs->push_back(x);
       if (ys) ys->push_back(y);
@@ -164,16 +166,16 @@ EvalResult parametric_surface(const Expr::Plot3d& node, const Expr& surface, Eva
     RadiansWhileSampling radians(ev, uhi <= kRadianLimit && vhi <= kRadianLimit);
     PlotVariable u(ev, first);
     PlotVariable v(ev, second);
-    const Expr ex_parts = with_constant_parts(surface, {first, second}, ev);
-    const Expr ey_parts = with_constant_parts(ey, {first, second}, ev);
-    const Expr ez_parts = with_constant_parts(ez, {first, second}, ev);
+    PlottedExpr ex_parts(surface, {first, second}, ev);
+    PlottedExpr ey_parts(ey, {first, second}, ev);
+    PlottedExpr ez_parts(ez, {first, second}, ev);
     for (size_t j = 0; j < kParamVRuns; ++j) {
       v.bind(grid_point(vlo, vhi, j, kParamVRuns));
       for (size_t i = 0; i < kParamURuns; ++i) {
         u.bind(grid_point(ulo, uhi, i, kParamURuns));
-        plot.xs.push_back(sample_value(ex_parts, ev));
-        plot.ys.push_back(sample_value(ey_parts, ev));
-        plot.zs.push_back(sample_value(ez_parts, ev));
+        plot.xs.push_back(ex_parts.sample(ev));
+        plot.ys.push_back(ey_parts.sample(ev));
+        plot.zs.push_back(ez_parts.sample(ev));
         if (std::optional<EvalError> stopped = sampling_stopped(ev)) return std::move(*stopped);
       }
     }
@@ -205,7 +207,7 @@ std::optional<Value> named_surface(const Expr& surface, Evaluator& ev) {
 
 }  // namespace
 
-EvalResult eval_plot3d(const Expr::Plot3d& node, Evaluator& ev) {
+EvalResult sample_plot3d(const Expr::Plot3d& node, Evaluator& ev) {
   std::optional<std::string> name;
   if (node.definition) {
     (void)eval_expr(*node.definition, ev);

@@ -48,6 +48,17 @@ struct LineReads {
       functions_compacted_at = compacted(functions_written);
   }
 
+  // Takes in the notes of a part of the line kept apart for a while (a plot's first sample).
+  void absorb(const LineReads& part) {
+    for (uint64_t key : part.names) add_name(key);
+    for (const std::string& name : part.variables_written) add_variable_written(name);
+    for (const std::string& name : part.functions_written) add_function_written(name);
+    if (part.lines_from) lines_from = std::min(lines_from.value_or(*part.lines_from), *part.lines_from);
+    position = position || part.position;
+    budget_spent = budget_spent || part.budget_spent;
+    fewest_steps = std::min(fewest_steps, part.fewest_steps);
+  }
+
   void clear() {
     names.clear();
     variables_written.clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <optional>
 #include <string>
@@ -176,6 +177,13 @@ LineRecord evaluate_statement(const Expr& statement, std::string_view raw, uint6
     record = base_record(raw, line_index, std::move(record.spans), is_subtotal, is_grand_total);
     record.is_error = true;
     record.error_message = eval_error_display(cancelled_error());
+  } catch (const std::exception& failure) {
+    // A fault of the engine met on this line is this line's error: the lines around it keep their
+    // answers.
+    record = base_record(raw, line_index, std::move(record.spans), is_subtotal, is_grand_total);
+    record.is_error = true;
+    record.error_message =
+        eval_error_display(EvalError::message(std::string("Internal error: ") + failure.what()));
   }
   return record;
 }
