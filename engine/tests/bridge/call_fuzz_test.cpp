@@ -113,8 +113,11 @@ std::string random_plot_line(std::mt19937_64& random) {
       " + ",   "^2",      "sin(",     "cos(",      "prior",  " then ",  " until ", "3",    "0", "1",
       "-pi",   "pi",      "median(",  "(1 .. 10)", "sum(",   "heart",   "sphere",  "r = ", "="};
   std::uniform_int_distribution<size_t> piece(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<size_t> plot_word(0, 3);  // the first four pieces
   std::uniform_int_distribution<int> length(1, 10);
-  std::string line;
+  // Most lines are plots, and many plot a plot at once.
+  std::string line = std::bernoulli_distribution(0.8)(random) ? pieces[plot_word(random)] : "";
+  if (std::bernoulli_distribution(0.3)(random)) line += pieces[plot_word(random)];
   for (int i = length(random); i > 0; --i) line += pieces[piece(random)];
   return line;
 }
@@ -130,6 +133,7 @@ TEST(CallFuzz, SheetsOfNestedPlotWordsAnswerEveryLineWithoutAPanic) {
   std::mt19937_64 random(fuzz_knob("KIV_PLOT_FUZZ_SEED", kSeed));
   const uint64_t lines = fuzz_knob("KIV_PLOT_FUZZ_LINES", 3000);
   std::uniform_int_distribution<int> sheet_lines(1, 6);
+  uint64_t plots_of_plots = 0;
   for (uint64_t done = 0; done < lines;) {
     std::string sheet;
     for (int i = sheet_lines(random); i > 0; --i, ++done) sheet += random_plot_line(random) + "\n";
@@ -139,7 +143,11 @@ TEST(CallFuzz, SheetsOfNestedPlotWordsAnswerEveryLineWithoutAPanic) {
     const auto evaluation = answer.read<wire::DocumentEvaluationResultDto>();
     ASSERT_FALSE(evaluation.lines.empty()) << sheet;
     EXPECT_EQ(evaluation.lines.back().result, "2") << sheet;
+    for (const wire::LineResultDto& line : evaluation.lines) {
+      if (line.error_message && (*line.error_message).ends_with("A plot cannot be plotted")) ++plots_of_plots;
+    }
   }
+  EXPECT_GT(plots_of_plots, lines / 100);  // the sheets did plot plots
 }
 
 }  // namespace

@@ -64,7 +64,8 @@ TEST(PlotsWithBoundLetters, TheLettersAPlotVariesAreItsAxesWithOrWithoutARange) 
 }
 
 TEST(PlotsWithBoundLetters, ACurvesParameterIsItsAxis) {
-  for (const char* sheet : {"t = 1\nplot cos(t), sin(t)", "T = 1\nplot cos(t), sin(t)", "plot cos(t), sin(t)"}) {
+  for (const char* sheet :
+       {"t = 1\nplot cos(t), sin(t)", "T = 1\nplot cos(t), sin(t)", "plot cos(t), sin(t)"}) {
     const std::optional<Value> value = last_line_value(sheet);
     const Value::Plot& circle = curve_of(value);
     ASSERT_EQ(circle.xs.size(), 150u) << sheet;
@@ -72,7 +73,8 @@ TEST(PlotsWithBoundLetters, ACurvesParameterIsItsAxis) {
     EXPECT_NEAR(circle.xs[74], std::cos(2 * std::numbers::pi * 74 / 149), 1e-12) << sheet;
     EXPECT_NEAR(circle.ys[74], std::sin(2 * std::numbers::pi * 74 / 149), 1e-12) << sheet;
   }
-  for (const char* sheet : {"theta = 1\nplot 1 + cos(theta) from 0 to 6.28", "theta = 1\nplot 1 + cos(theta)"}) {
+  for (const char* sheet :
+       {"theta = 1\nplot 1 + cos(theta) from 0 to 6.28", "theta = 1\nplot 1 + cos(theta)"}) {
     const std::optional<Value> value = last_line_value(sheet);
     const Value::Plot& cardioid = curve_of(value);
     ASSERT_EQ(cardioid.xs.size(), 150u) << sheet;
@@ -87,9 +89,9 @@ TEST(PlotsWithBoundLetters, ACurvesParameterIsItsAxis) {
     const std::optional<Value> value = last_line_value(sheet);
     const Value::Plot3d& sphere = surface_of(value);
     ASSERT_EQ(sphere.zs.size(), 640u) << sheet;
-    EXPECT_NEAR(sphere.zs.front(), 1, 1e-12) << sheet;   // v = 0
-    EXPECT_NEAR(sphere.zs.back(), -1, 1e-12) << sheet;   // v = pi
-    EXPECT_NEAR(sphere.xs[31], 0, 1e-12) << sheet;        // v = 0: on the axis
+    EXPECT_NEAR(sphere.zs.front(), 1, 1e-12) << sheet;  // v = 0
+    EXPECT_NEAR(sphere.zs.back(), -1, 1e-12) << sheet;  // v = pi
+    EXPECT_NEAR(sphere.xs[31], 0, 1e-12) << sheet;      // v = 0: on the axis
   }
 }
 
@@ -138,8 +140,9 @@ TEST(PlotsOfPlots, AreRefusedOnTheirLineAlone) {
 TEST(PlotsOfCostlyLines, CostTheirLineOnceNotOncePerSample) {
   const char* costly = "sum(1 then prior + 1 until prior > 5000)";
   EXPECT_EQ(test_support::last_line_text(costly), "12,507,500");
-  for (const std::string& line : {std::string("plot ") + costly, std::string("plot ") + costly + " from -pi to pi",
-                                  std::string("plot 0 * x + ") + costly}) {
+  for (const std::string& line :
+       {std::string("plot ") + costly, std::string("plot ") + costly + " from -pi to pi",
+        std::string("plot 0 * x + ") + costly}) {
     const std::optional<Value> value = last_line_value(line);
     const Value::Plot& flat = curve_of(value);
     ASSERT_EQ(flat.ys.size(), 100u) << line;
@@ -175,7 +178,8 @@ TEST(EngineFaults, StayOnTheirLine) {
   ASSERT_EQ(evaluation.lines.size(), 3u);
   EXPECT_EQ(evaluation.lines[0].result, "2");
   EXPECT_TRUE(evaluation.lines[1].is_error);
-  EXPECT_EQ(evaluation.lines[1].error_message.value_or(""), "Evaluation error: Internal error: the clock cannot be read");
+  EXPECT_EQ(evaluation.lines[1].error_message.value_or(""),
+            "Evaluation error: Internal error: the clock cannot be read");
   EXPECT_EQ(evaluation.lines[2].result, "6");
 }
 
