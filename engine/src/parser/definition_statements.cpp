@@ -121,6 +121,14 @@ std::optional<std::string> assigned_name(const std::vector<Token>& tokens) {
   return std::move(target->name);
 }
 
+std::optional<std::string> defined_function_name(const std::vector<Token>& tokens) {
+  Parser p(BorrowedTokens{tokens}, {}, {});
+  while (p.current().kind.is<TokenKind::Note>()) p.consume();
+  std::optional<std::string> name = function_name_candidate(p.current());
+  if (!name || !definition_follows(p)) return std::nullopt;
+  return name;
+}
+
 std::optional<EvalError> reserved_word_binding(const Parser& p) {
   const Token& word = p.current();
   if (!word.kind.is<TokenKind::Keyword>() || binding_name(word) || peek_binding_sign(p, 1) == 0) {

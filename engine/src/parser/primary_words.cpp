@@ -157,17 +157,12 @@ ParseResult parse_keyword_without_call(Parser& p, KeywordCode code) {
   // A keyword spelling bound as a name, or a parameter, is that binding, in the spelling written.
   if (is_value_keyword(p.current()) && is_bound_word(p, p.current()))
     return parse_value_word(p, Expr::identifier(p.current().text));
+  if (code == KeywordCode::Prev) return parse_value_word(p, Expr::Prev{});
+  // Unbound, an aggregate's word is the aggregate of the lines above.
+  if (is_value_keyword(p.current()))
+    return parse_value_word(p, Expr::identifier(unicode_lower(p.current().text)));
   switch (code) {
     case KeywordCode::A: return parse_article(p);
-    case KeywordCode::Total:
-    case KeywordCode::Sum:
-    case KeywordCode::Average:
-    case KeywordCode::GrandTotal:
-    case KeywordCode::Min:
-    case KeywordCode::Max:
-    case KeywordCode::Median:
-    case KeywordCode::Count: return parse_value_word(p, Expr::identifier(unicode_lower(p.current().text)));
-    case KeywordCode::Prev: return parse_value_word(p, Expr::Prev{});
     case KeywordCode::Line: return parse_line_keyword(p);
     case KeywordCode::Today: return parse_day_word(p, Expr::Today{});
     case KeywordCode::Now: return parse_value_word(p, Expr::Now{});
