@@ -570,6 +570,25 @@ TEST(OneReadingInEveryContext, ABodyReadsTheNamesBoundWhereItIsCalled) {
   }
 }
 
+// A word after a postfix form, a bound keyword spelling, a slash word of bound names after a name and
+// a field's power read alike in a body defined above or below the bindings, a saved body called
+// from another sheet, a line, a sum of calls, a plot of the function and an integral of it.
+TEST(OneReadingInEveryContext, TheLastReadingsHoldWhereABodyIsCalled) {
+  const std::vector<CalledRow> rows = {
+      {{"q"}, "q z² + 1", {"z = 3"}, {"2"}, "19", "19"},
+      {{"q"}, "q max", {"max = 4"}, {"2"}, "8", "8"},
+      {{"q"}, "q Min", {"Min = 3"}, {"2"}, "6", "6"},
+      {{"q"}, "q Total AVG", {"Total = 3", "AVG = 5"}, {"2"}, "30", "30"},
+      {{"q"}, "q prev + 1", {"prev = 4"}, {"2"}, "9", "9"},
+      {{"q"}, "q km/h", {"km = 2", "h = 8"}, {"2"}, "1/2", "0.5"},
+      {{"q"}, "q r.m²", {"r = {m: 3}"}, {"2"}, "18", "18"},
+      {{"q"}, "q * 2³² / 2³³ + q", {}, {"2"}, "3", "3"},
+  };
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const CalledRow& row : rows) check_called_row(row, options);
+  }
+}
+
 // A letter whose other case names a parameter or a binding, or that nothing binds, and which is no
 // binding by the word rule, reads in a body as on a line: passed over as a note where it ends the
 // text.
