@@ -175,8 +175,8 @@ bool ends_labelled_value(const Parser& p, const Token& before) {
 // The token before the current one ends a postfix form or a value of its own: a closing bracket
 // ("(x)", "m[1]", "[1, 2]"), a factorial or transpose mark, a superscript power ("x²", "2²"), the
 // previous line's value, a line reference ("line1"), a slash word read as its quotient ("h/s",
-// "m/s²") or a field name ("r.price"). After it, as after
-// a number or ")", a known name or a call multiplies.
+// "m/s²") or a field name ("r.price"). After it, as after a number or ")", a known name or a call
+// multiplies.
 bool ends_postfix_operand(const Parser& p, const Token& before) {
   if (is_punct(before, U')') || is_punct(before, U']') || is_operator(before, U'!') ||
       is_operator(before, U'\'') || is_keyword(before, KeywordCode::Prev))

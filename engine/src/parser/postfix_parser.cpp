@@ -187,6 +187,13 @@ std::optional<Parsed> take_value_suffix(Parser& p, Parsed& operand) {
   return Parsed{Expr::Binary{BinaryOp::Mul, boxed(operand), boxed(one)}, depth};
 }
 
+// The operand to a whole power written as superscripts.
+Parsed raised_to(Parsed operand, mpz_class exponent) {
+  Parsed power = literal_leaf(Value::integer(std::move(exponent)));
+  uint32_t depth = depth_over({operand.depth, power.depth});
+  return Parsed{Expr::Binary{BinaryOp::Pow, boxed(operand), boxed(power)}, depth};
+}
+
 }  // namespace
 
 bool unit_word_scales(const Token& unit) {
@@ -206,10 +213,7 @@ const Token* operand_behind_sign_after_percent(const Parser& p) {
 }
 
 Parsed superscript_power(Parsed operand, char32_t sign) {
-  const int exponent = sign == kSuperscriptTwo ? 2 : 3;
-  Parsed power = literal_leaf(Value::integer(mpz_class(exponent)));
-  uint32_t depth = depth_over({operand.depth, power.depth});
-  return Parsed{Expr::Binary{BinaryOp::Pow, boxed(operand), boxed(power)}, depth};
+  return raised_to(std::move(operand), mpz_class(sign == kSuperscriptTwo ? 2 : 3));
 }
 
 Parsed take_superscript_power(Parser& p, Parsed operand) {
@@ -221,9 +225,7 @@ Parsed take_superscript_power(Parser& p, Parsed operand) {
     last = &p.current();
     p.consume();
   }
-  Parsed power = literal_leaf(Value::integer(mpz_class(digits)));
-  uint32_t depth = depth_over({operand.depth, power.depth});
-  return Parsed{Expr::Binary{BinaryOp::Pow, boxed(operand), boxed(power)}, depth};
+  return raised_to(std::move(operand), mpz_class(digits));
 }
 
 bool ends_postfix_forms(const Token& token) {
