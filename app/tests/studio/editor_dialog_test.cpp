@@ -118,23 +118,32 @@ class EditorDialogTest : public QObject {
   void aSavedFunctionTheEngineCannotReadIsNamedWhereItIsSaved_data() {
     QTest::addColumn<QString>("callError");
     QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("definitionReads");  // the body reads once the names it meets are bound
     QTest::newRow("body does not read")
         << "Evaluation error: The body of 'll' does not read here: Undefined variable: 'l'"
         << "Function \"ll\" is saved, but it cannot be used as it stands: The body of 'll' does not "
-           "read here: Undefined variable: 'l'";
+           "read here: Undefined variable: 'l'"
+        << false;
+    // Read where it is called, on a sheet that binds its names, the body reads: no refusal.
+    QTest::newRow("body reads once its names are bound")
+        << "Evaluation error: The body of 'll' does not read here: Unknown unit: 'N'" << QString() << true;
     QTest::newRow("no definition")
         << "The saved function 'll' cannot be read: its name or parameters make no definition"
         << "Function \"ll\" is saved, but it cannot be used as it stands: The saved function 'll' "
-           "cannot be read: its name or parameters make no definition";
-    QTest::newRow("reads, the trial arguments fail") << "Cannot divide by zero" << QString();
+           "cannot be read: its name or parameters make no definition"
+        << false;
+    QTest::newRow("reads, the trial arguments fail") << "Cannot divide by zero" << QString() << false;
     QTest::newRow("another function's body")
-        << "The body of 'other' does not read here: Unknown unit 'N'" << QString();
+        << "The body of 'other' does not read here: Unknown unit 'N'" << QString() << false;
   }
   void aSavedFunctionTheEngineCannotReadIsNamedWhereItIsSaved() {
     QFETCH(QString, callError);
     QFETCH(QString, notice);
+    QFETCH(bool, definitionReads);
     StudioRig rig;
     rig.lineErrors.insert(QStringLiteral("ll(0)"), callError);
+    if (!definitionReads)
+      rig.lineErrors.insert(QStringLiteral("ll(L) = l L"), QStringLiteral("Could not read 'l'"));
     FunctionEditorDialog* dialog = FunctionEditorDialog::show(&rig.window, rig.services());
     typeInto(dialog->nameField(), "ll");
     typeInto(dialog->parametersField(), "L");

@@ -162,6 +162,8 @@ class PackDialogTest : public QObject {
     for (const char* name : {"ll", "tip"}) {
       rig.lineErrors.insert(QString::fromLatin1(name) + QStringLiteral("(0)"),
                             QStringLiteral("Evaluation error: ") + refusal.arg(QString::fromLatin1(name)));
+      rig.lineErrors.insert(QString::fromLatin1(name) + QStringLiteral("(L) = l L"),
+                            QStringLiteral("Could not read 'l'"));
     }
     FunctionPackDialog* dialog = FunctionPackDialog::show(&rig.window, rig.services());
     typeImport(*dialog, pack);

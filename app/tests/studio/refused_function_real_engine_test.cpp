@@ -27,10 +27,15 @@ void refusalCases(bool constants = false) {
   QTest::addColumn<QString>("parameters");
   QTest::addColumn<QString>("body");
   QTest::addColumn<QString>("refusal");  // the start of the engine's words; empty: it reads
-  QTest::newRow("unknown unit after a parameter") << "gnn"
-                                                  << "q"
-                                                  << "q N + 1"
-                                                  << "The body of 'gnn' does not read here: ";
+  QTest::newRow("no reading wherever it is called") << "nread"
+                                                    << "q"
+                                                    << "q 5"
+                                                    << "The body of 'nread' does not read here: ";
+  // Read where it is called, on a sheet that binds N, the body reads: no refusal, though an empty
+  // sheet binds nothing.
+  QTest::newRow("a name bound where it is called") << "gnn"
+                                                   << "q"
+                                                   << "q N + 1" << QString();
   QTest::newRow("reads") << "twice"
                          << "q"
                          << "q * 2" << QString();
@@ -76,8 +81,8 @@ class RefusedFunctionRealEngineTest : public QObject {
   void initTestCase() { QVERIFY(test::startBuiltEngine()); }
   // The engine keeps its saved functions between runs: each case starts without its own.
   void init() {
-    for (const char* name : {"gnn", "twice", "inv", "sf", "brokenk", "goodk", "gnn_copy", "twice_copy",
-                             "inv_copy", "sf_copy", "brokenk_copy", "goodk_copy"})
+    for (const char* name : {"gnn", "nread", "twice", "inv", "sf", "brokenk", "goodk", "gnn_copy",
+                             "nread_copy", "twice_copy", "inv_copy", "sf_copy", "brokenk_copy", "goodk_copy"})
       QVERIFY(EngineClient::instance().call<calls::DeleteGlobalFunction>({name}).hasValue());
   }
 

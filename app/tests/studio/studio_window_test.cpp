@@ -248,6 +248,8 @@ class StudioWindowTest : public QObject {
     StudioRig rig;
     rig.setLibrary(studioLibrary());
     rig.lineErrors.insert(QStringLiteral("tip_copy(0, 0)"), callError);
+    rig.lineErrors.insert(QStringLiteral("tip_copy(bill, pct) = bill * pct / 100"),
+                          QStringLiteral("Could not read 'l'"));
     FunctionStudioWindow* studio = FunctionStudioWindow::show(&rig.window, rig.services(), rig.recorder());
     clickButton(studio->cardFor("tip")->button("duplicate"));
     QVERIFY(rig.store->findByName(QStringLiteral("tip_copy")));

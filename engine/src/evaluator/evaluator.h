@@ -205,6 +205,9 @@ std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name);
 // read again where the function is called; without it, a call evaluates `body` as it stands.
 void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std::string> params, Expr body,
                            std::string definition = {});
+// Removes the function of that name, a saved one included: a definition that fails leaves no
+// function of its name for the lines below to call.
+void scope_take_function(Evaluator& ev, std::string_view name);
 // The roll of the next dice term of the line: the replayed one when the line has it, else none.
 const RollState* next_line_roll(Evaluator& ev);
 // Keeps a new roll as the next dice term's.

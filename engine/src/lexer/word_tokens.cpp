@@ -144,11 +144,26 @@ size_t end_with_dollar_sign(const Tokenizer& t, size_t start, size_t end) {
   return end + 1;
 }
 
+// The word starts right after a "." that follows a name or a closing bracket ("r.m", "{h: 2}.h"):
+// it names a field, and a "/" or a superscript after it is the line's own ("r.h/r.s", "r.m²").
+bool names_field(const Tokenizer& t, size_t start) {
+  if (start < 2 || t.at(start - 1) != U'.') return false;
+  const char32_t before = t.at(start - 2);
+  return classify_word_char(before) || before == U')' || before == U']' || before == U'}';
+}
+
 }  // namespace
 
 void scan_word(Tokenizer& t) {
   const size_t start = t.pos;
   t.saw_word = true;
+  if (names_field(t, start)) {
+    t.pos = end_before_superscripts(t, start, word_end(t, start, false));
+    std::string field = t.text_between(start, t.pos);
+    TokenKind kind = classify_word(t, field);
+    t.add_token(std::move(field), std::move(kind), start, t.pos);
+    return;
+  }
   t.pos = end_with_dollar_sign(t, start, word_end(t, start, true));
   std::string word = t.text_between(start, t.pos);
   bool as_written = true;  // the word is the line's text up to `pos`, so its span ends there

@@ -32,8 +32,12 @@ std::optional<FoundOperator> implicit_product(const Parser& p, uint8_t min) {
   // "x m²" with m bound multiplies by m squared: the name is the one before the power.
   std::string_view name = powered_unit_name(token);
   if (name.empty() || holds_value(p, token.text)) name = token.text;
+  // A unit word with slashes away from a number divides its parts when one is bound ("q km/h").
+  const bool bound_quotient =
+      token.kind.is<TokenKind::Unit>() && !follows_number(p) && bound_slash_word(p, token.text);
   if (is_punct(token, U'(') || is_operator(token, kSquareRoot) ||
       (word && implicit_product_follows(p, word->name)) ||
+      (bound_quotient && implicit_product_follows(p, token.text)) ||
       ((is_bound_word(p, token) || calls_known_function(p)) && implicit_product_follows(p, name))) {
     return FoundOperator{BinaryOperator{BinaryOp::Mul, 3, true}, true};
   }

@@ -37,10 +37,6 @@ bool definition_follows(const Parser& p) {
   return is_punct(sign, U'=') || is_punct(sign, U':');
 }
 
-std::string keyword_parameter_name(KeywordCode code) {
-  return unicode_lower(keyword_code_name(code));
-}
-
 std::vector<std::string> read_parameters(Parser& p) {
   std::vector<std::string> params;
   while (!p.at_end() && !is_punct(p.current(), U')')) {
@@ -48,10 +44,10 @@ std::vector<std::string> read_parameters(Parser& p) {
     if (const std::string* word = word_text(token)) {
       if (token.kind.is<TokenKind::Unit>()) p.names_read.push_back(p.pos);  // "f(s) = …" names s
       params.push_back(*word);
-    } else if (const auto* keyword = token.kind.get_if<TokenKind::Keyword>()) {
-      // The letter a keeps the case it was written in, as an assignment's does: a parameter is a
-      // binding of its exact spelling, and "A" is no "a".
-      params.push_back(keyword->code == KeywordCode::A ? token.text : keyword_parameter_name(keyword->code));
+    } else if (token.kind.is<TokenKind::Keyword>()) {
+      // A keyword keeps the spelling it was written in, as an assignment's name does: a parameter is
+      // a binding of its exact spelling ("A" is no "a", "avg" no "average").
+      params.push_back(token.text);
     } else {
       break;
     }
@@ -76,15 +72,10 @@ std::optional<BindingName> binding_name(const Token& token) {
     case KeywordCode::A: return BindingName{token.text};
     case KeywordCode::Heads: return BindingName{"heads"};
     case KeywordCode::Tails: return BindingName{"tails"};
-    case KeywordCode::Total:
-    case KeywordCode::Sum:
-    case KeywordCode::Average:
-    case KeywordCode::GrandTotal:
-    case KeywordCode::Min:
-    case KeywordCode::Max:
-    case KeywordCode::Median:
-    case KeywordCode::Count: return BindingName{unicode_lower(token.text), false};
-    default: return std::nullopt;
+    default:
+      // An aggregate's or the previous value's word binds the name in the spelling written.
+      if (is_value_keyword(token)) return BindingName{token.text, false};
+      return std::nullopt;
   }
 }
 
@@ -128,6 +119,14 @@ std::optional<std::string> assigned_name(const std::vector<Token>& tokens) {
   std::optional<BindingName> target = binding_name(p.current());
   if (!target || peek_binding_sign(p, target->colon_allowed ? 1 : 0) == 0) return std::nullopt;
   return std::move(target->name);
+}
+
+std::optional<std::string> defined_function_name(const std::vector<Token>& tokens) {
+  Parser p(BorrowedTokens{tokens}, {}, {});
+  while (p.current().kind.is<TokenKind::Note>()) p.consume();
+  std::optional<std::string> name = function_name_candidate(p.current());
+  if (!name || !definition_follows(p)) return std::nullopt;
+  return name;
 }
 
 std::optional<EvalError> reserved_word_binding(const Parser& p) {

@@ -169,7 +169,26 @@ bool ends_labelled_value(const Parser& p, const Token& before) {
   if (!p.current().kind.is<TokenKind::Identifier>() && !is_bound_word(p, p.current())) return false;
   if (passed_over_before(p)) return false;
   return is_operator(before, U'%') || is_keyword(before, KeywordCode::Percent) ||
-         before.kind.is<TokenKind::Unit>() || before.kind.is<TokenKind::Currency>();
+         before.kind.is<TokenKind::Unit>() || before.kind.is<TokenKind::Currency>() || is_min_written(before);
+}
+
+// The token before the current one ends a postfix form or a value of its own: a closing bracket
+// ("(x)", "m[1]", "[1, 2]"), a factorial or transpose mark, a superscript power ("x²", "2²"), the
+// previous line's value, a line reference ("line1"), a slash word read as its quotient ("h/s",
+// "m/s²") or a field name ("r.price"). After it, as after a number or ")", a known name or a call
+// multiplies.
+bool ends_postfix_operand(const Parser& p, const Token& before) {
+  if (is_punct(before, U')') || is_punct(before, U']') || is_operator(before, U'!') ||
+      is_operator(before, U'\'') || is_keyword(before, KeywordCode::Prev))
+    return true;
+  if (const auto* sign = before.kind.get_if<TokenKind::Operator>()) return is_superscript_power(sign->op);
+  const std::string* word = word_text(before);
+  if (!word || passed_over_before(p)) return false;
+  if (before.kind.is<TokenKind::Identifier>() &&
+      (line_reference(ascii_lower(*word)) || slash_word_parts(p, *word)))  // "line1", "9.81 m/s²"
+    return true;
+  const Token* mark = p.pos >= 2 ? &p.at(p.pos - 2) : nullptr;
+  return mark && is_punct(*mark, U'.') && mark->end == before.start;
 }
 
 }  // namespace
@@ -180,7 +199,7 @@ bool is_context_name(const Parser& p, const Token& token) {
   if (const auto* word = token.kind.get_if<TokenKind::Identifier>()) return p.algebra_name(word->name);
   // A unit word, the article or the word min, as written; a unit with its own power by its name.
   const bool spelt_otherwise =
-      token.kind.is<TokenKind::Unit>() || is_keyword(token, KeywordCode::A) || is_min_written(token);
+      token.kind.is<TokenKind::Unit>() || is_keyword(token, KeywordCode::A) || is_value_keyword(token);
   if (!spelt_otherwise) return false;
   const std::string_view base = powered_unit_name(token);
   return p.algebra_name(token.text) || (!base.empty() && p.algebra_name(base));
@@ -225,6 +244,9 @@ WordAfterNumber read_word_after_number(const Parser& p) {
   const bool glued = p.previous()->end == word.start;
   if (is_min_written(word))
     return is_context_name(p, word) ? WordAfterNumber::Product : WordAfterNumber::Unit;
+  // A keyword spelling bound as a name is that name ("3 max" with max bound); unbound, no value.
+  if (is_value_keyword(word) && !is_keyword(word, KeywordCode::Min))
+    return is_bound_word(p, word) ? WordAfterNumber::Product : WordAfterNumber::Filler;
   if (word.kind.is<TokenKind::Unit>()) {
     const bool name = is_context_name(p, word) || calls_known_function(p);
     return name ? WordAfterNumber::Product : WordAfterNumber::Unit;
@@ -255,7 +277,7 @@ WordAfterNumber read_word_after_number(const Parser& p) {
 }
 
 bool is_bound_word(const Parser& p, const Token& token) {
-  if (!token.kind.is<TokenKind::Unit>() && !is_keyword(token, KeywordCode::A) && !is_min_written(token))
+  if (!token.kind.is<TokenKind::Unit>() && !is_keyword(token, KeywordCode::A) && !is_value_keyword(token))
     return false;
   if (is_context_name(p, token)) return true;
   if (!p.known_name) return false;
@@ -300,14 +322,13 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   if ((adjacent || after_constant) && (p.names_are_variables || known)) return true;
   // After a closing bracket or a name that holds a value, as after a number, a known name, the
   // imaginary unit or a call multiplies, written apart too: "sin(30) cos(60)", "abs(-2) x",
-  // "m g_force", "(2)i". After a factorial or transpose mark too ("3! x", "m' v"); after a percent
-  // sign or a unit, a call.
+  // "m g_force", "(2)i". After every postfix form too ("3! x", "m' v", "x² z", "m[1] sin(30)");
+  // after a percent sign or a unit, a known name or a call ("5 min x").
   const bool call = is_punct(p.peek(1), U'(');
   // A name of the context after a name is a factor whether or not that name is bound yet: "k x" in
   // a body with the parameter x is k·x, k being read when the function is called.
   if (word_before && is_context_name(p, p.current())) return true;
-  if (!is_punct(*before, U')') && !is_operator(*before, U'!') && !is_operator(*before, U'\'') &&
-      !names_a_value(p, *before))
+  if (!ends_postfix_operand(p, *before) && !names_a_value(p, *before))
     return (call || known || is_context_name(p, p.current())) && ends_labelled_value(p, *before);
   // In a body defined on a line a letter may name what the call binds later, but a unit symbol the
   // table lacks reads as on a line: "x N" is x with the N passed over; and so does a letter whose

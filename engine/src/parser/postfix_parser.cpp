@@ -9,6 +9,7 @@
 #include "kiv/engine/parser/expression_parser.h"
 #include "kiv/engine/parser/filler_words.h"
 #include "kiv/engine/parser/primary_parser.h"
+#include "kiv/engine/parser/slash_words.h"
 #include "kiv/engine/parser/token_ops.h"
 
 namespace kiv {
@@ -38,9 +39,7 @@ std::optional<ParseResult> try_postfix_form(Parser& p, Parsed& operand) {
   const Token& token = p.current();
   if (is_punct(token, U'[')) return parse_index(p, std::move(operand));
   if (const auto* sign = token.kind.get_if<TokenKind::Operator>(); sign && is_superscript_power(sign->op)) {
-    const char32_t op = sign->op;
-    p.consume();
-    return ParseResult(superscript_power(std::move(operand), op));
+    return ParseResult(take_superscript_power(p, std::move(operand)));
   }
   if (is_operator(token, U'\'')) {
     p.consume();
@@ -123,6 +122,16 @@ bool ends_scaled_term(const Token& token) {
   }
 }
 
+// A known name or a call at window index `at`, which multiplies what stands before it: "q m x" is
+// q metres times x.
+bool known_factor_at(const Parser& p, size_t at) {
+  const Token& word = p.at(at);
+  if (is_punct(p.at(at + 1), U'(') && word_text(word)) return true;
+  if (const auto* name = word.kind.get_if<TokenKind::Identifier>())
+    return (p.known_name && p.known_name(name->name)) || spells_constant(name->name);
+  return is_bound_word(p, word);
+}
+
 // A unit word after a bound name scales it only where the two end their term ("x km", "x kg + 500
 // g"); before more words it is prose ("precio y cantidad"). A word of one or two letters there
 // scales only as the table writes the unit's symbol or name: "y m" is y metres, but in "cost go"
@@ -130,7 +139,7 @@ bool ends_scaled_term(const Token& token) {
 bool unit_scales_name(const Parser& p) {
   const Token& unit = p.current();
   const size_t after = is_operator(p.peek(1), U'/') && unit.kind.is<TokenKind::Currency>() ? 3 : 1;
-  return ends_scaled_term(p.peek(after)) && unit_word_scales(unit);
+  return (ends_scaled_term(p.peek(after)) || known_factor_at(p, p.pos + after)) && unit_word_scales(unit);
 }
 
 // A bound name after a bound name is a factor, not the first one's unit: with m and g bound, "m g"
@@ -141,9 +150,11 @@ bool binding_after_binding(const Parser& p) {
   const Token& word = p.current();
   if (!before || (!word.kind.is<TokenKind::Unit>() && !is_min_written(word))) return false;
   const std::string_view base = powered_unit_name(word);
-  const bool bound = p.bound_name ? is_context_name(p, word) || p.bound_name(word.text) ||
-                                        (!base.empty() && p.bound_name(base))
-                                  : is_bound_word(p, word);
+  // A slash word with a bound part divides its parts ("q km/h" with km and h bound).
+  const bool bound = (p.bound_name ? is_context_name(p, word) || p.bound_name(word.text) ||
+                                         (!base.empty() && p.bound_name(base))
+                                   : is_bound_word(p, word)) ||
+                     (word.kind.is<TokenKind::Unit>() && bound_slash_word(p, word.text));
   if (!bound) return false;
   const auto* name = before->kind.get_if<TokenKind::Identifier>();
   return (name && p.known_name && p.known_name(name->name)) || is_bound_word(p, *before);
@@ -176,6 +187,13 @@ std::optional<Parsed> take_value_suffix(Parser& p, Parsed& operand) {
   return Parsed{Expr::Binary{BinaryOp::Mul, boxed(operand), boxed(one)}, depth};
 }
 
+// The operand to a whole power written as superscripts.
+Parsed raised_to(Parsed operand, mpz_class exponent) {
+  Parsed power = literal_leaf(Value::integer(std::move(exponent)));
+  uint32_t depth = depth_over({operand.depth, power.depth});
+  return Parsed{Expr::Binary{BinaryOp::Pow, boxed(operand), boxed(power)}, depth};
+}
+
 }  // namespace
 
 bool unit_word_scales(const Token& unit) {
@@ -195,10 +213,19 @@ const Token* operand_behind_sign_after_percent(const Parser& p) {
 }
 
 Parsed superscript_power(Parsed operand, char32_t sign) {
-  const int exponent = sign == kSuperscriptTwo ? 2 : 3;
-  Parsed power = literal_leaf(Value::integer(mpz_class(exponent)));
-  uint32_t depth = depth_over({operand.depth, power.depth});
-  return Parsed{Expr::Binary{BinaryOp::Pow, boxed(operand), boxed(power)}, depth};
+  return raised_to(std::move(operand), mpz_class(sign == kSuperscriptTwo ? 2 : 3));
+}
+
+Parsed take_superscript_power(Parser& p, Parsed operand) {
+  std::string digits;
+  const Token* last = nullptr;
+  while (const auto* sign = p.current().kind.get_if<TokenKind::Operator>()) {
+    if (!is_superscript_power(sign->op) || (last && p.current().start != last->end)) break;
+    digits += sign->op == kSuperscriptTwo ? '2' : '3';
+    last = &p.current();
+    p.consume();
+  }
+  return raised_to(std::move(operand), mpz_class(digits));
 }
 
 bool ends_postfix_forms(const Token& token) {

@@ -16,6 +16,9 @@ bool ends_postfix_forms(const Token& token);
 
 // "x²", "2³": the operand to the power the superscript sign writes.
 Parsed superscript_power(Parsed operand, char32_t sign);
+// "x²", "2³²": the operand to the power that the run of "²" and "³" written against each other from
+// the current token writes, read as the digits of one exponent ("2³²" is 2^32); the run is consumed.
+Parsed take_superscript_power(Parser& p, Parsed operand);
 
 // Whether a unit token after a bound name, a plot's letter or a bracket may scale it ("x km", "y
 // m"): a word of one or two letters only as the table writes its unit's symbol or name, so that in

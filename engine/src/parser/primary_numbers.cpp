@@ -139,8 +139,7 @@ ParseResult imaginary_power(Parser& p, const NumberLiteral& number) {
   Parsed unit = literal_leaf(Value(SymExpr::var("i")));
   Parsed power;
   if (is_superscript_power(sign)) {
-    p.consume();
-    power = superscript_power(std::move(unit), sign);
+    power = take_superscript_power(p, std::move(unit));
   } else {
     KIV_TRY(power, parse_binary(p, std::move(unit), kPowerPrecedence));
   }

@@ -81,27 +81,6 @@ bool is_matrix_function(std::string_view lower) {
   return false;
 }
 
-// "line7", "L12": a reference to another line by its number, counted from 1.
-std::optional<uint64_t> line_reference(std::string_view lower) {
-  std::string_view digits;
-  if (lower.starts_with("line") && lower.size() > 4) {
-    digits = lower.substr(4);
-  } else if (lower.starts_with("l") && lower.size() > 1) {
-    digits = lower.substr(1);
-  } else {
-    return std::nullopt;
-  }
-  uint64_t line = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    uint64_t digit = static_cast<uint64_t>(c - '0');
-    if (line > (UINT64_MAX - digit) / 10) return std::nullopt;
-    line = line * 10 + digit;
-  }
-  if (line == 0) return std::nullopt;
-  return line;
-}
-
 ParseResult parse_matrix_function_of(Parser& p, std::string name) {
   DepthGuard guard = enter_nesting(p);
   if (!guard.ok()) return nested_too_deeply();
@@ -175,17 +154,15 @@ ParseResult parse_day_word(Parser& p, Expr day) {
 }
 
 ParseResult parse_keyword_without_call(Parser& p, KeywordCode code) {
+  // A keyword spelling bound as a name, or a parameter, is that binding, in the spelling written.
+  if (is_value_keyword(p.current()) && is_bound_word(p, p.current()))
+    return parse_value_word(p, Expr::identifier(p.current().text));
+  if (code == KeywordCode::Prev) return parse_value_word(p, Expr::Prev{});
+  // Unbound, an aggregate's word is the aggregate of the lines above.
+  if (is_value_keyword(p.current()))
+    return parse_value_word(p, Expr::identifier(unicode_lower(p.current().text)));
   switch (code) {
     case KeywordCode::A: return parse_article(p);
-    case KeywordCode::Total:
-    case KeywordCode::Sum:
-    case KeywordCode::Average:
-    case KeywordCode::GrandTotal:
-    case KeywordCode::Min:
-    case KeywordCode::Max:
-    case KeywordCode::Median:
-    case KeywordCode::Count: return parse_value_word(p, Expr::identifier(unicode_lower(p.current().text)));
-    case KeywordCode::Prev: return parse_value_word(p, Expr::Prev{});
     case KeywordCode::Line: return parse_line_keyword(p);
     case KeywordCode::Today: return parse_day_word(p, Expr::Today{});
     case KeywordCode::Now: return parse_value_word(p, Expr::Now{});

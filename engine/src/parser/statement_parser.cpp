@@ -74,6 +74,7 @@ std::optional<AggregateKind> aggregate_kind_of(const Token& token) {
 // "sum(1, 2)" is a call; "sum 3 + 1" is an expression, and the position goes back for it.
 std::optional<ParseResult> try_aggregate(Parser& p, AggregateKind kind) {
   if (kind != AggregateKind::GrandTotal && is_punct(p.peek(1), U'(')) return parse_conversion(p);
+  if (is_bound_word(p, p.current())) return std::nullopt;  // a bound "max" is its binding
   size_t start = p.pos;
   p.consume();
   std::optional<uint64_t> count;

@@ -19,6 +19,9 @@ Result<Expr> parse_line(Parser& p);
 // The name a line's tokens start to assign ("subtotal = …", "x: …"), whether or not the rest of
 // the line reads; nothing for any other line.
 std::optional<std::string> assigned_name(const std::vector<Token>& tokens);
+// The name a line defines as a function ("f" of "f(x) = …"), read from its tokens alone; none for a
+// line that defines none.
+std::optional<std::string> defined_function_name(const std::vector<Token>& tokens);
 
 // parse_line with the depth of the tree, for the statement forms that nest statements.
 ParseResult parse_statement(Parser& p);

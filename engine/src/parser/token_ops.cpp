@@ -110,4 +110,41 @@ bool is_min_written(const Token& token) {
   return is_keyword(token, KeywordCode::Min) && ascii_lower(token.text) == "min";
 }
 
+bool is_value_keyword(const Token& token) {
+  const auto* keyword = token.kind.get_if<TokenKind::Keyword>();
+  if (!keyword) return false;
+  switch (keyword->code) {
+    case KeywordCode::Total:
+    case KeywordCode::Sum:
+    case KeywordCode::Average:
+    case KeywordCode::GrandTotal:
+    case KeywordCode::Min:
+    case KeywordCode::Max:
+    case KeywordCode::Median:
+    case KeywordCode::Count:
+    case KeywordCode::Prev: return true;
+    default: return false;
+  }
+}
+
+std::optional<uint64_t> line_reference(std::string_view lower) {
+  std::string_view digits;
+  if (lower.starts_with("line") && lower.size() > 4) {
+    digits = lower.substr(4);
+  } else if (lower.starts_with("l") && lower.size() > 1) {
+    digits = lower.substr(1);
+  } else {
+    return std::nullopt;
+  }
+  uint64_t line = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    uint64_t digit = static_cast<uint64_t>(c - '0');
+    if (line > (UINT64_MAX - digit) / 10) return std::nullopt;
+    line = line * 10 + digit;
+  }
+  if (line == 0) return std::nullopt;
+  return line;
+}
+
 }  // namespace kiv

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "kiv/engine/lexer/token.h"
 #include "kiv/engine/parser/parser.h"
@@ -34,6 +35,15 @@ bool is_maths_token(const Token& token);
 // The keyword min written as the three letters of the minute ("5 min"), not as a call ("min(2, 3)")
 // nor in another language's word.
 bool is_min_written(const Token& token);
+
+// The keywords that stand for a value of their own: the aggregates (total, sum, avg, average,
+// grand total, min, max, median, count) and the previous line's value (prev, ans, last). Each, in
+// whatever spelling, may be bound as a name or a parameter, and is then that binding.
+bool is_value_keyword(const Token& token);
+
+// "line7", "L12": a reference to another line by its number, counted from 1, from the word
+// lower-cased; nothing for any other word.
+std::optional<uint64_t> line_reference(std::string_view lower);
 
 // A BigNumber's value when it fits in 64 bits.
 std::optional<uint64_t> big_count(const mpz_class& value);

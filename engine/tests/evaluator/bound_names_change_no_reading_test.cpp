@@ -26,17 +26,33 @@ using test::shown;
 // The names people bind in sheets that are also unit words, the article, or words of prose; names
 // that are a constant or a unit symbol in another letter case (I, E, PI, N, V, K); unit symbols
 // the table lacks, in lower case (n, v, j, hz, kw, mol, ma, mah); and constants in their own
-// spelling (e, pi, i), which only the lines that write them read.
-constexpr std::array<std::string_view, 29> kBindings = {
-    "m = 70",        "s = 3",     "h = 8", "g = 9.81", "l = 2",   "x = 4",  "a = 5",   "tax = 8",
-    "discount = 10", "I = 2 - i", "E = 5", "PI = 4",   "TAU = 3", "N = 7",  "V = 230", "K = 3",
-    "W = 6",         "H = 9",     "n = 4", "v = 12",   "j = 2",   "hz = 2", "kw = 2",  "mol = 2",
-    "ma = 2",        "mah = 2",   "e = 5", "pi = 3",   "i = 3",
+// spelling (e, pi, i), which only the lines that write them read; and the words of the aggregates and
+// of the previous value in every case, which only the lines that write them as names read.
+constexpr std::array<std::string_view, 41> kBindings = {
+    "m = 70",      "s = 3",         "h = 8",     "g = 9.81", "l = 2",     "x = 4",     "a = 5",
+    "tax = 8",     "discount = 10", "I = 2 - i", "E = 5",    "PI = 4",    "TAU = 3",   "N = 7",
+    "V = 230",     "K = 3",         "W = 6",     "H = 9",    "n = 4",     "v = 12",    "j = 2",
+    "hz = 2",      "kw = 2",        "mol = 2",   "ma = 2",   "mah = 2",   "e = 5",     "pi = 3",
+    "i = 3",       "max = 4",       "Sum = 5",   "AVG = 2",  "Total = 3", "count = 6", "Median = 7",
+    "average = 8", "prev = 9",      "MIN = 2",   "Last = 3", "min = 4",   "MAX = 5",
 };
 
 // Lines with units, percentages, currencies, dates and prose, from the tables of the evaluator's
 // tests and the grammar's examples.
 constexpr const char* kLines[] = {
+    // A word after a postfix form, and a run of superscripts.
+    "2² sin(30)",
+    "(2)² sin(30)",
+    "π² cos(0)",
+    "3! sin(30)",
+    "[1, 2] cos(0)",
+    "5 min sin(30)",
+    "5 m/s² sin(30)",
+    "2³² + 1",
+    "6.022 × 10²³",
+    "sum(1, 2) max(3, 4)",
+    "5 max",
+    "5 apples total",
     "diff(x^2 + 3x)",
     "integral(x^2 dx, 0, 1)",
     "integral(3x dx, 0, 1)",

@@ -137,7 +137,12 @@ TEST(NamesInOtherCase, BodiesAndAlgebraKeepConstantsAndUnitWords) {
        {"5", "fn g(x)", "e", "e^x"},
        {"5", "fn g(x)", "≈ 2.7183", "e^x"}},
       {{"PI = 4", "k(x) = pi * x", "k(2)"}, {"4", "fn k(x)", "2π"}, {"4", "fn k(x)", "≈ 6.2832"}},
-      {{"n = 4", "h(x) = 5 N * x"}, {"4", "error: Unknown unit: 'N'"}, {"4", "error: Unknown unit: 'N'"}},
+      // A body is read where it is called: N is no n there either, until N itself is bound.
+      {{"n = 4", "h(x) = 5 N * x", "h(2)", "N = 3", "h(2)"},
+       {"4", "fn h(x)", "error: Evaluation error: The body of 'h' does not read here: Unknown unit: 'N'", "3",
+        "30"},
+       {"4", "fn h(x)", "error: Evaluation error: The body of 'h' does not read here: Unknown unit: 'N'", "3",
+        "30"}},
   });
 }
 
@@ -150,8 +155,9 @@ TEST(NamesInOtherCase, AParameterAnswersAnotherCaseAsABindingDoes) {
       {{"q(b) = b B", "q(3)", "b = 3", "b B"}, {"fn q(b)", "3 B", "3", "3 B"}},
       {{"w(n) = n N", "w(3)", "n = 3", "n N"}, {"fn w(n)", "3", "3", "3"}},
       {{"f(x) = x N", "f(2)", "x = 2", "x N"}, {"fn f(x)", "2", "2", "2"}},
+      // The body reads once N is bound where it is called: the definition stands.
       {{"f(x) = x N * 2", "f(2)", "x = 2", "x N * 2"},
-       {"error: Unknown unit: 'N'", "error: Evaluation error: Unknown function 'f'", "2",
+       {"fn f(x)", "error: Evaluation error: The body of 'f' does not read here: Unknown unit: 'N'", "2",
         "error: Unknown unit: 'N'"}},
       // "w" and "m" are the week and the metre, as on a line with W and M bound.
       {{"Area(W, H) = w * h", "area(3, 4)", "W = 3", "H = 4", "w * h"},

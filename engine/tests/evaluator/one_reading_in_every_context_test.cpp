@@ -361,6 +361,69 @@ TEST(OneReadingInEveryContext, ABoundNameAfterABoundNameMultipliesInEveryContext
   }
 }
 
+// After a postfix form ("x²", "(x)²", "2²", "x!") a known name or a call multiplies, as after a
+// number or ")", and a run of "²" and "³" is one exponent, read as its digits: alike in a line, a
+// body, a plot and an algebra argument, with names of both cases bound above or not.
+TEST(OneReadingInEveryContext, AWordAfterAPostfixFormMultipliesInEveryContext) {
+  const std::vector<ContextRow> rows = {
+      {"x² cos(0)", {"x"}, {"3"}, "9", "9"},
+      {"x² z + 1", {"x", "z"}, {"3", "5"}, "46", "46"},
+      {"x³ z", {"x", "z"}, {"2", "5"}, "40", "40"},
+      {"(x)² x", {"x"}, {"2"}, "8", "8"},
+      {"2² x + 1", {"x"}, {"3"}, "13", "13"},
+      {"x²³ / x²² + 1", {"x"}, {"3"}, "4", "4"},
+      {"y² z", {"y", "z"}, {"3", "5"}, "45", "45"},
+      {"x² h", {"x", "h"}, {"3", "2"}, "18", "18"},
+      {"x² sin(x)", {"x"}, {"30"}, "450", "450", false, true},
+  };
+  const std::vector<std::string> both_cases = {"X = 100", "Z = 7", "S = 6", "M = 4", "H = 9", "Y = 50"};
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const ContextRow& row : rows) {
+      check_row(row, options, {});
+      check_row(row, options, both_cases);
+    }
+  }
+}
+
+// Every keyword spelling (the aggregates' words and the previous value's, in any case) is a name
+// like any other where it is a parameter or bound: after a name and after a number it multiplies,
+// in a line, the bodies of a sheet function and a saved one, the tester and an algebra argument,
+// with the other spellings bound above or not.
+TEST(OneReadingInEveryContext, EveryKeywordSpellingBoundIsItsBinding) {
+  const std::vector<std::string> words = {"max",     "min",   "sum",    "total", "avg",
+                                          "average", "count", "median", "prev",  "last"};
+  auto capitalised = [](std::string word) {
+    word[0] = static_cast<char>(word[0] - 'a' + 'A');
+    return word;
+  };
+  auto upper = [](std::string word) {
+    for (char& c : word) c = static_cast<char>(c - 'a' + 'A');
+    return word;
+  };
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const std::string& word : words) {
+      for (const std::string& spelling : {word, capitalised(word), upper(word)}) {
+        const std::vector<std::vector<std::string>> aboves = {
+            {}, {(spelling == word ? upper(word) : word) + " = 100", "X = 3"}};
+        for (const std::vector<std::string>& above : aboves) {
+          check_bodies_and_line({"x " + spelling, {"x", spelling}, {"2", "4"}, "8", "8"}, options, above);
+          // After a number a unit word is the unit on a line ("3 min" with min bound); a parameter
+          // is the name there too.
+          const bool minute = word == "min";
+          check_bodies_and_line({"3 " + spelling + " + 1", {spelling}, {"4"}, "13", "13", minute}, options,
+                                above);
+          std::vector<std::string> algebra = above;
+          algebra.push_back(spelling + " = 4");
+          algebra.push_back("diff(x^2 * " + spelling + ", x)");
+          // The algebra keeps a bound name as a name of its own, as it keeps any other.
+          EXPECT_EQ(shown(last_line(algebra, options)), "2 * " + spelling + " * x")
+              << "diff: x^2 * " << spelling;
+        }
+      }
+    }
+  }
+}
+
 // "i" or "j" glued to a number is the imaginary unit whatever is bound, in a body as on a line.
 TEST(OneReadingInEveryContext, TheImaginaryUnitGluedToANumberIgnoresBindings) {
   const std::vector<ContextRow> rows = {
@@ -487,7 +550,11 @@ TEST(OneReadingInEveryContext, ABodyReadsTheNamesBoundWhereItIsCalled) {
       {{"q"}, "q N", {"N = 5"}, {"2"}, "10", "10"},
       {{"q"}, "q V", {"V = 230"}, {"2"}, "460", "460"},
       {{"q"}, "q J", {"J = 4"}, {"2"}, "8", "8"},
-      {{"q"}, "q N + 1", {"N = 5"}, {"2"}, "11", "11", false},
+      {{"q"}, "q N + 1", {"N = 5"}, {"2"}, "11", "11"},
+      // Defined above the bindings its body needs, the function reads them where it is called.
+      {{"q"}, "q m c²", {"m = 2", "c = 3"}, {"2"}, "36", "36"},
+      {{"q"}, "q N²", {"N = 3"}, {"2"}, "18", "18"},
+      {{"q"}, "q M h", {"M = 3", "h = 5"}, {"2"}, "30", "30"},
       {{"b"}, "b B", {"B = 2"}, {"3"}, "6", "6"},
       {{"q"}, "q a", {"a = 7"}, {"2"}, "14", "14"},
       {{"q"}, "q tax", {"tax = 3"}, {"2"}, "6", "6"},
@@ -498,6 +565,25 @@ TEST(OneReadingInEveryContext, ABodyReadsTheNamesBoundWhereItIsCalled) {
       {{"q", "r"}, "q K r", {"K = 2"}, {"3", "4"}, "24", "24"},
       {{"Q"}, "Q E", {"E = 3"}, {"2"}, "6", "6"},
       {{"n"}, "n I", {"I = 5"}, {"2"}, "10", "10"},
+  };
+  for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
+    for (const CalledRow& row : rows) check_called_row(row, options);
+  }
+}
+
+// A word after a postfix form, a bound keyword spelling, a slash word of bound names after a name and
+// a field's power read alike in a body defined above or below the bindings, a saved body called
+// from another sheet, a line, a sum of calls, a plot of the function and an integral of it.
+TEST(OneReadingInEveryContext, TheLastReadingsHoldWhereABodyIsCalled) {
+  const std::vector<CalledRow> rows = {
+      {{"q"}, "q z² + 1", {"z = 3"}, {"2"}, "19", "19"},
+      {{"q"}, "q max", {"max = 4"}, {"2"}, "8", "8"},
+      {{"q"}, "q Min", {"Min = 3"}, {"2"}, "6", "6"},
+      {{"q"}, "q Total AVG", {"Total = 3", "AVG = 5"}, {"2"}, "30", "30"},
+      {{"q"}, "q prev + 1", {"prev = 4"}, {"2"}, "9", "9"},
+      {{"q"}, "q km/h", {"km = 2", "h = 8"}, {"2"}, "1/2", "0.5"},
+      {{"q"}, "q r.m²", {"r = {m: 3}"}, {"2"}, "18", "18"},
+      {{"q"}, "q * 2³² / 2³³ + q", {}, {"2"}, "3", "3"},
   };
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
     for (const CalledRow& row : rows) check_called_row(row, options);

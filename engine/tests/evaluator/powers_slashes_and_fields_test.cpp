@@ -144,6 +144,74 @@ TEST(LastWordReadings, ABoundMinIsANameWhereANameMultiplies) {
       {"M = 4", "X = 6", "m = 70"});
 }
 
+// After every postfix form a known name or a call multiplies, as after a number or ")".
+TEST(LastWordReadings, AWordAfterAPostfixFormMultiplies) {
+  const std::vector<ModeRow> rows = {
+      {{"x = 3", "x² sin(30)", "x² cos(0)", "2² sin(30)", "(x)² sin(30)"},
+       {"3", "9/2", "9", "2", "9/2"},
+       {"3", "4.5", "9", "2", "4.5"}},
+      {{"x = 3", "prev sin(30)"}, {"3", "3/2"}, {"3", "1.5"}},
+      {{"m = [1, 2; 3, 4]", "m[1] sin(30)"}, {"[1, 2; 3, 4]", "1/2"}, {"[1, 2; 3, 4]", "0.5"}},
+      {{"x = 3", "z = 5", "x² z + 1", "x³ z"}, {"3", "5", "46", "135"}, {}},
+      {{"x = 3", "[1, 2] x", "5 min x"}, {"3", "[3, 6]", "15 min"}, {}},
+      {{"y = 3", "z = 5", "y² z"}, {"3", "5", "45"}, {}},
+      {{"r = {price: 4}", "r.price sin(30)"}, {"{ price: 4 }", "2"}, {}},
+      {{"3! sin(30)", "π² cos(0)"}, {"3", "π^2"}, {"3", "≈ 9.8696"}},
+      {{"diff(x² sin(x), x)", "integral(x² sin(x), 0, 1)"},
+       {"2 * x * sin(x) + x^2 * cos(x)", "≈ 0.2232"},
+       {}},
+  };
+  expect_rows(rows, names_of_both_cases());
+  // A line reference counts lines: no binding stands above it here.
+  expect_rows({{{"5", "line1 sin(30)", "L1 cos(0)"}, {"5", "5/2", "5"}, {"5", "2.5", "5"}}});
+}
+
+// A run of "²" and "³" is one exponent, read as its digits; other superscript digits stay refused.
+TEST(LastWordReadings, ARunOfSuperscriptsIsOneExponent) {
+  expect_rows(
+      {
+          {{"2³²", "10²³", "6.022 × 10²³", "2⁴"},
+           {"4,294,967,296", "100,000,000,000,000,000,000,000", "602,200,000,000,000,000,000,000",
+            "error: Syntax error: Could not read '⁴'"},
+           {}},
+          {{"x = 3", "x²³", "x²³ / x²²", "(x)³³ / x³²"}, {"3", "94,143,178,827", "3", "3"}, {}},
+      },
+      names_of_both_cases());
+}
+
+// Every keyword spelling bound as a name or a parameter is that binding, after a name or a number.
+TEST(LastWordReadings, ABoundKeywordSpellingIsItsBinding) {
+  expect_rows(
+      {
+          {{"max = 4", "x = 2", "x max", "3 max"}, {"4", "2", "8", "12"}, {}},
+          {{"Min = 3", "q = 2", "q Min"}, {"3", "2", "6"}, {}},
+          {{"Total = 3", "AVG = 5", "q = 2", "q Total AVG", "Total"}, {"3", "5", "2", "30", "3"}, {}},
+          {{"prev = 4", "x = 2", "x prev"}, {"4", "2", "8"}, {}},
+          {{"f(max) = 3 max", "f(4)"}, {"fn f(max)", "12"}, {}},
+          {{"f(avg) = avg + 1", "f(2)", "g(x, Sum) = x Sum", "g(2, 5)"},
+           {"fn f(avg)", "3", "fn g(x, Sum)", "10"},
+           {}},
+          {{"f(prev) = 2 prev", "1", "f(7)"}, {"fn f(prev)", "1", "14"}, {}},
+      },
+      {"M = 4", "X = 6", "m = 70", "MAX = 9", "sum = 8"});
+  // Unbound, each is still its keyword.
+  expect_rows({{{"2", "5", "max", "x = 3", "x min"}, {"2", "5", "5", "3", "3 min"}, {}}});
+}
+
+// After a name with a unit a known name multiplies; a slash word with a bound part divides after a
+// name; a field name keeps its power and its slash to the line.
+TEST(LastWordReadings, AfterANamedUnitAndAfterAFieldTheLineGoesOn) {
+  expect_rows(
+      {
+          {{"q = 2", "x = 5", "q m x"}, {"2", "5", "10 m"}, {}},
+          {{"x = 2", "5 m/s² x", "5 m/s² sin(30)"}, {"2", "10 m/s²", "2.5 m/s²"}, {}},
+          {{"km = 2", "h = 8", "q = 2", "q km/h"}, {"2", "8", "2", "1/2"}, {"2", "8", "2", "0.5"}},
+          {{"r = {m: 3}", "r.m²", "r.m³ + 1"}, {"{ m: 3 }", "9", "28"}, {}},
+          {{"r = {h: 2, s: 8}", "r.h/r.s"}, {"{ h: 2, s: 8 }", "1/4"}, {"{ h: 2, s: 8 }", "0.25"}},
+      },
+      names_of_both_cases());
+}
+
 }  // namespace last_words
 }  // namespace
 }  // namespace kiv

@@ -116,6 +116,29 @@ TEST(SavedBodies, ABodyThatDoesNotReadIsNamedAtTheCall) {
   }
 }
 
+// A sheet's definition that fails leaves no function of its name: a call below says so, and never
+// falls back on a saved function of that name; a definition whose body reads once the names it
+// meets are bound stands, and its call reads them where it is made.
+TEST(SavedBodies, AFailedDefinitionHandsNoCallToASavedFunction) {
+  SheetOptions options;
+  options.saved = {saved_function("f", {"x"}, "100 x")};
+  for (const SheetOptions& mode : {options, decimal_mode(options)}) {
+    expect_sheets(
+        {
+            {{"f(2)"}, {"200"}},
+            {{"f(x) = x +* 2", "f(2)"},
+             {"error: Syntax error: Unexpected token in expression: '*'",
+              "error: Evaluation error: Unknown function 'f'"}},
+            {{"f(x) = f(x) + 1", "f(2)"},
+             {"error: Evaluation error: Recursion error: function 'f' contains direct self-reference",
+              "error: Evaluation error: Unknown function 'f'"}},
+            {{"f(x) = x k", "f(2)", "k = 3", "f(2)"}, {"fn f(x)", "2", "3", "6"}},
+            {{"f(x) = x N + 1", "N = 5", "f(2)"}, {"fn f(x)", "5", "11"}},
+        },
+        mode);
+  }
+}
+
 TEST(SavedBodies, APlotOfASavedFunctionDrawsItsBody) {
   for (const SheetOptions& options : {library({}), library(decimal_mode())}) {
     const DocumentEvaluation evaluation = test::run_sheet("plot lin from 0 to 10", options);

@@ -91,7 +91,7 @@ TEST(StatementForms, Assignments) {
 TEST(StatementForms, AggregateWordsBindOnlyWithEquals) {
   expect_parses({
       {"total = 5", "Assign(total, 5)"},
-      {"Sum = 4", "Assign(sum, 4)"},
+      {"Sum = 4", "Assign(Sum, 4)"},
       {"total: 5", "total"},
   });
 }

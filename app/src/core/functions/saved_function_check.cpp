@@ -21,6 +21,12 @@ std::optional<QString> lineError(const QString& line, const ScopedEvaluation& ev
   return message;
 }
 
+// The function written as the line that defines it: "gnn(q) = q N + 1".
+QString definitionLine(const SavedFunction& function) {
+  return function.name + QLatin1Char('(') + function.parameters.join(QStringLiteral(", ")) +
+         QStringLiteral(") = ") + function.body;
+}
+
 }  // namespace
 
 std::optional<QString> engineRefusalOf(const SavedFunction& function, const ScopedEvaluation& evaluate) {
@@ -41,6 +47,11 @@ std::optional<QString> engineRefusalOf(const SavedFunction& function, const Scop
       message.startsWith(QStringLiteral("The body of ") + quoted + QStringLiteral(" does not read")) ||
       message.startsWith(QStringLiteral("The saved function ") + quoted + QStringLiteral(" cannot be read"));
   if (!refused) return std::nullopt;
+  // A body is read where it is called: one that reads once the names it meets are bound there
+  // ("q N + 1" below "N = 5") is no refusal, though an empty sheet binds none of them. Its
+  // definition as a line says so, as a sheet's own definition of it would.
+  if (message.startsWith(QStringLiteral("The body of ")) && !lineError(definitionLine(function), evaluate))
+    return std::nullopt;
   return message;
 }
 

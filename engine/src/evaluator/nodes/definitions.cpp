@@ -36,6 +36,7 @@ EvalResult eval_assign(const Expr::Assign& node, Evaluator& ev) {
 
 EvalResult eval_function_def(const Expr::FunctionDef& node, Evaluator& ev) {
   if (expr_calls_function(*node.body, node.name)) {
+    scope_take_function(ev, node.name);
     return EvalError::message("Recursion error: function '" + node.name + "' contains direct self-reference");
   }
   scope_define_function(ev, node.name, node.params, *node.body, node.source ? *node.source : std::string());

@@ -124,6 +124,12 @@ void scope_define_function(Evaluator& ev, std::string_view name, std::vector<std
                                                              body_readings_of(std::move(definition))});
 }
 
+void scope_take_function(Evaluator& ev, std::string_view name) {
+  std::string key = unicode_lower(name);
+  note_function_written(ev, key);
+  if (auto found = ev.functions.find(key); found != ev.functions.end()) ev.functions.erase(found);
+}
+
 namespace {
 
 // The sign of the term that took the roll just taken.

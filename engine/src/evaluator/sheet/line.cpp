@@ -149,6 +149,21 @@ Parser sheet_line_parser(const std::vector<Token>& tokens, std::string_view text
 void forget_failed_binding(const std::vector<Token>& tokens, Evaluator& ev) {
   ev.line_assigns = assigned_name(tokens);
   if (*ev.line_assigns) scope_take_variable(ev, **ev.line_assigns);
+  // Nor does a call below fall back on a saved function of the name a failed definition defines.
+  // The function outlives the line's parse, and so does what the context's journal keeps of it: no
+  // node of it may come from the line's block.
+  if (std::optional<std::string> defined = defined_function_name(tokens)) {
+    const NodeArena::Use no_arena(nullptr);
+    scope_take_function(ev, *defined);
+  }
+}
+
+// A definition whose body leaves words unread that would read as names once bound ("f(q) = q m c²"
+// above "m = 2" and "c = 3"): its body is read where it is called, so the definition stands.
+bool reads_once_names_are_bound(const Expr& statement, std::string_view raw, const Evaluator& ev) {
+  if (!statement.is<Expr::FunctionDef>()) return false;
+  const NodeArena::Use no_arena(nullptr);
+  return parse_like_a_line(raw, ev, [](std::string_view) { return true; }).has_value();
 }
 
 // A statement that failed as a whole assignment names what it assigned.
@@ -258,7 +273,7 @@ LineRecord evaluate_uncached(std::string_view raw, uint64_t line_index, uint64_t
     }
     LineRest rest = line_rest(parser, raw);
     parse->set_spans(*tokens, rest.note_from, rest.note_to, parser.skipped, parser.names_read);
-    if (rest.error) {
+    if (rest.error && !reads_once_names_are_bound(*statement, raw, ev)) {
       forget_failed_binding(*tokens, ev);
       return error_record(raw, line_index, LineParse::spans(parse),
                           unread_word_error(parser, *tokens, *statement, std::move(*rest.error), ev));
