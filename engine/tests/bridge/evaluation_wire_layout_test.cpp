@@ -127,11 +127,10 @@ TEST(EvaluationLayout, AClientReadingTheDocumentedLayoutReadsEveryField) {
   for (uint64_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].line_index, i);
   EXPECT_EQ(lines[0].raw, "x = 12 km");
   EXPECT_EQ(lines[0].result, "12 km");
-  EXPECT_EQ(lines[0].highlights, (std::vector<LayoutSpan>{{0, 1, "identifier"},
-                                                          {2, 3, "punctuation"},
-                                                          {4, 6, "number"},
-                                                          {7, 9, "unit"},
-                                                          {9, 9, "eof"}}));
+  EXPECT_EQ(
+      lines[0].highlights,
+      (std::vector<LayoutSpan>{
+          {0, 1, "identifier"}, {2, 3, "punctuation"}, {4, 6, "number"}, {7, 9, "unit"}, {9, 9, "eof"}}));
   EXPECT_TRUE(lines[1].is_comment);
   EXPECT_TRUE(lines[2].is_blank);
   EXPECT_EQ(lines[3].result, "24 km");
@@ -143,7 +142,8 @@ TEST(EvaluationLayout, AClientReadingTheDocumentedLayoutReadsEveryField) {
   EXPECT_EQ(lines[4].highlights.size(), 4u);
   EXPECT_EQ(metrics[0], 5u);  // total lines
   // The sheet's own binding, beside any saved constants.
-  EXPECT_NE(std::find(bound.begin(), bound.end(), std::pair<std::string, std::string>{"x", "12 km"}), bound.end());
+  EXPECT_NE(std::find(bound.begin(), bound.end(), std::pair<std::string, std::string>{"x", "12 km"}),
+            bound.end());
 }
 
 // A span is its start and end as u64, then its category as a text: 8 + 8 + 4 + n bytes.

@@ -322,6 +322,15 @@ TEST_F(SavedFunctionCalls, AnUnusableFileIsKeptAsideAndANewOneStartsWithTheStart
   }
 }
 
+// A saved function's parameter is no binding of the sheet: the refusal inside an algebra argument
+// says what holds on an empty sheet too.
+TEST_F(SavedFunctionCalls, AParameterInsideAnAlgebraArgumentHasNoValueThere) {
+  ASSERT_TRUE(save_function("sv", {"k"}, "solve(x^2 = k)"));
+  EXPECT_EQ(evaluated("sv(4)"), (std::vector<std::string>{
+                                    "error: Evaluation error: Cannot use 'k' here: these arguments see only "
+                                    "their unknown, so 'k' has no value in them (write its value instead)"}));
+}
+
 // The file may change under a running store. One that no longer reads whole is set aside before
 // the next save writes the store in its place; one that reads (a byte-order mark is no damage) is
 // simply written.
