@@ -191,6 +191,43 @@ class EngineCallWrappersTest : public QObject {
     QVERIFY(result.value() == sent);
   }
 
+  // The answer laid out byte by byte as the engine's documented layout gives it: a highlight span's
+  // places are u64, its category a text.
+  void decodesAnEvaluationLaidOutByHand() {
+    std::vector<uint8_t> message = {0, 1, 0, 0, 0};  // success, one line
+    const auto u64 = [&message](uint64_t value) {
+      for (int i = 0; i < 8; ++i) message.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    const auto text = [&message](const std::string& value) {
+      for (int i = 0; i < 4; ++i) message.push_back(static_cast<uint8_t>(value.size() >> (8 * i)));
+      message.insert(message.end(), value.begin(), value.end());
+    };
+    u64(0);
+    text("12");
+    text("12");
+    message.push_back(0);                         // numericValue: none
+    message.push_back(0);                         // detail: none
+    message.insert(message.end(), {0, 0, 0, 0});  // comment, blank, error, errorMessage: none
+    message.insert(message.end(), {2, 0, 0, 0});  // two spans
+    u64(0);
+    u64(2);
+    text("number");
+    u64(2);
+    u64(2);
+    text("eof");
+    message.insert(message.end(), 13, uint8_t{0});  // no attachments
+    message.push_back(0);                           // skipInTotals
+    for (uint64_t counter : {1, 1, 0, 0, 0, 5, 130}) u64(counter);
+    message.insert(message.end(), {0, 0, 0, 0});  // no variables
+    engine().answer = message;
+    auto result = client().call<calls::EvaluateDocumentScoped>({"12", "p"});
+    QVERIFY(result.hasValue());
+    QCOMPARE(result.value().lines.size(), size_t{1});
+    const std::vector<kiv::HighlightSpanDto> spans = {{0, 2, "number"}, {2, 2, "eof"}};
+    QVERIFY(result.value().lines[0].highlights == spans);
+    QCOMPARE(result.value().metrics.memory_bytes, uint64_t{130});
+  }
+
   void decodesUnsignedCountersAsNonNegative() {
     const uint64_t largest = std::numeric_limits<uint64_t>::max();
     engine().answer = FakeEngine::message(0, kiv::FxStatusDto{true, largest, "Live", uint64_t{1} << 63});

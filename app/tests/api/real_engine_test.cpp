@@ -153,17 +153,18 @@ class RealEngineTest : public QObject {
     QVERIFY2(status.hasValue(), failureText(status).constData());
   }
 
-  // The tests point the rate service at a closed local port: the status answers, and a refresh
-  // answers why it failed instead of a made-up success.
-  void reportsTheExchangeRateStateAndAFailedRefresh() {
+  // The tests point the rate service at a closed local port: the status answers, a refresh answers
+  // true at once without waiting for its fetch, and the failed fetch leaves the status as it was.
+  void reportsTheExchangeRateStateAndARefreshAnswersAtOnce() {
     auto status = client().call<calls::GetExchangeRateStatus>();
     QVERIFY2(status.hasValue(), failureText(status).constData());
     QVERIFY(status.value().currency_count >= 16);
     auto refresh = client().call<calls::RefreshExchangeRates>();
-    QVERIFY(!refresh.hasValue());
-    // Nothing was evaluated: the reason is no "Evaluation error".
-    QVERIFY2(refresh.error().message.startsWith(QStringLiteral("Exchange rates not refreshed: ")),
-             qPrintable(refresh.error().message));
+    QVERIFY2(refresh.hasValue(), failureText(refresh).constData());
+    QCOMPARE(refresh.value(), true);
+    auto after = client().call<calls::GetExchangeRateStatus>();
+    QVERIFY2(after.hasValue(), failureText(after).constData());
+    QVERIFY(after.value() == status.value());
   }
 
   // A line without rolls has an empty history; a command for an unknown activity answers the

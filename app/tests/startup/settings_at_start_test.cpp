@@ -95,16 +95,19 @@ class SettingsAtStartTest : public QObject {
     QCOMPARE(resultOf(QStringLiteral("100 EUR in USD")), QStringLiteral("300 USD"));
   }
 
-  // The tests' rate service is a closed port: the manual refresh reports the failure it met.
-  void aFailedRefreshIsReportedAsFailed() {
+  // The tests' rate service is a closed port: the engine starts the refresh and answers at once, and
+  // the status read then shows the rates the failed fetch left as they were.
+  void aRefreshIsStartedAndTheStatusShowsTheRatesInUse() {
     SettingsController& settings = SettingsController::instance();
     QFuture<bool> refreshed = settings.forceRefreshFxRates();
     QVERIFY(settings.isRefreshingFx());
     QTRY_VERIFY_WITH_TIMEOUT(refreshed.isFinished(), kiv::test::patienceMs());
-    QCOMPARE(refreshed.result(), false);
+    QCOMPARE(refreshed.result(), true);
     QVERIFY(!settings.isRefreshingFx());
-    QVERIFY2(settings.fxStatusMessage()->startsWith(QStringLiteral("Failed to update rates (")),
-             qPrintable(*settings.fxStatusMessage()));
+    const QString message = settings.fxStatusMessage().value_or(QString());
+    QVERIFY2(
+        message.startsWith(QStringLiteral("Rates updated: ")) && !message.contains(QStringLiteral("Live")),
+        qPrintable(message));
   }
 
   // Built-ins replace the engine's starters of the same name; added and deleted entries follow.

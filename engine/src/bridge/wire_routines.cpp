@@ -25,17 +25,6 @@ decltype(auto) run_body(typename Call::Args&& args) {
   }
 }
 
-// The text a call's error side answers. An activity command runs a line's evaluation, so its errors
-// read as a line's do; a rate refresh evaluates nothing and answers its reason as it stands.
-template <class Call>
-std::string error_text(const EvalError& error) {
-  if constexpr (std::is_same_v<Call, calls::RefreshExchangeRates>) {
-    return eval_error_message(error);
-  } else {
-    return eval_error_display(error);
-  }
-}
-
 // The result message of a body's answer, checked against the call's declared reply and error side.
 template <class Call, class Answer>
 Bytes reply_message(Answer&& answer) {
@@ -46,7 +35,7 @@ Bytes reply_message(Answer&& answer) {
   } else if constexpr (wire::kHasErrorSide<Call>) {
     static_assert(std::is_same_v<Given, Result<Reply>> && std::is_same_v<typename Call::Error, std::string>,
                   "a call with an error side answers its reply or an error, sent as its text");
-    if (!answer.ok()) return wire::error_message(error_text<Call>(answer.error()));
+    if (!answer.ok()) return wire::error_message(eval_error_display(answer.error()));
     return wire::success_message(answer.value());
   } else {
     static_assert(std::is_same_v<Given, Reply>, "the body answers the call's declared reply");

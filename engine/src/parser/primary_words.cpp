@@ -23,7 +23,9 @@ namespace kiv {
 
 namespace {
 
-// Keywords written as calls get a fixed name, whatever the sheet language: "summe(1, 2)" is sum.
+// Keywords written as calls get a fixed name, whatever the sheet language: "summe(1, 2)" is sum. A
+// keyword written as that name in other letter case keeps its spelling, which messages quote
+// ("HEX(2.5)" names HEX).
 struct KeywordCallName {
   KeywordCode keyword;
   std::string_view name;
@@ -69,7 +71,7 @@ constexpr std::array<std::string_view, 12> kMatrixFunctions = {
 
 std::string call_name_of(KeywordCode code, const std::string& written) {
   for (const KeywordCallName& row : kKeywordCallNames) {
-    if (row.keyword == code) return std::string(row.name);
+    if (row.keyword == code) return unicode_lower(written) == row.name ? written : std::string(row.name);
   }
   return written;
 }

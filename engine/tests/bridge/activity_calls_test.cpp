@@ -350,6 +350,26 @@ TEST(RollHistoryCalls, FreshRollsAreRecordedAndReplayedOnesAreNot) {
   EXPECT_EQ(history_of(scope, 1).records.size(), 2u);
 }
 
+// Clearing the roll cache asks every line for a fresh roll, as a reroll does: each is recorded,
+// however quickly it follows the last. The clock stands still, so every roll falls within the time a
+// typed line takes to rest.
+TEST_F(FakeActivityClock, EveryRollAfterClearingTheRollCacheIsRecorded) {
+  const std::string scope = "rolls-cleared";
+  activity_sheet("attack = 2d6", scope);
+  for (int cleared = 0; cleared < 5; ++cleared) {
+    ASSERT_EQ(call(CallId::ClearRollCache), (Bytes{0}));
+    activity_sheet("attack = 2d6", scope);
+  }
+  const wire::RollHistoryDto history = history_of(scope, 0);
+  ASSERT_EQ(history.records.size(), 6u);
+  uint32_t counted = 0;
+  for (const wire::ActivityCountDto& total : history.totals) counted += total.count;
+  EXPECT_EQ(counted, 6u);
+  // Replaying the remembered rolls records nothing more.
+  activity_sheet("attack = 2d6", scope);
+  EXPECT_EQ(history_of(scope, 0).records.size(), 6u);
+}
+
 // A line of dice is one entry of its history: the line's expression with every term, every die in
 // rolling order, and the total the line shows, which the history's average is taken over.
 TEST(RollHistoryCalls, AWholeLineIsOneEntryOfItsExpressionAndTotal) {

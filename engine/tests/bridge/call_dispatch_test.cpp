@@ -234,9 +234,8 @@ TEST(CallBuffers, EveryPathFreesTheArgumentBufferAndResultsFreeCleanly) {
     KivSyncResult result = dispatch_sync_call(static_cast<int32_t>(c.id), engine_arguments(c.arguments));
     ASSERT_NE(result.data, nullptr);
     ASSERT_GT(result.length, 0);
-    // The refresh of the exchange rates answers an error here: the tests give it no network; an
-    // activity command answers one when its activity does not exist.
-    const bool may_fail = c.id == CallId::RefreshExchangeRates || c.id == CallId::ActivityCommand;
+    // An activity command answers an error when its activity does not exist.
+    const bool may_fail = c.id == CallId::ActivityCommand;
     EXPECT_TRUE(result.data[0] == kSuccess || result.data[0] == kPanic ||
                 (may_fail && result.data[0] == kError));
     free_result_buffer(result);

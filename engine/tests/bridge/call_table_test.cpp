@@ -70,7 +70,7 @@ TEST(CallTable, FindsKnownIdsOnly) {
 // call's declaration or a record it carries changed: both sides must be rebuilt together.
 TEST(InterfaceHash, IsPinned) {
   static_assert(kInterfaceHash == interface_hash(AllCalls{}));
-  EXPECT_EQ(kInterfaceHash, 0x62CED931u);
+  EXPECT_EQ(kInterfaceHash, 0xE5CAF528u);
 }
 
 }  // namespace

@@ -30,21 +30,17 @@ void send_settings(const std::string& rates) {
   ASSERT_EQ(call(CallId::UpdateEngineConfigJson, args(json)), (Bytes{0, 1})) << json;
 }
 
-// The tests run with the rate service pointed at a closed local port, so a fetch fails at once.
-TEST(ExchangeRateCalls, StatusAndRefreshSayWhatHappened) {
+// The tests run with the rate service pointed at a closed local port, so a fetch fails. A refresh
+// answers true at once all the same, and the failed fetch leaves the status as it was.
+TEST(ExchangeRateCalls, ARefreshAnswersTrueAtOnceAndTheStatusShowsWhatTheFetchDid) {
   Answer status(call(CallId::GetExchangeRateStatus));
   ASSERT_EQ(status.status(), 0);
   wire::FxStatusDto dto = status.read<wire::FxStatusDto>();
   EXPECT_GE(dto.currency_count, 16u);
-  Answer refresh(call(CallId::RefreshExchangeRates));
-  ASSERT_EQ(refresh.status(), 1) << "a failed fetch answers its reason";
-  const std::string reason = refresh.read<std::string>();
-  // Nothing was evaluated, so the reason is no evaluation error.
-  EXPECT_EQ(reason.rfind("Exchange rates not refreshed: HTTP request failed: ", 0), 0u) << reason;
+  EXPECT_EQ(call(CallId::RefreshExchangeRates), (Bytes{0, 1}));
+  EXPECT_EQ(call(CallId::RefreshExchangeRates), (Bytes{0, 1})) << "a fetch under way is joined";
   Answer after(call(CallId::GetExchangeRateStatus));
-  const wire::FxStatusDto after_dto = after.read<wire::FxStatusDto>();
-  EXPECT_EQ(after_dto.source, dto.source) << "the reason travels with the refresh's answer only";
-  EXPECT_FALSE(after_dto.is_live);
+  EXPECT_EQ(after.read<wire::FxStatusDto>(), dto);
 }
 
 TEST(PinnedRates, PairsFromTheSettingsMessageDecideSheetLines) {

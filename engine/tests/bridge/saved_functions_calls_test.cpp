@@ -322,6 +322,45 @@ TEST_F(SavedFunctionCalls, AnUnusableFileIsKeptAsideAndANewOneStartsWithTheStart
   }
 }
 
+// A saved function's parameter is no binding of the sheet: the refusal inside an algebra argument
+// says what holds on an empty sheet too.
+TEST_F(SavedFunctionCalls, AParameterInsideAnAlgebraArgumentHasNoValueThere) {
+  ASSERT_TRUE(save_function("sv", {"k"}, "solve(x^2 = k)"));
+  EXPECT_EQ(evaluated("sv(4)"), (std::vector<std::string>{
+                                    "error: Evaluation error: Cannot use 'k' here: these arguments see only "
+                                    "their unknown, so 'k' has no value in them (write its value instead)"}));
+}
+
+// The file may change under a running store. One that no longer reads whole is set aside before
+// the next save writes the store in its place; one that reads (a byte-order mark is no damage) is
+// simply written.
+TEST_F(SavedFunctionCalls, ASaveSetsAsideAFileDamagedSinceOpeningAndNeverWritesOverIt) {
+  const std::string record =
+      R"({"name":"Triple","params":["x"],"body":"x * 3","is_constant":false,"is_starter":false})";
+  const std::pair<std::string, bool> cases[] = {
+      {"{ cut sho", true},
+      {R"({"functions":[]})", true},
+      {"[" + record + R"(,{"name":3}])", true},
+      {"\xEF\xBB\xBF{\"version\":1,\"functions\":[" + record + "]}", false},
+  };
+  for (const auto& [text, damaged] : cases) {
+    forget_function_registry();
+    for (const fs::path& old : set_aside()) fs::remove(old);
+    fs::remove(file());
+    export_text();  // opens the store, which writes the starters
+    put_file(file(), text);
+    EXPECT_TRUE(save_function("mine", {}, "1", std::nullopt, true)) << text;
+    const std::vector<fs::path> aside = set_aside();
+    ASSERT_EQ(aside.size(), damaged ? 1u : 0u) << text;
+    const std::vector<std::string> names = names_of(file_text(file()));
+    EXPECT_NE(std::find(names.begin(), names.end(), "mine"), names.end()) << text;
+    if (!damaged) continue;
+    EXPECT_TRUE(file_text(aside[0]) == text) << text << ": the damaged file is kept whole";
+    const Json unread = Json::parse(text_answer(call(CallId::ListGlobalFunctionsJson))).at("unread");
+    EXPECT_EQ(unread.at("kept_as"), aside[0].filename().string()) << text;
+  }
+}
+
 // A record written by hand with only some of its members is read with defaults for the others; the
 // file is read as it is and not set aside.
 TEST_F(SavedFunctionCalls, ARecordWithoutItsOptionalMembersIsCallable) {

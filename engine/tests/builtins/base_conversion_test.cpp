@@ -25,6 +25,12 @@ TEST(BaseTags, TagAnyExactIntegerWithTheBaseItIsShownIn) {
       {"ToHex(2.5)", "Evaluation error: ToHex expects integer arguments"},
       {"hex(3 m)", "Evaluation error: hex expects integer arguments"},
       {"to_bin(true)", "Evaluation error: to_bin expects integer arguments"},
+      // A tag that is also a keyword keeps its spelling too.
+      {"HEX(2.5)", "Evaluation error: HEX expects integer arguments"},
+      {"Bin(0.5)", "Evaluation error: Bin expects integer arguments"},
+      {"OCT(1.5)", "Evaluation error: OCT expects integer arguments"},
+      {"UINT(1.5)", "Evaluation error: UINT expects integer arguments"},
+      {"HEX(1, 2)", "Evaluation error: Function 'HEX' expects 1 argument(s), got 2"},
       {"hex(1, 2)", "Evaluation error: Function 'hex' expects 1 argument(s), got 2"},
       {"hex(1/0)", "Cannot divide by zero"},
   };

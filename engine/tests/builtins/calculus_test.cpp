@@ -71,8 +71,9 @@ TEST(Roots, NarrowToTheScaleOfTheRootNotToAFixedWidth) {
 TEST(Integrals, FailWithTheirOwnMessages) {
   const LineCase cases[] = {
       {"f = 3\nintegral(f, 0, 1)",
-       "Evaluation error: Cannot use 'f' here: it is bound on the sheet, and these arguments take only their "
-       "unknown (write its value instead)"},
+       "Evaluation error: Cannot use 'f' here: these arguments see only their unknown, so 'f' has no value "
+       "in "
+       "them (write its value instead)"},
       {"g() = 3\nintegral(g, 0, 1)", "Evaluation error: Unbound variable: g"},
       {"integral(ln, 0, 1)", "Evaluation error: ln requires positive x"},
       {"integral(sqrt, -1, 1)", "Evaluation error: sqrt requires non-negative x"},
@@ -169,10 +170,31 @@ TEST(Odes, SolveUserFunctionsIntoPlots) {
   EXPECT_EQ(still->ys, std::vector<double>(61, 2.5));
 }
 
-TEST(Odes, NeedAUserFunctionAndFiniteValues) {
+// A name that is no user function stands for y' = -y: the decay from 1 ends near 1/e at t = 1.
+TEST(Odes, ANameWithoutAFunctionSolvesTheDecay) {
+  for (const char* sheet : {"ode(y, 1, 0, 1)", "ODE45(decay, 1, 0, 1)", "y = 3\node(y, 1, 0, 1)"}) {
+    std::optional<Value> value = last_line_value(sheet);
+    const Value::Plot* plot = plot_in(value);
+    ASSERT_NE(plot, nullptr) << sheet;
+    ASSERT_EQ(plot->xs.size(), 61u) << sheet;
+    EXPECT_NEAR(plot->xs.back(), 1, 1e-12) << sheet;
+    EXPECT_NEAR(plot->ys.back(), 0.3679, 5e-5) << sheet;
+    EXPECT_NEAR(plot->ys.back(), std::exp(-1.0), 1e-9) << sheet;
+  }
+  std::optional<Value> value = last_line_value("ode(y, 1, 0, 1)");
+  const Value::Plot* plot = plot_in(value);
+  ASSERT_NE(plot, nullptr);
+  EXPECT_EQ(plot->label, "ode(y, y0=1)");
+  ASSERT_EQ(plot->series.size(), 1u);
+  EXPECT_EQ(plot->series[0].name, "ode y");
+  EXPECT_EQ(plot->x_min, 0);
+  EXPECT_EQ(plot->x_max, 1);
+}
+
+TEST(Odes, NeedAFunctionOrANameAndFiniteValues) {
   const LineCase cases[] = {
-      {"ode(y, 1, 0, 1)", "Evaluation error: Unknown ODE function: 'y'"},
       {"ode(-y, 1, 0, 1)", "Evaluation error: Unknown ODE function: '-y'"},
+      {"ode(2*y, 1, 0, 1)", "Evaluation error: Unknown ODE function: '2 * y'"},
       {"g(t, y) = y\node(g, \"a\", 0, 1)", "Evaluation error: ode initial y0 must be a number"},
       {"g(t, y) = y\node(g, 1, \"a\", 1)", "Evaluation error: ode start t0 must be a number"},
       {"g(t, y) = y\node(g, 1, 0, \"b\")", "Evaluation error: ode end t1 must be a number"},

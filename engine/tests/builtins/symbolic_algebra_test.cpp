@@ -241,8 +241,9 @@ TEST(Solve, TwoMatricesAreALinearSystem) {
       {"A = [[2, 0], [0, 4]]\nb = [[2], [8]]\nsolve(A, b)", "[1; 2]"},
       // A matrix and a number are an equation and its variable: the bound A is refused there.
       {"A = [[2, 0], [0, 4]]\nsolve(A, 5)",
-       "Evaluation error: Cannot use 'A' here: it is bound on the sheet, and these arguments take only their "
-       "unknown (write its value instead)"},
+       "Evaluation error: Cannot use 'A' here: these arguments see only their unknown, so 'A' has no value "
+       "in "
+       "them (write its value instead)"},
   };
   expect_lines(cases);
 }

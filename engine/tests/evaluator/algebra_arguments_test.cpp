@@ -188,13 +188,14 @@ TEST(AlgebraArguments, ARefusedNameIsTheOneLeftFreeWhateverIsBound) {
   test::expect_sheets(rows, test::decimal_mode());
 }
 
-// A name bound on the sheet stays refused inside solve, integral and diff, whose arguments take only
-// their unknown; the refusal says that it is bound and what to write instead.
-TEST(AlgebraArguments, ANameBoundOnTheSheetIsRefusedAsBound) {
+// A name bound where the call is made stays refused inside solve, integral and diff, whose arguments
+// take only their unknown; the refusal says that the name has no value there and what to write
+// instead, true whether the name is bound on the sheet or is a parameter of the calling function.
+TEST(AlgebraArguments, ANameBoundAboveHasNoValueInsideTheArguments) {
   const auto refused = [](const std::string& name) {
     return "error: Evaluation error: Cannot use '" + name +
-           "' here: it is bound on the sheet, and these arguments take only their unknown (write its value "
-           "instead)";
+           "' here: these arguments see only their unknown, so '" + name +
+           "' has no value in them (write its value instead)";
   };
   const std::vector<test::SheetRow> rows = {
       {{"k = 2", "solve(k*y = 4)"}, {"2", refused("k")}},
@@ -202,6 +203,8 @@ TEST(AlgebraArguments, ANameBoundOnTheSheetIsRefusedAsBound) {
       {{"g = 10", "integral(g * x, 0, 1)"}, {"10", refused("g")}},
       {{"k = 2", "diff(k*t^2, t, 1)"}, {"2", refused("k")}},
       {{"K = 2", "solve(K*y = 4)"}, {"2", refused("K")}},
+      {{"g(a) = integral(x^a, 0, 1)", "g(2)"}, {"fn g(a)", refused("a")}},
+      {{"s(k) = solve(x^2 = k)", "s(4)"}, {"fn s(k)", refused("k")}},
   };
   test::expect_sheets(rows);
   test::expect_sheets(rows, test::decimal_mode());

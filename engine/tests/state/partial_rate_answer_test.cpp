@@ -94,8 +94,8 @@ TEST(PartialRateAnswer, AnAnswerWithoutRatesIsRefusedAndTheCacheSurvivesIt) {
     const RefreshOutcome outcome = service->refresh();
     EXPECT_EQ(outcome.kind, RefreshOutcome::Kind::kFailed) << answer;
     EXPECT_EQ(outcome.reason, "The answer holds no usable rates") << answer;
-    // Thirteen built-in rates are still in use beside the three cached ones.
-    EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 0, "Offline Built-in", 16})) << answer;
+    // The cached rates stay the source, with their time.
+    EXPECT_EQ(service->status(), (wire::FxStatusDto{true, 5, "Disk Cached", 16})) << answer;
     EXPECT_EQ(cache_file_text(cache), kCachedRates) << answer;
 
     {
@@ -105,7 +105,7 @@ TEST(PartialRateAnswer, AnAnswerWithoutRatesIsRefusedAndTheCacheSurvivesIt) {
     auto next_start = std::make_shared<ExchangeRateStore>();
     auto offline = make_service(next_start);
     offline->start();
-    EXPECT_EQ(offline->status(), (wire::FxStatusDto{false, 0, "Offline Built-in", 16})) << answer;
+    EXPECT_EQ(offline->status(), (wire::FxStatusDto{true, 5, "Disk Cached", 16})) << answer;
     std::shared_lock reading(next_start->lock);
     EXPECT_EQ(next_start->cache.rates.at("eur"), 0.75) << answer;
   }

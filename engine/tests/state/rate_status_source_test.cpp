@@ -53,9 +53,9 @@ const FetchAnswer kGoodAnswer{"{\"usd\":{" + test::every_builtin_code(R"("abc":3
 const FetchAnswer kNoAnswer{std::nullopt, "HTTP request failed: down"};
 const std::string kCacheFile = R"({"timestamp":5,"usd":{)" + test::every_builtin_code() + "}}";
 
-// Only a fetch of this run makes the rates live; the source is always the word of where the rates
-// come from, and a failed refresh says why in its own answer.
-TEST_F(StatusSourceTest, OnlyAFetchOfThisRunIsLiveAndTheSourceIsOneWord) {
+// The built-in table is not live; the source is always the word of where the rates come from, and
+// a failed refresh leaves it as it was.
+TEST_F(StatusSourceTest, TheBuiltInTableIsNotLiveAndAFailedRefreshLeavesIt) {
   auto service = service_for({std::nullopt, kNoAnswer});
   EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 0, "Offline Built-in", 16}));
   const RefreshOutcome failed = service->refresh();
@@ -64,16 +64,20 @@ TEST_F(StatusSourceTest, OnlyAFetchOfThisRunIsLiveAndTheSourceIsOneWord) {
   EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 0, "Offline Built-in", 16}));
 }
 
-TEST_F(StatusSourceTest, RatesFromTheCacheFileAreNotLiveNorAfterAFailedRefresh) {
-  auto service = service_for({kCacheFile, kNoAnswer});
-  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16}));
-  EXPECT_EQ(service->refresh().kind, RefreshOutcome::Kind::kFailed);
-  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16}));
+// A cache file loaded is live at its timestamp, whichever codes it names, and stays the source
+// through a failed refresh.
+TEST_F(StatusSourceTest, TheCacheFileIsLiveAtItsTimeAndOutlastsAFailedRefresh) {
+  for (const std::string& file : {kCacheFile, std::string(R"({"timestamp":5,"usd":{"eur":0.9}})")}) {
+    auto service = service_for({file, kNoAnswer});
+    EXPECT_EQ(service->status(), (wire::FxStatusDto{true, 5, "Disk Cached", 16})) << file;
+    EXPECT_EQ(service->refresh().kind, RefreshOutcome::Kind::kFailed) << file;
+    EXPECT_EQ(service->status(), (wire::FxStatusDto{true, 5, "Disk Cached", 16})) << file;
+  }
 }
 
-TEST_F(StatusSourceTest, AFetchMakesCachedRatesLive) {
+TEST_F(StatusSourceTest, AFetchMakesTheRatesLiveAtItsTime) {
   auto service = service_for({kCacheFile, kGoodAnswer});
-  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16}));
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{true, 5, "Disk Cached", 16}));
   EXPECT_EQ(service->refresh().kind, RefreshOutcome::Kind::kRefreshed);
   EXPECT_EQ(service->status(), (wire::FxStatusDto{true, 1800000000, "Live", 17}));
 }
@@ -86,7 +90,7 @@ TEST_F(StatusSourceTest, AFetchUnderWayLeavesTheSourceAsItWas) {
     std::lock_guard locked(net->mutex);
     return net->waiting;
   }));
-  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16}));
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{true, 5, "Disk Cached", 16}));
   {
     std::lock_guard locked(net->mutex);
     net->hold = false;
@@ -94,6 +98,34 @@ TEST_F(StatusSourceTest, AFetchUnderWayLeavesTheSourceAsItWas) {
   net->released.notify_all();
   asking.join();
   EXPECT_EQ(service->status().source, "Live");
+}
+
+// A refresh asked for returns before its fetch has an answer, whether the fetch then succeeds or
+// fails; what it brought shows in the status.
+TEST_F(StatusSourceTest, ARequestedRefreshReturnsAtOnceAndItsOutcomeShowsInTheStatus) {
+  const std::pair<FetchAnswer, wire::FxStatusDto> cases[] = {
+      {kGoodAnswer, {true, 1800000000, "Live", 17}},
+      {kNoAnswer, {true, 5, "Disk Cached", 16}},
+  };
+  for (const auto& [answer, after] : cases) {
+    store = std::make_shared<ExchangeRateStore>();
+    net->hold = true;
+    auto service = service_for({kCacheFile, answer});
+    const uint64_t fetched = service->fetches_done();
+    service->request_refresh();
+    ASSERT_TRUE(test::eventually([&] {
+      std::lock_guard locked(net->mutex);
+      return net->waiting;
+    }));
+    EXPECT_EQ(service->status(), (wire::FxStatusDto{true, 5, "Disk Cached", 16}));
+    {
+      std::lock_guard locked(net->mutex);
+      net->hold = false;
+    }
+    net->released.notify_all();
+    ASSERT_TRUE(test::eventually([&] { return service->fetches_done() > fetched; }));
+    EXPECT_EQ(service->status(), after);
+  }
 }
 
 }  // namespace

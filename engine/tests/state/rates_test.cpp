@@ -123,14 +123,13 @@ TEST(RateCache, AValidFileReplacesAndAddsRates) {
   EXPECT_EQ(cache.rates.at("jpy"), 152.5);
   EXPECT_FALSE(cache.rates.contains("odd"));
   EXPECT_EQ(cache.rates.size(), 17u);
-  // The yen and thirteen others still convert at built-in rates, so the disk is not named as the
-  // source of the table.
-  EXPECT_EQ(cache.status, "Offline Built-in");
-  EXPECT_EQ(cache.last_updated, 0u);
-  EXPECT_FALSE(cache.is_live);
+  // A file naming some codes is the source all the same, live from its time on.
+  EXPECT_EQ(cache.status, "Disk Cached");
+  EXPECT_EQ(cache.last_updated, 1700000000u);
+  EXPECT_TRUE(cache.is_live);
 }
 
-TEST(RateCache, AFileOfEveryCodeIsTheSourceWithItsOldestTime) {
+TEST(RateCache, TheFileIsTheSourceAtItsTimestampAndEachRateKeepsItsOwn) {
   ScratchFolder folder;
   const fs::path path = folder.path() / "currency_rates.json";
   std::ofstream(path) << R"({"timestamp":1700000000,"times":{"jpy":1600000000},"usd":{)" +
@@ -139,9 +138,10 @@ TEST(RateCache, AFileOfEveryCodeIsTheSourceWithItsOldestTime) {
   EXPECT_TRUE(load_rate_cache(store, path));
   ExchangeRateCache cache = cache_of(store);
   EXPECT_EQ(cache.status, "Disk Cached");
-  EXPECT_EQ(cache.last_updated, 1600000000u);
-  EXPECT_FALSE(cache.is_live);
+  EXPECT_EQ(cache.last_updated, 1700000000u);
+  EXPECT_TRUE(cache.is_live);
   EXPECT_EQ(cache.origins.at("eur").fetched_at, 1700000000u);
+  EXPECT_EQ(cache.origins.at("jpy").fetched_at, 1600000000u);
 }
 
 TEST(RateCache, MissingCorruptOrOversizedFilesLeaveTheBuiltInTable) {
@@ -226,21 +226,21 @@ TEST_F(RateServiceTest, AGoodDocumentMakesTheRatesLiveAndIsCached) {
   EXPECT_TRUE(cached.document->times.empty());
 }
 
-// A short answer is live for the codes it names only: the rest still convert at built-in rates, so
-// neither this run nor the next start calls the table live or cached, and the one rate it brought
-// is cached with its own time.
-TEST_F(RateServiceTest, AShortAnswerWithoutACacheFileLeavesTheBuiltInSourceNamed) {
+// A short answer is a fetch like any other: the rates are live from it, the codes it does not name
+// keep their rates, and the next start finds the one rate it brought cached with its time.
+TEST_F(RateServiceTest, AShortAnswerIsLiveAndCachedForTheCodesItNames) {
   net->answers["https://primary"] = {R"({"usd":{"eur":0.5}})", ""};
   auto service = make_service({"https://primary"});
   EXPECT_EQ(service->refresh().kind, Kind::kRefreshed);
-  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 0, "Offline Built-in", 16}));
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{true, 1800000000, "Live", 16}));
   EXPECT_EQ(cache_of(*store).rates.at("eur"), 0.5);
   EXPECT_EQ(file_text(cache_path), R"({"timestamp":1800000000,"usd":{"eur":0.5}})");
 
   ExchangeRateStore next_start;
   EXPECT_TRUE(load_rate_cache(next_start, cache_path));
   ExchangeRateCache cache = cache_of(next_start);
-  EXPECT_EQ(cache.status, "Offline Built-in");
+  EXPECT_EQ(cache.status, "Disk Cached");
+  EXPECT_EQ(cache.last_updated, 1800000000u);
   EXPECT_EQ(cache.rates.at("eur"), 0.5);
   EXPECT_EQ(cache.origins.at("eur").source, "Disk Cached");
   EXPECT_EQ(cache.origins.at("eur").fetched_at, 1800000000u);
@@ -255,7 +255,7 @@ TEST_F(RateServiceTest, RatesKeptFromAnOldCacheKeepTheirOwnTime) {
   auto service = make_service({"https://primary"});
   service->start();
   EXPECT_EQ(service->refresh().kind, Kind::kRefreshed);
-  EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16}));
+  EXPECT_EQ(service->status(), (wire::FxStatusDto{true, 1800000000, "Live", 16}));
   const RateDocumentRead cached = read_rate_document(file_text(cache_path));
   ASSERT_TRUE(cached.document);
   const std::map<std::string, CachedRate> rates = cached_rates(*cached.document);
@@ -266,7 +266,8 @@ TEST_F(RateServiceTest, RatesKeptFromAnOldCacheKeepTheirOwnTime) {
   ExchangeRateStore next_start;
   EXPECT_TRUE(load_rate_cache(next_start, cache_path));
   EXPECT_EQ(cache_of(next_start).status, "Disk Cached");
-  EXPECT_EQ(cache_of(next_start).last_updated, 5u);
+  EXPECT_EQ(cache_of(next_start).last_updated, 1800000000u);
+  EXPECT_EQ(cache_of(next_start).origins.at("jpy").fetched_at, 5u);
 }
 
 // The most rates one answer may bring are used and cached alike, so the next start converts as
@@ -310,7 +311,7 @@ TEST_F(RateServiceTest, AFailedFetchChangesNothingAndSaysWhy) {
     RefreshOutcome outcome = service->refresh();
     EXPECT_EQ(outcome.kind, Kind::kFailed);
     EXPECT_EQ(outcome.reason, reason);
-    EXPECT_EQ(service->status(), (wire::FxStatusDto{false, 5, "Disk Cached", 16}));
+    EXPECT_EQ(service->status(), (wire::FxStatusDto{true, 5, "Disk Cached", 16}));
     EXPECT_EQ(file_text(cache_path), cache);
   }
 }

@@ -353,7 +353,7 @@ QFuture<bool> SettingsController::forceRefreshFxRates() {
   m_refreshingFx = true;
   m_fxStatusMessage = QStringLiteral("Contacting foreign exchange providers...");
   emit changed();
-  // The engine waits up to two seconds for the fetch, so the call is made off the main thread.
+  // The engine answers at once, its fetch running on; the call is made off the main thread all the same.
   std::function<RateRefreshOutcome()> refresh = m_engine.refreshRates;
   QFuture<RateRefreshOutcome> running = QtConcurrent::run([refresh]() -> RateRefreshOutcome {
     if (!refresh) return {RateRefreshOutcome::State::Failed, QStringLiteral("the engine is not available")};

@@ -273,14 +273,14 @@ struct LoadDocument {
   using Error = NoError;
 };
 
-// Asks for a fetch of the exchange rates and waits a short while for it: true when the rates were
-// refreshed, false when the fetch is still running; a fetch that failed answers its reason.
+// Asks for a fetch of the exchange rates and answers true at once, without waiting for it: the
+// fetch's outcome shows in the exchange-rate status.
 struct RefreshExchangeRates {
   static constexpr CallInfo info{CallId::RefreshExchangeRates, "refresh_exchange_rates", CallEntry::Sync,
                                  true};
   using Args = NoArguments;
   using Reply = bool;
-  using Error = std::string;  // status 1: why the rates were not refreshed
+  using Error = NoError;
 };
 
 // Forgets the remembered rolls of a line in every scope.

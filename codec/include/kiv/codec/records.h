@@ -39,11 +39,22 @@ enum class ActivityKind : int32_t {
 // window colours no further, and a megabyte line has a million tokens.
 inline constexpr uint64_t kMostHighlightedCodePoints = 10000;
 
-// A sheet's window keeps a few a line for as long as it is open: the places are 32 bits (the spans
-// sent start within kMostHighlightedCodePoints, and a line is far shorter than 2^32 code points).
+// A place in a line, in code points. A sheet's window keeps a few spans a line for as long as it
+// is open, so a place is held in 32 bits (the spans sent start within kMostHighlightedCodePoints,
+// and a line is far shorter than 2^32 code points); on the wire it is a u64, as every client reads it.
+class LinePlace {
+ public:
+  constexpr LinePlace() = default;
+  constexpr LinePlace(uint32_t value) : value_(value) {}  // NOLINT: as a number
+  constexpr operator uint32_t() const { return value_; }  // NOLINT
+
+ private:
+  uint32_t value_ = 0;
+};
+
 struct HighlightSpanDto {
-  uint32_t start = 0;  // code points from the start of the line
-  uint32_t end = 0;    // exclusive
+  LinePlace start;  // code points from the start of the line
+  LinePlace end;    // exclusive
   SpanCategory category;
   bool operator==(const HighlightSpanDto&) const = default;
   template <class R, class F>

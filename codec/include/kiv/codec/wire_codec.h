@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,6 +86,18 @@ struct WireCodec<std::string> {
   [[gnu::always_inline]] static void write(WireWriter& out, const std::string& value) { out.text(value); }
   static std::string read(WireReader& in) { return in.text(); }
   static constexpr void describe(WireSignature& s) { s.token("text"); }
+};
+
+// A place in a line: a u64 on the wire. A place past 32 bits, which no line reaches, is read as
+// the last one, past the end of any line.
+template <>
+struct WireCodec<LinePlace> {
+  static constexpr size_t kMinBytes = 8;
+  [[gnu::always_inline]] static void write(WireWriter& out, LinePlace value) { out.u64(value); }
+  static LinePlace read(WireReader& in) {
+    return static_cast<uint32_t>(std::min<uint64_t>(in.u64(), std::numeric_limits<uint32_t>::max()));
+  }
+  static constexpr void describe(WireSignature& s) { s.token("u64"); }
 };
 
 // A span's category word, a text on the wire.

@@ -24,14 +24,14 @@ struct RateOrigin {
 };
 
 // What the rate store holds: lower-case currency code to the units of that currency per one US
-// dollar, where each rate comes from, and the status that sums them up. A code without an origin is
-// built in.
+// dollar, where each rate comes from, and the status of the last load (the cache file or a fetch).
+// A code without an origin is built in.
 struct ExchangeRateCache {
-  std::string status{kRatesBuiltIn};
+  std::string status{kRatesBuiltIn};  // the source of the last load
   std::unordered_map<std::string, double> rates;
   std::unordered_map<std::string, RateOrigin> origins;
-  uint64_t last_updated = 0;  // Unix seconds; 0 when none is recorded
-  bool is_live = false;       // true while every rate comes from a fetch of this run
+  uint64_t last_updated = 0;  // Unix seconds of the last load; 0 when none is recorded
+  bool is_live = false;       // true once the cache file or a fetch has loaded
 };
 
 // The sixteen rates every store starts from, with the status "Offline Built-in".

@@ -189,6 +189,26 @@ CalculusTarget target_of(const BuiltinCall& call, bool with_expression) {
   return target;
 }
 
+// The right-hand side of y' = f(t, y): the user function named, its parameters taking (t, y), or y
+// alone for one. A name that is no user function stands for the decay y' = -y; any other expression
+// is no function of t and y the call can read, and is refused.
+Result<OdeFunction> ode_derivative(const CalculusTarget& target, const BuiltinCall& call,
+                                   std::optional<PointContext>& context) {
+  if (!target.function) {
+    if (!call.args[0].get_if<Expr::Identifier>())
+      return EvalError::message("Unknown ODE function: '" + target.name_text + "'");
+    return OdeFunction([](double, double y) -> Result<double> { return -y; });
+  }
+  const UserFunction& fn = *target.function;
+  context.emplace(call.ev, fn);
+  return OdeFunction([&fn, &context](double t, double y) {
+    EvalResult value = fn.params.size() >= 2   ? context->eval_with(fn, {{0, t}, {1, y}})
+                       : fn.params.size() == 1 ? context->eval_with(fn, {{0, y}})
+                                               : context->eval_with(fn, {});
+    return numeric_result(std::move(value), "ODE derivative must evaluate to a number");
+  });
+}
+
 }  // namespace
 
 EvalResult builtin_integral(const BuiltinCall& call) {
@@ -218,17 +238,9 @@ EvalResult builtin_ode(const BuiltinCall& call) {
   KIV_TRY(const double t0, number_arg(call, 2, "ode start t0 must be a number"));
   KIV_TRY(const double t1, number_arg(call, 3, "ode end t1 must be a number"));
   const CalculusTarget target = target_of(call, false);
-  // Without a user function there is no right-hand side to solve: say so rather than guess one.
-  if (!target.function) return EvalError::message("Unknown ODE function: '" + target.name_text + "'");
-  const UserFunction& fn = *target.function;
   CalculusWork work;
-  PointContext context(call.ev, fn);
-  OdeFunction derivative = [&fn, &context](double t, double y) {
-    EvalResult value = fn.params.size() >= 2   ? context.eval_with(fn, {{0, t}, {1, y}})
-                       : fn.params.size() == 1 ? context.eval_with(fn, {{0, y}})
-                                               : context.eval_with(fn, {});
-    return numeric_result(std::move(value), "ODE derivative must evaluate to a number");
-  };
+  std::optional<PointContext> context;
+  KIV_TRY(OdeFunction derivative, ode_derivative(target, call, context));
   KIV_TRY(auto points, solve_ode(derivative, y0, t0, t1, 60));
   Value::Plot plot;
   plot.label = "ode(" + target.name_text + ", y0=" + plain_float_text(y0) + ")";

@@ -43,17 +43,17 @@ EvalResult call_activity(ActivityKind kind, const std::vector<Expr>& args, Evalu
   return Value(std::move(snapshot));
 }
 
-// The algebra in the arguments of solve, integral and diff takes only its unknown, so a name bound
-// on the sheet is refused there; the refusal says the name is bound, not that it has none.
+// The algebra in the arguments of solve, integral, diff and root takes only its unknown, so a name
+// bound where the call is made (on the sheet, or as a parameter of the function that makes it) has no
+// value there; the refusal says so rather than that the name is unbound.
 EvalError bound_name_refusal(EvalError error, const Evaluator& ev) {
   constexpr std::string_view kUnbound = "Unbound variable: ";
   const auto* message = error.get_if<EvalError::Message>();
   if (!message || !message->message.starts_with(kUnbound)) return error;
   const std::string name = message->message.substr(kUnbound.size());
   if (!is_defined_in_scope(ev, name)) return error;
-  return EvalError::message("Cannot use '" + name +
-                            "' here: it is bound on the sheet, and these arguments take only their unknown "
-                            "(write its value instead)");
+  return EvalError::message("Cannot use '" + name + "' here: these arguments see only their unknown, so '" +
+                            name + "' has no value in them (write its value instead)");
 }
 
 // The digits of a float result that its inexact arguments' errors leave unsure: theirs, and for a

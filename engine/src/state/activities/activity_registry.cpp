@@ -300,12 +300,13 @@ void store_activity_entry(std::string_view document_id, uint64_t line_index, wir
   history.reroll_asked = false;
 }
 
-void note_reroll_asked(std::optional<std::string_view> document_id, uint64_t line_index) {
+void note_reroll_asked(std::optional<std::string_view> document_id, std::optional<uint64_t> line_index) {
   ActivityRegistry& reg = registry();
   PoisonGuard guard(reg.lock);
   if (guard.poisoned()) return;
   for (auto& [key, history] : reg.roll_histories) {
-    if (key.second == line_index && (!document_id || key.first == *document_id)) history.reroll_asked = true;
+    if ((!line_index || key.second == *line_index) && (!document_id || key.first == *document_id))
+      history.reroll_asked = true;
   }
 }
 

@@ -64,8 +64,8 @@ std::vector<wire::ActivityCountDto> activity_counts_from_map(std::map<std::strin
 // supersedes the last one (see kRollRestTime) replaces it.
 void store_activity_entry(std::string_view document_id, uint64_t line_index, wire::RollRecordDto record);
 // The user asked to roll the line again: its next roll is added to the history whenever it comes.
-// Without a document id, the line of every document.
-void note_reroll_asked(std::optional<std::string_view> document_id, uint64_t line_index);
+// Without a document id, the line of every document; without a line, every line.
+void note_reroll_asked(std::optional<std::string_view> document_id, std::optional<uint64_t> line_index);
 // The line's rolls, oldest first, with the distribution of their totals and their mean.
 wire::RollHistoryDto roll_history(std::string_view document_id, uint64_t line_index);
 

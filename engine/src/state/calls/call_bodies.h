@@ -65,7 +65,7 @@ bool api_import_functions_json(const calls::ImportFunctionsJson::Args& args);
 // Runs on the worker pool at start-up: switches on stack traces in panic reports.
 void api_init_app();
 std::string api_load_document(const calls::LoadDocument::Args& args);
-Result<bool> api_refresh_exchange_rates();
+bool api_refresh_exchange_rates();
 void api_reroll_line(const calls::RerollLine::Args& args);
 void api_reroll_scoped_line(const calls::RerollScopedLine::Args& args);
 bool api_save_document(const calls::SaveDocument::Args& args);

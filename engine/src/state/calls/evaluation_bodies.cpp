@@ -175,7 +175,10 @@ std::vector<std::string> api_stream_slice(calls::GetStreamSlice::Args args) {
   });
 }
 
+// Every line rolls afresh at its next evaluation, as a reroll of each would: those rolls are asked
+// for, so each is kept in the history however quickly it follows the last.
 void api_clear_roll_cache() {
+  note_reroll_asked(std::nullopt, std::nullopt);
   clear_roll_entries();
 }
 

@@ -16,8 +16,8 @@ wire::SliderDataDto control_record(const Control& control) {
 
 // One token's highlight span, its category a view of the category word.
 struct HighlightSpanWire {
-  uint32_t start = 0;
-  uint32_t end = 0;
+  wire::LinePlace start;
+  wire::LinePlace end;
   std::string_view category;
   template <class R, class F>
   static constexpr void fields(R& r, F&& f) {

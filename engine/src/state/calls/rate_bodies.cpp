@@ -11,14 +11,11 @@ wire::FxStatusDto api_exchange_rate_status() {
   return service.status();
 }
 
-Result<bool> api_refresh_exchange_rates() {
-  rates::RefreshOutcome outcome = rates::rate_service().refresh();
-  switch (outcome.kind) {
-    case rates::RefreshOutcome::Kind::kRefreshed: return true;
-    case rates::RefreshOutcome::Kind::kRunning: return false;
-    case rates::RefreshOutcome::Kind::kFailed: break;
-  }
-  return EvalError::message("Exchange rates not refreshed: " + outcome.reason);
+// The application's thread never waits for the network: the fetch runs on the rate service's
+// thread, and what it brings shows in the status.
+bool api_refresh_exchange_rates() {
+  rates::rate_service().request_refresh();
+  return true;
 }
 
 }  // namespace kiv

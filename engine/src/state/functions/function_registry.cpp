@@ -93,7 +93,28 @@ std::vector<CustomFunction> FunctionRegistry::sorted() const {
 
 std::optional<std::string> FunctionRegistry::persist() {
   if (!path_) return "The saved functions have no file to be kept in";
+  if (std::optional<std::string> kept = keep_damaged_file_aside()) return kept;
   return save_functions_file(*path_, sorted(), writer_);
+}
+
+// The file may have changed since the store opened it (edited by hand, cut short, made unreadable).
+// One that no longer reads whole is never written over: it moves aside first, and the list tells the
+// application, as at opening. When it cannot be moved, nothing is written and the change stays in
+// memory, to be written by a later change.
+std::optional<std::string> FunctionRegistry::keep_damaged_file_aside() {
+  FunctionFileRead read = load_functions_file(*path_);
+  const bool damaged = read.status == FunctionFileRead::Status::kUnusable ||
+                       (read.status == FunctionFileRead::Status::kRead && !read.unread.empty());
+  if (!damaged) return std::nullopt;
+  std::optional<std::filesystem::path> aside = keep_file_aside(*path_, unix_seconds_now());
+  if (!aside) {
+    return "The functions file '" + path_->string() + "' does not read and cannot be moved aside";
+  }
+  unread_.emplace();
+  unread_->functions = std::move(read.unread);
+  unread_->kept_as = aside->filename().string();
+  if (read.status == FunctionFileRead::Status::kUnusable) unread_->file_problem = std::move(read.error);
+  return std::nullopt;
 }
 
 template <class Change>

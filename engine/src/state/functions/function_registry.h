@@ -18,7 +18,9 @@ namespace kiv {
 // The engine's store of saved functions, which every evaluation copies before a sheet runs. Records
 // are keyed by their name lower-cased (a later record replaces one with an equal key) and keep the
 // letter case of their own name. A store bound to a file writes every change to it at once and
-// answers whether the change was kept on disk; the change stays in memory either way. A store
+// answers whether the change was kept on disk; the change stays in memory either way. A file that
+// no longer reads whole when a change is written (edited or damaged since) is moved aside first, and
+// never written over. A store
 // without a file (no data folder, or an unreadable file that could not be moved aside) keeps
 // changes in memory only and answers false for them.
 class FunctionRegistry {
@@ -62,6 +64,7 @@ class FunctionRegistry {
   void insert(CustomFunction function);
   std::vector<CustomFunction> sorted() const;
   std::optional<std::string> persist();
+  std::optional<std::string> keep_damaged_file_aside();
   // Runs a change under the write lock. A change that throws leaves the store poisoned for good.
   template <class Change>
   bool change(Change&& body);

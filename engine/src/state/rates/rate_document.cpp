@@ -61,15 +61,10 @@ RateDocument sound_rates(const Json& usd) {
   return document;
 }
 
-int source_rank(std::string_view source) {
-  if (source == kRatesLive) return 2;
-  if (source == kRatesDiskCached) return 1;
-  return 0;
-}
-
-// `source` says where the rates come from; each keeps its own fetch time.
+// `source` says where the rates come from; each keeps its own fetch time. The status names the
+// load that came last, with its time: the rates are live from then on, whichever codes it named.
 void write_rates(ExchangeRateStore& store, const std::map<std::string, CachedRate>& rates,
-                 std::string_view source) {
+                 std::string_view source, uint64_t loaded_at) {
   std::unique_lock writing(store.lock);
   if (store.poisoned) return;
   store.generation.fetch_add(1, std::memory_order_acq_rel);
@@ -81,7 +76,9 @@ void write_rates(ExchangeRateStore& store, const std::map<std::string, CachedRat
     }
     cache.rates["usd"] = 1;
     cache.origins.erase("usd");
-    settle_rate_status(cache);
+    cache.status = std::string(source);
+    cache.last_updated = loaded_at;
+    cache.is_live = true;
   } catch (...) {
     store.poisoned = true;
     throw;
@@ -135,44 +132,20 @@ std::string rate_cache_text(const std::map<std::string, CachedRate>& rates, uint
   return document.dump();
 }
 
-void settle_rate_status(ExchangeRateCache& cache) {
-  int oldest_rank = -1;
-  uint64_t oldest_time = 0;
-  for (const auto& [code, rate] : cache.rates) {
-    if (code == "usd") continue;
-    auto found = cache.origins.find(code);
-    const RateOrigin origin = found != cache.origins.end() ? found->second : RateOrigin{};
-    const int rank = source_rank(origin.source);
-    if (oldest_rank < 0 || rank < oldest_rank || (rank == oldest_rank && origin.fetched_at < oldest_time)) {
-      oldest_rank = rank;
-      oldest_time = origin.fetched_at;
-    }
-  }
-  if (oldest_rank <= 0) {
-    cache.status = std::string(kRatesBuiltIn);
-    cache.last_updated = 0;
-    cache.is_live = false;
-    return;
-  }
-  cache.status = std::string(oldest_rank == 2 ? kRatesLive : kRatesDiskCached);
-  cache.last_updated = oldest_time;
-  cache.is_live = oldest_rank == 2;
-}
-
 bool load_rate_cache(ExchangeRateStore& store, const std::filesystem::path& path) {
   storage::FileText file = storage::read_text_file(path, kMaxDocumentBytes);
   if (file.status != storage::FileText::Status::kRead) return false;
   RateDocumentRead read = read_rate_document(file.text);
   // A file without a rate would name the disk as the source of rates that are all built in.
   if (!read.document || read.document->rates.empty()) return false;
-  write_rates(store, cached_rates(*read.document), kRatesDiskCached);
+  write_rates(store, cached_rates(*read.document), kRatesDiskCached, read.document->timestamp.value_or(0));
   return true;
 }
 
 void merge_live_rates(ExchangeRateStore& store, const RateDocument& document, uint64_t now) {
   std::map<std::string, CachedRate> rates;
   for (const auto& [code, rate] : document.rates) rates[code] = {rate, now};
-  write_rates(store, rates, kRatesLive);
+  write_rates(store, rates, kRatesLive, now);
 }
 
 }  // namespace kiv::rates

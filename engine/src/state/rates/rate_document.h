@@ -64,18 +64,14 @@ std::map<std::string, CachedRate> cached_rates(const RateDocument& document);
 // there are none.
 std::string rate_cache_text(const std::map<std::string, CachedRate>& rates, uint64_t timestamp);
 
-// Loads the cache file into the store: its rates over the built-in ones, "usd" 1, each rate "Disk
-// Cached" with its own fetch time; the rates are not live. A missing, oversized, unreadable or
-// malformed file, or one without a sound rate, changes nothing. True when the file was taken.
+// Loads the cache file into the store: its rates over the built-in ones, "usd" 1, each rate with its
+// own fetch time; the status "Disk Cached", live, at the file's "timestamp" (0 without one). A
+// missing, oversized, unreadable or malformed file, or one without a sound rate, changes nothing.
+// True when the file was taken.
 bool load_rate_cache(ExchangeRateStore& store, const std::filesystem::path& path);
 
-// Merges fetched rates into the store, each "Live" with the given time, "usd" 1. Codes the document
-// does not name keep their rates, sources and times. A poisoned store is left alone.
+// Merges fetched rates into the store, each with the given time, "usd" 1; the status "Live" at that
+// time. Codes the document does not name keep their rates and times. A poisoned store is left alone.
 void merge_live_rates(ExchangeRateStore& store, const RateDocument& document, uint64_t now);
-
-// Sums the sources of a table's rates up in its status: the oldest source any conversion may use
-// (one rate still built in makes the table "Offline Built-in", however many others were fetched),
-// the oldest fetch time among the rates of that source, and live only when every rate is.
-void settle_rate_status(ExchangeRateCache& cache);
 
 }  // namespace kiv::rates

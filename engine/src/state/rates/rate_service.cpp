@@ -153,13 +153,24 @@ std::map<std::string, CachedRate> RateService::merged_with_cache_file(const Rate
   return rates;
 }
 
+// Called with the mutex held; answers the number of fetches done once the asked one is.
+uint64_t RateService::ask_for_fetch() {
+  // A fetch under way started no earlier than this request was made, so it answers it too.
+  if (!fetching_) refresh_asked_ = true;
+  changed_.notify_all();
+  return fetches_done_ + 1;
+}
+
+void RateService::request_refresh() {
+  start();
+  std::lock_guard locked(mutex_);
+  (void)ask_for_fetch();
+}
+
 RefreshOutcome RateService::refresh() {
   start();
   std::unique_lock locked(mutex_);
-  // A fetch under way started no earlier than this call was made, so it answers it too.
-  const uint64_t awaited = fetches_done_ + 1;
-  if (!fetching_) refresh_asked_ = true;
-  changed_.notify_all();
+  const uint64_t awaited = ask_for_fetch();
   const bool done = changed_.wait_for(locked, options_.answer_wait,
                                       [&] { return stopping_.load() || fetches_done_ >= awaited; });
   if (!done || !last_outcome_ || fetches_done_ < awaited) return {RefreshOutcome::Kind::kRunning, ""};

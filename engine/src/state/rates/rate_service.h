@@ -30,7 +30,7 @@ struct RateServiceOptions {
   std::vector<std::string> addresses;               // tried in order until one answers
   std::optional<std::filesystem::path> cache_path;  // nothing: no cache file is read or written
   std::chrono::milliseconds minute{60000};          // one step of the periodic wait
-  std::chrono::milliseconds answer_wait{2000};      // how long a refresh call waits for its fetch
+  std::chrono::milliseconds answer_wait{2000};      // how long refresh() waits for its fetch
   std::function<uint64_t()> clock;                  // Unix seconds; the system clock when empty
   // Run once on the service's thread before its first fetch, e.g. to set up the transport there.
   std::function<void()> before_first_fetch;
@@ -56,7 +56,11 @@ class RateService {
   // refresh is asked for.
   void start();
 
-  // Asks for a fetch (or joins the one under way) and waits a short while for it: refreshed, failed
+  // Asks for a fetch, or joins the one under way, and returns at once: the caller never waits for
+  // the network. What the fetch brings shows in status().
+  void request_refresh();
+
+  // Asks for a fetch as request_refresh() does and waits a short while for it: refreshed, failed
   // with the reason, or still running when the wait ends first.
   RefreshOutcome refresh();
 
@@ -73,6 +77,7 @@ class RateService {
  private:
   void run();
   RefreshOutcome fetch_once();
+  uint64_t ask_for_fetch();
   std::map<std::string, CachedRate> merged_with_cache_file(const RateDocument& document, uint64_t time) const;
   uint64_t now() const;
 
