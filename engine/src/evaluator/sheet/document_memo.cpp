@@ -710,6 +710,44 @@ struct LinePieces {
   }
 };
 
+// The context before the last line of a sheet evaluated from nothing, made from the context after
+// it and the last line's writes undone: the first key, which most often goes to the last line,
+// then goes on from there instead of keeping every line below the checkpoint above it. It costs
+// the last line's writes, and holds the context the evaluation would otherwise let go of.
+class LastLineContext {
+ public:
+  // Before line `line`, the last, is evaluated.
+  void before(Evaluator& ev, size_t line) {
+    journal_.emplace(ev);
+    ev.journal = &*journal_;
+    state_.line = line;
+    state_.piecewise_name = ev.piecewise_name;
+    state_.prior = ev.prior;
+    state_.call_depth = ev.call_depth;
+    state_.piecewise_matched = ev.piecewise_matched;
+  }
+
+  // After the pass: the memo takes the context before the last line as a checkpoint, when one is
+  // due there. The context of `ev` is taken over.
+  void keep(Evaluator& ev, DocumentMemo& memo) {
+    if (!journal_) return;
+    ev.journal = nullptr;
+    const size_t last = memo.checkpoints.empty() ? 0 : memo.checkpoints.back().line;
+    if (state_.line < last + kMemoCheckpointMoveDistance || memo.checkpoint_bytes >= kMemoCheckpointBytes)
+      return;
+    journal_->undo(ev);
+    state_.variables = std::move(ev.variables);
+    state_.functions = std::move(ev.functions);
+    state_.bytes = checkpoint_footprint(state_);
+    memo.checkpoint_bytes += state_.bytes;
+    memo.checkpoints.push_back(std::move(state_));
+  }
+
+ private:
+  std::optional<ContextJournal> journal_;
+  ContextCheckpoint state_;
+};
+
 // One evaluation that goes on from a memo (or from nothing), updating it in place: each line
 // either keeps the memo's record where it stands and writes again what it wrote, or is evaluated
 // with its reads noted and takes the place of the memo's line.
@@ -776,6 +814,7 @@ class ResumingPass {
         continue;
       }
       if (evaluation_cancelled()) return false;
+      if (last_line_ && i + 1 == alignment_.new_count) last_line_->before(ev_, i);
       evaluate(i, j);
       // A line the evaluation was superseded in may hold what stopping it left.
       if (evaluation_cancelled()) return false;
@@ -785,6 +824,8 @@ class ResumingPass {
 
   // The first line that read outside its text (or the count).
   size_t first_outside() const { return first_outside_; }
+  // Notes the context before the sheet's last line, for a pass from nothing.
+  void note_last_line(LastLineContext& last) { last_line_ = &last; }
   // The lines from some point on were kept whole: the context after the last line is the memo's
   // but for these names.
   bool kept_rest() const { return kept_rest_; }
@@ -1065,6 +1106,7 @@ class ResumingPass {
   LineSink& sink_;
   bool sink_takes_kept_;
   MemoRollback* rollback_;  // none when the pass does not go on from a memo
+  LastLineContext* last_line_ = nullptr;
 };
 
 }  // namespace
@@ -1146,8 +1188,9 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     const uint64_t reads = outside_reads();
     bind_saved_functions(saved_functions, ev);
     outside_seen = outside_reads() != reads;  // a saved constant that reads the clock or draws
+    // Room for the lines a first key adds, so that it moves none of those the sheet has.
     ev.lines.reserve(alignment.new_count);
-    memo.lines.reserve(alignment.new_count);
+    wire::reserve_list_room(memo.lines, alignment.new_count);
   }
 
   ResumedEvaluation resumed;
@@ -1157,9 +1200,11 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   // Once every line of an evaluation that went on from the memo is settled, it is no longer
   // stopped: what is left costs what it changed, far less than evaluating the sheet again would.
   std::optional<CancelMarkScope> uninterrupted;
+  LastLineContext last_line;
   {
     ResumingPass pass(alignment, std::move(pieces), std::move(region_writes), std::move(later_checkpoints),
                       memo, ev, !outside_seen, sink, from ? &rollback : nullptr);
+    if (!from) pass.note_last_line(last_line);
     try {
       complete = pass.run(resume, resumed);
     } catch (const EvaluationCancelled&) {
@@ -1190,6 +1235,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
         memo = DocumentMemo{};
         return resumed;
       }
+      if (!outside_seen && first_outside == alignment.new_count) last_line.keep(ev, memo);
     } else {
       uninterrupted.emplace(nullptr);
       // Only the names the evaluation wrote, or the lines it replaced had written, may be bound
@@ -1220,6 +1266,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     wire::reserve_list_room(memo.text, text.size());
     memo.text.replace(edit.head, old_middle, text.substr(edit.head, text.size() - edit.tail - edit.head));
   } else {
+    wire::reserve_list_room(memo.text, text.size());
     memo.text.assign(text);
   }
   compact_reads(memo);
