@@ -108,6 +108,9 @@ struct TextEdit {
   Alignment lines;
   size_t head = 0;
   size_t tail = 0;
+  // What the memo's anchor becomes with the new text: where its changed lines begin.
+  size_t anchor_byte = 0;
+  size_t anchor_line = 0;
   std::vector<std::string_view> pieces;  // the new text's lines [prefix, new_region_end())
 };
 
@@ -130,13 +133,28 @@ size_t next_line_start(std::string_view text, size_t start) {
 // their start and at their end: a line is the same when its bytes are shared and the memo's text
 // cuts a line at the same places. Only the bytes between the shared ones are split into lines;
 // those they share are only counted, and only as far as it takes.
-TextEdit align_text(std::string_view old_text, size_t old_count, std::string_view text) {
+// The lines that end before byte `at` of the memo's text, counted from its anchor, at the cost of
+// the bytes between them (from the start when the anchor does not start a line of the text).
+size_t lines_before(const DocumentMemo& memo, size_t at) {
+  const std::string_view text = memo.text;
+  const size_t anchor = memo.anchor_byte;
+  const bool starts_line = anchor <= text.size() && (anchor == 0 || text[anchor - 1] == '\n');
+  if (!starts_line || memo.anchor_line > memo.entries.size()) return line_feeds(text, 0, at);
+  if (anchor <= at) return memo.anchor_line + line_feeds(text, anchor, at);
+  return memo.anchor_line - line_feeds(text, at, anchor);
+}
+
+TextEdit align_text(const DocumentMemo& memo, std::string_view text) {
+  const std::string_view old_text = memo.text;
+  const size_t old_count = memo.entries.size();
   TextEdit edit;
   Alignment& lines = edit.lines;
   lines.old_count = old_count;
   if (old_text == text) {
     lines.prefix = lines.new_count = old_count;
     edit.head = text.size();
+    edit.anchor_byte = memo.anchor_byte;
+    edit.anchor_line = memo.anchor_line;
     return edit;
   }
   const size_t shorter = std::min(old_text.size(), text.size());
@@ -153,7 +171,7 @@ TextEdit align_text(std::string_view old_text, size_t old_count, std::string_vie
   // Every line that ends before the last line feed within the shared start is shared whole...
   const size_t last_feed = head == 0 ? std::string_view::npos : text.rfind('\n', head - 1);
   size_t start = last_feed == std::string_view::npos ? 0 : last_feed + 1;
-  lines.prefix = line_feeds(text, 0, start);
+  lines.prefix = lines_before(memo, start);  // the texts are the same up to `start`
   // ...and so is the one after it, when it ends within the shared bytes where the memo's ends too.
   if (lines.prefix < common && start < text.size()) {
     const size_t feed = text.find('\n', start);
@@ -184,6 +202,8 @@ TextEdit align_text(std::string_view old_text, size_t old_count, std::string_vie
     start = next_line_start(text, start);
   }
   lines.suffix = lines.new_count - lines.prefix - region;
+  edit.anchor_byte = region_start;
+  edit.anchor_line = lines.prefix;
   edit.pieces = split_document_lines(text, region_start, region);
   return edit;
 }
@@ -728,13 +748,19 @@ class LastLineContext {
   }
 
   // After the pass: the memo takes the context before the last line as a checkpoint, when one is
-  // due there. The context of `ev` is taken over.
+  // due there, in the place of the last checkpoint but the first (the first key at the end would
+  // have taken that one down to the last line): the memo holds no more than that key leaves. The
+  // context of `ev` is taken over.
   void keep(Evaluator& ev, DocumentMemo& memo) {
     if (!journal_) return;
     ev.journal = nullptr;
     const size_t last = memo.checkpoints.empty() ? 0 : memo.checkpoints.back().line;
     if (state_.line < last + kMemoCheckpointMoveDistance || memo.checkpoint_bytes >= kMemoCheckpointBytes)
       return;
+    if (memo.checkpoints.size() > 1) {
+      memo.checkpoint_bytes -= std::min(memo.checkpoint_bytes, memo.checkpoints.back().bytes);
+      memo.checkpoints.pop_back();
+    }
     journal_->undo(ev);
     state_.variables = std::move(ev.variables);
     state_.functions = std::move(ev.functions);
@@ -1137,12 +1163,13 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   TextEdit edit;
   const ContextCheckpoint* from = nullptr;
   if (matches) {
-    edit = align_text(memo.text, memo.entries.size(), text);
+    edit = align_text(memo, text);
     const size_t first = first_line_to_evaluate(memo, edit.lines);
     if (first == edit.lines.new_count && first == memo.lines.size()) {
       // No line changed, yet the text may have: a line feed after the last line came or went. The
       // memo holds the new text, which the next edit is made against.
       memo.text.assign(text);
+      memo.anchor_byte = memo.anchor_line = 0;
       return kept_whole(memo, text, start, sink);
     }
     for (const ContextCheckpoint& checkpoint : memo.checkpoints) {
@@ -1265,9 +1292,13 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     const size_t old_middle = memo.text.size() - edit.tail - edit.head;
     wire::reserve_list_room(memo.text, text.size());
     memo.text.replace(edit.head, old_middle, text.substr(edit.head, text.size() - edit.tail - edit.head));
+    // The next edit, most often near this one, counts its lines from where this one's began.
+    memo.anchor_byte = edit.anchor_byte;
+    memo.anchor_line = edit.anchor_line;
   } else {
     wire::reserve_list_room(memo.text, text.size());
     memo.text.assign(text);
+    memo.anchor_byte = memo.anchor_line = 0;
   }
   compact_reads(memo);
   // A saved constant that reads the clock or draws is read anew every time.
