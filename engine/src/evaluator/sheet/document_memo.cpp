@@ -50,6 +50,9 @@ constexpr size_t kMemoCheckpointLookEvery = 64;
 // A checkpoint moves down to the line an evaluation changed when it lies at least this many lines
 // below it: typing on a line then goes on from just above it.
 constexpr size_t kMemoCheckpointMoveDistance = 16;
+// Past an edit, the lines are kept one by one for this many lines, for the names it changed to
+// settle, before every line below is looked over for what reads them.
+constexpr size_t kMemoSettleLines = 256;
 // A rough size of a user function in a checkpoint.
 constexpr size_t kMemoFunctionBytes = 512;
 
@@ -252,6 +255,8 @@ class ChangedReads {
     for (const auto& [name, function] : writes->functions()) this->function(name);
   }
 
+  // No name's binding may differ (line entries aside).
+  bool names_settled() const { return keys_.empty(); }
   // The names whose bindings may differ.
   const std::unordered_set<std::string>& variables() const { return variables_; }
   const std::unordered_set<std::string>& functions() const { return functions_; }
@@ -443,12 +448,20 @@ void uncount_line(LineCount count, DocumentMetrics& metrics) {
   }
 }
 
+// The line reads more than names (DocumentMemo::reaching_lines).
+bool reaches_past_names(const MemoLine& line, const DocumentMemo& memo) {
+  if (line.outside || line.position || line.budget_spent || line.lines_back > 0) return true;
+  const uint64_t* keys = memo.reads.data() + line.reads_begin;
+  return std::any_of(keys, keys + line.reads_count, [](uint64_t key) { return (key & kLineReadBit) != 0; });
+}
+
 // What the memo's totals hold of a line: added as the line comes, taken away as it goes.
 void add_line_totals(const MemoLine& line, DocumentMemo& memo) {
   count_line(line.count, memo.counts);
   memo.value_bytes += line.value_bytes;
   memo.encoded_bytes += line.encoded_size;
   memo.reads_alive += line.reads_count;
+  if (reaches_past_names(line, memo)) ++memo.reaching_lines;
 }
 
 void remove_line_totals(const MemoLine& line, DocumentMemo& memo) {
@@ -456,6 +469,7 @@ void remove_line_totals(const MemoLine& line, DocumentMemo& memo) {
   memo.value_bytes -= line.value_bytes;
   memo.encoded_bytes -= line.encoded_size;
   memo.reads_alive -= line.reads_count;
+  if (reaches_past_names(line, memo)) --memo.reaching_lines;
 }
 
 // Replaces `removed` items of a list from `at` on by `inserted` empty ones, moving the items after
@@ -934,6 +948,14 @@ class ResumingPass {
   // over the lines.
   bool rest_stays(size_t i, size_t j) {
     if (i < alignment_.new_region_end() || i < look_from_ || !same_definition_open(j)) return false;
+    // No line reads more than names and no name differs: nothing below can read what changed.
+    if (memo_.reaching_lines == 0 && changed_.names_settled()) return true;
+    // A name that differs is most often written again a few lines below, where it settles: the
+    // lines are kept one by one that far before every line below is looked over.
+    if (memo_.reaching_lines == 0) {
+      if (!walk_from_) walk_from_ = i + kMemoSettleLines;
+      if (i < *walk_from_) return false;
+    }
     for (size_t k = i; k < alignment_.new_count; ++k) {
       if (!stays(k, k - i + j)) {
         look_from_ = k + 1;
@@ -1120,7 +1142,8 @@ class ResumingPass {
   std::optional<size_t> changed_upto_;  // line entries up to this one may differ from the memo's
   size_t from_ = 0;                     // the memo's lines before it were kept before the pass
   size_t first_outside_ = 0;
-  size_t look_from_ = 0;  // the first line where the rest may be kept whole
+  size_t look_from_ = 0;             // the first line where the rest may be kept whole
+  std::optional<size_t> walk_from_;  // the first line where the rest is looked over line by line
   bool kept_rest_ = false;
   std::vector<std::string> given_way_;
   std::optional<ContextJournal> moved_journal_;  // the writes from the first changed line on

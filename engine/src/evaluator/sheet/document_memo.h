@@ -160,7 +160,11 @@ struct DocumentMemo {
   size_t checkpoint_bytes = 0;                 // a rough measure of what the checkpoints hold
   size_t value_bytes = 0;                      // the same of the lines' values
   size_t encoded_bytes = 0;                    // the lines' encodings in `encoding`
-  DocumentMetrics counts;                      // the lines counted as calculated, comment, blank, error
+  // The lines that read more than names: outside their text, their place, other lines' entries,
+  // or that ran out of their budget. With none, a line below an edit keeps its record when no
+  // name it reads differs.
+  size_t reaching_lines = 0;
+  DocumentMetrics counts;  // the lines counted as calculated, comment, blank, error
   std::vector<DocumentVariable> variables;
   // The names of `variables` bound in a spelling other than their lower case, or in two.
   CasedSpellings variables_cased;
