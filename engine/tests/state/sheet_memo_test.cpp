@@ -513,6 +513,41 @@ TEST(SheetMemo, EditsOfLongSheetsAnswerAsWholeSheets) {
   }
 }
 
+// Sheets whose lines read nothing but names keep the lines below an edit whole once the names it
+// changed are written again, and otherwise look them over: a line far below that reads a changed
+// name, by itself, in a function's body or through a name bound in a spelling of another case, is
+// evaluated again; edits jump up and down so that the lines above each are counted from the last.
+TEST(SheetMemo, EditsOfSheetsOfNamesReachTheLinesFarBelowThatReadThem) {
+  struct Case {
+    const char* name;
+    const char* head;  // the first lines, the first of which is edited
+    const char* tail;  // the last lines, below 600 plain assignments
+  };
+  const std::vector<Case> cases = {
+      {"read at the end", "a = 1\n", "a * 2\n"},
+      {"written again, then read", "a = 1\na2 = a\n", "a = 7\na * 2\n"},
+      {"read in a body", "a = 1\nf(x) = x + a\n", "f(2)\n"},
+      {"another case", "a = 1\n", "A = a + 1\nA * 3\n"},
+      {"unbound by a failed assignment", "a = 1\n", "a = 2 +\na\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoSheetInputs inputs;
+    inputs.scope = std::string("memo_names_far_below_") + c.name;
+    DocumentMemo memo;
+    std::string middle;
+    for (size_t i = 0; i < 600; ++i)
+      middle += "x" + std::to_string(i % 50) + " = " + std::to_string(i) + "\n";
+    std::string text = c.head + middle + c.tail;
+    expect_as_whole_sheet(text, inputs, memo);
+    for (const char* edit : {"a = 5", "a = 5 kg", "b = 1", "a = 1"}) {
+      text = replaced_line(text, 0, edit);
+      expect_as_whole_sheet(text, inputs, memo);
+      expect_as_whole_sheet(replaced_line(text, 300, "x1 = 1"), inputs, memo);
+    }
+  }
+}
+
 // A sheet of `count` assignments, evaluated, with only its first two checkpoints left: a key on
 // its last line is far below both.
 std::string sheet_far_below_two_checkpoints(size_t count, const MemoSheetInputs& inputs, DocumentMemo& memo) {

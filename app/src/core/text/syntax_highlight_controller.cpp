@@ -165,15 +165,16 @@ bool SyntaxHighlightController::sameSource(const LineSource& source, const LineR
 
 void SyntaxHighlightController::reserveSources(const std::vector<LineResultDto>& lines) {
   // Room for every line made at once: grown line by line, the stores of a long sheet would be
-  // copied again and again.
+  // copied again and again. With the small spare share a key's lines take: the first key would
+  // otherwise copy both stores.
   size_t raw = 0;
   size_t spans = 0;
   for (const LineResultDto& line : lines) {
     raw += line.raw.size();
     spans += line.highlights.size();
   }
-  m_rawStore.reserve(m_rawStore.size() + raw);
-  m_spanStore.reserve(m_spanStore.size() + spans);
+  wire::reserve_list_room(m_rawStore, m_rawStore.size() + raw);
+  wire::reserve_list_room(m_spanStore, m_spanStore.size() + spans);
 }
 
 bool SyntaxHighlightController::takeLine(size_t i, const LineResultDto& line, bool known) {

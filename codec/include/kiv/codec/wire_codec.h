@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kiv/codec/boxed.h"
+#include "kiv/codec/list_room.h"
 #include "kiv/codec/records.h"
 #include "kiv/codec/wire_error.h"
 #include "kiv/codec/wire_reader.h"
@@ -132,6 +133,7 @@ struct WireCodec<std::monostate> {
 template <class T>
 struct WireCodec<std::vector<T>> {
   static constexpr size_t kMinBytes = 4;
+  static constexpr size_t kRoomyList = 4096;
   static void write(WireWriter& out, const std::vector<T>& items) {
     out.count(items.size());
     for (const T& item : items) wire_write(out, item);
@@ -140,8 +142,10 @@ struct WireCodec<std::vector<T>> {
     size_t count = in.count();
     std::vector<T> items;
     // A forged count must not reserve memory the message cannot fill: every item takes at least
-    // its smallest encoding.
-    items.reserve(std::min(count, in.remaining() / std::max<size_t>(WireCodec<T>::kMinBytes, 1)));
+    // its smallest encoding. A long list (a sheet's lines) gets the small spare share a key's
+    // splice needs, so that the first key after it does not move every item.
+    const size_t most = std::min(count, in.remaining() / std::max<size_t>(WireCodec<T>::kMinBytes, 1));
+    items.reserve(most >= kRoomyList ? most + list_spare_room(most) : most);
     for (size_t i = 0; i < count; ++i) items.push_back(wire_read<T>(in));
     return items;
   }

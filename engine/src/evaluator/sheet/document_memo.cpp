@@ -50,6 +50,9 @@ constexpr size_t kMemoCheckpointLookEvery = 64;
 // A checkpoint moves down to the line an evaluation changed when it lies at least this many lines
 // below it: typing on a line then goes on from just above it.
 constexpr size_t kMemoCheckpointMoveDistance = 16;
+// Past an edit, the lines are kept one by one for this many lines, for the names it changed to
+// settle, before every line below is looked over for what reads them.
+constexpr size_t kMemoSettleLines = 256;
 // A rough size of a user function in a checkpoint.
 constexpr size_t kMemoFunctionBytes = 512;
 
@@ -108,6 +111,9 @@ struct TextEdit {
   Alignment lines;
   size_t head = 0;
   size_t tail = 0;
+  // What the memo's anchor becomes with the new text: where its changed lines begin.
+  size_t anchor_byte = 0;
+  size_t anchor_line = 0;
   std::vector<std::string_view> pieces;  // the new text's lines [prefix, new_region_end())
 };
 
@@ -130,13 +136,28 @@ size_t next_line_start(std::string_view text, size_t start) {
 // their start and at their end: a line is the same when its bytes are shared and the memo's text
 // cuts a line at the same places. Only the bytes between the shared ones are split into lines;
 // those they share are only counted, and only as far as it takes.
-TextEdit align_text(std::string_view old_text, size_t old_count, std::string_view text) {
+// The lines that end before byte `at` of the memo's text, counted from its anchor, at the cost of
+// the bytes between them (from the start when the anchor does not start a line of the text).
+size_t lines_before(const DocumentMemo& memo, size_t at) {
+  const std::string_view text = memo.text;
+  const size_t anchor = memo.anchor_byte;
+  const bool starts_line = anchor <= text.size() && (anchor == 0 || text[anchor - 1] == '\n');
+  if (!starts_line || memo.anchor_line > memo.entries.size()) return line_feeds(text, 0, at);
+  if (anchor <= at) return memo.anchor_line + line_feeds(text, anchor, at);
+  return memo.anchor_line - line_feeds(text, at, anchor);
+}
+
+TextEdit align_text(const DocumentMemo& memo, std::string_view text) {
+  const std::string_view old_text = memo.text;
+  const size_t old_count = memo.entries.size();
   TextEdit edit;
   Alignment& lines = edit.lines;
   lines.old_count = old_count;
   if (old_text == text) {
     lines.prefix = lines.new_count = old_count;
     edit.head = text.size();
+    edit.anchor_byte = memo.anchor_byte;
+    edit.anchor_line = memo.anchor_line;
     return edit;
   }
   const size_t shorter = std::min(old_text.size(), text.size());
@@ -153,7 +174,7 @@ TextEdit align_text(std::string_view old_text, size_t old_count, std::string_vie
   // Every line that ends before the last line feed within the shared start is shared whole...
   const size_t last_feed = head == 0 ? std::string_view::npos : text.rfind('\n', head - 1);
   size_t start = last_feed == std::string_view::npos ? 0 : last_feed + 1;
-  lines.prefix = line_feeds(text, 0, start);
+  lines.prefix = lines_before(memo, start);  // the texts are the same up to `start`
   // ...and so is the one after it, when it ends within the shared bytes where the memo's ends too.
   if (lines.prefix < common && start < text.size()) {
     const size_t feed = text.find('\n', start);
@@ -184,6 +205,8 @@ TextEdit align_text(std::string_view old_text, size_t old_count, std::string_vie
     start = next_line_start(text, start);
   }
   lines.suffix = lines.new_count - lines.prefix - region;
+  edit.anchor_byte = region_start;
+  edit.anchor_line = lines.prefix;
   edit.pieces = split_document_lines(text, region_start, region);
   return edit;
 }
@@ -232,6 +255,8 @@ class ChangedReads {
     for (const auto& [name, function] : writes->functions()) this->function(name);
   }
 
+  // No name's binding may differ (line entries aside).
+  bool names_settled() const { return keys_.empty(); }
   // The names whose bindings may differ.
   const std::unordered_set<std::string>& variables() const { return variables_; }
   const std::unordered_set<std::string>& functions() const { return functions_; }
@@ -423,12 +448,20 @@ void uncount_line(LineCount count, DocumentMetrics& metrics) {
   }
 }
 
+// The line reads more than names (DocumentMemo::reaching_lines).
+bool reaches_past_names(const MemoLine& line, const DocumentMemo& memo) {
+  if (line.outside || line.position || line.budget_spent || line.lines_back > 0) return true;
+  const uint64_t* keys = memo.reads.data() + line.reads_begin;
+  return std::any_of(keys, keys + line.reads_count, [](uint64_t key) { return (key & kLineReadBit) != 0; });
+}
+
 // What the memo's totals hold of a line: added as the line comes, taken away as it goes.
 void add_line_totals(const MemoLine& line, DocumentMemo& memo) {
   count_line(line.count, memo.counts);
   memo.value_bytes += line.value_bytes;
   memo.encoded_bytes += line.encoded_size;
   memo.reads_alive += line.reads_count;
+  if (reaches_past_names(line, memo)) ++memo.reaching_lines;
 }
 
 void remove_line_totals(const MemoLine& line, DocumentMemo& memo) {
@@ -436,6 +469,7 @@ void remove_line_totals(const MemoLine& line, DocumentMemo& memo) {
   memo.value_bytes -= line.value_bytes;
   memo.encoded_bytes -= line.encoded_size;
   memo.reads_alive -= line.reads_count;
+  if (reaches_past_names(line, memo)) --memo.reaching_lines;
 }
 
 // Replaces `removed` items of a list from `at` on by `inserted` empty ones, moving the items after
@@ -710,6 +744,50 @@ struct LinePieces {
   }
 };
 
+// The context before the last line of a sheet evaluated from nothing, made from the context after
+// it and the last line's writes undone: the first key, which most often goes to the last line,
+// then goes on from there instead of keeping every line below the checkpoint above it. It costs
+// the last line's writes, and holds the context the evaluation would otherwise let go of.
+class LastLineContext {
+ public:
+  // Before line `line`, the last, is evaluated.
+  void before(Evaluator& ev, size_t line) {
+    journal_.emplace(ev);
+    ev.journal = &*journal_;
+    state_.line = line;
+    state_.piecewise_name = ev.piecewise_name;
+    state_.prior = ev.prior;
+    state_.call_depth = ev.call_depth;
+    state_.piecewise_matched = ev.piecewise_matched;
+  }
+
+  // After the pass: the memo takes the context before the last line as a checkpoint, when one is
+  // due there, in the place of the last checkpoint but the first (the first key at the end would
+  // have taken that one down to the last line): the memo holds no more than that key leaves. The
+  // context of `ev` is taken over.
+  void keep(Evaluator& ev, DocumentMemo& memo) {
+    if (!journal_) return;
+    ev.journal = nullptr;
+    const size_t last = memo.checkpoints.empty() ? 0 : memo.checkpoints.back().line;
+    if (state_.line < last + kMemoCheckpointMoveDistance || memo.checkpoint_bytes >= kMemoCheckpointBytes)
+      return;
+    if (memo.checkpoints.size() > 1) {
+      memo.checkpoint_bytes -= std::min(memo.checkpoint_bytes, memo.checkpoints.back().bytes);
+      memo.checkpoints.pop_back();
+    }
+    journal_->undo(ev);
+    state_.variables = std::move(ev.variables);
+    state_.functions = std::move(ev.functions);
+    state_.bytes = checkpoint_footprint(state_);
+    memo.checkpoint_bytes += state_.bytes;
+    memo.checkpoints.push_back(std::move(state_));
+  }
+
+ private:
+  std::optional<ContextJournal> journal_;
+  ContextCheckpoint state_;
+};
+
 // One evaluation that goes on from a memo (or from nothing), updating it in place: each line
 // either keeps the memo's record where it stands and writes again what it wrote, or is evaluated
 // with its reads noted and takes the place of the memo's line.
@@ -776,6 +854,7 @@ class ResumingPass {
         continue;
       }
       if (evaluation_cancelled()) return false;
+      if (last_line_ && i + 1 == alignment_.new_count) last_line_->before(ev_, i);
       evaluate(i, j);
       // A line the evaluation was superseded in may hold what stopping it left.
       if (evaluation_cancelled()) return false;
@@ -785,6 +864,8 @@ class ResumingPass {
 
   // The first line that read outside its text (or the count).
   size_t first_outside() const { return first_outside_; }
+  // Notes the context before the sheet's last line, for a pass from nothing.
+  void note_last_line(LastLineContext& last) { last_line_ = &last; }
   // The lines from some point on were kept whole: the context after the last line is the memo's
   // but for these names.
   bool kept_rest() const { return kept_rest_; }
@@ -867,6 +948,14 @@ class ResumingPass {
   // over the lines.
   bool rest_stays(size_t i, size_t j) {
     if (i < alignment_.new_region_end() || i < look_from_ || !same_definition_open(j)) return false;
+    // No line reads more than names and no name differs: nothing below can read what changed.
+    if (memo_.reaching_lines == 0 && changed_.names_settled()) return true;
+    // A name that differs is most often written again a few lines below, where it settles: the
+    // lines are kept one by one that far before every line below is looked over.
+    if (memo_.reaching_lines == 0) {
+      if (!walk_from_) walk_from_ = i + kMemoSettleLines;
+      if (i < *walk_from_) return false;
+    }
     for (size_t k = i; k < alignment_.new_count; ++k) {
       if (!stays(k, k - i + j)) {
         look_from_ = k + 1;
@@ -1053,7 +1142,8 @@ class ResumingPass {
   std::optional<size_t> changed_upto_;  // line entries up to this one may differ from the memo's
   size_t from_ = 0;                     // the memo's lines before it were kept before the pass
   size_t first_outside_ = 0;
-  size_t look_from_ = 0;  // the first line where the rest may be kept whole
+  size_t look_from_ = 0;             // the first line where the rest may be kept whole
+  std::optional<size_t> walk_from_;  // the first line where the rest is looked over line by line
   bool kept_rest_ = false;
   std::vector<std::string> given_way_;
   std::optional<ContextJournal> moved_journal_;  // the writes from the first changed line on
@@ -1065,6 +1155,7 @@ class ResumingPass {
   LineSink& sink_;
   bool sink_takes_kept_;
   MemoRollback* rollback_;  // none when the pass does not go on from a memo
+  LastLineContext* last_line_ = nullptr;
 };
 
 }  // namespace
@@ -1095,12 +1186,13 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   TextEdit edit;
   const ContextCheckpoint* from = nullptr;
   if (matches) {
-    edit = align_text(memo.text, memo.entries.size(), text);
+    edit = align_text(memo, text);
     const size_t first = first_line_to_evaluate(memo, edit.lines);
     if (first == edit.lines.new_count && first == memo.lines.size()) {
       // No line changed, yet the text may have: a line feed after the last line came or went. The
       // memo holds the new text, which the next edit is made against.
       memo.text.assign(text);
+      memo.anchor_byte = memo.anchor_line = 0;
       return kept_whole(memo, text, start, sink);
     }
     for (const ContextCheckpoint& checkpoint : memo.checkpoints) {
@@ -1146,8 +1238,9 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     const uint64_t reads = outside_reads();
     bind_saved_functions(saved_functions, ev);
     outside_seen = outside_reads() != reads;  // a saved constant that reads the clock or draws
+    // Room for the lines a first key adds, so that it moves none of those the sheet has.
     ev.lines.reserve(alignment.new_count);
-    memo.lines.reserve(alignment.new_count);
+    wire::reserve_list_room(memo.lines, alignment.new_count);
   }
 
   ResumedEvaluation resumed;
@@ -1157,9 +1250,11 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   // Once every line of an evaluation that went on from the memo is settled, it is no longer
   // stopped: what is left costs what it changed, far less than evaluating the sheet again would.
   std::optional<CancelMarkScope> uninterrupted;
+  LastLineContext last_line;
   {
     ResumingPass pass(alignment, std::move(pieces), std::move(region_writes), std::move(later_checkpoints),
                       memo, ev, !outside_seen, sink, from ? &rollback : nullptr);
+    if (!from) pass.note_last_line(last_line);
     try {
       complete = pass.run(resume, resumed);
     } catch (const EvaluationCancelled&) {
@@ -1190,6 +1285,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
         memo = DocumentMemo{};
         return resumed;
       }
+      if (!outside_seen && first_outside == alignment.new_count) last_line.keep(ev, memo);
     } else {
       uninterrupted.emplace(nullptr);
       // Only the names the evaluation wrote, or the lines it replaced had written, may be bound
@@ -1219,8 +1315,13 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     const size_t old_middle = memo.text.size() - edit.tail - edit.head;
     wire::reserve_list_room(memo.text, text.size());
     memo.text.replace(edit.head, old_middle, text.substr(edit.head, text.size() - edit.tail - edit.head));
+    // The next edit, most often near this one, counts its lines from where this one's began.
+    memo.anchor_byte = edit.anchor_byte;
+    memo.anchor_line = edit.anchor_line;
   } else {
+    wire::reserve_list_room(memo.text, text.size());
     memo.text.assign(text);
+    memo.anchor_byte = memo.anchor_line = 0;
   }
   compact_reads(memo);
   // A saved constant that reads the clock or draws is read anew every time.

@@ -138,7 +138,12 @@ struct DocumentMemo {
   std::vector<CustomFunction> saved_functions;
   uint64_t rates_generation = 0;
   uint64_t rolls_generation = 0;
-  std::string text;                // the sheet's text
+  std::string text;  // the sheet's text
+  // A line of `text` whose place is known: line `anchor_line` starts at byte `anchor_byte`. The
+  // lines above the next edit are counted from it, so that an edit costs the bytes between it
+  // and the last one rather than the text above it. It is where the last edit's lines began.
+  size_t anchor_byte = 0;
+  size_t anchor_line = 0;
   std::vector<LineEntry> entries;  // one per line, texts included
   // The failed assignments taken in from the entries, kept with them so that an edit does not take
   // in every entry above it again.
@@ -155,7 +160,11 @@ struct DocumentMemo {
   size_t checkpoint_bytes = 0;                 // a rough measure of what the checkpoints hold
   size_t value_bytes = 0;                      // the same of the lines' values
   size_t encoded_bytes = 0;                    // the lines' encodings in `encoding`
-  DocumentMetrics counts;                      // the lines counted as calculated, comment, blank, error
+  // The lines that read more than names: outside their text, their place, other lines' entries,
+  // or that ran out of their budget. With none, a line below an edit keeps its record when no
+  // name it reads differs.
+  size_t reaching_lines = 0;
+  DocumentMetrics counts;  // the lines counted as calculated, comment, blank, error
   std::vector<DocumentVariable> variables;
   // The names of `variables` bound in a spelling other than their lower case, or in two.
   CasedSpellings variables_cased;

@@ -57,7 +57,8 @@ class EntriesAbove {
   Entry& back() { return items_[shown_ - 1]; }
   const Entry& back() const { return items_[shown_ - 1]; }
 
-  void reserve(size_t count) { items_.reserve(count); }
+  // With the small spare share of a spliced list: the first key that adds a line moves none.
+  void reserve(size_t count) { wire::reserve_list_room(items_, count); }
   void clear() {
     items_.clear();
     shown_ = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "kiv/codec/list_room.h"
 #include "kiv/codec/records.h"
 #include "kiv/codec/wire_codec.h"
 #include "kiv/engine/model/engine_panic.h"
@@ -49,7 +50,7 @@ void write_variables(wire::WireWriter& out, const std::vector<DocumentVariable>&
 void compact_encodings(DocumentMemo& memo) {
   if (memo.encoding.size() <= 2 * memo.encoded_bytes + (size_t{64} << 10)) return;
   wire::WireBytes compacted;
-  compacted.reserve(memo.encoded_bytes);
+  compacted.reserve(memo.encoded_bytes + wire::list_spare_room(memo.encoded_bytes) + (size_t{64} << 10));
   for (MemoLine& line : memo.lines) {
     const size_t at = compacted.size();
     compacted.resize(at + line.encoded_size);
@@ -196,9 +197,11 @@ std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentM
     begin = ends_[i];
   }
   kept.resize(folded);
-  // Room left over past an eighth is given back.
+  // Room left over past an eighth is given back, but for room for the records of the next keys,
+  // so that the first of them does not copy every record.
   if (kept.capacity() - kept.size() > kept.size() / 8 + (size_t{64} << 10)) {
     wire::WireBytes fitted;
+    fitted.reserve(kept.size() + wire::list_spare_room(kept.size()) + (size_t{64} << 10));
     fitted.resize(kept.size());
     std::memcpy(fitted.data(), kept.data(), kept.size());
     kept = std::move(fitted);
