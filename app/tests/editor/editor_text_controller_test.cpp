@@ -1,4 +1,4 @@
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QtTest>
@@ -14,9 +14,9 @@ class EditorTextControllerTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void aPlainTextEditShowsAndEditsTheDocument() {
+  void aTextEditShowsAndEditsTheDocument() {
     EditorTextController controller("a\nb");
-    QPlainTextEdit view;
+    QTextEdit view;
     view.setDocument(controller.document());
     QCOMPARE(view.document(), controller.document());
     QSignalSpy changed(&controller, &EditorTextController::changed);

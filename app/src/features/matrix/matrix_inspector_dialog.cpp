@@ -96,6 +96,8 @@ QWidget* ExpandedMatrixDialog::cellsView() {
   view->setWordWrap(false);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setSelectionMode(QAbstractItemView::NoSelection);
+  // Tab moves on to the dialog's buttons; the arrows and page keys scroll the cells.
+  view->setTabKeyNavigation(false);
   view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view->horizontalHeader()->hide();
