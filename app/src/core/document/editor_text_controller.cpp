@@ -40,6 +40,7 @@ EditorTextController::EditorTextController(const QString& text, QObject* parent,
   m_highlighter = new SyntaxHighlightController(m_document, theme);
   m_highlighter->replaceText([&] { m_document->setPlainText(text); });
   connect(m_document, &QTextDocument::contentsChange, this, &EditorTextController::onContentsChange);
+  connect(m_document, &QTextDocument::documentLayoutChanged, this, [this] { m_layoutReplaced = true; });
 }
 
 EditorTextController::~EditorTextController() = default;
@@ -96,6 +97,11 @@ void EditorTextController::requestScroll(double offset) {
 // so a keystroke costs the same however long the text is.
 void EditorTextController::onContentsChange(int position, int removed, int added) {
   if (m_writing) return;
+  // A view that takes the document lays it out its own way and reports the whole text as new;
+  // it is the same text.
+  if (std::exchange(m_layoutReplaced, false) && position == 0 && removed == 0 &&
+      added == m_document->characterCount())
+    return;
   QString text;
   switch (spliceEdit(position, removed, added, text)) {
     case Splice::Unchanged: return;  // formats only

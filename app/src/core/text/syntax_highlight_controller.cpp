@@ -43,7 +43,8 @@ void SyntaxHighlightController::onContentsChange(int from, int charsRemoved, int
   if (m_writingWhole) return;
   // The toolkit's pass would make a format for every character of the document, a second or more
   // for a line of a megabyte before the editor first shows it.
-  if (std::exchange(m_layoutReplaced, false)) {
+  if (std::exchange(m_layoutReplaced, false) && from == 0 && charsRemoved == 0 && document() &&
+      charsAdded == document()->characterCount()) {
     m_due.assign(m_lines.size(), true);
     restyleDue(0, false);
     return;
