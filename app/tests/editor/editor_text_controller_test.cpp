@@ -1,6 +1,6 @@
-#include <QTextEdit>
 #include <QSignalSpy>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QtTest>
 
 #include "kiv/app/core/document/editor_text_controller.h"
