@@ -85,16 +85,9 @@ class FirstSecondsKillTest : public QObject {
       QVERIFY(kiv.process().waitForFinished(kiv::test::patienceMs()));
       kiv.readOutput();
 
-      const std::optional<QString> saved = kiv.savedSheet();
-      QVERIFY2(saved && saved->startsWith(original), "the saved sheet is not the sheet typed into");
-      // Ctrl+End and Return leave the line feed; the letters follow it.
-      const QString tail = saved->mid(original.size());
-      int savedKeys = 0;
-      if (!tail.isEmpty()) {
-        QVERIFY2(tail.startsWith(QLatin1Char('\n')), qPrintable(tail.left(40)));
-        QCOMPARE(tail.mid(1), typedText(static_cast<int>(tail.size()) - 1));
-        savedKeys = static_cast<int>(tail.size()) + 1;
-      }
+      const std::optional<int> saved = kiv.savedWindowKeys(original);
+      QVERIFY2(saved, "the saved sheet is not the sheet and the keys typed into it");
+      const int savedKeys = *saved;
       // Ctrl+End changes nothing to save: the first key that shows is Return.
       const int firstMissing = std::max(savedKeys + 1, 2);
       const std::optional<qint64> typed = kiv.typedAt(firstMissing);
@@ -102,13 +95,15 @@ class FirstSecondsKillTest : public QObject {
                                               ? std::optional(kiv.handledAt().value(firstMissing))
                                               : std::nullopt;
       const qint64 shownFor = typed && taken ? killedAt - std::max(*typed, *taken) : 0;
-      qInfo("the window took the first key %lld ms after it was typed and was killed %lld ms later: %d of %d "
-            "keys saved; the first missing one typed %lld ms and taken %lld ms before the kill",
-            firstTaken - firstTyped, killedAt - firstTaken, savedKeys, kiv.typedKeys(),
-            typed ? killedAt - *typed : -1, taken ? killedAt - *taken : -1);
+      qInfo(
+          "the window took the first key %lld ms after it was typed and was killed %lld ms later: %d of %d "
+          "keys saved; the first missing one typed %lld ms and taken %lld ms before the kill",
+          firstTaken - firstTyped, killedAt - firstTaken, savedKeys, kiv.typedKeys(),
+          typed ? killedAt - *typed : -1, taken ? killedAt - *taken : -1);
       if (shownFor > kKeptBeforeKillMs) {
-        miss = QStringLiteral("killed %1 ms after the first key was taken: key %2, on screen %3 ms before, is not "
-                              "on disk")
+        miss = QStringLiteral(
+                   "killed %1 ms after the first key was taken: key %2, on screen %3 ms before, is not "
+                   "on disk")
                    .arg(killedAt - firstTaken)
                    .arg(firstMissing)
                    .arg(shownFor);
