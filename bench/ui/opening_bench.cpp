@@ -1,6 +1,8 @@
 // The time from reading the sheets file to the window's first frame (first_frame_ms), for the
 // workspaces that take longest to put in place: a 5 MB sheet of a quarter of a million lines, a
-// sheet of one 1 MB line, 100,000 lines, a sheet whose title or id is 50 MB, and 10,000 tabs. Each run
+// sheet of one 1 MB line, 100,000 lines, a sheet whose title or id is 50 MB, and 10,000 tabs; and,
+// to set them against, a sheet of one short line. A 1 MB line is to paint within twice the short
+// line's time. Each run
 // reads the file as a start of the program does (the store's preload), makes the window's screen
 // over it and shows it offscreen, and stops at the first paint of the editor. The engine library is
 // started once before; the process's own start is not counted. The goal is 2 s for each.
@@ -38,6 +40,7 @@ QByteArray workspaceFile(const std::string& kind) {
   const auto sheet = [&pages](const QString& title, const QString& text) {
     pages << ScratchpadPage(QStringLiteral("page_%1").arg(pages.size()), title, text);
   };
+  if (kind == "one line") sheet(QStringLiteral("Short"), QStringLiteral("a = 1 + 2"));
   if (kind == "5 MB sheet") sheet(QStringLiteral("Big"), linesOf(260243, "x%1 = %1 * 3"));
   if (kind == "1 MB line") sheet(QStringLiteral("Line"), QStringLiteral("1+").repeated(500000) + "1");
   if (kind == "100,000 lines") sheet(QStringLiteral("Lines"), linesOf(100000, "%1 * 3"));
@@ -88,6 +91,10 @@ void openWorkspace(benchmark::State& state, const std::string& kind) {
   }
   state.counters["first_frame_ms"] = percentile(frames, 0.5);
 }
+BENCHMARK_CAPTURE(openWorkspace, one_line, std::string("one line"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(openWorkspace, five_megabyte_sheet, std::string("5 MB sheet"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

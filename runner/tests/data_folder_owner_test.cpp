@@ -63,6 +63,8 @@ class DataFolderOwnerTest : public QObject {
     // The superuser writes whatever the permissions say, but no one writes a read-only file system.
     const bool unprivileged = !readOnlyMount;
     if (unprivileged) {
+      if (const std::optional<QString> problem = test::KivProcesses::unprivilegedProblem())
+        QSKIP(qPrintable(*problem));
       giveToTheUnprivilegedUser();
       QFile::setPermissions(data, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     }
@@ -100,6 +102,8 @@ class DataFolderOwnerTest : public QObject {
   // process holds it, so it is set aside and the start runs and hands later starts over.
   void anotherUsersLockNobodyHoldsDoesNotStopTheStart() {
     if (::geteuid() != 0) QSKIP("needs the superuser to leave a lock of another user");
+    if (const std::optional<QString> problem = test::KivProcesses::unprivilegedProblem())
+      QSKIP(qPrintable(*problem));
     const QString home = folder(QStringLiteral("home"));
     const QString data = folder(QStringLiteral("home/.kiv"));
     giveToTheUnprivilegedUser();
@@ -118,6 +122,8 @@ class DataFolderOwnerTest : public QObject {
   // The same lock while a process holds it: the start is refused with a message and writes nothing.
   void anotherUsersLockThatAProcessHoldsRefusesTheStart() {
     if (::geteuid() != 0) QSKIP("needs the superuser to hold a lock of another user");
+    if (const std::optional<QString> problem = test::KivProcesses::unprivilegedProblem())
+      QSKIP(qPrintable(*problem));
     const QString home = folder(QStringLiteral("home"));
     const QString data = folder(QStringLiteral("home/.kiv"));
     giveToTheUnprivilegedUser();

@@ -18,12 +18,14 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "kiv/app/api/engine_library_path.h"
 #include "single_instance.h"
 #include "support/test_patience.h"
 #include "test_support/unprivileged.h"
@@ -111,6 +113,63 @@ inline std::optional<QString> problem(const QString& folder) {
 
 }  // namespace read_only_mount
 
+// The program as the unprivileged user can run it. The build tree may lie in a folder that user
+// cannot enter (a checkout in a private temporary folder), so the program and the engine library
+// it loads from beside itself are copied, once per test program, into a temporary folder open to
+// all. Holds why no such copy could be made instead, when that is so.
+class UnprivilegedProgram {
+ public:
+  static const UnprivilegedProgram& instance() {
+    static const UnprivilegedProgram program;
+    return program;
+  }
+
+  // The copy of the program; empty when none could be made.
+  QString path() const { return m_path; }
+  // Why the unprivileged user cannot run the program; nothing when it can.
+  std::optional<QString> problem() const { return m_problem; }
+
+ private:
+  UnprivilegedProgram() {
+    if (!m_folder.isValid()) {
+      m_problem =
+          QStringLiteral("no temporary folder for a copy of the program: %1").arg(m_folder.errorString());
+      return;
+    }
+    constexpr QFileDevice::Permissions kOpenToAll =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QFile::setPermissions(m_folder.path(), kOpenToAll);
+    const QFileInfo program(QStringLiteral(KIV_PROGRAM_PATH));
+    const QString engine = QDir(program.absolutePath()).filePath(engineLibraryFileName());
+    for (const QString& original : {program.absoluteFilePath(), engine}) {
+      const QString copy = m_folder.filePath(QFileInfo(original).fileName());
+      if (!QFile::copy(original, copy) || !QFile::setPermissions(copy, kOpenToAll)) {
+        m_problem = QStringLiteral("%1 could not be copied to %2").arg(original, copy);
+        return;
+      }
+    }
+    const QByteArray copied = QFile::encodeName(m_folder.filePath(program.fileName()));
+    const QByteArray library = QFile::encodeName(m_folder.filePath(engineLibraryFileName()));
+    // Every folder above the copy must let the user through too.
+    const std::string refused = run_unprivileged({}, [&copied, &library]() -> std::string {
+      if (::access(copied.constData(), X_OK) == 0 && ::access(library.constData(), R_OK) == 0) return {};
+      const int why = errno;
+      return std::string("the user ") + std::to_string(kUnprivilegedUser) + " cannot reach " +
+             copied.constData() + ": " + std::strerror(why);
+    });
+    if (!refused.empty()) {
+      m_problem = QString::fromStdString(refused);
+      return;
+    }
+    m_path = QString::fromLocal8Bit(copied);
+  }
+
+  QTemporaryDir m_folder{QDir(QDir::tempPath()).filePath(QStringLiteral("kiv-program-XXXXXX"))};
+  QString m_path;
+  std::optional<QString> m_problem;
+};
+
 // Waits for a program just started to run; why it does not, when it does not. The test fails
 // saying so, where an abort would end the whole test program without a word of the reason.
 inline bool startedOrFailed(QProcess& process) {
@@ -148,6 +207,13 @@ class KivProcesses {
   // read_only_mount::problem says whether this system allows it).
   void setReadOnlyMount(const QString& folder) { m_readOnlyMount = QFile::encodeName(folder); }
 
+  // Why a start as the unprivileged user cannot be made here; nothing when it can, or when the
+  // tests do not run as the superuser and so start the program as themselves.
+  static std::optional<QString> unprivilegedProblem() {
+    if (::geteuid() != 0) return std::nullopt;
+    return UnprivilegedProgram::instance().problem();
+  }
+
   QProcess& start(const QString& home, const QString& runtime, bool unprivileged = false) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -174,7 +240,8 @@ class KivProcesses {
                          ::setuid(kUnprivilegedUser) != 0))
         ::_exit(127);
     });
-    process->start(QStringLiteral(KIV_PROGRAM_PATH), {});
+    process->start(dropRights ? UnprivilegedProgram::instance().path() : QStringLiteral(KIV_PROGRAM_PATH),
+                   {});
     startedOrFailed(*process);
     m_processes.push_back(std::move(process));
     return *m_processes.back();

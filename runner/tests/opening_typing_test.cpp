@@ -137,17 +137,9 @@ class OpeningTypingTest : public QObject {
       const qint64 killedAt = QDateTime::currentMSecsSinceEpoch();
       kiv.process().waitForFinished(kiv::test::patienceMs());
       kiv.readOutput();
-      const std::optional<QString> saved = kiv.savedSheet();
-      QVERIFY2(saved && saved->startsWith(original), "the saved sheet is not the sheet typed into");
-      // Ctrl+End and Return leave the line feed; the letters follow it.
-      const QString tail = saved->mid(original.size());
-      int savedKeys = 0;
-      if (tail.startsWith(QLatin1Char('\n'))) {
-        QCOMPARE(tail.mid(1), typedText(static_cast<int>(tail.size()) - 1));
-        savedKeys = static_cast<int>(tail.size()) + 1;
-      } else {
-        QVERIFY2(tail.isEmpty(), qPrintable(tail.left(40)));
-      }
+      const std::optional<int> saved = kiv.savedWindowKeys(original);
+      QVERIFY2(saved, "the saved sheet is not the sheet and the keys typed into it");
+      const int savedKeys = *saved;
       for (auto key = kiv.handledAt().cbegin(); key != kiv.handledAt().cend(); ++key) {
         if (key.key() > savedKeys && key.value() < killedAt - 1500) {
           miss = QStringLiteral(

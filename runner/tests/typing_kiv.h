@@ -393,6 +393,18 @@ class TypingKiv {
     return static_cast<int>(tail.size());
   }
 
+  // The same for a typist from the window's showing: how many of its keys the saved sheet holds
+  // (Ctrl+End and Return leave a line feed after the original text, the letters follow it).
+  std::optional<int> savedWindowKeys(const QString& original) const {
+    const std::optional<QString> saved = savedSheet();
+    if (!saved || !saved->startsWith(original)) return std::nullopt;
+    const QString tail = saved->mid(original.size());
+    if (tail.isEmpty()) return 0;
+    if (!tail.startsWith(QLatin1Char('\n')) || tail.mid(1) != typedText(static_cast<int>(tail.size()) - 1))
+      return std::nullopt;
+    return static_cast<int>(tail.size()) + 1;
+  }
+
  private:
   QTemporaryDir m_home;
   QProcess m_process;

@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -53,14 +52,10 @@ DocumentEvaluationResultDto evaluateSheet(const QString& text, const QString& sc
 // The cells the inspector shows, row by row, as its grid of labels holds them.
 std::vector<QStringList> shownCells(const ExpandedMatrixDialog& dialog) {
   std::vector<QStringList> rows;
-  auto* grid = dialog.findChild<QGridLayout*>(QStringLiteral("matrixCells"));
-  if (!grid) return rows;
-  for (int r = 0; r < grid->rowCount(); ++r) {
+  const QAbstractItemModel& cells = dialog.cells();
+  for (int r = 0; r < cells.rowCount(); ++r) {
     QStringList row;
-    for (int c = 0; c < grid->columnCount(); ++c) {
-      QLayoutItem* item = grid->itemAtPosition(r, c);
-      if (auto* label = item ? qobject_cast<QLabel*>(item->widget()) : nullptr) row << label->text();
-    }
+    for (int c = 0; c < cells.columnCount(); ++c) row << cells.index(r, c).data().toString();
     rows.push_back(row);
   }
   return rows;

@@ -1,6 +1,6 @@
-#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QtTest>
 
 #include "kiv/app/core/document/editor_text_controller.h"
@@ -14,9 +14,9 @@ class EditorTextControllerTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void aPlainTextEditShowsAndEditsTheDocument() {
+  void aTextEditShowsAndEditsTheDocument() {
     EditorTextController controller("a\nb");
-    QPlainTextEdit view;
+    QTextEdit view;
     view.setDocument(controller.document());
     QCOMPARE(view.document(), controller.document());
     QSignalSpy changed(&controller, &EditorTextController::changed);

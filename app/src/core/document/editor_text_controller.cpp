@@ -1,6 +1,5 @@
 #include "kiv/app/core/document/editor_text_controller.h"
 
-#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -9,6 +8,7 @@
 
 #include "kiv/app/core/model/text_change.h"
 #include "kiv/app/core/text/syntax_highlight_controller.h"
+#include "kiv/app/core/text/unshown_document_layout.h"
 #include "kiv/codec/list_room.h"
 
 namespace kiv {
@@ -32,14 +32,15 @@ EditorTextController::EditorTextController(const QString& text, QObject* parent,
       m_text(text),
       m_otherLineEnds(holdsOtherLineEnds(text)) {
   m_document->setUndoRedoEnabled(false);
-  // The layout a QPlainTextEdit needs to show the document; the document reports where each
-  // edit happened only while it has a layout.
-  m_document->setDocumentLayout(new QPlainTextDocumentLayout(m_document));
+  // The document reports where each edit happened only while it has a layout; the editor that
+  // shows it lays it out its own way.
+  m_document->setDocumentLayout(new UnshownDocumentLayout(m_document));
   // The text is written through the highlighter, which colours it afterwards in parts: made
   // over a long text, the toolkit's highlighter would colour every block in one stretch.
   m_highlighter = new SyntaxHighlightController(m_document, theme);
   m_highlighter->replaceText([&] { m_document->setPlainText(text); });
   connect(m_document, &QTextDocument::contentsChange, this, &EditorTextController::onContentsChange);
+  connect(m_document, &QTextDocument::documentLayoutChanged, this, [this] { m_layoutReplaced = true; });
 }
 
 EditorTextController::~EditorTextController() = default;
@@ -96,6 +97,11 @@ void EditorTextController::requestScroll(double offset) {
 // so a keystroke costs the same however long the text is.
 void EditorTextController::onContentsChange(int position, int removed, int added) {
   if (m_writing) return;
+  // A view that takes the document lays it out its own way and reports the whole text as new;
+  // it is the same text.
+  if (std::exchange(m_layoutReplaced, false) && position == 0 && removed == 0 &&
+      added == m_document->characterCount())
+    return;
   QString text;
   switch (spliceEdit(position, removed, added, text)) {
     case Splice::Unchanged: return;  // formats only

@@ -94,6 +94,8 @@ class EditorTextController : public QObject {
   std::optional<TextSplice> m_lastSplice;
   TextSelection m_selection;
   bool m_writing = false;
+  // The document has just taken another layout, whose report of the whole text as new follows.
+  bool m_layoutReplaced = false;
   bool m_attachedToView = false;
   double m_scrollOffset = 0.0;
 };

@@ -186,6 +186,9 @@ ScratchpadPage ScratchpadPage::copyWith(const Changes& changes) const {
 // Four keys are snake_case and the rest camelCase, as files have always had them.
 Json ScratchpadPage::toJson() const {
   Json json = Json::object();
+  // Room for every key at once: the keys' list growing would copy the text, megabytes in a long
+  // sheet, each time it does.
+  json.get_ref<Json::object_t&>().reserve(15);
   json["id"] = jsonString(id);
   json["title"] = jsonString(title);
   json["content"] = jsonString(content);

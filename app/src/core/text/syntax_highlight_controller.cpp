@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <iterator>
+#include <utility>
 
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/codec/list_room.h"
@@ -29,6 +30,7 @@ SyntaxHighlightController::SyntaxHighlightController(QTextDocument* document, Th
     disconnect(document, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
     m_contentsChange =
         connect(document, &QTextDocument::contentsChange, this, &SyntaxHighlightController::onContentsChange);
+    connect(document, &QTextDocument::documentLayoutChanged, this, [this] { m_layoutReplaced = true; });
   }
 }
 
@@ -39,6 +41,14 @@ SyntaxHighlightController::~SyntaxHighlightController() {
 
 void SyntaxHighlightController::onContentsChange(int from, int charsRemoved, int charsAdded) {
   if (m_writingWhole) return;
+  // The toolkit's pass would make a format for every character of the document, a second or more
+  // for a line of a megabyte before the editor first shows it.
+  if (std::exchange(m_layoutReplaced, false) && from == 0 && charsRemoved == 0 && document() &&
+      charsAdded == document()->characterCount()) {
+    m_due.assign(m_lines.size(), true);
+    restyleDue(0, false);
+    return;
+  }
   QTextDocument* doc = document();
   const QTextBlock block = doc ? doc->findBlock(from) : QTextBlock();
   if (block.isValid() && block.length() > kLongLineLength && doc->findBlock(from + charsAdded) == block &&

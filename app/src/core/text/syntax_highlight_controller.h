@@ -122,6 +122,9 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   ThemeController& m_theme;
   QMetaObject::Connection m_contentsChange;
   bool m_writingWhole = false;  // replaceText is writing the document's text
+  // The document has just taken another layout, which dropped every block's formats and reports
+  // the whole text as changed: only the lines in view are coloured again at once.
+  bool m_layoutReplaced = false;
   Formats m_formats;
   QTextCharFormat m_commentLineFormat;
   // A line's colours, converted when first asked for: none yet when its source is new. Held

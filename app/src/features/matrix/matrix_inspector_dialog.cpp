@@ -1,10 +1,10 @@
 #include "kiv/app/features/matrix/matrix_inspector_dialog.h"
 
-#include <QGridLayout>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
-#include <QScrollArea>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/text_button.h"
 #include "kiv/app/features/matrix/matrix_bracket.h"
+#include "kiv/app/features/matrix/matrix_grid_model.h"
 #include "kiv/app/features/matrix/matrix_texts.h"
 
 namespace kiv {
@@ -29,12 +30,11 @@ ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidg
     : DialogSurface(parent),
       m_source(std::move(source)),
       m_matrix(std::move(matrix)),
-      m_shown(std::move(shown)) {
+      m_shown(std::move(shown)),
+      m_cells(new MatrixGridModel(m_matrix, this)) {
   setObjectName(QStringLiteral("matrixInspector"));
   setWindowTitle(QStringLiteral("2D Matrix Inspector"));
   setMaximumSize(620, 560);
-  const AppTokens tokens = AppTokens::current();
-  const MatrixGrid grid = parseMatrixGrid(m_matrix);
 
   auto* layout = new QVBoxLayout(this);
   auto* header = new QHBoxLayout();
@@ -54,29 +54,7 @@ ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidg
   header->addWidget(close, 0, Qt::AlignTop);
   layout->addLayout(header);
 
-  auto* scroll = new QScrollArea(this);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setAlignment(Qt::AlignCenter);
-  auto* area = new QWidget(scroll);
-  auto* row = new QHBoxLayout(area);
-  const int bracketHeight = std::clamp(42 * static_cast<int>(grid.size()), 42, 320);
-  row->addWidget(new MatrixBracket(true, bracketHeight, area));
-  auto* cells = new QGridLayout();
-  cells->setObjectName(QStringLiteral("matrixCells"));
-  cells->setSpacing(4);
-  for (size_t r = 0; r < grid.size(); ++r) {
-    for (qsizetype c = 0; c < grid[r].size(); ++c) {
-      auto* cell = new QLabel(grid[r][c], area);
-      cell->setAlignment(Qt::AlignCenter);
-      cell->setMinimumWidth(54);
-      cell->setFont(QFont(tokens.fontFamilyMono(), 13));
-      cells->addWidget(cell, static_cast<int>(r), static_cast<int>(c));
-    }
-  }
-  row->addLayout(cells);
-  row->addWidget(new MatrixBracket(false, bracketHeight, area));
-  scroll->setWidget(area);
-  layout->addWidget(scroll, 1);
+  layout->addWidget(cellsView(), 1);
 
   auto* actions = new ActionRow(this);
   actions->setObjectName(QStringLiteral("matrixActions"));
@@ -100,6 +78,71 @@ ExpandedMatrixDialog::ExpandedMatrixDialog(QString source, QString matrix, QWidg
   });
 }
 
+// The cells between their brackets, centred when they fit. The view draws the cells the model
+// gives it for the rows in view, whatever the matrix's size; every cell has the width of the widest
+// of the first rows', at least 54 px.
+QWidget* ExpandedMatrixDialog::cellsView() {
+  auto* area = new QWidget(this);
+  auto* rows = new QVBoxLayout(area);
+  rows->setContentsMargins(0, 0, 0, 0);
+  auto* row = new QHBoxLayout();
+  row->setSpacing(4);
+  auto* view = new QTableView(area);
+  view->setObjectName(QStringLiteral("matrixCells"));
+  view->setModel(m_cells);
+  view->setFont(QFont(AppTokens::current().fontFamilyMono(), 13));
+  view->setFrameShape(QFrame::NoFrame);
+  view->setShowGrid(false);
+  view->setWordWrap(false);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSelectionMode(QAbstractItemView::NoSelection);
+  // Tab moves on to the dialog's buttons; the arrows and page keys scroll the cells.
+  view->setTabKeyNavigation(false);
+  view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  view->horizontalHeader()->hide();
+  view->verticalHeader()->hide();
+  // Fixed sizes: the view never measures a row or a column it does not show.
+  const QFontMetrics metrics(view->font());
+  const int cellHeight = metrics.height() + 10;
+  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view->verticalHeader()->setMinimumSectionSize(1);
+  view->verticalHeader()->setDefaultSectionSize(cellHeight);
+  view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view->horizontalHeader()->setDefaultSectionSize(sampledCellWidth(metrics));
+  const MatrixRows& cells = m_cells->rows();
+  const qint64 gridWidth = qint64{view->horizontalHeader()->defaultSectionSize()} * cells.widestRow();
+  const qint64 gridHeight = qint64{cellHeight} * cells.rowCount();
+  view->setMaximumSize(static_cast<int>(std::min<qint64>(gridWidth, QWIDGETSIZE_MAX)),
+                       static_cast<int>(std::min<qint64>(gridHeight, QWIDGETSIZE_MAX)));
+  const int bracketHeight = static_cast<int>(std::clamp<qint64>(42 * cells.rowCount(), 42, 320));
+  row->addStretch(1);
+  row->addWidget(new MatrixBracket(true, bracketHeight, area), 0, Qt::AlignVCenter);
+  row->addWidget(view, 100);
+  row->addWidget(new MatrixBracket(false, bracketHeight, area), 0, Qt::AlignVCenter);
+  row->addStretch(1);
+  rows->addStretch(1);
+  rows->addLayout(row, 100);
+  rows->addStretch(1);
+  return area;
+}
+
+// The widest text of the first rows' cells, padded; a sample, so a wide cell further down is cut
+// with an ellipsis and shows whole in its tooltip.
+int ExpandedMatrixDialog::sampledCellWidth(const QFontMetrics& metrics) const {
+  constexpr qsizetype kSampledCells = 2000;
+  const MatrixRows& cells = m_cells->rows();
+  int widest = 0;
+  qsizetype sampled = 0;
+  for (qsizetype r = 0; r < cells.rowCount() && sampled < kSampledCells; ++r) {
+    for (const QString& cell : cells.cells(r)) {
+      widest = std::max(widest, metrics.horizontalAdvance(cell));
+      if (++sampled == kSampledCells) break;
+    }
+  }
+  return std::max(54, widest + 16);
+}
+
 QPointer<ExpandedMatrixDialog> ExpandedMatrixDialog::show(QWidget* context, const QString& source,
                                                           const QString& matrix,
                                                           const ShownSeparators& shown) {
@@ -119,7 +162,8 @@ void ExpandedMatrixDialog::close() {
 }
 
 QString ExpandedMatrixDialog::caption() const {
-  const QString shape = matrixShapeLabel(parseMatrixGrid(m_matrix));
+  const MatrixRows& cells = m_cells->rows();
+  const QString shape = matrixShapeLabel(cells.rowCount(), cells.firstRowCells());
   const QString source = m_source.trimmed();
   return source.isEmpty() ? shape : source + QStringLiteral(" • ") + shape;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QPointer>
 
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/features/matrix/matrix_grid_model.h"
 #include "kiv/app/features/matrix/matrix_texts.h"
 
 namespace kiv {
@@ -27,13 +29,18 @@ class ExpandedMatrixDialog : public DialogSurface {
   void copyCsv();
   // Closes the dialog: its barrier when it is shown in one.
   void close();
+  // The cells shown, taken in row by row as the view scrolls.
+  const MatrixGridModel& cells() const { return *m_cells; }
 
  private:
   void copy(const QString& text, const QString& toast);
+  QWidget* cellsView();
+  int sampledCellWidth(const QFontMetrics& metrics) const;
 
   QString m_source;
   QString m_matrix;
   ShownSeparators m_shown;
+  MatrixGridModel* m_cells;
 };
 
 }  // namespace kiv

@@ -6,27 +6,10 @@
 #include <string>
 
 #include "kiv/app/core/util/number_text.h"
+#include "kiv/app/features/matrix/matrix_rows.h"
 
 namespace kiv {
 namespace {
-
-// A comma between two digits belongs to a number, grouped ("1,000") or with a decimal comma ("1,5"):
-// the sheet writes ", " between elements.
-bool isNumberComma(const QString& row, qsizetype at) {
-  return at > 0 && at + 1 < row.size() && row[at - 1].isDigit() && row[at + 1].isDigit();
-}
-
-QStringList trimmedCells(const QString& row) {
-  QStringList cells;
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < row.size(); ++i) {
-    if (row[i] != u',' || isNumberComma(row, i)) continue;
-    cells << row.mid(start, i - start).trimmed();
-    start = i + 1;
-  }
-  cells << row.mid(start).trimmed();
-  return cells;
-}
 
 // A CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a line break.
 QString csvCell(const QString& cell) {
@@ -108,24 +91,18 @@ double cellOrZero(const MatrixGrid& cells, int row, int column) {
 }  // namespace
 
 MatrixGrid parseMatrixGrid(const QString& matrixText) {
-  const QString s = matrixText.trimmed();
-  if (s.size() < 2 || !s.startsWith(u'[') || !s.endsWith(u']')) return {QStringList{s}};
-  const QString inner = s.mid(1, s.size() - 2).trimmed();
-  if (inner.isEmpty()) return {};
+  const MatrixRows rows(matrixText);
   MatrixGrid grid;
-  if (inner.startsWith(u'[')) {
-    static const QRegularExpression row(QStringLiteral("\\[(.*?)\\]"));
-    for (const QRegularExpressionMatch& match : row.globalMatch(inner))
-      grid.push_back(trimmedCells(match.captured(1)));
-    if (!grid.empty()) return grid;
-  }
-  for (const QString& piece : inner.split(u';')) grid.push_back(trimmedCells(piece));
+  grid.reserve(static_cast<size_t>(rows.rowCount()));
+  for (qsizetype row = 0; row < rows.rowCount(); ++row) grid.push_back(rows.cells(row));
   return grid;
 }
 
 QString matrixShapeLabel(const MatrixGrid& grid) {
-  const qsizetype rows = static_cast<qsizetype>(grid.size());
-  const qsizetype columns = grid.empty() ? 0 : grid.front().size();
+  return matrixShapeLabel(static_cast<qsizetype>(grid.size()), grid.empty() ? 0 : grid.front().size());
+}
+
+QString matrixShapeLabel(qsizetype rows, qsizetype columns) {
   const QString r = QString::number(rows);
   const QString c = QString::number(columns);
   if (rows == 1) return QStringLiteral("1 × ") + c + QStringLiteral(" Row Vector");

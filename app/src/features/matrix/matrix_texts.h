@@ -18,6 +18,8 @@ using MatrixGrid = std::vector<QStringList>;
 MatrixGrid parseMatrixGrid(const QString& matrixText);
 // "1 × 3 Row Vector", "3 × 1 Column Vector", "2 × 2 Square Matrix", "2 × 3 Matrix".
 QString matrixShapeLabel(const MatrixGrid& grid);
+// The same from the row count and the first row's cells.
+QString matrixShapeLabel(qsizetype rows, qsizetype columns);
 
 // The separators the numbers of a matrix text were shown with.
 struct ShownSeparators {

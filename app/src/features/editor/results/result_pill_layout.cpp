@@ -37,6 +37,22 @@ QString elided(const QFont& font, const QString& text, double width) {
   return QFontMetricsF(font).elidedText(text, Qt::ElideRight, std::max(0.0, width));
 }
 
+// The start of a text that fills `room` (or the whole text when it fits), with its width: a result
+// of megabytes (a big matrix) is measured and elided by what the row can show, never shaped whole.
+struct ShownStart {
+  QString text;
+  double width = 0;
+};
+ShownStart shownStart(const QFont& font, const QString& text, double room) {
+  // Hardly any character is narrower than a pixel; should the start still fit, a longer one is tried.
+  for (qsizetype length = std::max<qsizetype>(64, static_cast<qsizetype>(room) + 1);; length *= 2) {
+    if (length >= text.size()) return {text, textWidth(font, text)};
+    QString start = text.left(length);
+    const double width = textWidth(font, start);
+    if (width >= room) return {std::move(start), width};
+  }
+}
+
 QRectF iconRect(double x, const QRectF& row, double size) {
   return QRectF(x, row.center().y() - size / 2, size, size);
 }
@@ -48,7 +64,8 @@ void layoutPlainResult(ResultPillLayout& layout, const SplitRow& row, const QRec
   const double iconsWidth = (matrix ? kGap + kSmallIconSize : 0) + kGap + kCopyIconSize;
   const double fixedWidth = 2 * kPadding + prefixWidth + iconsWidth;
   const double textRoom = std::max(0.0, rowRect.width() - fixedWidth);
-  const double resultWidth = std::min(textWidth(style.resultFont, row.result), textRoom);
+  const ShownStart shown = shownStart(style.resultFont, row.result, textRoom);
+  const double resultWidth = std::min(shown.width, textRoom);
   const double boxWidth = fixedWidth + resultWidth;
 
   layout.box = QRectF(rowRect.right() - boxWidth, rowRect.top(), boxWidth, row.rowHeight);
@@ -64,7 +81,7 @@ void layoutPlainResult(ResultPillLayout& layout, const SplitRow& row, const QRec
                           style.textMuted, std::nullopt});
   x += prefixWidth;
   layout.texts.push_back({QRectF(x, layout.box.top(), resultWidth, row.rowHeight),
-                          elided(style.resultFont, row.result, resultWidth), style.resultFont,
+                          elided(style.resultFont, shown.text, resultWidth), style.resultFont,
                           blendColors(style.accent, style.textPrimary, hover), std::nullopt});
   x += resultWidth + kGap;
   if (matrix) {

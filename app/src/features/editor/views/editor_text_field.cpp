@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextDocument>
@@ -180,13 +181,19 @@ QVariant EditorTextField::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void EditorTextField::showDocument(QTextDocument* document) {
-  document->setDefaultFont(font());
-  document->setDocumentMargin(0);
-  // A sheet reads left to right (see WorkspacePane). Stated on the document, the direction also
-  // spares every layout of a block a scan of its text for the first strong letter.
-  QTextOption option = document->defaultTextOption();
-  option.setTextDirection(Qt::LeftToRight);
-  document->setDefaultTextOption(option);
+  {
+    // Each of these reports the whole text as changed, which the text's listeners would read
+    // anew and colour block by block, seconds for a sheet of 300,000 lines; the text is the same,
+    // and the layout is told directly.
+    const QSignalBlocker quiet(document);
+    document->setDefaultFont(font());
+    document->setDocumentMargin(0);
+    // A sheet reads left to right (see WorkspacePane). Stated on the document, the direction also
+    // spares every layout of a block a scan of its text for the first strong letter.
+    QTextOption option = document->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    document->setDefaultTextOption(option);
+  }
   document->setUndoRedoEnabled(false);
   // The field lays its document out in rows of the grid; a document made for a plain-text view,
   // or not yet shown, gets that layout in place of its own. A document shown by another pane

@@ -275,10 +275,7 @@ void RowDocumentLayout::noteWidth(const QTextLayout& layout) const {
 
 void RowDocumentLayout::layoutAll() {
   QTextDocument* doc = document();
-  // Each character's widest advance in the font, upright, italic or bold: their sum bounds the
-  // width of a text however it is highlighted.
-  m_advances.reset(doc->defaultFont(), doc->defaultTextOption().tabStopDistance());
-  m_exactAdvances.reset(doc->defaultFont(), doc->defaultTextOption().tabStopDistance(), true);
+  measureCharacters();
   m_widest = 0;
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
     if (isLong(block)) {
@@ -612,7 +609,17 @@ bool RowDocumentLayout::isLong(const QTextBlock& block) const {
   return block.length() > kLongBlock && block.layout()->preeditAreaText().isEmpty();
 }
 
+// Each character's widest advance in the font, upright, italic or bold: their sum bounds the width
+// of a text however it is highlighted.
+void RowDocumentLayout::measureCharacters() const {
+  const QTextDocument* doc = document();
+  m_advances.reset(doc->defaultFont(), doc->defaultTextOption().tabStopDistance());
+  m_exactAdvances.reset(doc->defaultFont(), doc->defaultTextOption().tabStopDistance(), true);
+  m_charactersMeasured = true;
+}
+
 LongBlockRows::Breaking RowDocumentLayout::longBreaking() const {
+  if (!m_charactersMeasured) measureCharacters();
   // Where lines do not wrap, pieces of about a hundred characters are shaped at a time.
   constexpr double kPieceWidth = 1024;
   const bool wraps = wrapsLines();

@@ -96,6 +96,7 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   double asciiWidthBound(const QString& text) const;
   // How a long block is cut into pieces at the current width and wrapping.
   LongBlockRows::Breaking longBreaking() const;
+  void measureCharacters() const;
   // The long block's pieces, found anew when they are missing or do not fit its text.
   LongBlockRows& longRows(const QTextBlock& block) const;
   // Records the pieces' rows in the block map; true when their number changed.
@@ -139,10 +140,13 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   bool m_rowsReset = false;
   int m_documentLength = -1;
   // The widest advance each character takes in the document's font, upright, italic or bold.
-  CharacterAdvances m_advances;
+  mutable CharacterAdvances m_advances;
   // Each character's advance in the font as it is, which places the pieces of a long line that
   // does not wrap side by side.
-  CharacterAdvances m_exactAdvances;
+  mutable CharacterAdvances m_exactAdvances;
+  // Whether both were measured: a long line asked for before the first pass (the caret shown as
+  // the field takes its document) needs them to be cut into pieces, not shaped whole.
+  mutable bool m_charactersMeasured = false;
   mutable double m_widest = 0;
   mutable int m_layoutCount = 0;
   QSizeF m_reportedSize;
