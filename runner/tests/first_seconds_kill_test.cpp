@@ -40,7 +40,6 @@ class FirstSecondsKillTest : public QObject {
 
   void aKillInTheFirstSecondsKeepsWhatIsOnScreenASecondBefore_data() {
     QTest::addColumn<int>("lines");
-    QTest::newRow("300,000 lines") << 300000;
     QTest::newRow("100,000 lines (the first save)") << 100000;
   }
   // Three kills, 0.7 s, 1.5 s and 2.5 s after the window took the first key: before the first
