@@ -252,7 +252,13 @@ class Value : public PayloadReaders<Value> {
     // The entries exactly, row-major, when every one is known exactly (integers and fractions
     // written or computed exactly); `entries` then holds their nearest doubles. Shared, never changed.
     std::shared_ptr<const std::vector<mpq_class>> exact = nullptr;
-    // Equal shapes and entries; the exact entries too when both matrices have them.
+    // The entries as floats with all a Number keeps, row-major, when one of them keeps more than its
+    // double: a size past a double's range, the part of its value the double leaves out, or that it
+    // is unsure (exp(-1000) * [1, 2], eig of a float matrix); `entries` then holds their doubles.
+    // Null for a matrix whose every entry is its double. Shared, never changed.
+    std::shared_ptr<const std::vector<Number>> numbers = nullptr;
+    // Equal shapes and entries; the exact entries too when both matrices have them, and the sizes
+    // past a double's range when both keep them.
     bool operator==(const Matrix& other) const;
   };
   using Complex = ::kiv::Complex;

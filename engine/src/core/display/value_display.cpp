@@ -8,6 +8,7 @@
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/display/value_display_parts.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix_text.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
@@ -78,6 +79,31 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
 std::string number_text(const Value::Number& v, const EngineConfig& config) {
   if (v.is_wide()) return with_mark(format_wide_scientific(v, config));
   return float_result_text(v, config);
+}
+
+// An entry of a matrix that keeps its floats: wide, or marked where it is unsure and shows more
+// than it knows (in scientific notation, or digits a cancellation left unsure).
+std::string kept_entry_text(const Value::Number& x, const EngineConfig& config) {
+  if (x.is_wide()) {
+    std::string text = format_wide_scientific(x, config);
+    return x.inexact || !wide_shows_digits(x, config) ? with_mark(std::move(text)) : text;
+  }
+  if (!x.inexact || !std::isfinite(x.value)) return float_element_text(x.value, config);
+  if (std::fabs(x.value) >= kShortestDigitsLimit) return with_mark(format_scientific(x.value, config));
+  return float_result_text(x, config);
+}
+
+// A matrix whose entries keep their floats, written as matrix_to_text writes one of doubles.
+std::string kept_matrix_text(const Value::Matrix& m, const EngineConfig& config) {
+  const std::vector<Value::Number>& numbers = *m.numbers;
+  if (m.cols == 0 || numbers.empty()) return "[]";
+  std::string text = "[";
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) text += (i % m.cols == 0) ? "; " : ", ";
+    text += kept_entry_text(numbers[i], config);
+  }
+  text += ']';
+  return text;
 }
 
 // Whether a part of an inexact complex number writes more digits than a cancellation left it.
@@ -177,6 +203,7 @@ std::string format_value(const Value& value, const EngineConfig& config) {
       [&](const V::Plot3d& v) { return "plot3d " + v.label; },
       [&](const V::Matrix& v) {
         if (v.exact) return exact_matrix_to_text(static_cast<size_t>(v.cols), *v.exact, config);
+        if (v.numbers) return kept_matrix_text(v, config);
         return matrix_to_text(static_cast<size_t>(v.rows), static_cast<size_t>(v.cols), v.entries, config);
       },
       [&](const V::Complex& v) { return complex_value_text(v, config); },

@@ -13,6 +13,7 @@
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/matrix_arguments.h"
+#include "kiv/engine/evaluator/operators/kept_matrix_steps.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -175,6 +176,10 @@ EvalResult builtin_dot(const BuiltinCall& call) {
   if (matrix_is_vector(pair.a) && matrix_is_vector(pair.b)) {
     if (std::optional<Result<mpq_class>> exact = exact_matrix_dot(pair.a, pair.b))
       return exact_number_value(std::move(*exact));
+  }
+  if (std::optional<Result<Value::Number>> kept = kept_dot(pair.a, pair.b)) {
+    KIV_TRY(const Value::Number dot, std::move(*kept));
+    return Value(dot);
   }
   return number_value(matrix_dot(pair.a, pair.b));
 }
