@@ -57,8 +57,8 @@ size_t numbers_extreme_at(const std::vector<Value::Number>& numbers, bool larges
   size_t at = 0;
   for (size_t i = 1; i < numbers.size(); ++i) {
     if (is_nan_number(numbers[i])) continue;
-    const bool better = is_nan_number(numbers[at]) ||
-                        (largest ? numbers_in_order(numbers[at], numbers[i]) : numbers_in_order(numbers[i], numbers[at]));
+    const bool better = is_nan_number(numbers[at]) || (largest ? numbers_in_order(numbers[at], numbers[i])
+                                                               : numbers_in_order(numbers[i], numbers[at]));
     if (better) at = i;
   }
   return at;

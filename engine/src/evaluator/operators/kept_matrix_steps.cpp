@@ -95,7 +95,8 @@ std::optional<Result<Matrix>> kept_matrix_scalar_step(BinaryOp op, const Matrix&
 
 std::optional<Result<Value::Number>> kept_dot(const Matrix& a, const Matrix& b) {
   if (!matrix_keeps_numbers(a) && !matrix_keeps_numbers(b)) return std::nullopt;
-  if (!matrix_is_vector(a) || !matrix_is_vector(b) || a.entries.size() != b.entries.size()) return std::nullopt;
+  if (!matrix_is_vector(a) || !matrix_is_vector(b) || a.entries.size() != b.entries.size())
+    return std::nullopt;
   std::vector<Value::Number> terms;
   terms.reserve(a.entries.size());
   for (size_t i = 0; i < a.entries.size(); ++i) {

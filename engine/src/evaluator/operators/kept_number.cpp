@@ -8,7 +8,9 @@ namespace kiv {
 
 std::optional<Value::Number> kept_number(const Value& value) {
   if (const auto* n = value.get_if<Value::Number>()) return *n;
-  if (is_exact_number(value)) return exact_as_number(value).as<Value::Number>();
+  // A whole number's tail is exact; a fraction's would not be (1.1 is no sum of two doubles), so a
+  // fraction stands as its double, which a step beside a precise float reads as the decimal it shows.
+  if (value.is<Value::BigInteger>()) return exact_as_number(value).as<Value::Number>();
   if (const auto* share = value.get_if<Value::Percentage>()) {
     Result<Value::Number> part = float_step(WideOp::Div, share->number(), Value::Number{100});
     if (part.ok()) return *part;

@@ -136,9 +136,13 @@ bool float_beside_constant(BinaryOperands& ops) {
   Value* constant = is_float(ops.left) ? &ops.right : is_float(ops.right) ? &ops.left : nullptr;
   const auto* expr = constant ? constant->get_if<Value::Symbolic>() : nullptr;
   if (!expr) return false;
-  // A symbolic value that is a plain number ("0i" is 0) is that number, exact: the float keeps all
-  // it carries, as beside any exact number.
-  if (expr->kind() == SymKind::Rational) {
+  // A symbolic value that is a plain number ("0i" is 0) beside a float known to differ from its
+  // double is that exact number: the float keeps all it carries, as beside any exact number, and
+  // never becomes the exact value of its double.
+  const auto* number =
+      is_float(ops.left) ? ops.left.get_if<Value::Number>() : ops.right.get_if<Value::Number>();
+  if (expr->kind() == SymKind::Rational && number &&
+      (number->inexact || number->tail != 0 || number->is_wide())) {
     *constant = normalize_exact(*expr);
     return true;
   }
