@@ -192,12 +192,14 @@ class Value : public PayloadReaders<Value> {
     double tail = 0;
     bool inexact = false;
     uint8_t lost_digits = 0;
+    // The value past a double's exponent range, as a Number holds one ("exp(1000)%").
+    Number::Wide wide = {};
     // The value as written, as a float with all it keeps.
-    Number number() const { return Number{value, {}, tail, inexact, lost_digits}; }
+    Number number() const { return Number{value, wide, tail, inexact, lost_digits}; }
     static Percentage of(const Number& value) {
-      return Percentage{value.value, nullptr, value.tail, value.inexact, value.lost_digits};
+      return Percentage{value.value, nullptr, value.tail, value.inexact, value.lost_digits, value.wide};
     }
-    bool operator==(const Percentage& other) const { return value == other.value; }
+    bool operator==(const Percentage& other) const { return value == other.value && wide == other.wide; }
   };
   struct Bool {
     bool value = false;

@@ -47,6 +47,8 @@ std::string float_result_text(const Value::Number& v, const EngineConfig& config
 // floats is a float result.
 std::string percentage_text(const Value::Percentage& percentage, const EngineConfig& config) {
   if (percentage.exact) return format_exact_decimal(*percentage.exact, config) + "%";
+  if (percentage.number().is_wide())
+    return with_mark(format_wide_scientific(percentage.number(), config)) + "%";
   return float_result_text(percentage.number(), config) + "%";
 }
 

@@ -56,4 +56,12 @@ Result<Matrix> matrix_of_numbers(uint64_t rows, uint64_t cols, std::vector<Value
   return m;
 }
 
+Result<Matrix> matrix_marked_unsure(Result<Matrix> m) {
+  if (!m.ok() || m->exact || m->entries.empty()) return m;
+  std::vector<Value::Number> numbers = matrix_entry_numbers(*m);
+  for (Value::Number& x : numbers) x.inexact = true;
+  m->numbers = std::make_shared<const std::vector<Value::Number>>(std::move(numbers));
+  return m;
+}
+
 }  // namespace kiv

@@ -31,4 +31,8 @@ std::vector<Value::Number> matrix_entry_numbers(const Matrix& m);
 // by the element guard.
 Result<Matrix> matrix_of_numbers(uint64_t rows, uint64_t cols, std::vector<Value::Number> numbers);
 
+// A matrix computed by a float routine (eigenvalues by iteration) as one whose entries are unsure,
+// so that each is shown as a float result is; an exact matrix, or an error, as it is.
+Result<Matrix> matrix_marked_unsure(Result<Matrix> m);
+
 }  // namespace kiv

@@ -8,6 +8,7 @@
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
 #include "kiv/engine/core/matrix/matrix_exact.h"
+#include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
@@ -151,7 +152,7 @@ EvalResult builtin_rref(const BuiltinCall& call) {
 EvalResult builtin_eigenvalues(const BuiltinCall& call) {
   return matrix_or_number(
       call, "eigenvalues expects a square matrix",
-      [](const Matrix& m) { return matrix_value(matrix_eigenvalues(m)); },
+      [](const Matrix& m) { return matrix_value(matrix_marked_unsure(matrix_eigenvalues(m))); },
       [](double x) { return matrix_value(matrix_from_data(1, 1, {x})); });
 }
 
