@@ -220,12 +220,15 @@ Parsed amount_leaf(std::string unit, const NumberLiteral& number) {
     const Value::Number amount = number_of_rational(beyond->value());
     quantity.amount = amount.value;
     quantity.wide = amount.wide;
-  } else if (std::fabs(number.value) > kLargestWholeDouble && std::isfinite(number.value)) {
+  } else if (std::fabs(number.value) >= kLargestWholeDouble && std::isfinite(number.value)) {
     // A whole amount past 2^53 keeps the digits its double leaves out: 175954177335144268 km is
     // not 175954177335144256 km.
     std::optional<mpq_class> exact =
         number.big ? std::optional<mpq_class>(mpq_class(*number.big)) : parse_exact_decimal(number.text);
-    if (exact) quantity.tail = bigrat_to_double(mpq_class(*exact - bigrat_from_double(number.value)));
+    // Only where the two doubles hold it whole; a longer number stays a float amount, marked.
+    const bool whole = exact && exact->get_den() == 1;
+    const mpq_class rest = whole ? mpq_class(*exact - bigrat_from_double(number.value)) : mpq_class(0);
+    if (bigrat_from_double(bigrat_to_double(rest)) == rest) quantity.tail = bigrat_to_double(rest);
   }
   return literal_leaf(Value(std::move(quantity)));
 }

@@ -71,6 +71,15 @@ std::string with_unit(const std::string& amount, bool marked, const std::string&
 // ("(2^60 + 1) m"), so it is marked there as every float result is.
 std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) {
   const Value::Number amount = q.number();
+  // A typed whole amount whose double leaves out part of it (175954177335144268 km) shows the number
+  // typed, where whole amounts are written out in full (below 10^21).
+  constexpr double kWholeAmountsWrittenOut = 1e21;
+  if (!amount.inexact && amount.tail != 0 && std::fabs(amount.value) < kWholeAmountsWrittenOut) {
+    const mpq_class exact = bigrat_from_double(amount.value) + bigrat_from_double(amount.tail);
+    if (exact.get_den() == 1)
+      return exact_quantity_text(Value(Value::BigInteger(exact.get_num())), q.unit, config);
+    return exact_quantity_text(Value(Value::BigRational(exact)), q.unit, config);
+  }
   std::string text =
       amount.is_wide() ? format_wide_scientific(amount, config) : float_result_text(amount, config);
   const bool marked = amount.is_wide() ? !wide_shows_digits(amount, config) : take_mark(text);
