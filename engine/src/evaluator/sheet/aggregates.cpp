@@ -158,13 +158,14 @@ std::optional<EvalResult> grand_total_from_running(const Evaluator& ev) {
   running.catch_up(ev.lines);
   const RunningSum& sum =
       running.subtotals.count > 0 || running.subtotals.quantity ? running.subtotals : running.others;
-  if (sum.quantity) return std::nullopt;
+  // A sum past a double's range is walked again: the lines it rests on are read afresh.
+  if (sum.quantity || sum.sum.is_wide()) return std::nullopt;
   note_lines_to_start(ev);
   if (sum.count == 0)
     return EvalResult(EvalError::message("No subtotals or values to aggregate for grandtotal"));
   if (sum.failed) return EvalResult(*sum.failed);
   if (sum.exact.exact()) return EvalResult(exact_result(sum.exact.sum()));
-  return EvalResult(Value::number(sum.sum));
+  return EvalResult(Value(sum.sum));
 }
 
 }  // namespace
@@ -184,6 +185,8 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
                                     : "No numeric values to aggregate");
   }
   KIV_TRY(const Value::Number result, combine(kind, collected.numbers));
+  // An aggregate of amounts stays within a double's range, as the walk that converts them does.
+  if (collected.unit && result.is_wide()) return EvalError::Overflow{};
   return aggregate_value(kind, collected, result);
 }
 
