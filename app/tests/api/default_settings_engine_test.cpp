@@ -71,7 +71,7 @@ class DefaultSettingsEngineTest : public QObject {
     QTest::newRow("float") << "2^60 * exp(0.5)"
                            << "≈ 1,900,846,208,092,904,448";
     QTest::newRow("float matrix") << "[exp(40), 1]"
-                                  << "[2.3539e17, 1]";
+                                  << "[≈ 2.3539e17, 1]";
   }
   void wholeNumbersStayWhole() {
     QFETCH(QString, line);

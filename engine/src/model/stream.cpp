@@ -14,7 +14,8 @@ std::optional<Stream::Numeric> as_plain_numbers(const std::vector<Value>& values
   out.values.reserve(values.size());
   for (const auto& value : values) {
     const auto* number = value.get_if<Value::Number>();
-    if (!number) return std::nullopt;
+    // A value past a double's range keeps its size as a value of its own ((1 .. 3) * 1e-400).
+    if (!number || number->is_wide()) return std::nullopt;
     out.values.push_back(number->value);
   }
   return out;
@@ -28,7 +29,7 @@ std::optional<Stream::Numeric> as_same_unit_quantities(const std::vector<Value>&
   out.values.reserve(values.size());
   for (const auto& value : values) {
     const auto* quantity = value.get_if<Value::Quantity>();
-    if (!quantity || quantity->unit != first->unit) return std::nullopt;
+    if (!quantity || quantity->unit != first->unit || quantity->number().is_wide()) return std::nullopt;
     out.values.push_back(quantity->amount);
   }
   return out;

@@ -14,6 +14,11 @@ namespace kiv {
 
 bool Value::Matrix::operator==(const Matrix& other) const {
   if (rows != other.rows || cols != other.cols || entries != other.entries) return false;
+  if (numbers && other.numbers && numbers != other.numbers) {
+    for (size_t i = 0; i < numbers->size(); ++i) {
+      if ((*numbers)[i].wide != (*other.numbers)[i].wide) return false;
+    }
+  }
   return !exact || !other.exact || exact == other.exact || *exact == *other.exact;
 }
 

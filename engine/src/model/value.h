@@ -192,12 +192,14 @@ class Value : public PayloadReaders<Value> {
     double tail = 0;
     bool inexact = false;
     uint8_t lost_digits = 0;
+    // The value past a double's exponent range, as a Number holds one ("exp(1000)%").
+    Number::Wide wide = {};
     // The value as written, as a float with all it keeps.
-    Number number() const { return Number{value, {}, tail, inexact, lost_digits}; }
+    Number number() const { return Number{value, wide, tail, inexact, lost_digits}; }
     static Percentage of(const Number& value) {
-      return Percentage{value.value, nullptr, value.tail, value.inexact, value.lost_digits};
+      return Percentage{value.value, nullptr, value.tail, value.inexact, value.lost_digits, value.wide};
     }
-    bool operator==(const Percentage& other) const { return value == other.value; }
+    bool operator==(const Percentage& other) const { return value == other.value && wide == other.wide; }
   };
   struct Bool {
     bool value = false;
@@ -252,7 +254,13 @@ class Value : public PayloadReaders<Value> {
     // The entries exactly, row-major, when every one is known exactly (integers and fractions
     // written or computed exactly); `entries` then holds their nearest doubles. Shared, never changed.
     std::shared_ptr<const std::vector<mpq_class>> exact = nullptr;
-    // Equal shapes and entries; the exact entries too when both matrices have them.
+    // The entries as floats with all a Number keeps, row-major, when one of them keeps more than its
+    // double: a size past a double's range, the part of its value the double leaves out, or that it
+    // is unsure (exp(-1000) * [1, 2], eig of a float matrix); `entries` then holds their doubles.
+    // Null for a matrix whose every entry is its double. Shared, never changed.
+    std::shared_ptr<const std::vector<Number>> numbers = nullptr;
+    // Equal shapes and entries; the exact entries too when both matrices have them, and the sizes
+    // past a double's range when both keep them.
     bool operator==(const Matrix& other) const;
   };
   using Complex = ::kiv::Complex;

@@ -210,12 +210,24 @@ std::optional<Parsed> take_unit_fraction(Parser& p, const Token& numerator) {
 
 // A number written before its unit: the amount is a double, or past a double's range ("1e-400 km")
 // the float that keeps the value the digits write.
+// Every whole number up to here is a double.
+constexpr double kLargestWholeDouble = 9007199254740992.0;
+
 Parsed amount_leaf(std::string unit, const NumberLiteral& number) {
   Value::Quantity quantity{std::move(unit), number.value};
   if (auto beyond = exact_decimal_beyond_double(number.text, number.value); beyond && beyond->ok()) {
     const Value::Number amount = number_of_rational(beyond->value());
     quantity.amount = amount.value;
     quantity.wide = amount.wide;
+  } else if (std::fabs(number.value) >= kLargestWholeDouble && std::isfinite(number.value)) {
+    // A whole amount past 2^53 keeps the digits its double leaves out: 175954177335144268 km is
+    // not 175954177335144256 km.
+    std::optional<mpq_class> exact =
+        number.big ? std::optional<mpq_class>(mpq_class(*number.big)) : parse_exact_decimal(number.text);
+    // Only where the two doubles hold it whole; a longer number stays a float amount, marked.
+    const bool whole = exact && exact->get_den() == 1;
+    const mpq_class rest = whole ? mpq_class(*exact - bigrat_from_double(number.value)) : mpq_class(0);
+    if (bigrat_from_double(bigrat_to_double(rest)) == rest) quantity.tail = bigrat_to_double(rest);
   }
   return literal_leaf(Value(std::move(quantity)));
 }

@@ -30,7 +30,7 @@ TEST(Sums, OfArgumentsWithTheQuantityRule) {
       {"sum(1, \"a\", nosuchname)", "Evaluation error: sum expects numeric arguments"},
       {"sum(2 m, 3 kg)", "Cannot convert 'kg' (Mass) to 'm' (Length)"},
       {"total()", "Evaluation error: sum expects at least 1 argument"},
-      {"sum(1e308 * exp(0.5), 1e308)", "Mathematical overflow occurred"},
+      {"sum(1e308 * exp(0.5), 1e308)", "≈ 2.6487e308"},
       {"sum(1..5)", "15"},
   };
   expect_lines(cases);
@@ -169,7 +169,7 @@ TEST(MatrixFolds, OverEveryElement) {
       {"max([3, -1; 2, 5])", "5"},
       {"min([])", "Evaluation error: Cannot find min of empty matrix"},
       {"max([])", "Evaluation error: Cannot find max of empty matrix"},
-      {"sum([1e308 * exp(0.5), 1e308])", "Mathematical overflow occurred"},
+      {"sum([1e308 * exp(0.5), 1e308])", "≈ 2.6487e308"},
       {"min([3, 1], 2)", "Evaluation error: min expects numeric arguments"},
   };
   expect_lines(cases);

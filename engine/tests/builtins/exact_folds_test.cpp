@@ -33,7 +33,7 @@ TEST(ExactFolds, FloatsStayFloats) {
       {"sum(1e20 * exp(0.5), 1)", "≈ 164,872,127,070,012,801,024"},
       {"max(1/3, 0.25 * exp(0))", "≈ 0.3333"},
       {"avg(exp(0), 2)", "1.5"},
-      {"sum(1e308 * exp(0.5), 1e308)", "Mathematical overflow occurred"},
+      {"sum(1e308 * exp(0.5), 1e308)", "≈ 2.6487e308"},
       {"total(50%, 1)", "1.5"},
       {"acos(0.5 * exp(0))", "60"},
   };

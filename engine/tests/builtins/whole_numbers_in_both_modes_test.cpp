@@ -110,7 +110,7 @@ TEST(WholeNumbersInBothModes, MatrixBuiltinsKeepExactElements) {
       {"rank([2^60 + 1, 2^60 + 1; 1, 1])", "1"},
       // A small eigenvalue beside a large one keeps its digits.
       {"eigenvalues([2^60, 0; 0, 1])", "[1,152,921,504,606,846,976, 1]"},
-      {"eigenvalues([-(10^16), 1; 1, 1])", "[1, -1.0000e16]"},
+      {"eigenvalues([-(10^16), 1; 1, 1])", "[1, ≈ -1.0000e16]"},
       {"linsolve([1, 2; 2, 4], [1; 2])",
        "Evaluation error: Coefficient matrix A is singular; unique solution does not exist"},
       {"matrix(1, 2, 1/3)", "[1/3, 1/3]", "[\u2248 0.3333, \u2248 0.3333]"},
@@ -270,7 +270,7 @@ TEST(WholeNumbersInBothModes, FloatsShowOnlyTheDigitsTheyHold) {
       {"exp(40)", "≈ 235,385,266,837,020,000"},
       {"2^60 * exp(0.5)", "≈ 1,900,846,208,092,904,448"},
       {"exp(50)", "≈ 5.1847e21"},
-      {"[exp(40), 1]", "[2.3539e17, 1]"},
+      {"[exp(40), 1]", "[≈ 2.3539e17, 1]"},
       {"exp(30)", "≈ 10,686,474,581,524.463"},
       // A surd whose reading is a whole float is grouped as any whole float is, marked where cut.
       {"sqrt(10^16 + 1)", "\u221a10000000000000001", "≈ 100,000,000"},

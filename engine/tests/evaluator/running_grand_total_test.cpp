@@ -30,14 +30,14 @@ TEST(RunningGrandTotals, AQuantityAnywhereAboveFixesTheUnit) {
   });
 }
 
-TEST(RunningGrandTotals, AnOverflowStaysAnErrorBelowIt) {
+TEST(RunningGrandTotals, ASumPastADoublesRangeKeepsItsSizeBelowIt) {
   const DocumentEvaluation sheet = test::run_sheet(
       "1e308 * exp(0.5)\n1e308 * exp(0.5)\ngrand total\n1\ngrand total\n-1e308 * exp(0.5)\ngrand total");
   const std::vector<std::string> shown = test::shown_lines(sheet);
   ASSERT_EQ(shown.size(), 7u);
-  EXPECT_EQ(shown[2], "error: Mathematical overflow occurred");
-  EXPECT_EQ(shown[4], "error: Mathematical overflow occurred");
-  EXPECT_EQ(shown[6], "error: Mathematical overflow occurred");
+  EXPECT_EQ(shown[2], "≈ 3.2974e308");
+  EXPECT_EQ(shown[4], "≈ 3.2974e308");
+  EXPECT_EQ(shown[6], "≈ 1.6487e308");
 }
 
 }  // namespace

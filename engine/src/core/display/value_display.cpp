@@ -8,6 +8,7 @@
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/display/value_display_parts.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix_text.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
@@ -46,6 +47,8 @@ std::string float_result_text(const Value::Number& v, const EngineConfig& config
 // floats is a float result.
 std::string percentage_text(const Value::Percentage& percentage, const EngineConfig& config) {
   if (percentage.exact) return format_exact_decimal(*percentage.exact, config) + "%";
+  if (percentage.number().is_wide())
+    return with_mark(format_wide_scientific(percentage.number(), config)) + "%";
   return float_result_text(percentage.number(), config) + "%";
 }
 
@@ -68,6 +71,15 @@ std::string with_unit(const std::string& amount, bool marked, const std::string&
 // ("(2^60 + 1) m"), so it is marked there as every float result is.
 std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) {
   const Value::Number amount = q.number();
+  // A typed whole amount whose double leaves out part of it (175954177335144268 km) shows the number
+  // typed, where whole amounts are written out in full (below 10^21).
+  constexpr double kWholeAmountsWrittenOut = 1e21;
+  if (!amount.inexact && amount.tail != 0 && std::fabs(amount.value) < kWholeAmountsWrittenOut) {
+    const mpq_class exact = bigrat_from_double(amount.value) + bigrat_from_double(amount.tail);
+    if (exact.get_den() == 1)
+      return exact_quantity_text(Value(Value::BigInteger(exact.get_num())), q.unit, config);
+    return exact_quantity_text(Value(Value::BigRational(exact)), q.unit, config);
+  }
   std::string text =
       amount.is_wide() ? format_wide_scientific(amount, config) : float_result_text(amount, config);
   const bool marked = amount.is_wide() ? !wide_shows_digits(amount, config) : take_mark(text);
@@ -78,6 +90,31 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
 std::string number_text(const Value::Number& v, const EngineConfig& config) {
   if (v.is_wide()) return with_mark(format_wide_scientific(v, config));
   return float_result_text(v, config);
+}
+
+// An entry of a matrix that keeps its floats: wide, or marked where it is unsure and shows more
+// than it knows (in scientific notation, or digits a cancellation left unsure).
+std::string kept_entry_text(const Value::Number& x, const EngineConfig& config) {
+  if (x.is_wide()) {
+    std::string text = format_wide_scientific(x, config);
+    return x.inexact || !wide_shows_digits(x, config) ? with_mark(std::move(text)) : text;
+  }
+  if (!x.inexact || !std::isfinite(x.value)) return float_element_text(x.value, config);
+  if (std::fabs(x.value) >= kShortestDigitsLimit) return with_mark(format_scientific(x.value, config));
+  return float_result_text(x, config);
+}
+
+// A matrix whose entries keep their floats, written as matrix_to_text writes one of doubles.
+std::string kept_matrix_text(const Value::Matrix& m, const EngineConfig& config) {
+  const std::vector<Value::Number>& numbers = *m.numbers;
+  if (m.cols == 0 || numbers.empty()) return "[]";
+  std::string text = "[";
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    if (i > 0) text += (i % m.cols == 0) ? "; " : ", ";
+    text += kept_entry_text(numbers[i], config);
+  }
+  text += ']';
+  return text;
 }
 
 // Whether a part of an inexact complex number writes more digits than a cancellation left it.
@@ -177,6 +214,7 @@ std::string format_value(const Value& value, const EngineConfig& config) {
       [&](const V::Plot3d& v) { return "plot3d " + v.label; },
       [&](const V::Matrix& v) {
         if (v.exact) return exact_matrix_to_text(static_cast<size_t>(v.cols), *v.exact, config);
+        if (v.numbers) return kept_matrix_text(v, config);
         return matrix_to_text(static_cast<size_t>(v.rows), static_cast<size_t>(v.cols), v.entries, config);
       },
       [&](const V::Complex& v) { return complex_value_text(v, config); },

@@ -8,16 +8,11 @@
 #include "kiv/engine/model/engine_panic.h"
 
 namespace kiv {
-namespace {
-
-// A float matrix holds no exact entries: an element past 2^53, whose whole digits would look exact,
-// is written in scientific notation; one cut to the places is marked as a float result is.
+// An element past 2^53, whose whole digits would look exact, is written in scientific notation.
 std::string float_element_text(double x, const EngineConfig& config) {
   if (std::isfinite(x) && std::fabs(x) >= kShortestDigitsLimit) return format_scientific(x, config);
   return format_float_result(x, config);
 }
-
-}  // namespace
 
 std::string matrix_to_text(size_t rows, size_t cols, std::span<const double> data,
                            const EngineConfig& config) {

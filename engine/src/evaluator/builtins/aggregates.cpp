@@ -6,12 +6,15 @@
 
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
+#include "kiv/engine/evaluator/builtins/number_folds.h"
 #include "kiv/engine/evaluator/builtins/unit_fold.h"
-#include "kiv/engine/evaluator/builtins/wide_folds.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
+#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/evaluator/runtime/value_footprint.h"
 
 namespace kiv {
@@ -30,9 +33,17 @@ constexpr FoldTexts kMinTexts{"min expects numeric arguments",
 constexpr FoldTexts kMaxTexts{"max expects numeric arguments",
                               "Cannot compare unitless numbers and quantities together"};
 
-// A fold of a whole matrix as a number, or its error.
-EvalResult matrix_fold(Result<double> (*fold)(const Matrix&), const Value& m) {
-  KIV_TRY(double x, fold(m.as<Value::Matrix>()));
+// A fold of a whole matrix as a number, or its error: of the floats its entries keep where it keeps
+// them, else of its doubles.
+EvalResult matrix_fold(Result<double> (*fold)(const Matrix&),
+                       Result<Value::Number> (*kept_fold)(const std::vector<Value::Number>&),
+                       const Value& m) {
+  const auto& matrix = m.as<Value::Matrix>();
+  if (matrix_keeps_numbers(matrix) && !matrix.numbers->empty()) {
+    KIV_TRY(const Value::Number x, kept_fold(*matrix.numbers));
+    return Value(x);
+  }
+  KIV_TRY(double x, fold(matrix));
   return Value::number(x);
 }
 
@@ -43,14 +54,31 @@ const std::vector<mpq_class>* exact_elements(const Value& m) {
   return matrix.exact.get();
 }
 
-Result<double> add(double running, double x) {
-  return checked_add(running, x);
+// The float an argument of min or max reads: numbers, exact numbers and constants with a real value
+// (pi, √2), not every numeric view.
+std::optional<Value::Number> real_kept_number(const Value& value) {
+  if (!real_number(value)) return std::nullopt;
+  return kept_number(value);
 }
-Result<double> keep_smaller(double running, double x) {
-  return x < running ? x : running;
+
+Result<Value::Number> add(const Value::Number& running, const Value::Number& x) {
+  return numbers_add(running, x);
 }
-Result<double> keep_larger(double running, double x) {
-  return x > running ? x : running;
+Result<Value::Number> keep_extreme(const Value::Number& running, const Value::Number& x, bool largest) {
+  const std::vector<Value::Number> pair{running, x};
+  return pair[numbers_extreme_at(pair, largest)];
+}
+Result<Value::Number> kept_smallest(const std::vector<Value::Number>& numbers) {
+  return numbers[numbers_extreme_at(numbers, false)];
+}
+Result<Value::Number> kept_largest(const std::vector<Value::Number>& numbers) {
+  return numbers[numbers_extreme_at(numbers, true)];
+}
+Result<Value::Number> keep_smaller(const Value::Number& running, const Value::Number& x) {
+  return keep_extreme(running, x, false);
+}
+Result<Value::Number> keep_larger(const Value::Number& running, const Value::Number& x) {
+  return keep_extreme(running, x, true);
 }
 
 // The sum of the arguments and how many there were; the first may already be evaluated.
@@ -62,46 +90,22 @@ struct ArgumentSum {
 };
 
 Result<ArgumentSum> sum_arguments(const BuiltinCall& call, std::optional<Value> first, FoldTexts texts) {
-  ArgumentFold fold(call, texts, value_as_f64);
+  ArgumentFold fold(call, texts, kept_number);
   ExactSum exact;
-  std::vector<double> amounts;
+  std::vector<Value::Number> amounts;
   std::vector<Value> arguments;
   amounts.reserve(call.count());
   arguments.reserve(call.count());
   for (size_t i = 0; i < call.count(); ++i) {
     KIV_TRY(Value argument, argument_at(call, i, first));
-    KIV_TRY(double x, fold.amount(argument, i));
+    KIV_TRY(Value::Number x, fold.amount(argument, i));
     KIV_TRY(auto ok, exact.add(fold_exact_argument(argument)));
     (void)ok;
     amounts.push_back(x);
-    arguments.push_back(std::move(argument));
   }
   if (exact.exact()) return ArgumentSum{Value(), call.count(), exact.sum()};
-  if (auto wide = wide_sum(arguments)) {
-    KIV_TRY(Value total, std::move(*wide));
-    return ArgumentSum{std::move(total), call.count(), std::nullopt};
-  }
-  double total = 0;
-  for (double x : amounts) {
-    KIV_TRY(total, checked_add(total, x));
-  }
+  KIV_TRY(const Value::Number total, numbers_total(amounts));
   return ArgumentSum{fold.result(total), call.count(), std::nullopt};
-}
-
-// NaN sorts last, so that sorting stays a strict weak order.
-bool ascending(double a, double b) {
-  if (std::isnan(a)) return false;
-  if (std::isnan(b)) return true;
-  return a < b;
-}
-
-// The middle amount, or the mean of the two middle ones; `amounts` is not empty.
-Result<double> median_of_amounts(std::vector<double> amounts) {
-  std::sort(amounts.begin(), amounts.end(), ascending);
-  const size_t middle = amounts.size() / 2;
-  if (amounts.size() % 2 == 1) return amounts[middle];
-  KIV_TRY(double pair, checked_add(amounts[middle - 1], amounts[middle]));
-  return checked_div(pair, 2);
 }
 
 // The exact values of a stream's numeric elements when every one of them is exact; missing and
@@ -160,7 +164,7 @@ EvalResult stream_median(const Stream& stream, const BuiltinCall& call) {
   }
   KIV_TRY(StreamAmounts gathered, stream_amounts(stream, call));
   if (gathered.amounts.empty()) return Value::number(0);
-  KIV_TRY(double median, median_of_amounts(std::move(gathered.amounts)));
+  KIV_TRY(const Value::Number median, numbers_median(std::move(gathered.amounts)));
   return gathered.result(median);
 }
 
@@ -170,17 +174,19 @@ EvalResult matrix_median(const Value& m) {
   if (const auto* exact = exact_elements(m)) return exact_mean_result(exact_median(*exact));
   const auto& matrix = m.as<Value::Matrix>();
   if (matrix.entries.empty()) return Value::number(0);
-  KIV_TRY(double median, median_of_amounts(matrix.entries));
-  return Value::number(median);
+  KIV_TRY(const Value::Number median, numbers_median(matrix_entry_numbers(matrix)));
+  return Value(median);
 }
 
 EvalResult divide_total(const Value& total, double divisor) {
   if (const auto* quantity = total.get_if<Value::Quantity>()) {
-    KIV_TRY(double mean, checked_div(quantity->amount, divisor));
-    return Value(Value::Quantity{quantity->unit, mean});
+    KIV_TRY(const Value::Number mean,
+            tracked_float_step(BinaryOp::Div, quantity->number(), Value::Number{divisor}));
+    return Value(Value::Quantity::of(quantity->unit, mean));
   }
-  KIV_TRY(double mean, checked_div(total.as<Value::Number>().value, divisor));
-  return Value::number(mean);
+  KIV_TRY(const Value::Number mean,
+          tracked_float_step(BinaryOp::Div, total.as<Value::Number>(), Value::Number{divisor}));
+  return Value(mean);
 }
 
 // The mean of a stream is taken over the elements that were folded, so skipped elements do not
@@ -195,7 +201,7 @@ EvalResult stream_mean(const Stream& stream, const BuiltinCall& call) {
     KIV_TRY(mpq_class total, exact_total(*exact));
     return exact_mean_result(total / static_cast<unsigned long>(exact->size()));
   }
-  KIV_TRY(StreamFold fold, fold_stream(stream, 0, add, call));
+  KIV_TRY(StreamFold fold, fold_stream(stream, Value::Number{0}, add, call));
   if (fold.folded == 0) return Value::number(0);
   return divide_total(fold.result(), static_cast<double>(fold.folded));
 }
@@ -214,25 +220,40 @@ struct Extreme {
   bool largest;
   FoldTexts texts;
   Result<double> (*of_matrix)(const Matrix&);
+  Result<Value::Number> (*of_kept_matrix)(const std::vector<Value::Number>&);
 };
+
+bool any_wide(const std::vector<Value::Number>& numbers) {
+  return std::any_of(numbers.begin(), numbers.end(), [](const Value::Number& x) { return x.is_wide(); });
+}
+
+// A value chosen among plain arguments: an exact one as it was given where some argument lies past
+// a double's range (max(π, 10^400) is 10^400), else its float.
+Value chosen_argument(const Value& argument, const Value::Number& number, bool wide) {
+  if (wide && is_exact_number(argument)) return argument;
+  return Value(number);
+}
 
 EvalResult extreme_of_arguments(const BuiltinCall& call, const Extreme& extreme) {
   // Not every numeric view: numbers, exact numbers and constants with a real value (pi, √2).
-  ArgumentFold fold(call, extreme.texts, real_number);
+  ArgumentFold fold(call, extreme.texts, real_kept_number);
   ExactValues exact;
-  double running = extreme.start;
+  std::vector<Value::Number> numbers;
   std::vector<Value> arguments;
+  numbers.reserve(call.count());
   arguments.reserve(call.count());
   for (size_t i = 0; i < call.count(); ++i) {
     KIV_TRY(Value argument, call.arg(i));
-    KIV_TRY(double x, fold.amount(argument, i));
+    KIV_TRY(const Value::Number x, fold.amount(argument, i));
     exact.add(fold_exact_argument(argument));
-    KIV_TRY(running, extreme.keep(running, x));
+    numbers.push_back(x);
     arguments.push_back(std::move(argument));
   }
   if (exact.exact()) return exact_result(exact_extreme(exact.values(), extreme.largest));
-  if (auto wide = wide_extreme(arguments, extreme.largest)) return std::move(*wide);
-  return fold.result(running);
+  const size_t at = numbers_extreme_at(numbers, extreme.largest);
+  Value result = fold.result(numbers[at]);
+  if (result.is<Value::Quantity>()) return result;
+  return chosen_argument(arguments[at], numbers[at], any_wide(numbers));
 }
 
 // min and max: one argument is folded when it is a stream and returned as it is otherwise.
@@ -241,13 +262,14 @@ EvalResult extreme_of(const BuiltinCall& call, const Extreme& extreme) {
   KIV_TRY(Value only, fold_argument(call));
   if (only.is<Value::Matrix>()) {
     if (const auto* exact = exact_elements(only)) return exact_result(exact_extreme(*exact, extreme.largest));
-    return matrix_fold(extreme.of_matrix, only);
+    return matrix_fold(extreme.of_matrix, extreme.of_kept_matrix, only);
   }
   if (const auto* stream = only.get_if<Value::Stream>()) {
     if (auto exact = exact_stream_values(stream_of(*stream)); exact && !exact->empty()) {
       return exact_result(exact_extreme(*exact, extreme.largest));
     }
-    KIV_TRY(StreamFold fold, fold_stream(stream_of(*stream), extreme.start, extreme.keep, call));
+    KIV_TRY(StreamFold fold,
+            fold_stream(stream_of(*stream), Value::Number{extreme.start}, extreme.keep, call));
     return fold.result();
   }
   return only;
@@ -264,7 +286,7 @@ EvalResult builtin_sum(const BuiltinCall& call) {
         KIV_TRY(mpq_class total, exact_total(*exact));
         return exact_result(std::move(total));
       }
-      return matrix_fold(matrix_sum, only);
+      return matrix_fold(matrix_sum, numbers_total, only);
     }
     if (const auto* stream = only.get_if<Value::Stream>()) {
       if (auto whole = whole_stream_sum(stream_of(*stream))) return exact_result(std::move(whole->total));
@@ -272,7 +294,7 @@ EvalResult builtin_sum(const BuiltinCall& call) {
         KIV_TRY(mpq_class total, exact_total(*exact));
         return exact_result(std::move(total));
       }
-      KIV_TRY(StreamFold fold, fold_stream(stream_of(*stream), 0, add, call));
+      KIV_TRY(StreamFold fold, fold_stream(stream_of(*stream), Value::Number{0}, add, call));
       return fold.result();
     }
     first = std::move(only);
@@ -291,7 +313,7 @@ EvalResult builtin_avg(const BuiltinCall& call) {
         KIV_TRY(mpq_class total, exact_total(*exact));
         return exact_mean_result(total / static_cast<unsigned long>(exact->size()));
       }
-      return matrix_fold(matrix_mean, only);
+      return matrix_fold(matrix_mean, numbers_mean, only);
     }
     if (const auto* stream = only.get_if<Value::Stream>()) return stream_mean(stream_of(*stream), call);
     first = std::move(only);
@@ -309,31 +331,39 @@ EvalResult builtin_median(const BuiltinCall& call) {
     if (only.is<Value::Matrix>()) return matrix_median(only);
     first = std::move(only);
   }
-  ArgumentFold fold(call, kMedianTexts, value_as_f64);
+  ArgumentFold fold(call, kMedianTexts, kept_number);
   ExactValues exact;
-  std::vector<double> amounts;
+  std::vector<Value::Number> amounts;
   std::vector<Value> arguments;
   amounts.reserve(call.count());
   arguments.reserve(call.count());
   for (size_t i = 0; i < call.count(); ++i) {
     KIV_TRY(Value argument, argument_at(call, i, first));
-    KIV_TRY(double x, fold.amount(argument, i));
+    KIV_TRY(const Value::Number x, fold.amount(argument, i));
     exact.add(fold_exact_argument(argument));
     amounts.push_back(x);
     arguments.push_back(std::move(argument));
   }
   if (exact.exact()) return exact_mean_result(exact_median(std::move(exact).take()));
-  if (auto wide = wide_median(arguments)) return std::move(*wide);
-  KIV_TRY(double median, median_of_amounts(std::move(amounts)));
+  if (amounts.size() % 2 == 1 && !fold.result(amounts.front()).is<Value::Quantity>()) {
+    // An odd count's median is one of the arguments, chosen as min and max choose.
+    std::vector<size_t> order(amounts.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const size_t middle = order.size() / 2;
+    std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(middle), order.end(),
+                     [&](size_t a, size_t b) { return numbers_in_order(amounts[a], amounts[b]); });
+    return chosen_argument(arguments[order[middle]], amounts[order[middle]], any_wide(amounts));
+  }
+  KIV_TRY(const Value::Number median, numbers_median(std::move(amounts)));
   return fold.result(median);
 }
 
 EvalResult builtin_min(const BuiltinCall& call) {
-  return extreme_of(call, Extreme{keep_smaller, kInfinity, false, kMinTexts, matrix_min});
+  return extreme_of(call, Extreme{keep_smaller, kInfinity, false, kMinTexts, matrix_min, kept_smallest});
 }
 
 EvalResult builtin_max(const BuiltinCall& call) {
-  return extreme_of(call, Extreme{keep_larger, -kInfinity, true, kMaxTexts, matrix_max});
+  return extreme_of(call, Extreme{keep_larger, -kInfinity, true, kMaxTexts, matrix_max, kept_largest});
 }
 
 }  // namespace kiv

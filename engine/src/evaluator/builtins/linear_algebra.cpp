@@ -8,11 +8,13 @@
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
 #include "kiv/engine/core/matrix/matrix_exact.h"
+#include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/matrix_arguments.h"
+#include "kiv/engine/evaluator/operators/kept_matrix_steps.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -150,7 +152,7 @@ EvalResult builtin_rref(const BuiltinCall& call) {
 EvalResult builtin_eigenvalues(const BuiltinCall& call) {
   return matrix_or_number(
       call, "eigenvalues expects a square matrix",
-      [](const Matrix& m) { return matrix_value(matrix_eigenvalues(m)); },
+      [](const Matrix& m) { return matrix_value(matrix_marked_unsure(matrix_eigenvalues(m))); },
       [](double x) { return matrix_value(matrix_from_data(1, 1, {x})); });
 }
 
@@ -175,6 +177,10 @@ EvalResult builtin_dot(const BuiltinCall& call) {
   if (matrix_is_vector(pair.a) && matrix_is_vector(pair.b)) {
     if (std::optional<Result<mpq_class>> exact = exact_matrix_dot(pair.a, pair.b))
       return exact_number_value(std::move(*exact));
+  }
+  if (std::optional<Result<Value::Number>> kept = kept_dot(pair.a, pair.b)) {
+    KIV_TRY(const Value::Number dot, std::move(*kept));
+    return Value(dot);
   }
   return number_value(matrix_dot(pair.a, pair.b));
 }

@@ -2,31 +2,32 @@
 
 #include <utility>
 
-#include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/operators/kept_number.h"
 
 namespace kiv {
 namespace {
 
 // A quantity's amount in `unit`; the same unit text needs no conversion.
-Result<double> amount_in(const Value::Quantity& quantity, const std::string& unit, const BuiltinCall& call) {
-  if (quantity.unit == unit) return quantity.amount;
-  return scope_resolve(call.ev, quantity.amount, quantity.unit, unit);
+Result<Value::Number> amount_in(const Value::Quantity& quantity, const std::string& unit,
+                                const BuiltinCall& call) {
+  if (quantity.unit == unit) return quantity.number();
+  return scope_resolve_number(call.ev, quantity.number(), quantity.unit, unit);
 }
 
-Value value_with_unit(double amount, const std::optional<std::string>& unit) {
-  if (unit) return Value::Quantity{*unit, amount};
-  return Value::number(amount);
+Value value_with_unit(const Value::Number& amount, const std::optional<std::string>& unit) {
+  if (unit) return Value::Quantity::of(*unit, amount);
+  return Value(amount);
 }
 
 }  // namespace
 
-Result<double> ArgumentFold::amount(const Value& value, size_t index) {
+Result<Value::Number> ArgumentFold::amount(const Value& value, size_t index) {
   if (const auto* quantity = value.get_if<Value::Quantity>()) {
     if (unit_) return amount_in(*quantity, *unit_, call_);
     if (index > 0) return EvalError::message(texts_.mixed);
     unit_ = quantity->unit;
-    return quantity->amount;
+    return quantity->number();
   }
   const auto number = reader_(value);
   if (!number) return EvalError::message(texts_.not_numeric);
@@ -34,7 +35,7 @@ Result<double> ArgumentFold::amount(const Value& value, size_t index) {
   return *number;
 }
 
-Value ArgumentFold::result(double amount) const {
+Value ArgumentFold::result(const Value::Number& amount) const {
   return value_with_unit(amount, unit_);
 }
 
@@ -42,20 +43,21 @@ Value StreamFold::result() const {
   return value_with_unit(running, unit);
 }
 
-Result<StreamFold> fold_stream(const Stream& stream, double start, FoldStep step, const BuiltinCall& call) {
+Result<StreamFold> fold_stream(const Stream& stream, const Value::Number& start, FoldStep step,
+                               const BuiltinCall& call) {
   StreamFold fold{start, std::nullopt, 0};
   const uint64_t length = stream_len(stream);
   for (uint64_t i = 0; i < length; ++i) {
     std::optional<Value> element = stream_element(stream, i);
     if (!element) continue;
-    double x = 0;
+    Value::Number x;
     if (const auto* quantity = element->get_if<Value::Quantity>()) {
       if (!fold.unit) {
-        fold = StreamFold{quantity->amount, quantity->unit, 1};
+        fold = StreamFold{quantity->number(), quantity->unit, 1};
         continue;
       }
       KIV_TRY(x, amount_in(*quantity, *fold.unit, call));
-    } else if (auto view = value_as_f64(*element)) {
+    } else if (auto view = kept_number(*element)) {
       x = *view;
     } else {
       continue;
@@ -66,7 +68,7 @@ Result<StreamFold> fold_stream(const Stream& stream, double start, FoldStep step
   return fold;
 }
 
-Value StreamAmounts::result(double amount) const {
+Value StreamAmounts::result(const Value::Number& amount) const {
   return value_with_unit(amount, unit);
 }
 
@@ -80,12 +82,12 @@ Result<StreamAmounts> stream_amounts(const Stream& stream, const BuiltinCall& ca
       if (!gathered.unit) {
         gathered.amounts.clear();
         gathered.unit = quantity->unit;
-        gathered.amounts.push_back(quantity->amount);
+        gathered.amounts.push_back(quantity->number());
         continue;
       }
-      KIV_TRY(double x, amount_in(*quantity, *gathered.unit, call));
+      KIV_TRY(Value::Number x, amount_in(*quantity, *gathered.unit, call));
       gathered.amounts.push_back(x);
-    } else if (auto view = value_as_f64(*element)) {
+    } else if (auto view = kept_number(*element)) {
       gathered.amounts.push_back(*view);
     }
   }

@@ -17,7 +17,9 @@ struct FoldTexts {
   const char* mixed;        // "Cannot sum unitless numbers and quantities together"
 };
 
-using NumberReader = std::optional<double> (*)(const Value& value);
+// The float of an argument with all it keeps (kept_number, or a narrower reader); none for a value
+// the fold does not take.
+using NumberReader = std::optional<Value::Number> (*)(const Value& value);
 
 // The quantity rule over a list of arguments: the first argument, when it is a quantity, fixes the
 // unit and every later quantity is converted into it; numbers and quantities do not mix.
@@ -27,9 +29,9 @@ class ArgumentFold {
       : call_(call), texts_(texts), reader_(reader) {}
 
   // The amount that argument `index` (already evaluated) contributes, in the fold's unit.
-  Result<double> amount(const Value& value, size_t index);
+  Result<Value::Number> amount(const Value& value, size_t index);
   // A Number, or a Quantity in the first quantity's unit.
-  Value result(double amount) const;
+  Value result(const Value::Number& amount) const;
 
  private:
   const BuiltinCall& call_;
@@ -40,26 +42,27 @@ class ArgumentFold {
 
 // The running value of a fold over the elements of one stream.
 struct StreamFold {
-  double running = 0;
+  Value::Number running{0};
   std::optional<std::string> unit;
   uint64_t folded = 0;  // elements that went into `running`
 
   Value result() const;
 };
 
-using FoldStep = Result<double> (*)(double running, double x);
+using FoldStep = Result<Value::Number> (*)(const Value::Number& running, const Value::Number& x);
 
 // Folds a stream's elements in order with `step`, starting from `start`. Missing and non-numeric
 // elements are skipped; there is no mixing error: the first quantity fixes the unit and restarts
 // the fold at its own amount, dropping what came before it.
-Result<StreamFold> fold_stream(const Stream& stream, double start, FoldStep step, const BuiltinCall& call);
+Result<StreamFold> fold_stream(const Stream& stream, const Value::Number& start, FoldStep step,
+                               const BuiltinCall& call);
 
 // The numeric amounts of one stream's elements, read as fold_stream reads them.
 struct StreamAmounts {
-  std::vector<double> amounts;
+  std::vector<Value::Number> amounts;
   std::optional<std::string> unit;
 
-  Value result(double amount) const;
+  Value result(const Value::Number& amount) const;
 };
 
 Result<StreamAmounts> stream_amounts(const Stream& stream, const BuiltinCall& call);

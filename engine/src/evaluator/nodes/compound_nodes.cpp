@@ -9,8 +9,10 @@
 
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_exact.h"
+#include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/stream.h"
 
@@ -127,6 +129,9 @@ EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
   // The elements exactly, while every one is an exact number.
   std::vector<mpq_class> exact;
   bool all_exact = true;
+  // The elements as floats with all they keep, while one of them keeps more than its double.
+  std::vector<Value::Number> kept;
+  bool keeps = false;
   for (const auto& row : node.rows) {
     std::vector<double> numbers;
     numbers.reserve(row.size());
@@ -139,6 +144,9 @@ EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
       numbers.push_back(*x);
       all_exact = all_exact && is_exact_number(value);
       if (all_exact) exact.push_back(exact_to_rational(value));
+      const std::optional<Value::Number> number = kept_number(value);
+      kept.push_back(number ? *number : Value::Number{*x});
+      keeps = keeps || keeps_more_than_double(kept.back());
     }
     rows.push_back(std::move(numbers));
   }
@@ -152,6 +160,10 @@ EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
       KIV_TRY(Matrix exact_matrix, std::move(*kept));
       return Value(std::move(exact_matrix));
     }
+  }
+  if (keeps && rectangular) {
+    KIV_TRY(Matrix kept_matrix, matrix_of_numbers(row_count, col_count, std::move(kept)));
+    return Value(std::move(kept_matrix));
   }
   KIV_TRY(Matrix m, matrix_from_rows(std::move(rows)));
   return Value(std::move(m));

@@ -210,30 +210,40 @@ uint8_t digits_lost_in_precise_sum(const Value::Number& x, const Value::Number& 
   return static_cast<uint8_t>(lost);
 }
 
+// a - q·b for q the quotient a / b truncated toward zero: the remainder with the sign of a.
+mpq_class truncated_remainder(const mpq_class& a, const mpq_class& b) {
+  const mpq_class quotient = a / b;
+  mpz_class whole;
+  mpz_tdiv_q(whole.get_mpz_t(), quotient.get_num_mpz_t(), quotient.get_den_mpz_t());
+  return a - mpq_class(whole) * b;
+}
+
 // A step where a float carries the part of its value its double leaves out, done with that part:
-// exp(36.428) - 6614231431412456 is 0.654…, where the doubles alone cancel to 0, and a product or
-// quotient keeps the part too (exp(36.428) km is exp(36.428) · 1 km). None for another operator,
-// where an operand is not known that precisely, or where the result is zero or leaves a double's
-// range.
+// exp(36.428) - 6614231431412456 is 0.654…, where the doubles alone cancel to 0, a remainder is
+// taken of the value (exp(40) mod 7 is 0.4079…), and a product or quotient keeps the part too (exp(36.428) km
+// is exp(36.428) · 1 km). None for another operator, where an operand is not known that precisely, or where
+// the result is zero or leaves a double's range.
 std::optional<Value::Number> precise_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
-  const bool basic = op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mul || op == BinaryOp::Div;
+  const bool basic = op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mul ||
+                     op == BinaryOp::Div || op == BinaryOp::Mod;
   if (!basic || (x.tail == 0 && y.tail == 0)) return std::nullopt;
   if (!known_precisely(x) || !known_precisely(y)) return std::nullopt;
   const mpq_class a = bigrat_from_double(x.value) + bigrat_from_double(x.tail);
   const mpq_class b = bigrat_from_double(y.value) + bigrat_from_double(y.tail);
-  if (op == BinaryOp::Div && sgn(b) == 0) return std::nullopt;
+  if ((op == BinaryOp::Div || op == BinaryOp::Mod) && sgn(b) == 0) return std::nullopt;
   mpq_class exact;
   switch (op) {
     case BinaryOp::Add: exact = a + b; break;
     case BinaryOp::Sub: exact = a - b; break;
     case BinaryOp::Mul: exact = a * b; break;
+    case BinaryOp::Mod: exact = truncated_remainder(a, b); break;
     default: exact = a / b; break;
   }
   Value::Number r{bigrat_to_double(exact)};
   if (r.value == 0 || leaves_double_range(r.value)) return std::nullopt;
   r.tail = bigrat_to_double(mpq_class(exact - bigrat_from_double(r.value)));
   r.inexact = true;
-  if (op == BinaryOp::Add || op == BinaryOp::Sub) {
+  if (op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mod) {
     r.lost_digits = digits_lost_in_precise_sum(x, y, r.value);
   } else {
     r.lost_digits = std::max(x.inexact ? x.lost_digits : 0, y.inexact ? y.lost_digits : 0);

@@ -12,6 +12,7 @@
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
+#include "kiv/engine/evaluator/operators/kept_matrix_steps.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/model/big_convert.h"
 
@@ -53,6 +54,7 @@ Result<Matrix> two_matrix_result(BinaryOp op, const Value& left, const Value& ri
   const Matrix& a = left.as<Value::Matrix>();
   const Matrix& b = right.as<Value::Matrix>();
   if (std::optional<Result<Matrix>> exact = exact_two_matrix_result(op, a, b)) return std::move(*exact);
+  if (std::optional<Result<Matrix>> kept = kept_matrices_step(op, a, b)) return std::move(*kept);
   switch (op) {
     case BinaryOp::Add: return matrix_add(a, b);
     case BinaryOp::Sub: return matrix_sub(a, b);
@@ -72,6 +74,9 @@ int64_t saturated_exponent(double x) {
 }
 
 Result<Matrix> matrix_number_result(BinaryOp op, const Matrix& m, const Value& right) {
+  if (op != BinaryOp::Pow) {
+    if (auto kept = kept_matrix_scalar_step(op, m, right.as<Value::Number>(), true)) return std::move(*kept);
+  }
   const double x = right.as<Value::Number>().value;
   switch (op) {
     case BinaryOp::Add: return matrix_add_scalar(m, x);
@@ -82,7 +87,9 @@ Result<Matrix> matrix_number_result(BinaryOp op, const Matrix& m, const Value& r
   }
 }
 
-Result<Matrix> number_matrix_result(BinaryOp op, double x, const Matrix& m) {
+Result<Matrix> number_matrix_result(BinaryOp op, const Value::Number& number, const Matrix& m) {
+  if (auto kept = kept_matrix_scalar_step(op, m, number, false)) return std::move(*kept);
+  const double x = number.value;
   switch (op) {
     case BinaryOp::Add: return matrix_add_scalar(m, x);
     case BinaryOp::Sub: return scalar_sub_matrix(m, x);
@@ -97,7 +104,7 @@ EvalResult matrix_arithmetic(BinaryOp op, const Value& left, const Value& right)
   Result<Matrix> result = [&]() -> Result<Matrix> {
     if (left.is<Value::Matrix>() && right.is<Value::Matrix>()) return two_matrix_result(op, left, right);
     if (left.is<Value::Matrix>()) return matrix_number_result(op, left.as<Value::Matrix>(), right);
-    return number_matrix_result(op, left.as<Value::Number>().value, right.as<Value::Matrix>());
+    return number_matrix_result(op, left.as<Value::Number>(), right.as<Value::Matrix>());
   }();
   if (!result) return std::move(result).error();
   return Value(std::move(result).value());

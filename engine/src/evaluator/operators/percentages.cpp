@@ -104,12 +104,11 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
   return StageOutcome::declined();
 }
 
-// A percentage of floats divided by a number, as sure as both; a quotient past a double's range is
-// refused by the double division.
+// A percentage of floats divided by a number, as sure as both, past a double's range too.
 StageOutcome percentage_over(const Value::Percentage& percent, const Value::Number& divisor) {
-  if (!divisor.is_wide() && divisor.value != 0) {
+  if (divisor.is_wide() || divisor.value != 0) {
     const Result<Value::Number> r = tracked_float_step(BinaryOp::Div, percent.number(), divisor);
-    if (r.ok() && !r->is_wide() && std::isfinite(r->value)) return Value(Value::Percentage::of(*r));
+    if (r.ok() && (r->is_wide() || std::isfinite(r->value))) return Value(Value::Percentage::of(*r));
   }
   KIV_TRY(const double r, checked_div(percent.value, divisor.value));
   return Value(Value::Percentage{r});
@@ -187,7 +186,6 @@ StageOutcome two_percentages(BinaryOperands& ops) {
                                                           : mpq_class(*left.exact - *right.exact)));
   }
   KIV_TRY(const Value::Number r, tracked_float_step(ops.op, left.number(), right.number()));
-  if (r.is_wide()) return EvalError::Overflow{};
   return Value(Value::Percentage::of(r));
 }
 

@@ -9,6 +9,7 @@
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/comparisons.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
+#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/units/unit_algebra.h"
 
@@ -25,9 +26,10 @@ struct PlainNumber {
 std::optional<PlainNumber> plain_number(const Value& v) {
   if (const auto* n = v.get_if<Value::Number>()) return PlainNumber{"unitless number", true, *n};
   const char* word = v.is<Value::BigInteger>() ? "BigInt" : v.is<Value::BigRational>() ? "rational" : nullptr;
-  const std::optional<Value::Number> number = word ? value_as_number(v) : std::nullopt;
+  const std::optional<Value::Number> number = word ? kept_number(v) : std::nullopt;
   if (!number) return std::nullopt;
-  // An exact number scales an amount as the decimal it writes does ("10 EUR * 1.1" is 11 EUR).
+  // An exact number scales an amount as the number it is ("10 EUR * 1.1" is 11 EUR, and
+  // 175954177335144268 km keeps its last digits).
   return PlainNumber{word, false, *number};
 }
 

@@ -135,7 +135,18 @@ bool float_beside_constant(BinaryOperands& ops) {
   const auto is_float = [](const Value& v) { return v.is<Value::Number>() || v.is<Value::Scientific>(); };
   Value* constant = is_float(ops.left) ? &ops.right : is_float(ops.right) ? &ops.left : nullptr;
   const auto* expr = constant ? constant->get_if<Value::Symbolic>() : nullptr;
-  if (!expr || !is_named_constant(*expr)) return false;
+  if (!expr) return false;
+  // A symbolic value that is a plain number ("0i" is 0) beside a float known to differ from its
+  // double is that exact number: the float keeps all it carries, as beside any exact number, and
+  // never becomes the exact value of its double.
+  const auto* number =
+      is_float(ops.left) ? ops.left.get_if<Value::Number>() : ops.right.get_if<Value::Number>();
+  if (expr->kind() == SymKind::Rational && number &&
+      (number->inexact || number->tail != 0 || number->is_wide())) {
+    *constant = normalize_exact(*expr);
+    return true;
+  }
+  if (!is_named_constant(*expr)) return false;
   if (replace_by_number(*constant)) return true;
   Result<Complex> z = sym_eval_complex(*expr, "", Complex{0, 0});
   if (!z.ok() || !std::isfinite(z->re) || !std::isfinite(z->im)) return false;

@@ -93,8 +93,7 @@ EvalResult number_as_percentage(const Value& operand) {
   if (operand.is<Value::Quantity>() || operand.is<Value::Percentage>())
     return EvalError::message("Expected a number before '%'");
   if (is_exact_number(operand)) return Value(exact_percentage(exact_to_rational(operand)));
-  if (const auto* number = operand.get_if<Value::Number>(); number && !number->is_wide())
-    return Value(Value::Percentage::of(*number));
+  if (const auto* number = operand.get_if<Value::Number>()) return Value(Value::Percentage::of(*number));
   const auto x = value_as_f64(operand);
   if (!x) return EvalError::message("Expected a number before '%'");
   return Value(Value::Percentage{*x});

@@ -9,7 +9,9 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
+#include "kiv/engine/evaluator/builtins/number_folds.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
+#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/evaluator/sheet/running_totals.h"
 #include "kiv/engine/model/unicode.h"
@@ -18,17 +20,13 @@
 namespace kiv {
 namespace {
 
-// The numbers an aggregate gathers, with the unit fixed by the first quantity met, and their exact
-// values while every one of them is exact.
+// The numbers an aggregate gathers, as floats with all they keep, with the unit fixed by the first
+// quantity met, and their exact values while every one of them is exact.
 struct Collected {
-  std::vector<double> numbers;
+  std::vector<Value::Number> numbers;
   std::vector<bool> percentages;  // which of the numbers came from a percentage
   std::optional<std::string> unit;
   ExactValues exact;
-  // The inexact floats among the numbers: the largest in magnitude and the most digits one lost.
-  bool inexact = false;
-  double largest_inexact = 0;
-  uint8_t most_lost_digits = 0;
 
   // A percentage is a share, not an amount: among lines that carry a unit it is no part of their
   // total (a bare number's total still counts it by its numeric view, 10 % as 0.1).
@@ -42,32 +40,21 @@ struct Collected {
   }
 };
 
-// Notes an inexact float or amount among the numbers.
-void note_inexact(double x, bool inexact, uint8_t lost_digits, Collected& into) {
-  if (!inexact) return;
-  into.inexact = true;
-  into.largest_inexact = std::max(into.largest_inexact, std::fabs(x));
-  into.most_lost_digits = std::max(into.most_lost_digits, lost_digits);
-}
-
 // Adds the number a line's value contributes, if any; a quantity is taken in the aggregate's unit.
 Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Collected& into) {
   if (const auto* q = value.get_if<Value::Quantity>()) {
-    note_inexact(q->amount, q->inexact, q->lost_digits, into);
     into.exact.add(std::nullopt);
     into.percentages.push_back(false);
-    if (!into.unit) {
+    if (!into.unit || q->unit == *into.unit) {
       into.unit = q->unit;
-      into.numbers.push_back(q->amount);
+      into.numbers.push_back(q->number());
       return std::monostate{};
     }
-    KIV_TRY(double amount, scope_resolve(ev, q->amount, q->unit, *into.unit));
+    KIV_TRY(const Value::Number amount, scope_resolve_number(ev, q->number(), q->unit, *into.unit));
     into.numbers.push_back(amount);
     return std::monostate{};
   }
-  if (auto x = value_as_f64(value)) {
-    if (const auto* number = value.get_if<Value::Number>())
-      note_inexact(number->value, number->inexact, number->lost_digits, into);
+  if (auto x = kept_number(value)) {
     into.exact.add(fold_exact_argument(value));
     into.numbers.push_back(*x);
     into.percentages.push_back(value.is<Value::Percentage>());
@@ -116,46 +103,18 @@ Result<Collected> collect_in_order(const Evaluator& ev, Keep keep) {
   return collected;
 }
 
-Result<double> checked_sum(const std::vector<double>& numbers) {
-  double sum = 0;
-  for (double x : numbers) {
-    KIV_TRY(sum, checked_add(sum, x));
-  }
-  return sum;
-}
-
-Result<double> median_of(std::vector<double> numbers) {
-  std::sort(numbers.begin(), numbers.end(), [](double a, double b) {
-    if (std::isnan(a) || std::isnan(b)) return !std::isnan(a) && std::isnan(b);
-    return a < b;
-  });
-  size_t n = numbers.size();
-  if (n % 2 == 1) return numbers[n / 2];
-  KIV_TRY(double pair, checked_add(numbers[n / 2 - 1], numbers[n / 2]));
-  return checked_div(pair, 2);
-}
-
-// min and max never choose a NaN.
-double extreme_of(const std::vector<double>& numbers, bool largest) {
-  double best = NAN;
-  for (double x : numbers) best = largest ? std::fmax(best, x) : std::fmin(best, x);
-  return best;
-}
-
-Result<double> combine(AggregateKind kind, const std::vector<double>& numbers) {
+// The numbers are not empty; min and max never choose a NaN.
+Result<Value::Number> combine(AggregateKind kind, const std::vector<Value::Number>& numbers) {
   switch (kind) {
     case AggregateKind::Sum:
-    case AggregateKind::GrandTotal: return checked_sum(numbers);
-    case AggregateKind::Average: {
-      KIV_TRY(double sum, checked_sum(numbers));
-      return checked_div(sum, static_cast<double>(numbers.size()));
-    }
-    case AggregateKind::Min: return extreme_of(numbers, false);
-    case AggregateKind::Max: return extreme_of(numbers, true);
-    case AggregateKind::Median: return median_of(numbers);
-    case AggregateKind::Count: return static_cast<double>(numbers.size());
+    case AggregateKind::GrandTotal: return numbers_total(numbers);
+    case AggregateKind::Average: return numbers_mean(numbers);
+    case AggregateKind::Min: return numbers[numbers_extreme_at(numbers, false)];
+    case AggregateKind::Max: return numbers[numbers_extreme_at(numbers, true)];
+    case AggregateKind::Median: return numbers_median(numbers);
+    case AggregateKind::Count: return Value::Number{static_cast<double>(numbers.size())};
   }
-  return checked_sum(numbers);
+  return numbers_total(numbers);
 }
 
 // The aggregate of exact values, kept exact; none for a count, which is a plain number.
@@ -180,17 +139,8 @@ std::optional<Result<Value>> exact_aggregate(AggregateKind kind, std::vector<mpq
   return std::nullopt;
 }
 
-// A float total of inexact floats is inexact, and a sum or mean loses what it cancelled.
-Value aggregate_value(AggregateKind kind, const Collected& collected, double result) {
-  Value::Number number{result};
-  if (collected.inexact && kind != AggregateKind::Count) {
-    const bool sums =
-        kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
-    number.inexact = true;
-    number.lost_digits =
-        sums ? digits_lost_in_sum(collected.largest_inexact, collected.most_lost_digits, result)
-             : collected.most_lost_digits;
-  }
+// A count is a plain number; any other aggregate is in the unit of the quantities, if any.
+Value aggregate_value(AggregateKind kind, const Collected& collected, const Value::Number& number) {
   if (collected.unit && kind != AggregateKind::Count) return Value::Quantity::of(*collected.unit, number);
   return number;
 }
@@ -208,13 +158,14 @@ std::optional<EvalResult> grand_total_from_running(const Evaluator& ev) {
   running.catch_up(ev.lines);
   const RunningSum& sum =
       running.subtotals.count > 0 || running.subtotals.quantity ? running.subtotals : running.others;
-  if (sum.quantity) return std::nullopt;
+  // A sum past a double's range is walked again: the lines it rests on are read afresh.
+  if (sum.quantity || sum.sum.is_wide()) return std::nullopt;
   note_lines_to_start(ev);
   if (sum.count == 0)
     return EvalResult(EvalError::message("No subtotals or values to aggregate for grandtotal"));
   if (sum.failed) return EvalResult(*sum.failed);
   if (sum.exact.exact()) return EvalResult(exact_result(sum.exact.sum()));
-  return EvalResult(Value::number(sum.sum));
+  return EvalResult(Value(sum.sum));
 }
 
 }  // namespace
@@ -233,7 +184,9 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
     return EvalError::message(grand ? "No subtotals or values to aggregate for grandtotal"
                                     : "No numeric values to aggregate");
   }
-  KIV_TRY(double result, combine(kind, collected.numbers));
+  KIV_TRY(const Value::Number result, combine(kind, collected.numbers));
+  // An aggregate of amounts stays within a double's range, as the walk that converts them does.
+  if (collected.unit && result.is_wide()) return EvalError::Overflow{};
   return aggregate_value(kind, collected, result);
 }
 

@@ -7,6 +7,7 @@
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
 #include "kiv/engine/evaluator/sheet/entries_above.h"
 #include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/model/value.h"
 
 namespace kiv {
 
@@ -14,7 +15,7 @@ struct LineEntry;
 
 // The sum of one kind of lines above, added up in document order as the lines go by.
 struct RunningSum {
-  double sum = 0;
+  Value::Number sum{0};             // the float sum, with all its floats keep, once a value was not exact
   ExactSum exact;                   // the same sum kept exact while every value added was exact
   size_t count = 0;                 // the values added
   bool quantity = false;            // a quantity took part: its unit is fixed and converted by a walk instead

@@ -1,0 +1,67 @@
+#include "kiv/engine/core/matrix/matrix_numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/model/big_convert.h"
+
+namespace kiv {
+namespace {
+
+// An exact entry as its nearest float; one its double does not hold carries the rest.
+Value::Number number_of_exact_entry(const mpq_class& q) {
+  Value::Number x = number_of_rational(q);
+  if (x.is_wide()) return x;
+  const mpq_class rest = q - bigrat_from_double(x.value);
+  if (sgn(rest) != 0) {
+    x.tail = bigrat_to_double(rest);
+    x.inexact = true;
+  }
+  return x;
+}
+
+}  // namespace
+
+bool keeps_more_than_double(const Value::Number& x) {
+  return x.is_wide() || x.tail != 0 || x.inexact;
+}
+
+Value::Number matrix_entry_number(const Matrix& m, size_t i) {
+  if (m.numbers) return (*m.numbers)[i];
+  if (m.exact && i < m.exact->size()) return number_of_exact_entry((*m.exact)[i]);
+  return Value::Number{m.entries[i]};
+}
+
+std::vector<Value::Number> matrix_entry_numbers(const Matrix& m) {
+  if (m.numbers) return *m.numbers;
+  std::vector<Value::Number> numbers;
+  numbers.reserve(m.entries.size());
+  for (size_t i = 0; i < m.entries.size(); ++i) numbers.push_back(matrix_entry_number(m, i));
+  return numbers;
+}
+
+Result<Matrix> matrix_of_numbers(uint64_t rows, uint64_t cols, std::vector<Value::Number> numbers) {
+  std::vector<double> doubles;
+  doubles.reserve(numbers.size());
+  for (const Value::Number& x : numbers) doubles.push_back(x.is_wide() ? 0.0 : x.value);
+  const bool keeps = std::any_of(numbers.begin(), numbers.end(), keeps_more_than_double);
+  KIV_TRY(Matrix m, matrix_from_data(rows, cols, std::move(doubles)));
+  if (!keeps || m.entries.empty()) return m;
+  // A wide entry's double is what code that reads only doubles sees: ±infinity, or ±0 below.
+  for (size_t i = 0; i < numbers.size(); ++i) m.entries[i] = numbers[i].value;
+  m.numbers = std::make_shared<const std::vector<Value::Number>>(std::move(numbers));
+  return m;
+}
+
+Result<Matrix> matrix_marked_unsure(Result<Matrix> m) {
+  if (!m.ok() || m->exact || m->entries.empty()) return m;
+  std::vector<Value::Number> numbers = matrix_entry_numbers(*m);
+  for (Value::Number& x : numbers) x.inexact = true;
+  m->numbers = std::make_shared<const std::vector<Value::Number>>(std::move(numbers));
+  return m;
+}
+
+}  // namespace kiv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "kiv/engine/core/matrix/matrix.h"
+
+namespace kiv {
+
+// A matrix's entries as the floats that keep all a Number keeps (Value::Matrix::numbers): a float
+// matrix keeps them only where one entry holds more than its double, so that the dense double
+// routines stay as they were for every other matrix.
+
+// Whether a float holds more than its double: a size past its range, a tail, or unsureness.
+bool keeps_more_than_double(const Value::Number& x);
+
+// Whether any entry of the matrix is held as such a float.
+inline bool matrix_keeps_numbers(const Matrix& m) {
+  return m.numbers != nullptr;
+}
+
+// Entry i (row-major, from 0) as a float: as kept, or the nearest float of an exact entry (with the
+// part its double leaves out), or its double.
+Value::Number matrix_entry_number(const Matrix& m, size_t i);
+
+// Every entry so.
+std::vector<Value::Number> matrix_entry_numbers(const Matrix& m);
+
+// A rows x cols matrix of floats, keeping them where one holds more than its double; the shape is
+// checked as matrix_from_data checks it, and a NaN or an infinity that is no wide value is refused
+// by the element guard.
+Result<Matrix> matrix_of_numbers(uint64_t rows, uint64_t cols, std::vector<Value::Number> numbers);
+
+// A matrix computed by a float routine (eigenvalues by iteration) as one whose entries are unsure,
+// so that each is shown as a float result is; an exact matrix, or an error, as it is.
+Result<Matrix> matrix_marked_unsure(Result<Matrix> m);
+
+}  // namespace kiv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/parser/ast/expr.h"
+
+namespace kiv {
+
+// Matrix arithmetic entry by entry through the steps every float takes (tracked_float_step), where
+// an operand keeps more than its doubles (Value::Matrix::numbers, or a scalar that is wide, unsure
+// or carries a tail): [exp(36.428), 1] - [6614231431412456, 1] is [0.654…, 0], and exp(-1000) *
+// [1, 2] is no [0, 0]. None where neither operand does, and where the double routine is to answer
+// instead (a shape it refuses with its own message, a division by zero, a product too large to
+// take step by step); those go on in doubles.
+
+// a + b, a - b, or the product a · b.
+std::optional<Result<Matrix>> kept_matrices_step(BinaryOp op, const Matrix& a, const Matrix& b);
+
+// m op x (or x op m where the scalar comes first) for + - * /.
+std::optional<Result<Matrix>> kept_matrix_scalar_step(BinaryOp op, const Matrix& m, const Value::Number& x,
+                                                      bool matrix_first);
+
+// The dot product of two vectors of the same length.
+std::optional<Result<Value::Number>> kept_dot(const Matrix& a, const Matrix& b);
+
+}  // namespace kiv
