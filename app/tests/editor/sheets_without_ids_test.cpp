@@ -11,8 +11,14 @@ QByteArray workspaceText(const QByteArray& idMember) {
   const auto sheet = [&](const char* title, const char* content) {
     return "{" + idMember + R"("title":")" + title + R"(","content":")" + content + R"(","cursorOffset":3})";
   };
-  return R"({"activeIndex":0,"pages":[)" + sheet("A", "one") + "," + sheet("B", "two") + R"(],"closedTabs":[)" +
-         sheet("C", "old") + "]}";
+  return R"({"activeIndex":0,"pages":[)" + sheet("A", "one") + "," + sheet("B", "two") +
+         R"(],"closedTabs":[)" + sheet("C", "old") + "]}";
+}
+
+// The workspace file of the harness holding workspaceText(idMember).
+bool writeWorkspace(DocumentHarness& h, const QByteArray& idMember) {
+  QFile file(h.workspaceFile());
+  return file.open(QIODevice::WriteOnly) && file.write(workspaceText(idMember)) > 0;
 }
 
 }  // namespace
@@ -33,15 +39,11 @@ class SheetsWithoutIdsTest : public QObject {
   void eachSheetKeepsItsOwnTextAndHistory() {
     QFETCH(QByteArray, idMember);
     DocumentHarness h;
-    QFile file(h.workspaceFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(workspaceText(idMember));
-    file.close();
+    QVERIFY(writeWorkspace(h, idMember));
     h.start();
 
-    QSet<QString> ids;
-    for (const kiv::ScratchpadPage& page : h.c().pages() + h.c().closedTabs()) ids.insert(page.id);
-    QCOMPARE(ids.size(), 3);
+    const QSet<QString> ids{h.c().pages().at(0).id, h.c().pages().at(1).id};
+    QCOMPARE(ids.size(), 2);
 
     h.type("1");
     h.advance(1000);
@@ -79,26 +81,23 @@ class SheetsWithoutIdsTest : public QObject {
   // The file as it was is kept aside before the first save, and the user is told.
   void theFileAsItWasIsKeptAndSaid_data() {
     QTest::addColumn<QByteArray>("idMember");
-    QTest::addColumn<int>("readInPart");
-    QTest::newRow("no id") << QByteArray() << 3;
-    QTest::newRow("number id") << QByteArray(R"("id":7,)") << 3;
-    QTest::newRow("the same id") << QByteArray(R"("id":"twin",)") << 2;
+    QTest::addColumn<QString>("readInPart");
+    QTest::newRow("no id") << QByteArray() << "3 sheets";
+    QTest::newRow("number id") << QByteArray(R"("id":7,)") << "3 sheets";
+    QTest::newRow("the same id") << QByteArray(R"("id":"twin",)") << "1 sheet";
   }
   void theFileAsItWasIsKeptAndSaid() {
     QFETCH(QByteArray, idMember);
-    QFETCH(int, readInPart);
+    QFETCH(QString, readInPart);
     DocumentHarness h;
-    QFile file(h.workspaceFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(workspaceText(idMember));
-    file.close();
+    QVERIFY(writeWorkspace(h, idMember));
     const std::optional<kiv::Workspace> loaded = h.storage->loadPages();
     QVERIFY(loaded);
     const QString copy = kiv::WorkspaceBackups::damagedCopyPath(h.workspaceFile(), h.clock.now());
     QVERIFY(QFileInfo::exists(copy));
     QCOMPARE(h.storage->takePendingNotice(),
              std::optional<QString>(
-                 QStringLiteral("Some details of %1 sheets could not be read and were reset. The file as it "
+                 QStringLiteral("Some details of %1 could not be read and were reset. The file as it "
                                 "was is kept as %2.")
                      .arg(readInPart)
                      .arg(QFileInfo(copy).fileName())));
@@ -112,6 +111,28 @@ class SheetsWithoutIdsTest : public QObject {
     QStringList ids;
     for (const kiv::ScratchpadPage& page : parsed.value()->workspace.pages) ids << page.id;
     QCOMPARE(ids, (QStringList{"a", "page_1000", "page_1000_2"}));
+  }
+
+  // A closed tab may carry the id of an open sheet: each keeps its own history, and restoring the
+  // tab gives it an id of its own.
+  void aClosedTabWithAnOpenSheetsIdKeepsItsOwnHistory() {
+    kiv::ScratchpadPage open(QStringLiteral("twin"), QStringLiteral("Open"), QStringLiteral("open2"));
+    open.undoStack = QStringList{QStringLiteral("open")};
+    kiv::ScratchpadPage closed(QStringLiteral("twin"), QStringLiteral("Closed"), QStringLiteral("closed2"));
+    closed.undoStack = QStringList{QStringLiteral("closed")};
+    DocumentHarness h;
+    h.storeWorkspace({open}, 0, {closed});
+    h.start();
+    h.c().undo();
+    QCOMPARE(h.text(), QStringLiteral("open"));
+    h.c().redo();
+    h.c().restoreClosedTab(nullptr);
+    QCOMPARE(h.text(), QStringLiteral("closed2"));
+    QVERIFY(h.c().activePage().id != QStringLiteral("twin"));
+    h.c().undo();
+    QCOMPARE(h.text(), QStringLiteral("closed"));
+    h.c().switchPage(0);
+    QCOMPARE(h.text(), QStringLiteral("open2"));
   }
 };
 
