@@ -87,8 +87,8 @@ HugeNumbersNulled nullHugeNumbers(const QByteArray& text) {
       const QByteArray string = text.mid(i + 1, std::max<qsizetype>(0, end - i - 2));
       out.text += text.mid(i, end - i);
       qsizetype next = end;
-      while (next < text.size() && (text[next] == ' ' || text[next] == '\n' || text[next] == '\r' ||
-                                    text[next] == '\t'))
+      while (next < text.size() &&
+             (text[next] == ' ' || text[next] == '\n' || text[next] == '\r' || text[next] == '\t'))
         ++next;
       if (next < text.size() && text[next] == ':') path.setKey(string);
       i = end;
