@@ -5,9 +5,12 @@
 namespace kiv {
 namespace {
 
+bool countsInTotals(const LineResultDto& line) {
+  return !line.is_comment && !line.is_blank && !line.is_error && !line.skip_in_totals && line.numeric_value;
+}
+
 std::optional<RationalBall> shareInTotals(const LineResultDto& line) {
-  if (line.is_comment || line.is_blank || line.is_error || line.skip_in_totals || !line.numeric_value)
-    return std::nullopt;
+  if (!countsInTotals(line)) return std::nullopt;
   return shownResultBall(QString::fromStdString(line.result), *line.numeric_value);
 }
 
@@ -16,7 +19,29 @@ ResultAggregates aggregatesOf(const RationalBall& sum, int count) {
   return {dividedBy(sum, count), count, sum};
 }
 
+// mantissa × 10^-decimals.
+mpq_class decimalSum(__int128 mantissa, int decimals) {
+  const bool negative = mantissa < 0;
+  const unsigned __int128 magnitude = negative ? -static_cast<unsigned __int128>(mantissa) : mantissa;
+  mpz_class whole(static_cast<unsigned long>(magnitude >> 64));
+  whole <<= 64;
+  whole += static_cast<unsigned long>(magnitude & ~uint64_t{0});
+  if (negative) whole = -whole;
+  mpz_class tens;
+  mpz_ui_pow_ui(tens.get_mpz_t(), 10, static_cast<unsigned long>(decimals));
+  mpq_class value(whole, tens);
+  value.canonicalize();
+  return value;
+}
+
 }  // namespace
+
+RunningAggregates::Share RunningAggregates::shareOf(const LineResultDto& line) {
+  if (!countsInTotals(line)) return std::monostate();
+  const QString shown = QString::fromStdString(line.result);
+  if (const std::optional<ShortDecimal> plain = shownShortDecimal(shown, *line.numeric_value)) return *plain;
+  return std::make_shared<const RationalBall>(shownResultBall(shown, *line.numeric_value));
+}
 
 ResultAggregates computeAggregates(const std::vector<LineResultDto>& lines) {
   int count = 0;
@@ -37,7 +62,7 @@ ResultAggregates RunningAggregates::reset(const std::vector<LineResultDto>& line
     Block block;
     const size_t end = std::min(lines.size(), first + kBlockLines);
     block.shares.reserve(end - first);
-    for (size_t i = first; i < end; ++i) block.shares.push_back(shareInTotals(lines[i]));
+    for (size_t i = first; i < end; ++i) block.shares.push_back(shareOf(lines[i]));
     m_blocks.push_back(std::move(block));
   }
   return total();
@@ -72,8 +97,7 @@ void RunningAggregates::replaceLines(const std::vector<LineResultDto>& lines,
       toRemove -= taken;
     }
     Block& block = m_blocks[b];
-    block.shares.insert(block.shares.begin() + static_cast<std::ptrdiff_t>(at), change.inserted,
-                        std::nullopt);
+    block.shares.insert(block.shares.begin() + static_cast<std::ptrdiff_t>(at), change.inserted, Share());
     block.stale = true;
     if (block.shares.size() > 2 * kBlockLines) {
       Block tail;
@@ -88,7 +112,7 @@ void RunningAggregates::replaceLines(const std::vector<LineResultDto>& lines,
   const auto read = [&](size_t line) {
     const auto [b, at] = find(line);
     if (b == m_blocks.size()) return;
-    m_blocks[b].shares[at] = shareInTotals(lines[line]);
+    m_blocks[b].shares[at] = shareOf(lines[line]);
     m_blocks[b].stale = true;
   };
   for (size_t i = change.spliceAt; i < change.spliceAt + change.inserted; ++i) read(i);
@@ -113,11 +137,21 @@ ResultAggregates RunningAggregates::total() {
     if (block.stale) {
       block.sum = RationalBall();
       block.count = 0;
-      for (const std::optional<RationalBall>& share : block.shares) {
-        if (!share) continue;
-        block.sum += *share;
+      // Short decimals are summed per count of decimals in 128 bits (a block's 512 mantissas of
+      // 18 digits stay far inside), and only those sums become rationals.
+      __int128 byDecimals[19] = {};
+      for (const Share& share : block.shares) {
+        if (const auto* plain = std::get_if<ShortDecimal>(&share)) {
+          byDecimals[plain->decimals] += plain->mantissa;
+        } else if (const auto* ball = std::get_if<std::shared_ptr<const RationalBall>>(&share)) {
+          block.sum += **ball;
+        } else {
+          continue;
+        }
         ++block.count;
       }
+      for (int decimals = 0; decimals < 19; ++decimals)
+        if (byDecimals[decimals] != 0) block.sum.mid += decimalSum(byDecimals[decimals], decimals);
       block.stale = false;
     }
     sum += block.sum;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
@@ -37,13 +39,18 @@ class RunningAggregates {
   ResultAggregates follow(const std::vector<LineResultDto>& lines, const ResultLinesChange& change);
 
  private:
+  // What one line adds: nothing when it does not count, a short decimal held in place (most
+  // lines), else its ball.
+  using Share = std::variant<std::monostate, ShortDecimal, std::shared_ptr<const RationalBall>>;
   struct Block {
-    std::vector<std::optional<RationalBall>> shares;  // what each line adds; none when it does not count
+    std::vector<Share> shares;
     RationalBall sum;
     int count = 0;
     bool stale = true;
   };
   static constexpr size_t kBlockLines = 512;
+
+  static Share shareOf(const LineResultDto& line);
 
   // The block that holds line `line`, and the line's place in it.
   std::pair<size_t, size_t> find(size_t line) const;

@@ -77,7 +77,8 @@ std::optional<ShownNumber> readShownNumber(const QString& text, QChar point) {
     } else if (c == point && !pointSeen && digits) {
       literal += '.';
       pointSeen = true;
-    } else if (isGroupSeparator(c) && !pointSeen && digits && at + 1 < text.size() && text[at + 1].isDigit()) {
+    } else if (isGroupSeparator(c) && !pointSeen && digits && at + 1 < text.size() &&
+               text[at + 1].isDigit()) {
       continue;
     } else {
       break;
@@ -95,7 +96,8 @@ std::optional<ShownNumber> readShownNumber(const QString& text, QChar point) {
   if (!digits || at != text.size()) return std::nullopt;
   std::optional<mpq_class> value = decimalLiteral(literal);
   if (!value) return std::nullopt;
-  return ShownNumber{std::move(*value), scaledByTen(mpq_class(1), exponent - static_cast<long>(fractionDigits))};
+  return ShownNumber{std::move(*value),
+                     scaledByTen(mpq_class(1), exponent - static_cast<long>(fractionDigits))};
 }
 
 // "-3/4", "1,234/5": two whole numbers with a "/" between them.
@@ -119,65 +121,6 @@ QString numberPart(const QString& text) {
   return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
-// The common result, a number alone in plain digits ("-1,234.5", "9007199254740993"), read without
-// big numbers: none for anything else, or where its digits do not give the double.
-std::optional<RationalBall> plainShownNumber(const QString& text, double value) {
-  qsizetype at = text.startsWith(u'-') ? 1 : 0;
-  const bool negative = at == 1;
-  uint64_t mantissa = 0;
-  int digits = 0;
-  int fraction = -1;  // digits after the point; -1 before it
-  for (; at < text.size(); ++at) {
-    const char16_t c = text[at].unicode();
-    if (c >= u'0' && c <= u'9') {
-      if (++digits > 18) return std::nullopt;
-      mantissa = mantissa * 10 + (c - u'0');
-      if (fraction >= 0) ++fraction;
-    } else if (c == u'.' && fraction < 0 && digits > 0) {
-      fraction = 0;
-    } else if (c == u',' && fraction < 0 && digits > 0) {
-      continue;  // a group separator; the double decides whether the reading holds
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digits == 0 || fraction == 0) return std::nullopt;
-  const int decimals = std::max(fraction, 0);
-  constexpr uint64_t kExactInDouble = uint64_t{1} << 53;
-  double read = static_cast<double>(mantissa);  // rounded to nearest
-  if (decimals > 0) {
-    if (mantissa > kExactInDouble) return std::nullopt;
-    static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
-                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-    read /= kTens[decimals];  // both exact, so the quotient is rounded once
-  }
-  if ((negative ? -read : read) != value) return std::nullopt;
-  static constexpr unsigned long kWholeTens[] = {1UL,
-                                                 10UL,
-                                                 100UL,
-                                                 1000UL,
-                                                 10000UL,
-                                                 100000UL,
-                                                 1000000UL,
-                                                 10000000UL,
-                                                 100000000UL,
-                                                 1000000000UL,
-                                                 10000000000UL,
-                                                 100000000000UL,
-                                                 1000000000000UL,
-                                                 10000000000000UL,
-                                                 100000000000000UL,
-                                                 1000000000000000UL,
-                                                 10000000000000000UL,
-                                                 100000000000000000UL,
-                                                 1000000000000000000UL};
-  mpq_class exact;
-  mpq_set_ui(exact.get_mpq_t(), mantissa, kWholeTens[decimals]);
-  if (decimals > 0) exact.canonicalize();
-  if (negative) mpq_neg(exact.get_mpq_t(), exact.get_mpq_t());
-  return RationalBall(std::move(exact), mpq_class(0));
-}
-
 }  // namespace
 
 RationalBall::RationalBall(double value) {
@@ -195,7 +138,8 @@ double RationalBall::nearest() const {
 namespace {
 
 // The value past every number that a sum, difference or product of a and b is, when it is one.
-std::optional<double> nonFiniteOf(const RationalBall& a, const RationalBall& b, double (*op)(double, double)) {
+std::optional<double> nonFiniteOf(const RationalBall& a, const RationalBall& b,
+                                  double (*op)(double, double)) {
   if (!a.nonFinite && !b.nonFinite) return std::nullopt;
   RationalBall result(op(a.nearest(), b.nearest()));
   return result.nonFinite ? result.nonFinite : std::optional<double>(std::nan(""));
@@ -318,10 +262,69 @@ std::optional<mpq_class> exactDouble(double value) {
   return mpq_class(value);
 }
 
+mpq_class ShortDecimal::value() const {
+  static constexpr unsigned long kWholeTens[] = {1UL,
+                                                 10UL,
+                                                 100UL,
+                                                 1000UL,
+                                                 10000UL,
+                                                 100000UL,
+                                                 1000000UL,
+                                                 10000000UL,
+                                                 100000000UL,
+                                                 1000000000UL,
+                                                 10000000000UL,
+                                                 100000000000UL,
+                                                 1000000000000UL,
+                                                 10000000000000UL,
+                                                 100000000000000UL,
+                                                 1000000000000000UL,
+                                                 10000000000000000UL,
+                                                 100000000000000000UL,
+                                                 1000000000000000000UL};
+  mpq_class exact;
+  mpq_set_si(exact.get_mpq_t(), static_cast<long>(mantissa), kWholeTens[decimals]);
+  if (decimals > 0) exact.canonicalize();
+  return exact;
+}
+
+std::optional<ShortDecimal> shownShortDecimal(const QString& shown, double value) {
+  const QString text = shown.trimmed();
+  qsizetype at = text.startsWith(u'-') ? 1 : 0;
+  const bool negative = at == 1;
+  uint64_t mantissa = 0;
+  int digits = 0;
+  int fraction = -1;  // digits after the point; -1 before it
+  for (; at < text.size(); ++at) {
+    const char16_t c = text[at].unicode();
+    if (c >= u'0' && c <= u'9') {
+      if (++digits > 18) return std::nullopt;
+      mantissa = mantissa * 10 + (c - u'0');
+      if (fraction >= 0) ++fraction;
+    } else if (c == u'.' && fraction < 0 && digits > 0) {
+      fraction = 0;
+    } else if (c != u',' || fraction >= 0 || digits == 0) {
+      return std::nullopt;  // a "," groups digits; the double decides whether the reading holds
+    }
+  }
+  if (digits == 0 || fraction == 0) return std::nullopt;
+  const int decimals = std::max(fraction, 0);
+  double read = static_cast<double>(mantissa);  // rounded to nearest
+  if (decimals > 0) {
+    if (mantissa > (uint64_t{1} << 53)) return std::nullopt;
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    read /= kTens[decimals];  // both exact, so the quotient is rounded once
+  }
+  if ((negative ? -read : read) != value) return std::nullopt;
+  const auto signedMantissa = static_cast<int64_t>(mantissa);
+  return ShortDecimal{negative ? -signedMantissa : signedMantissa, decimals};
+}
+
 RationalBall shownResultBall(const QString& shown, double value) {
   if (!std::isfinite(value)) return RationalBall(value);
   QString text = shown.trimmed();
-  if (std::optional<RationalBall> plain = plainShownNumber(text, value)) return *plain;
+  if (const std::optional<ShortDecimal> plain = shownShortDecimal(text, value)) return {plain->value(), 0};
   const bool marked = text.startsWith(QChar(0x2248));
   if (marked) text = text.mid(1).trimmed();
   // Fractions first: "1/2" is no decimal.
@@ -347,7 +350,8 @@ RationalBall shownResultBall(const QString& shown, double value) {
   // Its double, give or take a unit in its last place.
   int exponent = 0;
   std::frexp(value, &exponent);
-  const mpq_class unit = value == 0 ? mpq_class(0) : mpq_class(std::ldexp(1.0, std::max(exponent - 53, -1074)));
+  const mpq_class unit =
+      value == 0 ? mpq_class(0) : mpq_class(std::ldexp(1.0, std::max(exponent - 53, -1074)));
   return {*exact, unit};
 }
 

@@ -3,6 +3,7 @@
 #include <gmpxx.h>
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -47,6 +48,18 @@ double nearestDouble(const mpq_class& value);
 
 // The exact value of a double, none for NaN and the infinities.
 std::optional<mpq_class> exactDouble(double value);
+
+// A number of at most 18 digits, mantissa × 10^-decimals: what most results show, held small.
+struct ShortDecimal {
+  int64_t mantissa = 0;
+  int decimals = 0;
+
+  mpq_class value() const;
+};
+
+// The plain number a result shows ("-1,234.5", "9007199254740993": digits grouped by "," and a
+// "." point, at most 18 digits) when its digits give the double; none for any other text.
+std::optional<ShortDecimal> shownShortDecimal(const QString& shown, double value);
 
 // What a line's result is worth, from the text it is shown as and its nearest double: the number
 // the text spells (grouped in threes by any separator, with "." or "," as the decimal point, in
