@@ -52,21 +52,29 @@ class ExactTotalsTest : public QObject {
                                                        "-9 007 199 254 740 992,5|-9007199254740992"
                                                     << "0.5"
                                                     << "0.25";
-    QTest::newRow("decimals that doubles miss") << "0.1|0.1;0.2|0.2;-0.3|-0.3" << "0"
+    QTest::newRow("decimals that doubles miss") << "0.1|0.1;0.2|0.2;-0.3|-0.3"
+                                                << "0"
                                                 << "0";
-    QTest::newRow("fractions") << "1/3|0.3333333333333333;2/3|0.6666666666666666" << "1"
+    QTest::newRow("fractions") << "1/3|0.3333333333333333;2/3|0.6666666666666666"
+                               << "1"
                                << "0.5";
-    QTest::newRow("an amount") << "$1,234.50|1234.5;5 km|5" << "1,239.5"
+    QTest::newRow("an amount") << "$1,234.50|1234.5;5 km|5"
+                               << "1,239.5"
                                << "619.75";
-    QTest::newRow("big and exact") << "1,152,921,504,606,846,977|1152921504606846976;1|1" << "1.15e+18"
+    QTest::newRow("big and exact") << "1,152,921,504,606,846,977|1152921504606846976;1|1"
+                                   << "1.15e+18"
                                    << "5.76e+17";
-    QTest::newRow("an inexact line") << "\u2248 0.6541|0;2|2" << "\u2248 2.65"
+    QTest::newRow("an inexact line") << "\u2248 0.6541|0;2|2"
+                                     << "\u2248 2.65"
                                      << "\u2248 1.33";
-    QTest::newRow("a rounded display") << "0.3333|0.3333333333333333;1|1" << "\u2248 1.33"
+    QTest::newRow("a rounded display") << "0.3333|0.3333333333333333;1|1"
+                                       << "\u2248 1.33"
                                        << "\u2248 0.67";
-    QTest::newRow("unsure past its whole part") << "\u2248 1.2e3|1200;1|1" << "\u2248 1e+3"
+    QTest::newRow("unsure past its whole part") << "\u2248 1.2e3|1200;1|1"
+                                                << "\u2248 1e+3"
                                                 << "\u2248 6e+2";
-    QTest::newRow("an infinity") << "Infinity|inf;1|1" << "Infinity"
+    QTest::newRow("an infinity") << "Infinity|inf;1|1"
+                                 << "Infinity"
                                  << "Infinity";
   }
   void theStatusBarSumsWhatTheLinesShow() {
@@ -94,13 +102,17 @@ class ExactTotalsTest : public QObject {
                               << "- **Document Total (Sum):** `1152921504606846977.00`";
     QTest::newRow("past 10^21") << "1,180,591,620,717,411,303,424|1180591620717411303424;1|1"
                                 << "- **Document Total (Sum):** `1180591620717411303425.00`";
-    QTest::newRow("an inexact line") << "\u2248 0.6541|0;2|2" << "- **Document Total (Sum):** `\u2248 2.65`";
+    QTest::newRow("an inexact line") << "\u2248 0.6541|0;2|2"
+                                     << "- **Document Total (Sum):** `\u2248 2.65`";
   }
   void theMarkdownReportWritesTheExactTotal() {
     QFETCH(QString, lines);
     QFETCH(QString, total);
-    DocumentExportInput input{QStringLiteral("x"), {}, ScratchpadPage(QStringLiteral("p"), QStringLiteral("P"), QString()),
-                              std::nullopt, std::nullopt,
+    DocumentExportInput input{QStringLiteral("x"),
+                              {},
+                              ScratchpadPage(QStringLiteral("p"), QStringLiteral("P"), QString()),
+                              std::nullopt,
+                              std::nullopt,
                               LocalTimestamp::fromDateTime(QDateTime::currentDateTime())};
     for (const LineResultDto& line : shownLines(lines)) input.lines << line;
     const ResultAggregates totals = computeAggregates(shownLines(lines));

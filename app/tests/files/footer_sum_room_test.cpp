@@ -82,7 +82,8 @@ class FooterSumRoomTest : public QObject {
         QVERIFY2(painted == chip->value() || painted.endsWith(QChar(0x2026)), qPrintable(painted));
       }
     }
-    if (!whole) QVERIFY(avg->paintedValue().endsWith(QChar(0x2026)) || sum->paintedValue().endsWith(QChar(0x2026)));
+    if (!whole)
+      QVERIFY(avg->paintedValue().endsWith(QChar(0x2026)) || sum->paintedValue().endsWith(QChar(0x2026)));
   }
 
   void roomComingBackShowsEverythingAgain() {
@@ -98,7 +99,8 @@ class FooterSumRoomTest : public QObject {
       auto* chip = bar.findChild<TelemetryChip*>(QLatin1String(name));
       QCOMPARE(chip->width(), chip->sizeHint().width());
     }
-    QCOMPARE(bar.findChild<TelemetryChip*>(QStringLiteral("footer_fx"))->value(), QStringLiteral("Live (16 FX)"));
+    QCOMPARE(bar.findChild<TelemetryChip*>(QStringLiteral("footer_fx"))->value(),
+             QStringLiteral("Live (16 FX)"));
   }
 };
 
