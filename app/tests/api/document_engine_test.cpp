@@ -67,7 +67,7 @@ class DocumentEngineTest : public QObject {
     QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.at(0).result, std::string("7"));
     QVERIFY(h.c().pane(kiv::EditorPane::Main).result()->lines.at(1).is_comment);
     QCOMPARE(h.c().pane(kiv::EditorPane::Main).metrics()->comment_lines, uint64_t(1));
-    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sum, std::optional<double>(7));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sumDouble(), std::optional<double>(7));
   }
 
   void anEnginePanicIsShownAsAnEngineError() {

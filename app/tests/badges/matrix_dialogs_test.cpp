@@ -205,6 +205,45 @@ class MatrixDialogsTest : public QObject {
     QCOMPARE(builderNumberText(-INFINITY), QStringLiteral("-Infinity"));
   }
 
+  // The determinant and trace of cells that are decimal literals are exact: doubles lose the
+  // digits of a product past 2^53.
+  void theBuilderComputesExactly_data() {
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("det");
+    QTest::addColumn<QString>("trace");
+    QTest::newRow("products past 2^53")
+        << QStringList{"123456789, 987654321", "987654321, 123456789"} << "det = -960219479039780520"
+        << "tr = 246913578";
+    QTest::newRow("decimals") << QStringList{"0.1, 0.2", "0.3, 0.4"} << "det = -0.02"
+                              << "tr = 0.50";
+    QTest::newRow("three by three") << QStringList{"999999, 1, 2", "3, 999999, 5", "6, 7, 999999"}
+                                    << "det = 999996999953000121"
+                                    << "tr = 2999997";
+    QTest::newRow("exponents") << QStringList{"1e3, 2.5e-1", "4, -1e-2"} << "det = -11"
+                               << "tr = 999.99";
+    QTest::newRow("a word counts as 0") << QStringList{"x, 2", "3, 4"} << "det = -6"
+                                        << "";
+    QTest::newRow("past 10^21") << QStringList{"1e20, 0", "0, 1e20"} << "det = \u2248 1.000000000000000e+40"
+                                << "tr = 200000000000000000000";
+    QTest::newRow("an infinity keeps the double") << QStringList{"Infinity, 0", "0, 1"} << "det = Infinity"
+                                                  << "tr = Infinity";
+  }
+  void theBuilderComputesExactly() {
+    QFETCH(QStringList, rows);
+    QFETCH(QString, det);
+    QFETCH(QString, trace);
+    MatrixBuilderDialog dialog({}, {});
+    const qsizetype n = rows.size();
+    dialog.resizeGrid(static_cast<int>(n), static_cast<int>(n));
+    for (qsizetype r = 0; r < n; ++r) {
+      const QStringList cells = rows[r].split(QStringLiteral(", "));
+      for (qsizetype c = 0; c < n; ++c)
+        dialog.cell(static_cast<int>(r), static_cast<int>(c)).setText(cells[c]);
+    }
+    QCOMPARE(dialog.determinantText(), det);
+    QCOMPARE(dialog.traceText(), trace);
+  }
+
   void theBuilderOpensOnANamedIdentity() {
     MatrixBuilderDialog dialog({}, {});
     QCOMPARE(dialog.sheetText(), QStringLiteral("A = [1, 0; 0, 1]"));

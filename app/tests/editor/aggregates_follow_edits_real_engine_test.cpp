@@ -75,7 +75,7 @@ class AggregatesFollowEditsRealEngineTest : public QObject {
     h.startWithSheets({kFigures});
     kiv::PaneSession& session = h.c().pane(EditorPane::Main);
     QTRY_VERIFY_WITH_TIMEOUT(session.result() && !session.isEvaluating(), kiv::test::patienceMs());
-    QCOMPARE(session.aggregates(), (kiv::ResultAggregates{15.0, 5, 75.0}));
+    QCOMPARE(session.aggregates(), exactAggregates(75.0, 5));
 
     for (qsizetype i = 0; i < steps.size(); ++i) {
       makeStep(h, steps.at(i));
@@ -87,8 +87,7 @@ class AggregatesFollowEditsRealEngineTest : public QObject {
           kiv::test::builtEngineWholeAnswer(text, "aggregates_whole_" + std::to_string(i));
       QVERIFY2(session.aggregates() == kiv::computeAggregates(whole.lines), qPrintable(steps.at(i)));
     }
-    const kiv::ResultAggregates expected =
-        count == 0 ? kiv::ResultAggregates{} : kiv::ResultAggregates{sum / count, count, sum};
+    const kiv::ResultAggregates expected = exactAggregates(sum, count);
     QCOMPARE(session.aggregates(), expected);
   }
 };

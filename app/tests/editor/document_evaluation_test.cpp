@@ -34,7 +34,7 @@ class DocumentEvaluationTest : public QObject {
     h.startWithSheets({"1\n2", "5"}, 1);
     QCOMPARE(h.text(), QStringLiteral("5"));
     QCOMPARE(h.engine.calls.last().scope, QStringLiteral("page_b"));
-    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sum, std::optional<double>(5));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sumDouble(), std::optional<double>(5));
     QCOMPARE(h.c().pane(kiv::EditorPane::Main).metrics()->total_lines, uint64_t(1));
   }
 
@@ -47,7 +47,7 @@ class DocumentEvaluationTest : public QObject {
     QCOMPARE(h.engine.calls.size(), before + 1);
     QCOMPARE(h.engine.calls.last().text, QStringLiteral("12"));
     QCOMPARE(results.size(), 1);
-    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sum, std::optional<double>(12));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sumDouble(), std::optional<double>(12));
   }
 
   // A sheet whose last evaluation took 6 ms or more waits for the configured delay after the
@@ -268,7 +268,7 @@ class DocumentEvaluationTest : public QObject {
     h.type("2");
     QCOMPARE(h.c().engineError(), std::optional<QString>(QStringLiteral("Calculation engine error: boom")));
     QCOMPARE(h.c().pane(kiv::EditorPane::Main).result()->lines.at(0).result, std::string("1"));
-    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sum, std::optional<double>(1));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sumDouble(), std::optional<double>(1));
     h.engine.failure.reset();
     h.type("3");
     QCOMPARE(h.c().engineError(), std::nullopt);
@@ -445,7 +445,7 @@ class DocumentEvaluationTest : public QObject {
     cursor.insertText("\n2");
     QCOMPARE(h.text(), QStringLiteral("1\n2"));
     QCOMPARE(h.c().pane(kiv::EditorPane::Main).activeLine(), 1);
-    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sum, std::optional<double>(3));
+    QCOMPARE(h.c().pane(kiv::EditorPane::Main).aggregates().sumDouble(), std::optional<double>(3));
     QVERIFY(!h.c().pane(kiv::EditorPane::Main).editor().document()->isUndoAvailable());
   }
 };

@@ -123,20 +123,19 @@ class DocumentRealEngineTest : public QObject {
     QCOMPARE(metrics.calculated_lines, uint64_t(3));
     // The block total is left out of the totals; the error line and the comment count nothing.
     QCOMPARE(answerOf(*r.h.c().pane(kiv::EditorPane::Main).result(), 5), QStringLiteral("20"));
-    QCOMPARE(r.h.c().pane(kiv::EditorPane::Main).aggregates(), (kiv::ResultAggregates{15.0, 2, 30.0}));
+    QCOMPARE(r.h.c().pane(kiv::EditorPane::Main).aggregates(), exactAggregates(30.0, 2));
 
     QSignalSpy aggregates(&r.h.c().pane(kiv::EditorPane::Main), &kiv::PaneSession::aggregatesChanged);
     r.h.setCaret(10);
     r.h.type("5");  // "105"
     QCOMPARE(aggregates.size(), 1);
-    QCOMPARE(r.h.c().pane(kiv::EditorPane::Main).aggregates(), (kiv::ResultAggregates{62.5, 2, 125.0}));
+    QCOMPARE(r.h.c().pane(kiv::EditorPane::Main).aggregates(), exactAggregates(125.0, 2));
   }
 
   void aSheetWithoutNumbersHasNoTotals() {
     RealHarness r(m_theme.get());
     r.h.startWithSheets({"# only words\nname = \"Zoë\""});
-    QCOMPARE(r.h.c().pane(kiv::EditorPane::Main).aggregates(),
-             (kiv::ResultAggregates{std::nullopt, 0, std::nullopt}));
+    QCOMPARE(r.h.c().pane(kiv::EditorPane::Main).aggregates(), kiv::ResultAggregates{});
   }
 
   // A quick sheet is evaluated inside the keystroke; a slow one after the debounce that follows

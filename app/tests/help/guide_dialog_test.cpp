@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,6 +186,44 @@ class GuideDialogTest : public QObject {
     QCOMPARE(*std::min_element(heights.begin(), heights.end()),
              *std::max_element(heights.begin(), heights.end()));
     QVERIFY(heights.first() < 2 * dialog->fontMetrics().height() + 10);
+  }
+
+  // A search's results are reached and opened from the keyboard: Down or Tab from the field, Up
+  // and Down between the rows, Enter on a row or in the field (its first row).
+  void searchResultsOpenFromTheKeyboard_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("opened");  // the row whose page opens
+    QTest::newRow("Enter in the field") << QList<int>{Qt::Key_Return} << 0;
+    QTest::newRow("Down, Enter") << QList<int>{Qt::Key_Down, Qt::Key_Return} << 0;
+    QTest::newRow("Down, Down, Enter") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Enter} << 1;
+    QTest::newRow("Down, Down, Up, Space")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Space} << 0;
+    QTest::newRow("Tab, Enter") << QList<int>{Qt::Key_Tab, Qt::Key_Return} << 0;
+    QTest::newRow("Tab, Tab, Enter") << QList<int>{Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return} << 1;
+  }
+  void searchResultsOpenFromTheKeyboard() {
+    QFETCH(QList<int>, keys);
+    QFETCH(int, opened);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QPointer<GuideDialog> dialog = openDialog(QStringLiteral("three"));
+    dialog->searchField()->setFocus();
+    dialog->searchField()->setText(QStringLiteral("o"));
+    const QStringList found = dialog->sidebarSlugs();
+    QVERIFY2(found.size() >= 2, qPrintable(found.join(',')));
+    for (const int key : keys) {
+      QWidget* focused = QApplication::focusWidget();
+      QVERIFY(focused);
+      QTest::keyClick(focused, static_cast<Qt::Key>(key));
+    }
+    QTRY_COMPARE(dialog->currentSlug().value_or(""), found.at(opened));
+    // The search stays as it was, and a row opened from the list keeps the focus.
+    QCOMPARE(dialog->sidebarSlugs(), found);
+    if (keys.size() > 1) {
+      QWidget* focused = QApplication::focusWidget();
+      QVERIFY(focused && focused->objectName() == QLatin1String("guide_item"));
+      QCOMPARE(focused->property("slug").toString(), found.at(opened));
+    }
   }
 
   void escapeCloses() {

@@ -137,6 +137,23 @@ void addLanguageRows(const char* what) {
   QTest::addRow("%s, in French", what) << AppLanguage::french;
 }
 
+// Loads the settings file of that name from folder as at start-up.
+void loadDamagedSettingsFile(const QString& folder, const QString& name) {
+  if (name == QLatin1String("ui_prefs.json")) {
+    const QString path = QDir(folder).filePath(name);
+    UiPrefs prefs([path] { return std::optional<QString>(path); });
+    prefs.showLineNumbers();
+  } else if (name == QLatin1String("preferences.json")) {
+    PreferencesService compact(folder);
+    compact.writer = [](const QString&, const QByteArray&) {
+      return QtFuture::makeReadyFuture(WriteOutcome::success());
+    };
+    compact.load();
+  } else {
+    loadFullFile(folder);
+  }
+}
+
 }  // namespace
 
 // One damaged value in a settings file resets that value alone: every other key that reads is
@@ -209,9 +226,16 @@ class DamagedSettingsFilesTest : public QObject {
     QCOMPARE(aside.size(), 1);
     QCOMPARE(readBytes(dir.filePath(aside.first())), cut);
     QCOMPARE(loaded.writtenFull.size(), 1);
+    // The member the cut fell in is named as well.
+    const QString named =
+        language == AppLanguage::french
+            ? QStringLiteral(
+                  "Ces paramètres n'ont pas pu être lus et ont été réinitialisés : "
+                  "\"keybindings\". ")
+            : QStringLiteral("These settings could not be read and were reset: \"keybindings\". ");
     QCOMPARE(DataFileNotices::take(),
-             QStringList{
-                 brokenAfterNotice(language, QStringLiteral("\"copyFormatOnResultClick\""), aside.first())});
+             QStringList{named + brokenAfterNotice(language, QStringLiteral("\"copyFormatOnResultClick\""),
+                                                   aside.first())});
   }
 
   void aFileCutShortTakesTheCompactFileAfterTheCut() {
@@ -279,11 +303,13 @@ class DamagedSettingsFilesTest : public QObject {
     const QStringList aside = setAsideIn(dir.path(), QStringLiteral("ui_prefs.json"));
     QCOMPARE(aside.size(), 1);
     QCOMPARE(readBytes(dir.filePath(aside.first())), cut);
-    QCOMPARE(
-        DataFileNotices::take(),
-        QStringList{QStringLiteral("Your window preferences file is damaged after \"alwaysOnTop\"; the "
-                                   "preferences that follow it were reset. The file as it was is kept as ") +
-                    aside.first() + QLatin1Char('.')});
+    QCOMPARE(DataFileNotices::take(),
+             QStringList{
+                 QStringLiteral("These window preferences could not be read and were reset: "
+                                "\"recentFiles\". Your window preferences file is damaged after "
+                                "\"alwaysOnTop\"; the preferences that follow it were reset. The file as it "
+                                "was is kept as ") +
+                 aside.first() + QLatin1Char('.')});
   }
 
   void aWronglyTypedCompactKeyAloneIsReset_data() {
@@ -512,6 +538,165 @@ class DamagedSettingsFilesTest : public QObject {
                                     "damaged after \"themeId\";")
                               : QStringLiteral("Your theme preferences file is damaged after \"fontSize\";");
     QVERIFY2(notices.first().contains(cutAt), qPrintable(notices.first()));
+  }
+  // A key the full file does not name takes the window's own default, whatever the compact file
+  // holds for it (it writes every key of its own record, its defaults too); nothing was lost.
+  void aKeyTheFileDoesNotNameTakesTheWindowsDefault_data() {
+    QTest::addColumn<QByteArray>("full");
+    QTest::addColumn<QByteArray>("compact");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    const QByteArray compactDefaults = QByteArray::fromStdString(dumpCompact(userPreferencesToJson({})));
+    QTest::newRow("theme alone, compact defaults")
+        << QByteArray(R"({"themeId":"nord"})") << compactDefaults << "exactMode"
+        << "false";
+    QTest::newRow("theme alone, the theme kept")
+        << QByteArray(R"({"themeId":"nord"})") << compactDefaults << "themeId"
+        << "\"nord\"";
+    QTest::newRow("angle alone, places in the compact file")
+        << QByteArray(R"({"angleUnit":"rad"})") << QByteArray(R"({"decimalPrecision":9,"fontSize":20})")
+        << "decimalPrecision"
+        << "4";
+    QTest::newRow("grouping named by its text")
+        << QByteArray(R"({"thousandsSeparatorChar":"x"})") << QByteArray(R"({"thousandsSeparator":false})")
+        << "thousandsSeparatorChar"
+        << "\"\"";
+  }
+  void aKeyTheFileDoesNotNameTakesTheWindowsDefault() {
+    QFETCH(QByteArray, full);
+    QFETCH(QByteArray, compact);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    Interface ui(AppLanguage::english);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("editor_preferences.json")), full);
+    writeBytes(dir.filePath(QStringLiteral("preferences.json")), compact);
+
+    const Loaded loaded = loadFullFile(dir.path());
+
+    QCOMPARE(QString::fromStdString(loaded.preferences.toJson()[key.toStdString()].dump()), value);
+    const bool badValue = full.contains("\"x\"");
+    QCOMPARE(DataFileNotices::take().size(), badValue ? 1 : 0);
+  }
+
+  // A number too large for a double is that key's fault alone: the others are kept, and the
+  // notice names it. One too small reads as zero, as the JSON reader has always read it.
+  void aNumberTooLargeForADoubleResetsOnlyItsKey_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("decimalPrecision");
+    QTest::addColumn<QString>("rates");
+    QTest::newRow("places") << QByteArray(R"({"decimalPrecision": 1e400, "angleUnit": "rad"})")
+                            << "\"decimalPrecision\""
+                            << "4"
+                            << "{}";
+    QTest::newRow("negative, spaced out")
+        << QByteArray("{\"decimalPrecision\" :\n -2.5E+999 ,\"angleUnit\":\"rad\"}") << "\"decimalPrecision\""
+        << "4"
+        << "{}";
+    QTest::newRow("four hundred digits")
+        << QByteArray(R"({"angleUnit":"rad","decimalPrecision":)") + QByteArray(400, '7') + "}"
+        << "\"decimalPrecision\""
+        << "4"
+        << "{}";
+    QTest::newRow("a pinned rate")
+        << QByteArray(
+               R"({"angleUnit":"rad","decimalPrecision":9,"customRates":{"USD/MAD":1e400,"USD/EUR":0.5}})")
+        << "\"customRates.USD/MAD\""
+        << "9"
+        << R"({"USD/EUR":0.5})";
+    QTest::newRow("two at once") << QByteArray(
+                                        R"({"angleUnit":"rad","decimalPrecision":1e400,"fontSize":9e9999})")
+                                 << "\"decimalPrecision\", \"fontSize\""
+                                 << "4"
+                                 << "{}";
+    QTest::newRow("too small") << QByteArray(R"({"angleUnit":"rad","decimalPrecision":1e-400})") << ""
+                               << "0"
+                               << "{}";
+  }
+  void aNumberTooLargeForADoubleResetsOnlyItsKey() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, named);
+    QFETCH(QString, decimalPrecision);
+    QFETCH(QString, rates);
+    Interface ui(AppLanguage::english);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("editor_preferences.json")), file);
+
+    const Loaded loaded = loadFullFile(dir.path());
+
+    QCOMPARE(loaded.preferences.angleUnit, QStringLiteral("rad"));
+    const Json json = loaded.preferences.toJson();
+    QCOMPARE(QString::fromStdString(json["decimalPrecision"].dump()), decimalPrecision);
+    QCOMPARE(QString::fromStdString(json["customRates"].dump()), rates);
+    const QStringList aside = setAsideIn(dir.path(), QStringLiteral("editor_preferences.json"));
+    if (named.isEmpty()) {
+      QVERIFY(aside.isEmpty());
+      QVERIFY(DataFileNotices::take().isEmpty());
+      return;
+    }
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(dir.filePath(aside.first())), file);
+    QCOMPARE(DataFileNotices::take(), QStringList{badKeysNotice(AppLanguage::english, named, aside.first())});
+  }
+
+  // A file that breaks off inside a member's value (a map, a list, a text or a number) names that
+  // member, in each of the settings files, beside the place where it breaks off.
+  void aCutInsideAValueNamesItsKey_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("a pinned rate")
+        << "editor_preferences.json" << QByteArray(R"({"angleUnit": "rad", "customRates": {"USD/MAD": 1)")
+        << "These settings could not be read and were reset: \"customRates\". Your "
+           "settings file is damaged after \"angleUnit\"; the settings that follow it "
+           "were reset.";
+    QTest::newRow("after a whole rate")
+        << "editor_preferences.json" << QByteArray(R"({"angleUnit": "rad", "customRates": {"USD/MAD": 10,)")
+        << "These settings could not be read and were reset: \"customRates\". "
+           "Your settings file is damaged after \"angleUnit\"; the settings that "
+           "follow it were reset.";
+    QTest::newRow("a theme name")
+        << "preferences.json" << QByteArray(R"({"fontSize":14,"themeId":"no)")
+        << "These theme preferences could not be read and were reset: \"themeId\". "
+           "Your theme preferences file is damaged after \"fontSize\"; the preferences "
+           "that follow it were reset.";
+    QTest::newRow("the split")
+        << "ui_prefs.json" << QByteArray(R"({"showLineNumbers":false,"splitRatio": 0)")
+        << "These window preferences could not be read and were reset: \"splitRatio\". "
+           "Your window preferences file is damaged after \"showLineNumbers\"; the "
+           "preferences that follow it were reset.";
+    QTest::newRow("the split too large")
+        << "ui_prefs.json" << QByteArray(R"({"showLineNumbers":false,"splitRatio":1e400,"alwaysOnTop":true})")
+        << "These window preferences could not be read and were reset: \"splitRatio\".";
+  }
+  void aCutInsideAValueNamesItsKey() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, notice);
+    Interface ui(AppLanguage::english);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(name), bytes);
+
+    loadDamagedSettingsFile(dir.path(), name);
+
+    const QStringList aside = setAsideIn(dir.path(), name);
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(readBytes(dir.filePath(aside.first())), bytes);
+    QCOMPARE(DataFileNotices::take(), QStringList{notice + QStringLiteral(" The file as it was is kept as ") +
+                                                  aside.first() + QLatin1Char('.')});
+  }
+
+  void aWindowPreferenceTooLargeLeavesTheOthers() {
+    Interface ui(AppLanguage::english);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ui_prefs.json"));
+    writeBytes(path, R"({"showLineNumbers":false,"splitRatio":1e400,"alwaysOnTop":true})");
+    UiPrefs prefs([path] { return std::optional<QString>(path); });
+    QCOMPARE(prefs.showLineNumbers(), false);
+    QCOMPARE(prefs.alwaysOnTop(), true);
+    QCOMPARE(prefs.splitRatio(), std::optional<double>());
+    QCOMPARE(DataFileNotices::take().size(), 1);
   }
 };
 

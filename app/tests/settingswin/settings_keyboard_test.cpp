@@ -280,16 +280,16 @@ class SettingsKeyboardTest : public QObject {
         QVERIFY(tab->parentWidget()->rect().contains(tab->geometry()));
       }
     }
-    // Far too narrow for whole names: cut, with the whole name as the tooltip.
+    // Too narrow for one row of whole names: the names stay whole on more rows, each with its
+    // whole name as the tooltip.
     KeyboardRig w(440);
     QVERIFY(QTest::qWaitForWindowExposed(&w.host));
     QCoreApplication::processEvents();
-    bool anyCut = false;
     for (int i = 0; i < SettingsCenterDialog::kTabCount; ++i) {
-      anyCut = anyCut || w.tab(i)->text() != literalLabel(SettingsCenterDialog::tabLabel(i));
+      QCOMPARE(w.tab(i)->text(), literalLabel(SettingsCenterDialog::tabLabel(i)));
       QCOMPARE(w.tab(i)->toolTip(), SettingsCenterDialog::tabLabel(i));
     }
-    QVERIFY(anyCut);
+    QVERIFY(w.tab(SettingsCenterDialog::kTabCount - 1)->y() > w.tab(0)->y());
   }
 };
 

@@ -412,9 +412,8 @@ class SettingsLookTest : public QObject {
       return keys;
     };
     const QList<qint64> tinted = iconKeys();
-    const QString wideLabel = tab(2)->text();
     dialog.resize(420, 600);
-    QTRY_VERIFY(tab(2)->text() != wideLabel);  // the labels were cut to the narrower buttons
+    QTRY_VERIFY(tab(6)->y() > tab(0)->y());  // the tabs went onto more rows
     QCOMPARE(iconKeys(), tinted);
     rig.settings().setDecimalPrecision(6);
     QCOMPARE(iconKeys(), tinted);

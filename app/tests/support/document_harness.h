@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "kiv/app/core/document/document_controller.h"
+#include "kiv/app/core/document/result_aggregates.h"
 #include "kiv/app/core/document/scratchpad_storage.h"
 #include "kiv/app/core/functions/function_library_access.h"
 #include "kiv/app/core/services/ui_prefs.h"
@@ -88,6 +89,13 @@ class ScriptedEngine final : public ScriptedCalls {
   int64_t costMicros = 0;
   std::shared_ptr<int64_t> micros = std::make_shared<int64_t>(0);
 };
+
+// The aggregates of count lines that sum exactly to sum.
+inline kiv::ResultAggregates exactAggregates(double sum, int count) {
+  if (count == 0) return {};
+  const kiv::RationalBall total{mpq_class(sum), mpq_class(0)};
+  return {kiv::dividedBy(total, count), count, total};
+}
 
 // A saved-function library that reads "name(...) = ..." lines, for counting definitions.
 class DefinitionReadingLibrary final : public kiv::FunctionLibraryAccess {

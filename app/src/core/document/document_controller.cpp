@@ -137,11 +137,13 @@ void DocumentController::applyLoadedPages(const Workspace& workspace) {
   m_tabs.setActiveIndex(std::clamp(workspace.activeIndex, 0, m_tabs.count() - 1));
   for (const ScratchpadPage& page : workspace.pages) m_histories.install(page);
   // A closed tab is stored with its history as installed, so a history beyond the limits that an
-  // earlier version stored is not written again.
+  // earlier version stored is not written again. It is installed apart: a closed tab may carry the
+  // id of an open sheet, whose history it must not replace (restoring it gives it an id of its own).
   QList<ScratchpadPage> closed;
   for (const ScratchpadPage& page : workspace.closedTabs) {
-    m_histories.install(page);
-    closed.append(m_histories.withHistory(page));
+    UndoHistories apart;
+    apart.install(page);
+    closed.append(apart.withHistory(page));
   }
   m_tabs.setClosed(closed);
 

@@ -1,28 +1,36 @@
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
 #include "kiv/app/core/model/result_lines_change.h"
+#include "kiv/app/core/util/rational_ball.h"
 
 namespace kiv {
 
-// Sum and average of the numeric results of a sheet that count towards totals.
+// Sum and average of the numeric results of a sheet that count towards totals, each line worth
+// what its shown result spells (shownResultBall): exact where every line is, else a ball that
+// bounds the true value.
 struct ResultAggregates {
-  std::optional<double> avg;
+  std::optional<RationalBall> avg;
   int numericCount = 0;
-  std::optional<double> sum;
+  std::optional<RationalBall> sum;
+
+  // The nearest doubles, for the places that write a double.
+  std::optional<double> avgDouble() const { return avg ? std::optional(avg->nearest()) : std::nullopt; }
+  std::optional<double> sumDouble() const { return sum ? std::optional(sum->nearest()) : std::nullopt; }
   bool operator==(const ResultAggregates&) const = default;
 };
 
 // Comments, blank lines, errors, lines marked to skip totals and lines without a number do not count.
 ResultAggregates computeAggregates(const std::vector<LineResultDto>& lines);
 
-// The aggregates of a pane's result, kept as its lines change: each line's share and the running
-// sum and count after each line, so that an answer that changes a few lines sums again from the
-// first of them only (at the end of a sheet: that line alone) instead of reading every line's
-// record. The figures are those of computeAggregates, summed in the same order.
+// The aggregates of a pane's result, kept as its lines change: the lines' shares in blocks that
+// each keep their own sum, so that an answer that changes a few lines sums again only the blocks
+// they are in and the blocks' sums, whatever the length of the sheet.
 class RunningAggregates {
  public:
   // Every line read anew.
@@ -31,14 +39,26 @@ class RunningAggregates {
   ResultAggregates follow(const std::vector<LineResultDto>& lines, const ResultLinesChange& change);
 
  private:
-  // Sums again from line `from` on.
-  ResultAggregates sumFrom(size_t from);
+  // What one line adds: nothing when it does not count, a short decimal held in place (most
+  // lines), else its ball.
+  using Share = std::variant<std::monostate, ShortDecimal, std::shared_ptr<const RationalBall>>;
+  struct Block {
+    std::vector<Share> shares;
+    RationalBall sum;
+    int count = 0;
+    bool stale = true;
+  };
+  static constexpr size_t kBlockLines = 512;
 
-  // What each line adds to the sum; none when it does not count.
-  std::vector<std::optional<double>> m_shares;
-  // The sum and count of the lines up to and with each line.
-  std::vector<double> m_sums;
-  std::vector<int> m_counts;
+  static Share shareOf(const LineResultDto& line);
+
+  // The block that holds line `line`, and the line's place in it.
+  std::pair<size_t, size_t> find(size_t line) const;
+  void replaceLines(const std::vector<LineResultDto>& lines, const ResultLinesChange& change);
+  ResultAggregates total();
+
+  std::vector<Block> m_blocks;
+  size_t m_lines = 0;
 };
 
 }  // namespace kiv

@@ -1,5 +1,6 @@
 #include "kiv/app/core/model/workspace.h"
 
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -30,9 +31,42 @@ int truncatedIndex(const Json& number) {
       std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
+// Gives a sheet that came without a usable id, or an open sheet with one another open sheet holds,
+// an id no other sheet of the reading holds: ids key each sheet's undo history and engine scope, so
+// two open sheets must never share one. The first is "page_" and the time in milliseconds, the
+// others add "_2", "_3", ... A closed tab keeps the id it was written with: restoring it gives it
+// a new one should an open sheet hold it.
+class SheetIds {
+ public:
+  explicit SheetIds(const QDateTime& now)
+      : m_base(QStringLiteral("page_") + QString::number(now.toMSecsSinceEpoch())) {}
+
+  // Whether the sheet had to be given a new id.
+  bool makeUnique(ScratchpadPage& sheet, const Json& element, bool closed) {
+    const auto written = element.find("id");
+    const bool usable =
+        written != element.end() && written->is_string() && (closed || !m_taken.contains(sheet.id));
+    if (!usable) sheet.id = freeId();
+    m_taken.insert(sheet.id);
+    return !usable;
+  }
+
+ private:
+  QString freeId() {
+    QString id = m_base;
+    while (m_taken.contains(id)) id = m_base + QLatin1Char('_') + QString::number(++m_serial);
+    return id;
+  }
+
+  QString m_base;
+  QSet<QString> m_taken;
+  int m_serial = 1;
+};
+
 // Every element that is a readable sheet, in order; skipped counts the others, and readInPart the
-// sheets with fields that took their defaults.
-QList<ScratchpadPage> readSheets(const Json* array, const QDateTime& now, int& skipped, int& readInPart) {
+// sheets with fields that took their defaults or an id given here.
+QList<ScratchpadPage> readSheets(const Json* array, const QDateTime& now, SheetIds& ids, bool closed,
+                                 int& skipped, int& readInPart) {
   QList<ScratchpadPage> sheets;
   if (!array) return sheets;
   for (const Json& element : *array) {
@@ -40,8 +74,10 @@ QList<ScratchpadPage> readSheets(const Json* array, const QDateTime& now, int& s
     Expected<ScratchpadPage, PageFormatError> sheet =
         element.is_object() ? ScratchpadPage::fromJson(element, now, &unread) : unexpected(PageFormatError{});
     if (sheet) {
-      sheets << std::move(sheet).value();
-      if (!unread.isEmpty()) ++readInPart;
+      ScratchpadPage read = std::move(sheet).value();
+      const bool idGiven = ids.makeUnique(read, element, closed);
+      sheets << std::move(read);
+      if (!unread.isEmpty() || idGiven) ++readInPart;
     } else {
       ++skipped;
     }
@@ -89,8 +125,10 @@ Expected<std::optional<ParsedWorkspace>, WorkspaceFormatError> parseWorkspace(co
   if (activeGiven && !active->is_number()) return unexpected(wrongType("activeIndex", "a number or null"));
 
   ParsedWorkspace parsed;
-  parsed.workspace.pages = readSheets(pages, now, parsed.skippedPages, parsed.pagesReadInPart);
-  parsed.workspace.closedTabs = readSheets(closedTabs, now, parsed.droppedClosedTabs, parsed.pagesReadInPart);
+  SheetIds ids(now);
+  parsed.workspace.pages = readSheets(pages, now, ids, false, parsed.skippedPages, parsed.pagesReadInPart);
+  parsed.workspace.closedTabs =
+      readSheets(closedTabs, now, ids, true, parsed.droppedClosedTabs, parsed.pagesReadInPart);
   if (parsed.workspace.pages.isEmpty()) return std::optional<ParsedWorkspace>();
   const int lastPage = static_cast<int>(parsed.workspace.pages.size()) - 1;
   parsed.workspace.activeIndex = std::clamp(activeGiven ? truncatedIndex(*active) : 0, 0, lastPage);

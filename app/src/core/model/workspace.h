@@ -26,7 +26,8 @@ struct Workspace {
 struct ParsedWorkspace {
   Workspace workspace;
   int skippedPages = 0;
-  // Open sheets and closed tabs opened with some fields at their defaults, and closed tabs left out.
+  // Open sheets and closed tabs opened with some fields at their defaults or with an id given to them
+  // (none was usable, or another open sheet held it), and closed tabs left out.
   int pagesReadInPart = 0;
   int droppedClosedTabs = 0;
 
@@ -46,7 +47,8 @@ bool isBlankText(const QByteArray& text);
 
 // Reads a workspace text. Nothing for blank text, a value that is no object, or an object without
 // one readable open sheet; an error for text that is no JSON or a top-level key of the wrong type.
-// Unreadable sheets are skipped; now stands in for missing ids and times.
+// Unreadable sheets are skipped; now stands in for missing times. Every open sheet has an id no
+// other sheet holds; a closed tab keeps the id it was written with unless it had none.
 Expected<std::optional<ParsedWorkspace>, WorkspaceFormatError> parseWorkspace(const QByteArray& text,
                                                                               const QDateTime& now);
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "kiv/app/core/services/json_huge_numbers.h"
+
 namespace kiv {
 namespace {
 
@@ -23,6 +25,7 @@ class ObjectSalvager {
   bool key(Json::string_t& key) {
     m_endsInNumber = false;
     m_keys.back() = key;
+    if (m_open.size() == 1) m_unfinishedKey = key;
     return true;
   }
   bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
@@ -37,6 +40,9 @@ class ObjectSalvager {
   const std::string& keyBeforeLast() const { return m_keyBeforeLast; }
   // Whether the last thing read is a number that is a member of the top-level object.
   bool endsInNumber() const { return m_endsInNumber; }
+  // The key of the top-level member whose value the text breaks off in (a map or list cut short,
+  // a text cut short); empty when the break falls between members.
+  const std::string& unfinishedKey() const { return m_unfinishedKey; }
 
  private:
   // Nesting past the bound stops the salvage where it is, as a break in the text does.
@@ -66,6 +72,7 @@ class ObjectSalvager {
     parent[m_keys.back()] = std::move(value);
     if (m_open.size() == 1) {
       m_keyBeforeLast = std::exchange(m_lastKey, m_keys.back());
+      m_unfinishedKey.clear();
     }
     return true;
   }
@@ -75,6 +82,7 @@ class ObjectSalvager {
   Json m_done;
   std::string m_lastKey;
   std::string m_keyBeforeLast;
+  std::string m_unfinishedKey;
   bool m_endsInNumber = false;
 };
 
@@ -93,6 +101,9 @@ void salvageObject(const QByteArray& bytes, JsonFileRead& read) {
     object.erase(brokenAfter);
     read.cutShort = QString::fromStdString(brokenAfter);
     brokenAfter = salvager.keyBeforeLast();
+  } else if (object.is_object() && !salvager.unfinishedKey().empty()) {
+    // A member whose value the cut fell in is lost whole, and named as a shortened number is.
+    read.cutShort = QString::fromStdString(salvager.unfinishedKey());
   }
   if (!object.is_object() || object.empty()) return;
   read.salvaged = std::move(object);
@@ -113,12 +124,22 @@ JsonFileRead readJsonFile(const QString& path, qint64 maxBytes) {
       return result;
     case SmallFileRead::Status::Read: break;
   }
-  BoundedJson<Json> parsed = parseJsonText(file.bytes);
+  QByteArray bytes = file.bytes;
+  BoundedJson<Json> parsed = parseJsonText(bytes);
+  if (!parsed.value && !parsed.too_deep) {
+    // Refused perhaps only for a number too large for a double: that value alone is lost.
+    HugeNumbersNulled nulled = nullHugeNumbers(bytes);
+    if (!nulled.keys.isEmpty()) {
+      result.hugeNumbers = std::move(nulled.keys);
+      bytes = std::move(nulled.text);
+      parsed = parseJsonText(bytes);
+    }
+  }
   if (!parsed.value) {
     result.status = JsonFileRead::Status::Unusable;
     result.error =
         parsed.too_deep ? QString::fromStdString(parsed.problem) : QStringLiteral("not valid JSON");
-    salvageObject(file.bytes, result);
+    salvageObject(bytes, result);
     return result;
   }
   result.json = std::move(*parsed.value);

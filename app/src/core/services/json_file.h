@@ -22,6 +22,9 @@ struct JsonFileRead {
   // The key of a number the text ends in, which the cut may have shortened: it is left out of
   // salvaged. Empty when the cut fell elsewhere.
   QString cutShort;
+  // The places of numbers too large for a double ("decimalPrecision", "customRates.USD/MAD"),
+  // read as null.
+  QStringList hugeNumbers;
 
   bool read() const { return status == Status::Read; }
   bool unusable() const { return status == Status::Unusable; }

@@ -201,8 +201,9 @@ void UiPrefs::set(const char* key, std::optional<Json> value, bool notify) {
 }
 
 // A file that cannot be used is set aside and the store starts empty, or with what was read before
-// the point where the file breaks off; the first change writes a new file. When it cannot be
-// moved, it is kept as it is and never written.
+// the point where the file breaks off; the first change writes a new file. A value that cannot be
+// kept (a number too large for a double, the member a cut falls in) is named, and the file set
+// aside as well. When it cannot be moved, it is kept as it is and never written.
 void UiPrefs::ensureLoaded() const {
   if (m_loaded) return;
   m_loaded = true;
@@ -210,17 +211,8 @@ void UiPrefs::ensureLoaded() const {
   if (!file) return;
   const JsonFileRead input = readJsonFile(*file);
   if (input.status == JsonFileRead::Status::Missing) return;
-  if (!input.read() && input.salvaged.is_object()) {
-    // Cut short: what was read before the cut is kept, and the file as it was is set aside.
-    for (const auto& [key, value] : input.salvaged.items()) m_data[key] = value;
-    const PartlyReadFileTexts texts = {
-        nullptr,
-        "Your window preferences file is damaged after %1; the preferences that follow it were reset.",
-    };
-    if (!setPartlyReadFileAside(*file, {{}, input.brokenAfter, {}}, texts)) m_keptUnreadable = true;
-    return;
-  }
-  if (!input.read() || !input.json.is_object()) {
+  const bool cut = !input.read() && input.salvaged.is_object();
+  if (!cut && (!input.read() || !input.json.is_object())) {
     const UnusableFileTexts texts = {
         "Your window preferences file could not be read. It was moved to %1",
         "Your window preferences file cannot be read. Changes are kept in memory only",
@@ -228,7 +220,17 @@ void UiPrefs::ensureLoaded() const {
     if (!setUnusableFileAside(*file, texts)) m_keptUnreadable = true;
     return;
   }
-  for (const auto& [key, value] : input.json.items()) m_data[key] = value;
+  for (const auto& [key, value] : (cut ? input.salvaged : input.json).items())
+    if (!input.hugeNumbers.contains(QString::fromStdString(key))) m_data[key] = value;
+  PartlyReadFile lost{input.hugeNumbers, std::nullopt, {}};
+  if (!input.cutShort.isEmpty() && !lost.badKeys.contains(input.cutShort)) lost.badKeys << input.cutShort;
+  if (cut) lost.brokenAfter = input.brokenAfter;
+  if (lost.whole()) return;
+  const PartlyReadFileTexts texts = {
+      "These window preferences could not be read and were reset: %1.",
+      "Your window preferences file is damaged after %1; the preferences that follow it were reset.",
+  };
+  if (!setPartlyReadFileAside(*file, lost, texts)) m_keptUnreadable = true;
 }
 
 void UiPrefs::scheduleSave() {

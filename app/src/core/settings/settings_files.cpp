@@ -19,24 +19,34 @@ std::optional<QString> fileIn(const std::optional<QString>& folder, const QStrin
 }
 
 // What a settings file gave: its object, or the members read whole before the point where it
-// breaks off (without a number the cut may have shortened, whose key is cutShort); no object when
-// neither.
+// breaks off; no object when neither. lostKeys names the values that could not be kept: a number
+// too large for a double, and the member the cut fell in (a number it may have shortened, a map or
+// text cut short).
 struct SettingsFileContent {
   std::optional<Json> object;
   std::optional<QString> brokenAfter;
   QString error;
-  QString cutShort;
+  QStringList lostKeys;
+
+  // Whether the object is the file's whole text, so that a key it does not name is not there.
+  bool whole() const { return object && !brokenAfter; }
 };
 
 SettingsFileContent readSettingsObject(const QString& path) {
   JsonFileRead file = readJsonFile(path);
+  QStringList lost = file.hugeNumbers;
+  if (!file.cutShort.isEmpty() && !lost.contains(file.cutShort)) lost << file.cutShort;
   if (file.read()) {
-    if (file.json.is_object()) return {std::move(file.json), std::nullopt, {}, {}};
+    if (file.json.is_object()) return {std::move(file.json), std::nullopt, {}, lost};
     return {std::nullopt, std::nullopt, QStringLiteral("not a JSON object"), {}};
   }
-  if (file.salvaged.is_object())
-    return {std::move(file.salvaged), file.brokenAfter, file.error, file.cutShort};
+  if (file.salvaged.is_object()) return {std::move(file.salvaged), file.brokenAfter, file.error, lost};
   return {std::nullopt, std::nullopt, file.error, {}};
+}
+
+void addLostKeys(QStringList& badKeys, const QStringList& lost) {
+  for (const QString& key : lost)
+    if (!badKeys.contains(key)) badKeys << key;
 }
 
 bool fileIsThere(const QString& path) {
@@ -102,7 +112,7 @@ std::optional<Json> PreferencesService::readFile() {
   }
   PartlyReadFile lost{{}, content.brokenAfter, {}};
   const UserPreferences record = userPreferencesFromJson(*content.object, lost.badKeys);
-  if (!content.cutShort.isEmpty()) lost.badKeys << content.cutShort;
+  addLostKeys(lost.badKeys, content.lostKeys);
   if (!lost.whole()) {
     m_readInPart = content.object;
     if (setPartlyReadFileAside(*path, lost, kCompactPartTexts)) {
@@ -143,10 +153,21 @@ std::optional<QString> SettingsService::filePath() const {
   return fileIn(m_folder, QStringLiteral("editor_preferences.json"));
 }
 
-// The settings the compact file gives over the defaults; the defaults when it gives none.
-EditorPreferences SettingsService::compactFallback() {
-  const std::optional<Json> compact = m_compact.readFile();
-  if (!compact) return EditorPreferences();
+// The settings the compact file gives over the defaults; the defaults when it gives none. With
+// namedIn, only the keys that object names: a key the full file does not name takes the window's
+// own default, never a value the compact file may hold as its own record's default.
+EditorPreferences SettingsService::compactFallback(const Json* namedIn) {
+  std::optional<Json> compact = m_compact.readFile();
+  if (!compact || !compact->is_object()) return EditorPreferences();
+  if (namedIn) {
+    Json named = Json::object();
+    for (const auto& [key, value] : compact->items()) {
+      // The full file names the grouping by its separator text, the compact file by a flag.
+      const bool grouping = key == "thousandsSeparator" && namedIn->contains("thousandsSeparatorChar");
+      if (namedIn->contains(key) || grouping) named[key] = value;
+    }
+    compact = std::move(named);
+  }
   QStringList badKeys;  // the compact file names them itself
   return EditorPreferences::fromJson(*compact, EditorPreferences(), badKeys);
 }
@@ -178,8 +199,10 @@ EditorPreferences SettingsService::loadPreferences() {
   bool movedAside = false;
   if (content.object) {
     PartlyReadFile lost{{}, content.brokenAfter, {}};
-    m_current = EditorPreferences::fromJson(*content.object, compactFallback(), lost.badKeys);
-    if (!content.cutShort.isEmpty()) lost.badKeys << content.cutShort;
+    // After a cut, what the file named is not known: the compact file gives all it has.
+    const EditorPreferences base = compactFallback(content.whole() ? &*content.object : nullptr);
+    m_current = EditorPreferences::fromJson(*content.object, base, lost.badKeys);
+    addLostKeys(lost.badKeys, content.lostKeys);
     // A key the compact file gives keeps its value from there: it was not reset.
     const QStringList fromCompact = compactKeysRead();
     for (qsizetype at = lost.badKeys.size() - 1; at >= 0; --at) {

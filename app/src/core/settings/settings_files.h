@@ -74,7 +74,7 @@ class SettingsService {
 
  private:
   QFuture<WriteOutcome> writeRichFile(const QString& path, const EditorPreferences& preferences);
-  EditorPreferences compactFallback();
+  EditorPreferences compactFallback(const Json* namedIn = nullptr);
   QStringList compactKeysRead();
 
   PreferencesService& m_compact;

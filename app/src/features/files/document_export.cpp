@@ -89,10 +89,16 @@ QString codeSpan(const QString& text) {
   return fence + inner + fence;
 }
 
-// A sum or average in the report: two decimals, or the JSON form from 10^21 on.
-QString reportNumber(double value) {
-  if (!std::isfinite(value) || std::abs(value) >= 1e21) return shortestDoubleText(value);
-  return fixedDecimals(value, 2);
+// A sum or average in the report: two decimals of its exact value, or, when it is not exactly
+// known, "≈" and the decimals it is sure of (the exponent form where not even its whole part is).
+QString reportNumber(const RationalBall& value) {
+  if (value.nonFinite) return shortestDoubleText(*value.nonFinite);
+  if (value.isExact()) return exactFixedDecimals(value.mid, 2);
+  return QStringLiteral("\u2248 ") + sureDigitsText(value, exactFixedDecimals, 2);
+}
+
+std::optional<double> nearestOf(const std::optional<RationalBall>& value) {
+  return value ? std::optional(value->nearest()) : std::nullopt;
 }
 
 // Doubles go into the JSON document as unique placeholder texts and are written afterwards in
@@ -235,8 +241,8 @@ QString DocumentExportHelper::formatAsJson(const DocumentExportInput& input) {
   document["filePath"] = input.page.filePath ? jsonString(*input.page.filePath) : Json(nullptr);
   document["exportedAt"] = jsonString(exportTimeText(input.exportedAt, QLatin1Char('T')));
   Json metrics = Json::object();
-  metrics["sum"] = numbers.value(input.sum);
-  metrics["avg"] = numbers.value(input.avg);
+  metrics["sum"] = numbers.value(nearestOf(input.sum));
+  metrics["avg"] = numbers.value(nearestOf(input.avg));
   metrics["totalLines"] = input.lines.size();
   document["metrics"] = metrics;
   document["content"] = jsonString(input.text);

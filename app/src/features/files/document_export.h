@@ -7,6 +7,7 @@
 #include "kiv/app/api/bridge_records.h"
 #include "kiv/app/core/model/scratchpad_page.h"
 #include "kiv/app/core/util/local_timestamp.h"
+#include "kiv/app/core/util/rational_ball.h"
 
 namespace kiv {
 
@@ -32,8 +33,8 @@ struct DocumentExportInput {
   QString text;
   QList<LineResultDto> lines;
   ScratchpadPage page;
-  std::optional<double> sum;
-  std::optional<double> avg;
+  std::optional<RationalBall> sum;
+  std::optional<RationalBall> avg;
   LocalTimestamp exportedAt;
 
   QString title() const { return page.title; }

@@ -28,8 +28,8 @@ struct EditorSaveResult {
 
 struct ExportDialogOptions {
   DocumentExportFormat initialFormat = DocumentExportFormat::kiv;
-  std::optional<double> avg;
-  std::optional<double> sum;
+  std::optional<RationalBall> avg;
+  std::optional<RationalBall> sum;
   ScratchpadPage page{QString(), QString(), QString()};
   DocumentState state;
   // Called once after a successful save or export, when the dialog has closed. With the document

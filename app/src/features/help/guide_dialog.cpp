@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,6 +130,7 @@ void GuideDialog::build() {
           .arg(cssColor(tokens.hairlineBorder()), cssColor(tokens.bgSecondary()),
                cssColor(tokens.textPrimary()), cssColor(kHelpIndigo)));
   connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) { setQuery(text); });
+  m_search->installEventFilter(this);
   side->addWidget(m_search);
   auto* listScroll = new QScrollArea(m_sidebar);
   listScroll->setWidgetResizable(true);
@@ -237,6 +239,8 @@ void GuideDialog::rebuildSidebar() {
     item->setProperty("slug", page.slug);
     item->setProperty("current", current);
     item->setCursor(Qt::PointingHandCursor);
+    item->setFocusPolicy(Qt::StrongFocus);
+    item->installEventFilter(this);
     auto* text = textLabel(shortTitle(page.title), current ? TextRole::primary : TextRole::secondary,
                            {.size = 12, .weight = current ? 600 : 400, .wrap = true}, item);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -245,13 +249,16 @@ void GuideDialog::rebuildSidebar() {
     inner->addWidget(text);
     inner->setSizeConstraint(QLayout::SetNoConstraint);
     item->setStyleSheet(
-        QStringLiteral("QPushButton { border: none; border-radius: 6px; text-align: left; background: %1; }"
-                       " QPushButton:hover { background: %2; }")
+        QStringLiteral("QPushButton { border: 1px solid transparent; border-radius: 6px; text-align: left;"
+                       " background: %1; } QPushButton:hover { background: %2; }"
+                       " QPushButton:focus { border-color: %3; }")
             .arg(current ? cssColor(tokens.surfaceActive()) : QStringLiteral("transparent"),
-                 cssColor(tokens.surfaceHover())));
+                 cssColor(tokens.surfaceHover()), cssColor(kHelpIndigo)));
     const QString slug = page.slug;
     connect(item, &QPushButton::clicked, this, [this, slug] { open(slug); });
     m_listColumn->addWidget(item);
+    // Shown at once rather than when the layout next runs: a key may move the focus to it first.
+    if (m_list->isVisible()) item->show();
   };
   const QString trimmed = m_query.trimmed();
   if (trimmed.isEmpty()) {
@@ -278,6 +285,66 @@ void GuideDialog::rebuildSidebar() {
     }
   }
   m_listColumn->addStretch(1);
+  chainSidebarFocus();
+}
+
+QList<QPushButton*> GuideDialog::sidebarRows() const {
+  QList<QPushButton*> rows;
+  if (!m_listColumn) return rows;
+  for (int i = 0; i < m_listColumn->count(); ++i) {
+    auto* row = qobject_cast<QPushButton*>(m_listColumn->itemAt(i)->widget());
+    if (row && row->objectName() == QLatin1String("guide_item")) rows << row;
+  }
+  return rows;
+}
+
+void GuideDialog::chainSidebarFocus() {
+  QWidget* previous = m_search;
+  for (QPushButton* row : sidebarRows()) {
+    QWidget::setTabOrder(previous, row);
+    previous = row;
+  }
+  if (m_replayButton) QWidget::setTabOrder(previous, m_replayButton);
+}
+
+bool GuideDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return DialogSurface::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  const QList<QPushButton*> rows = sidebarRows();
+  if (watched == m_search) {
+    if (rows.isEmpty() || (key != Qt::Key_Down && !enter)) return false;
+    if (enter) {
+      open(rows.first()->property("slug").toString());
+    } else {
+      rows.first()->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
+  }
+  auto* row = qobject_cast<QPushButton*>(watched);
+  const qsizetype at = rows.indexOf(row);
+  if (at < 0) return false;
+  if (enter || key == Qt::Key_Space) {
+    const QString slug = row->property("slug").toString();
+    open(slug);
+    // The rows were made anew: the focus stays on the row of the page opened.
+    for (QPushButton* opened : sidebarRows())
+      if (opened->property("slug").toString() == slug) opened->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  if (key == Qt::Key_Down && at + 1 < rows.size()) {
+    rows.at(at + 1)->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  if (key == Qt::Key_Up) {
+    if (at > 0) {
+      rows.at(at - 1)->setFocus(Qt::OtherFocusReason);
+    } else {
+      m_search->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
+  }
+  return false;
 }
 
 QStringList GuideDialog::sidebarSlugs() const {

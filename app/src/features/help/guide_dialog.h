@@ -67,6 +67,9 @@ class GuideDialog : public DialogSurface {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // The keys of the search field and the sidebar's rows: Down from the field and Up and Down
+  // between the rows move the focus, Enter opens the focused row (from the field, the first).
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   GuideDialog(QWidget* context, Options options);
@@ -75,6 +78,10 @@ class GuideDialog : public DialogSurface {
   void rebuildPage();
   void openExample(const QString& code);
   void placeCloseButton();
+  // The sidebar's page rows, top to bottom.
+  QList<QPushButton*> sidebarRows() const;
+  // Follows the search field with the rows, then the replay button, in the focus chain.
+  void chainSidebarFocus();
   int fittingSidebarWidth() const;
 
   QPointer<QWidget> m_context;

@@ -280,17 +280,18 @@ QString MatrixBuilderDialog::infoBadgeText() const {
 
 QString MatrixBuilderDialog::determinantText() const {
   const std::optional<double> det = determinant();
-  return det ? QStringLiteral("det = ") + builderNumberText(*det) : QString();
+  if (!det) return {};
+  return QStringLiteral("det = ") + builderExactDeterminantText(cells()).value_or(builderNumberText(*det));
 }
 
 QString MatrixBuilderDialog::traceText() const {
   const std::optional<double> tr = trace();
-  return tr ? QStringLiteral("tr = ") + builderNumberText(*tr) : QString();
+  if (!tr) return {};
+  return QStringLiteral("tr = ") + builderExactTraceText(cells()).value_or(builderNumberText(*tr));
 }
 
 bool MatrixBuilderDialog::determinantIsSingular() const {
-  const std::optional<double> det = determinant();
-  return det && std::abs(*det) < 1e-9;  // a NaN determinant is not singular
+  return builderDeterminantIsSingular(cells());
 }
 
 void MatrixBuilderDialog::onCellEdited() {

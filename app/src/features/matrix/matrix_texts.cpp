@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kiv/app/core/util/number_text.h"
+#include "kiv/app/core/util/rational_ball.h"
 #include "kiv/app/features/matrix/matrix_rows.h"
 
 namespace kiv {
@@ -198,6 +199,74 @@ QString builderNumberText(double value) {
   if (std::isinf(value) || (std::isfinite(value) && value == std::trunc(value)))
     return fixedDecimals(value, 0);
   return fixedDecimals(value, 2);
+}
+
+namespace {
+
+// A cell's exact value: a decimal literal, or 0 for a cell that is no number; none for NaN, the
+// infinities and an exponent too large to hold whole.
+std::optional<mpq_class> exactCellOrZero(const QString& text) {
+  if (!matrixCellNumber(text)) return mpq_class(0);
+  return decimalLiteral(text.trimmed().toStdString());
+}
+
+// The exact determinant of a square grid of 1 to 3 rows, when every cell is exact.
+std::optional<mpq_class> exactDeterminant(const MatrixGrid& cells) {
+  const int n = static_cast<int>(cells.size());
+  if (n < 1 || n > 3) return std::nullopt;
+  std::vector<std::vector<mpq_class>> m(static_cast<size_t>(n));
+  for (int r = 0; r < n; ++r) {
+    if (cells[static_cast<size_t>(r)].size() != n) return std::nullopt;
+    for (int c = 0; c < n; ++c) {
+      std::optional<mpq_class> cell = exactCellOrZero(cells[static_cast<size_t>(r)][c]);
+      if (!cell) return std::nullopt;
+      m[static_cast<size_t>(r)].push_back(std::move(*cell));
+    }
+  }
+  if (n == 1) {
+    if (!matrixCellNumber(cells[0][0])) return std::nullopt;
+    return m[0][0];
+  }
+  if (n == 2) return mpq_class(m[0][0] * m[1][1] - m[0][1] * m[1][0]);
+  return mpq_class(m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                   m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                   m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]));
+}
+
+QString exactBuilderNumberText(const mpq_class& value) {
+  if (abs(value) >= mpq_class(mpz_class("1000000000000000000000")))
+    return QStringLiteral("\u2248 ") + exactExponentDecimals(value, 15);
+  return exactFixedDecimals(value, value.get_den() == 1 ? 0 : 2);
+}
+
+}  // namespace
+
+std::optional<QString> builderExactDeterminantText(const MatrixGrid& cells) {
+  const std::optional<mpq_class> det = exactDeterminant(cells);
+  if (!det) return std::nullopt;
+  return exactBuilderNumberText(*det);
+}
+
+std::optional<QString> builderExactTraceText(const MatrixGrid& cells) {
+  const int n = static_cast<int>(cells.size());
+  if (n < 1) return std::nullopt;
+  mpq_class sum;
+  for (int i = 0; i < n; ++i) {
+    if (cells[static_cast<size_t>(i)].size() != n) return std::nullopt;
+    const QString& cell = cells[static_cast<size_t>(i)][i];
+    if (!matrixCellNumber(cell)) return std::nullopt;
+    const std::optional<mpq_class> value = decimalLiteral(cell.trimmed().toStdString());
+    if (!value) return std::nullopt;
+    sum += *value;
+  }
+  return exactBuilderNumberText(sum);
+}
+
+bool builderDeterminantIsSingular(const MatrixGrid& cells) {
+  if (const std::optional<mpq_class> det = exactDeterminant(cells))
+    return abs(*det) < mpq_class(1, 1000000000);
+  const std::optional<double> det = builderDeterminant(cells);
+  return det && std::abs(*det) < 1e-9;  // a NaN determinant is not singular
 }
 
 QString builderSheetText(const QString& name, const MatrixGrid& cells) {

@@ -46,6 +46,14 @@ std::optional<double> builderDeterminant(const MatrixGrid& cells);
 std::optional<double> builderTrace(const MatrixGrid& cells);
 // Whole values without decimals, others with two; 1e21 and more in exponent form.
 QString builderNumberText(double value);
+// The determinant and the trace written from their exact values when every cell they read is a
+// decimal literal (a cell that is no number counts as 0, as above): whole values with all their
+// digits and others with two decimals below 1e21, and from there "≈" and sixteen digits. None
+// where the double forms above stand (a cell of NaN or Infinity, a grid of no determinant).
+std::optional<QString> builderExactDeterminantText(const MatrixGrid& cells);
+std::optional<QString> builderExactTraceText(const MatrixGrid& cells);
+// Whether the determinant is (next to) zero: of the exact value where there is one.
+bool builderDeterminantIsSingular(const MatrixGrid& cells);
 // "A = [1, 0; 0, 1]", or the matrix alone without a name; empty cells are written 0.
 QString builderSheetText(const QString& name, const MatrixGrid& cells);
 QString builderLatex(const MatrixGrid& cells);

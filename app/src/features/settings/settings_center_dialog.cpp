@@ -124,10 +124,10 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
   auto* bar = new QWidget(this);
   bar->setObjectName(QStringLiteral("settings_tab_bar"));
   bar->setAttribute(Qt::WA_StyledBackground);
-  auto* barRow = m_tabBarRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(kSettingsTabBarMargin, kSettingsTabBarMargin, kSettingsTabBarMargin,
-                             kSettingsTabBarMargin);
-  barRow->setSpacing(kSettingsTabGap);
+  m_tabBarRows = new QVBoxLayout(bar);
+  m_tabBarRows->setContentsMargins(kSettingsTabBarMargin, kSettingsTabBarMargin, kSettingsTabBarMargin,
+                                   kSettingsTabBarMargin);
+  m_tabBarRows->setSpacing(kSettingsTabGap);
   for (int i = 0; i < kTabCount; ++i) {
     QPushButton* button = settingsChip({}, QStringLiteral("settings_tab_%1").arg(i), bar);
     button->setProperty("kind", QStringLiteral("tab"));
@@ -136,9 +136,9 @@ SettingsCenterDialog::SettingsCenterDialog(SettingsController& controller, int i
     button->setFont(interfaceFont(11.5));
     button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     connect(button, &QPushButton::clicked, this, [this, i] { setActiveTab(i); });
-    barRow->addWidget(button, 1);
     m_tabButtons.push_back(button);
   }
+  arrangeTabRows({kTabCount});
   column->addWidget(bar);
   column->addWidget(settingsDivider(this));
 
@@ -285,45 +285,65 @@ void SettingsCenterDialog::tintTabIcons() {
 
 void SettingsCenterDialog::refreshTabButtons() {
   // The bar spans the dialog: its room is known here even before the buttons have been laid out.
-  const int room = std::max(0, width() - 2 - 2 * kSettingsTabBarMargin - (kTabCount - 1) * kSettingsTabGap);
+  const int room = std::max(0, width() - 2 - 2 * kSettingsTabBarMargin);
   // Each label measured in the weight it is drawn in: the active tab's is bolder.
-  std::vector<int> labelWidths;
-  int bare = 0;
+  std::vector<int> naturals;
   for (int i = 0; i < kTabCount; ++i) {
     QFont font = m_tabButtons[static_cast<std::size_t>(i)]->font();
     font.setWeight(i == m_active ? QFont::DemiBold : QFont::Medium);
-    labelWidths.push_back(QFontMetrics(font).horizontalAdvance(tabLabel(i)));
-    bare += labelWidths.back() + kSettingsTabFrame;
+    naturals.push_back(QFontMetrics(font).horizontalAdvance(tabLabel(i)) + kSettingsTabFrame);
   }
-  // Whole labels come first: the icons go when they would cut a label, and the labels are cut
-  // (with the whole name as the tooltip) only when even that is not enough.
-  const bool icons = bare + kTabCount * (kSettingsTabIcon + kSettingsTabIconGap) <= room;
-  if (icons != m_tabIconsShown) {
-    m_tabIconsShown = icons;
-    const QSize iconSize = icons ? QSize(kSettingsTabIcon, kSettingsTabIcon) : QSize(0, 0);
+  const int iconPart = kSettingsTabIcon + kSettingsTabIconGap;
+  const SettingsTabRows rows = settingsTabRows(naturals, iconPart, kSettingsTabGap, room);
+  if (rows.icons != m_tabIconsShown) {
+    m_tabIconsShown = rows.icons;
+    const QSize iconSize = rows.icons ? QSize(kSettingsTabIcon, kSettingsTabIcon) : QSize(0, 0);
     for (QPushButton* button : m_tabButtons) button->setIconSize(iconSize);
   }
-  const int iconPart = icons ? kSettingsTabIcon + kSettingsTabIconGap : 0;
-  const int total = bare + kTabCount * iconPart;
+  arrangeTabRows(rows.rowSizes);
+  const int shownIcon = rows.icons ? iconPart : 0;
   for (int i = 0; i < kTabCount; ++i) {
-    const int natural = labelWidths[static_cast<std::size_t>(i)] + kSettingsTabFrame + iconPart;
-    // Each tab's share of the bar follows what its label needs.
-    m_tabBarRow->setStretch(i, natural);
-    const int share = total > 0 ? static_cast<int>(static_cast<qint64>(room) * natural / total) : 0;
+    const std::size_t at = static_cast<std::size_t>(i);
     const QString label = tabLabel(i);
-    QPushButton* button = m_tabButtons[static_cast<std::size_t>(i)];
+    QPushButton* button = m_tabButtons[at];
     setSettingsSelected(button, i == m_active);
+    // Each tab's share of its row follows what its label needs, so that a row the labels fit gives
+    // each its whole label: only a label wider than a whole row is cut, with the whole name as the
+    // tooltip.
     QFont font = button->font();
     font.setWeight(i == m_active ? QFont::DemiBold : QFont::Medium);
-    QString text = share >= natural
-                       ? label
-                       : QFontMetrics(font).elidedText(label, Qt::ElideRight,
-                                                       std::max(0, share - kSettingsTabFrame - iconPart));
-    // A button too narrow for any letter shows its icon alone.
-    if (text == QStringLiteral("…")) text.clear();
+    const QString text = naturals[at] + shownIcon <= room
+                             ? label
+                             : QFontMetrics(font).elidedText(
+                                   label, Qt::ElideRight, std::max(0, room - kSettingsTabFrame - shownIcon));
     button->setText(literalLabel(text));
     button->setToolTip(label);
   }
+  int first = 0;
+  for (std::size_t row = 0; row < m_tabRowLayouts.size(); ++row) {
+    for (int i = first; i < first + m_tabRowSizes[row]; ++i)
+      m_tabRowLayouts[row]->setStretch(i - first, naturals[static_cast<std::size_t>(i)] + shownIcon);
+    first += m_tabRowSizes[row];
+  }
+}
+
+void SettingsCenterDialog::arrangeTabRows(const std::vector<int>& rowSizes) {
+  if (rowSizes == m_tabRowSizes) return;
+  for (QHBoxLayout* row : m_tabRowLayouts) {
+    for (QPushButton* button : m_tabButtons) row->removeWidget(button);
+    m_tabBarRows->removeItem(row);
+    delete row;
+  }
+  m_tabRowLayouts.clear();
+  std::size_t next = 0;
+  for (const int size : rowSizes) {
+    auto* row = new QHBoxLayout();
+    row->setSpacing(kSettingsTabGap);
+    for (int i = 0; i < size && next < m_tabButtons.size(); ++i) row->addWidget(m_tabButtons[next++], 1);
+    m_tabBarRows->addLayout(row);
+    m_tabRowLayouts.push_back(row);
+  }
+  m_tabRowSizes = rowSizes;
 }
 
 void SettingsCenterDialog::resetActiveTab() {

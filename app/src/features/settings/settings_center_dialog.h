@@ -6,9 +6,11 @@
 
 #include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/modal_barrier.h"
+#include "kiv/app/features/settings/settings_tab_rows.h"
 
 class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
 class QPushButton;
 class QStackedWidget;
 
@@ -55,9 +57,11 @@ class SettingsCenterDialog : public DialogSurface {
 
  private:
   void refresh();
-  // Each tab's share of the bar and its label, whole where there is room (without the icons when
-  // only that leaves room), else cut; again on every resize.
+  // The tabs' rows and each tab's share of its row, with its whole label (without the icons, or on
+  // more rows, when only that leaves room); again on every resize.
   void refreshTabButtons();
+  // Puts the tab buttons into rows of these sizes, when they are not there already.
+  void arrangeTabRows(const std::vector<int>& rowSizes);
   // Each tab's icon in the active or the muted colour; only when the theme or the active tab changes.
   void tintTabIcons();
 
@@ -67,7 +71,9 @@ class SettingsCenterDialog : public DialogSurface {
   EllipsisLabel* m_title;
   EllipsisLabel* m_subtitle;
   std::vector<QPushButton*> m_tabButtons;
-  QHBoxLayout* m_tabBarRow;
+  QVBoxLayout* m_tabBarRows;
+  std::vector<QHBoxLayout*> m_tabRowLayouts;
+  std::vector<int> m_tabRowSizes;
   bool m_tabIconsShown = true;
   QStackedWidget* m_stack;
   QPushButton* m_reset;

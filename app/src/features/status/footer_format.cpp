@@ -28,6 +28,23 @@ QString number(double value) {
   return groupThousands(text);
 }
 
+QString number(const RationalBall& value) {
+  if (value.nonFinite) return number(*value.nonFinite);
+  // The format of a value of its size: exponent notation from a magnitude of 1,000,000, else two
+  // decimals without trailing zeros.
+  const auto form = [](const mpq_class& exact, int decimals) {
+    if (abs(exact) >= 1000000) return exactExponentDecimals(exact, decimals);
+    QString text = exactFixedDecimals(exact, decimals);
+    if (text.contains(QLatin1Char('.'))) {
+      while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+      if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+    }
+    return groupThousands(text);
+  };
+  if (value.isExact()) return form(value.mid, 2);
+  return QStringLiteral("\u2248 ") + sureDigitsText(value, form, 2);
+}
+
 QString bytes(uint64_t count) {
   if (count < 1024) return QString::number(count) + QStringLiteral(" B");
   if (count >= 1048576) return oneDecimal(static_cast<double>(count) / 1048576.0) + QStringLiteral(" MB");

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/util/rational_ball.h"
 
 namespace kiv {
 
@@ -16,6 +17,9 @@ namespace footer_format {
 // digits for whole numbers, otherwise at most two decimals without trailing zeros (2.499 gives
 // 2.5, 999.125 gives 999.13). Ties on the exact value go away from zero.
 QString number(double value);
+// The same of a sum or average the window holds exactly, or as a ball: an exact value is written
+// from its exact digits; an inexact one has "≈" in front and only the digits it is sure of.
+QString number(const RationalBall& value);
 // "1023 B", "1.0 KB", "1024.0 KB", "1.0 MB".
 QString bytes(uint64_t count);
 // The font size as a share of 14.5, e.g. "110%".

@@ -170,7 +170,7 @@ bool showsSum(const TelemetryFooterInputs& in) {
 Chip sumChip(const TelemetryFooterInputs& in, const AppTokens& tokens) {
   return {QIcon(),
           translatedKitText("SUM"),
-          footer_format::number(in.sum.value_or(0)),
+          footer_format::number(in.sum.value_or(RationalBall())),
           tokens.syntaxResult(),
           QStringLiteral("Sum of every numeric result row, including intermediate and "
                          "aggregate rows (%1 lines)")
@@ -181,7 +181,7 @@ Chip sumChip(const TelemetryFooterInputs& in, const AppTokens& tokens) {
 Chip avgChip(const TelemetryFooterInputs& in, const AppTokens& tokens) {
   return {QIcon(),
           translatedKitText("AVG"),
-          footer_format::number(in.avg.value_or(0)),
+          footer_format::number(in.avg.value_or(RationalBall())),
           tokens.syntaxOperator(),
           QStringLiteral("Average of every numeric result row, including intermediate "
                          "and aggregate rows (%1 lines)")
@@ -241,7 +241,36 @@ TelemetryChip::TelemetryChip(Content content, QWidget* parent)
     : QWidget(parent), m_content(std::move(content)) {
   if (!m_content.tooltip.isEmpty()) setToolTip(m_content.tooltip);
   if (m_content.onClick) setCursor(Qt::PointingHandCursor);
-  setFixedSize(sizeHint());
+  fitSize();
+}
+
+void TelemetryChip::fitSize() {
+  const QSize whole = sizeHint();
+  setFixedSize(m_widthCap ? std::clamp(*m_widthCap, widthAtLeast(), whole.width()) : whole.width(),
+               whole.height());
+}
+
+void TelemetryChip::setWidthCap(std::optional<int> cap) {
+  if (cap == m_widthCap) return;
+  m_widthCap = cap;
+  fitSize();
+  update();
+}
+
+int TelemetryChip::valueLeft() const {
+  int left = 0;
+  if (!m_content.icon.isNull()) left += qCeil(kChipIconSize) + kChipIconGap;
+  if (!m_content.label.isEmpty()) left += QFontMetrics(labelFont()).horizontalAdvance(shownLabel());
+  return left;
+}
+
+int TelemetryChip::widthAtLeast() const {
+  return std::min(sizeHint().width(),
+                  valueLeft() + QFontMetrics(valueFont()).horizontalAdvance(QChar(0x2026)) + 1);
+}
+
+QString TelemetryChip::paintedValue() const {
+  return QFontMetrics(valueFont()).elidedText(shownValue(), Qt::ElideRight, width() - valueLeft());
 }
 
 QString TelemetryChip::shownLabel() const {
@@ -255,11 +284,8 @@ QString TelemetryChip::shownValue() const {
 }
 
 QSize TelemetryChip::sizeHint() const {
-  int width = 0;
-  if (!m_content.icon.isNull()) width += qCeil(kChipIconSize) + kChipIconGap;
-  if (!m_content.label.isEmpty()) width += QFontMetrics(labelFont()).horizontalAdvance(shownLabel());
-  width += QFontMetrics(valueFont()).horizontalAdvance(shownValue()) + 1;
-  return {width, TelemetryFooterBar::kBarHeight};
+  return {valueLeft() + QFontMetrics(valueFont()).horizontalAdvance(shownValue()) + 1,
+          TelemetryFooterBar::kBarHeight};
 }
 
 void TelemetryChip::setContent(Content content) {
@@ -270,7 +296,7 @@ void TelemetryChip::setContent(Content content) {
   } else {
     unsetCursor();
   }
-  setFixedSize(sizeHint());
+  fitSize();
   update();
 }
 
@@ -321,7 +347,8 @@ void TelemetryChip::paintEvent(QPaintEvent* /*event*/) {
   }
   painter.setFont(valueFont());
   painter.setPen(inkColor());
-  painter.drawText(place(QRect(x, 0, width() - x, height())), Qt::AlignLeft | Qt::AlignVCenter, shownValue());
+  painter.drawText(place(QRect(x, 0, width() - x, height())), Qt::AlignLeft | Qt::AlignVCenter,
+                   paintedValue());
 }
 
 // ---- Icon button ------------------------------------------------------------------------------
@@ -578,23 +605,66 @@ void TelemetryFooterBar::resizeEvent(QResizeEvent* event) {
   fitReadouts();
 }
 
-void TelemetryFooterBar::fitReadouts() {
-  if (!m_left || !m_right || m_inputs.compact || m_inputs.fxLabel.isEmpty()) return;
+int TelemetryFooterBar::readoutRoom() const {
   const QMargins margins = layout()->contentsMargins();
-  const int room = width() - margins.left() - margins.right() - m_right->sizeHint().width();
-  int needed = m_left->sizeHint().width();
-  if (m_fxLabelDropped) {
-    // What the read-outs would take with the label back.
-    if (auto* fx = m_left->findChild<TelemetryChip*>(QStringLiteral("footer_fx"))) {
-      const TelemetryChip withLabel(
-          {currencyExchangeIcon(), QString(), m_inputs.fxLabel, fx->color(), {}, nullptr}, nullptr);
-      needed += withLabel.sizeHint().width() - fx->sizeHint().width();
+  return width() - margins.left() - margins.right() - m_right->sizeHint().width();
+}
+
+void TelemetryFooterBar::fitReadouts() {
+  if (!m_left || !m_right) return;
+  if (!m_inputs.compact && !m_inputs.fxLabel.isEmpty()) {
+    const int room = readoutRoom();
+    int needed = m_left->sizeHint().width();
+    if (m_fxLabelDropped) {
+      // What the read-outs would take with the label back.
+      if (auto* fx = m_left->findChild<TelemetryChip*>(QStringLiteral("footer_fx"))) {
+        const TelemetryChip withLabel(
+            {currencyExchangeIcon(), QString(), m_inputs.fxLabel, fx->color(), {}, nullptr}, nullptr);
+        needed += withLabel.sizeHint().width() - fx->sizeHint().width();
+      }
+    }
+    const bool drop = needed > room;
+    if (drop != m_fxLabelDropped) {
+      m_fxLabelDropped = drop;
+      return rebuild();  // which fits the read-outs again
     }
   }
-  const bool drop = needed > room;
-  if (drop == m_fxLabelDropped) return;
-  m_fxLabelDropped = drop;
-  rebuild();
+  capReadouts(readoutRoom());
+}
+
+// The read-outs up to the average give up what the bar lacks for them in turn: the sheet's name,
+// then the lines count, then the sum and the average together, each of these in proportion to what
+// it can give.
+void TelemetryFooterBar::capReadouts(int room) {
+  const Readouts& r = m_readouts;
+  const QList<QList<TelemetryChip*>> turns = {
+      {r.tabs.data()}, {r.lines.data()}, {r.sum.data(), r.avg.data()}};
+  const QWidget* last = r.avg ? static_cast<QWidget*>(r.avg.data()) : r.sum.data();
+  // The width of the read-outs from the first to the last of the sums, each at its whole width.
+  int whole = 0;
+  QLayout* row = m_left->layout();
+  for (int i = 0; last && i < row->count(); ++i) {
+    QWidget* widget = row->itemAt(i)->widget();
+    if (!widget) continue;
+    auto* chip = qobject_cast<TelemetryChip*>(widget);
+    whole += chip ? chip->sizeHint().width() : row->itemAt(i)->sizeHint().width();
+    if (widget == last) break;
+  }
+  int lacking = last ? std::max(0, whole - room) : 0;
+  for (const QList<TelemetryChip*>& turn : turns) {
+    int spare = 0;
+    for (TelemetryChip* chip : turn)
+      if (chip) spare += chip->sizeHint().width() - chip->widthAtLeast();
+    const int given = std::min(lacking, spare);
+    lacking -= given;
+    for (TelemetryChip* chip : turn) {
+      if (!chip) continue;
+      const int canGive = chip->sizeHint().width() - chip->widthAtLeast();
+      const int gives = spare > 0 ? (given * canGive + spare - 1) / spare : 0;
+      chip->setWidthCap(gives > 0 ? std::optional(chip->sizeHint().width() - std::min(gives, canGive))
+                                  : std::nullopt);
+    }
+  }
 }
 
 void TelemetryFooterBar::buildLeft(QHBoxLayout* row, QWidget* parent) {

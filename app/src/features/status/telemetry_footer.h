@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include "kiv/app/core/util/rational_ball.h"
+
 class QHBoxLayout;
 class QScrollArea;
 
@@ -21,8 +23,8 @@ struct TelemetryFooterInputs {
   int errorLines = 0;
   uint64_t evalMicros = 0;
   uint64_t memoryBytes = 0;
-  std::optional<double> sum;
-  std::optional<double> avg;
+  std::optional<RationalBall> sum;
+  std::optional<RationalBall> avg;
   int numericCount = 0;
   int activeLine = 1;  // 1-based
   double fontSize = 14.5;
@@ -87,14 +89,24 @@ class TelemetryChip : public QWidget {
   QColor inkColor() const;
   static constexpr double kLeastInkContrast = 4.5;
   void click();
+  // The chip's whole width; the chip may be given less (setWidthCap), down to widthAtLeast().
   QSize sizeHint() const override;
+  // Caps the chip's width: a value that does not fit is cut with "…" (the label stays whole).
+  void setWidthCap(std::optional<int> cap);
+  int widthAtLeast() const;
+  // The value as painted in the chip's width: whole, or cut with "…".
+  QString paintedValue() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  int valueLeft() const;
+  void fitSize();
+
   Content m_content;
+  std::optional<int> m_widthCap;
 };
 
 // The footer's small icon button, announced as a button labelled with its tooltip.
@@ -175,9 +187,15 @@ class TelemetryFooterBar : public QWidget {
   // Calls one of the inputs' actions as it is when the control is used.
   template <typename... Args>
   std::function<void(Args...)> forward(std::function<void(Args...)> TelemetryFooterInputs::*action);
-  // Drops the exchange-rate label (its tooltip still tells) while the read-outs would be cut
-  // beside the controls, and shows it again once there is room.
+  // Makes room for the read-outs beside the controls: drops the exchange-rate label (its tooltip
+  // still tells) while the read-outs would be cut, and shows it again once there is room. The
+  // read-outs up to the sum and the average always fit the bar: where they do not, the sheet's
+  // name is cut with "…" first, then the lines count, then the sum and the average (their tooltips
+  // tell), rather than anything being cut at the bar's edge; those after them scroll.
   void fitReadouts();
+  // The width the read-outs have beside the controls.
+  int readoutRoom() const;
+  void capReadouts(int room);
   void buildLeft(QHBoxLayout* row, QWidget* parent);
   void buildRight(QHBoxLayout* row, QWidget* parent);
 
