@@ -65,16 +65,17 @@ EvalResult round_value(const Value& x, Direction direction, const char* message)
   if (x.is<Value::BigInteger>()) return x;
   if (const auto* rational = x.get_if<Value::BigRational>())
     return Value::integer(round_exact(rational->value(), direction));
+  // A constant tree is exact: its whole number has every digit right, not only a float's
+  // (floor(10^20·π) is 314159265358979323846).
+  if (const auto* expr = x.get_if<Value::Symbolic>()) {
+    if (auto whole = sym_round_to_integer(*expr, rounding_rule_of(direction)))
+      return Value::integer(std::move(*whole));
+  }
   const auto view = value_as_number(x);
   if (!view) return EvalError::message(message);
-  // A float past a double's range rounds to the whole number it stands for (floor(10^400·π) has
-  // 401 digits), or to the 0, 1 or -1 next to a tiny one.
+  // A float past a double's range rounds to the whole number it stands for, or to the 0, 1 or -1
+  // next to a tiny one.
   if (view->is_wide()) {
-    // A constant tree is exact: its whole number has every digit right, not only a float's.
-    if (const auto* expr = x.get_if<Value::Symbolic>()) {
-      if (auto whole = sym_round_to_integer(*expr, rounding_rule_of(direction)))
-        return Value::integer(std::move(*whole));
-    }
     // A float past 10^308 is whole already; one under 10^-308 rounds to 0, 1 or -1.
     if (view->wide.exponent > 0) return Value(*view);
     if (auto whole = wide_to_integer(*view, rounding_rule_of(direction)))

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <optional>
+#include <string>
+
+#include "kiv/engine/core/bignum/bignum.h"
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/model/sym_expr.h"
+
+namespace kiv {
+
+// Trees without variables (e and π, rationals, roots, powers, exp, ln, sin, cos, tan) computed as
+// Arb balls, at more bits until the digits shown are sure.
+
+// The text of a real constant tree as Decimal mode shows it: every digit one the ball guarantees,
+// marked "≈" unless the tree is that number exactly; where the most bits leave the ball too wide,
+// only its sure digits ("≈ 3" for a value equal to 3 to a thousand digits). None for a tree that
+// names anything but e and π or has no finite real value.
+std::optional<std::string> sym_ball_text(const SymExpr& expr, const EngineConfig& config);
+
+// The whole number a real constant tree rounds to by the rule, from a ball that settles it: floor
+// of 10^20·π has all of its 21 digits right. None where the tree has no finite real value, names
+// anything but e and π, lies so close to a whole number that the most bits cannot tell, or has an
+// integer part past about 40,000 digits.
+std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule);
+
+}  // namespace kiv
