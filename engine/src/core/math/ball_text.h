@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kiv/engine/core/settings/engine_config.h"
 
@@ -17,5 +18,11 @@ std::optional<std::string> sure_ball_text(arb_srcptr x, const EngineConfig& conf
 // The digits of a ball that stay when it is too wide for the places: fewer places, then fewer
 // significant digits, always marked; "≈ 0" for a ball about zero that no digit settles.
 std::string sure_digits_text(arb_srcptr x, const EngineConfig& config);
+
+// Whether every point of a finite ball rounds to a text format_number wrote ("≈ 0.011",
+// "≈ 10,686,474,581,524.463", "≈ -5.1847e21"): it lies within half a unit of the text's last
+// non-zero digit; false while the ball is too wide to tell, or for a text that writes no number.
+// `on_tie` also takes a ball about the point halfway between two texts: its value is that tie.
+bool ball_within_text(arb_srcptr x, std::string_view text, const EngineConfig& config, bool on_tie = false);
 
 }  // namespace kiv

@@ -87,14 +87,26 @@ std::optional<std::string> sym_ball_text(const SymExpr& expr, const EngineConfig
   return sure_digits_text(value.get(), config);
 }
 
+bool sym_ball_within_text(const SymExpr& expr, std::string_view text, const EngineConfig& config) {
+  Ball value;
+  for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
+    if (!eval_ball(expr, value.get(), bits) || !arb_is_finite(value.get())) return false;
+    if (ball_within_text(value.get(), text, config)) return true;
+    // A narrow ball outside the text settles it.
+    if (sure_ball_text(value.get(), config)) return false;
+  }
+  // Still unsettled at the most bits: a value on a tie (0.00005 at four places) rounds either way.
+  return ball_within_text(value.get(), text, config, true);
+}
+
 std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule) {
   // About 40,000 digits: past them π to a million digits would hold the line up for seconds.
   constexpr slong kMostWholeBits = 131072;
   Ball value;
   if (!eval_ball(expr, value.get(), kFirstBallBits) || !arb_is_finite(value.get())) return std::nullopt;
   // Bits enough for the integer part and as many again past the point, then more while unsure.
-  const slong magnitude =
-      std::max<slong>(0, arf_is_zero(arb_midref(value.get())) ? 0 : arf_abs_bound_lt_2exp_si(arb_midref(value.get())));
+  const slong magnitude = std::max<slong>(
+      0, arf_is_zero(arb_midref(value.get())) ? 0 : arf_abs_bound_lt_2exp_si(arb_midref(value.get())));
   if (magnitude > kMostWholeBits) return std::nullopt;
   const slong most = magnitude + kMostBallBits;
   for (slong bits = magnitude + kFirstBallBits;; bits = std::min(2 * bits, most)) {
@@ -102,6 +114,9 @@ std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule) 
     if (auto whole = sure_whole_number(value.get(), ball_rounding_of(rule))) return whole;
     if (bits == most) break;
   }
+  // Still across a whole number at the most bits: the value equals it to a thousand digits.
+  if (rule != RoundingRule::HalfUp && rule != RoundingRule::HalfEven)
+    return sure_whole_number(value.get(), BallRounding::HalfUp);
   return std::nullopt;
 }
 

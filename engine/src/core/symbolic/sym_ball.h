@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/settings/engine_config.h"
@@ -20,10 +21,14 @@ namespace kiv {
 // names anything but e and π or has no finite real value.
 std::optional<std::string> sym_ball_text(const SymExpr& expr, const EngineConfig& config);
 
+// Whether the ball of a real constant tree lies within the last digit of a text the display wrote
+// for its float (ball_within_text), at as many bits as it takes to tell.
+bool sym_ball_within_text(const SymExpr& expr, std::string_view text, const EngineConfig& config);
+
 // The whole number a real constant tree rounds to by the rule, from a ball that settles it: floor
 // of 10^20·π has all of its 21 digits right. None where the tree has no finite real value, names
-// anything but e and π, lies so close to a whole number that the most bits cannot tell, or has an
-// integer part past about 40,000 digits.
+// anything but e and π, or has an integer part past about 40,000 digits. A value that the most bits
+// leave on both sides of a whole number equals it to a thousand digits and floors to it.
 std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule);
 
 }  // namespace kiv

@@ -9,6 +9,7 @@
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/fraction.h"
 
@@ -84,8 +85,27 @@ EvalResult round_value(const Value& x, Direction direction, const char* message)
   return Value::number(round_float(view->value, direction));
 }
 
+// Whether the whole number of an inexact float is in doubt: it lies within a billionth of the
+// point where the rule decides, or past 2^52, where its double holds no fraction.
+bool whole_number_in_doubt(const Value& x, Direction direction) {
+  const auto* n = x.get_if<Value::Number>();
+  if (!n || !n->inexact || n->is_wide() || !std::isfinite(n->value)) return false;
+  const double v = n->value;
+  if (std::fabs(v) >= 4503599627370496.0) return true;
+  const double point = direction == Direction::Nearest ? std::floor(v) + 0.5 : std::round(v);
+  return std::fabs(v - point) <= 1e-9 * std::max(1.0, std::fabs(v));
+}
+
 EvalResult round_one(const BuiltinCall& call, Direction direction, const char* message) {
   KIV_TRY(Value x, call.arg(0));
+  // The argument computed again as a ball at more bits settles its whole number: floor(ln(1000) /
+  // ln(10)) is 3, though the doubles give 2.9999999999999996.
+  if (whole_number_in_doubt(x, direction)) {
+    if (const std::optional<SymExpr> tree = constant_tree_of(call.args[0], call.ev)) {
+      if (auto whole = sym_round_to_integer(*tree, rounding_rule_of(direction)))
+        return Value::integer(std::move(*whole));
+    }
+  }
   return round_value(x, direction, message);
 }
 
