@@ -230,7 +230,7 @@ TEST(FloatsPastDoubleRange, TinyComplexPartsKeepTheirDigits) {
 // a value past the range stays bounded.
 TEST(FloatsPastDoubleRange, BeyondEveryRangeStaysAnError) {
   const std::vector<test::SheetRow> rows = {
-      {{"exp(10^10)"}, {"Infinity"}},
+      {{"exp(10^10)"}, {"error: Mathematical overflow occurred"}},
       // An exact whole number that long is not worked out: the float stands for it.
       {{"floor(pi * 10^100000)"}, {"≈ 3.1416e100000"}},
       {{"1 / (exp(-1000) - exp(-1000))"}, {"error: Cannot divide by zero"}},

@@ -164,6 +164,12 @@ EvalResult round_to_decimal_places(const BuiltinCall& call) {
   const int32_t places = place_count(*d_view);
   if (auto exact = exact_rational(x); exact && places >= 0)
     return round_exact_to_places(*exact, places, call.settings());
+  // A float past a double's range keeps its size: one above 10^308 is whole already, one under
+  // 10^-308 rounds to zero at any place a double can count.
+  if (const auto* number = x.get_if<Value::Number>(); number && number->is_wide()) {
+    if (number->wide.exponent > 0) return x;
+    return Value::number(0);
+  }
   return Value::number(round_to_places(*x_view, places));
 }
 

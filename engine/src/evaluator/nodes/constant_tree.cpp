@@ -46,29 +46,51 @@ Tree identifier_tree(const std::string& name, const Evaluator& ev) {
 
 Tree tree_of(const Expr& expr, const Evaluator& ev, int depth);
 
-// An angle in radians: an argument in the angle unit, or one written with "rad" or "deg".
+// The angle unit a literal amount names ("rad", "deg", "°"); none for another literal.
+std::optional<bool> degrees_unit(const Expr& expr) {
+  const auto* literal = expr.get_if<Expr::Literal>();
+  const auto* amount = literal ? literal->value.get_if<Value::Quantity>() : nullptr;
+  if (!amount || amount->wide.fraction != 0) return std::nullopt;
+  if (amount->unit == "rad") return false;
+  if (amount->unit == "deg" || amount->unit == "\u00b0") return true;
+  return std::nullopt;
+}
+
+// An angle in radians: an argument in the angle unit, or one written with "rad" or "deg" ("pi rad"
+// is π times an amount of one radian).
 Tree angle_tree(const Expr& arg, const Evaluator& ev, int depth) {
-  bool degrees = !angle_unit_is_radians(ev.settings);
-  const Expr* value = &arg;
+  std::optional<bool> degrees;
+  Tree x;
   if (const auto* product = arg.get_if<Expr::Binary>(); product && product->op == BinaryOp::Mul) {
-    if (const auto* unit = product->right->get_if<Expr::Identifier>(); unit && !scope_get(ev, unit->name)) {
-      if (unit->name == "rad" || unit->name == "deg" || unit->name == "\u00b0") {
-        degrees = unit->name != "rad";
-        value = product->left.get();
-      }
+    degrees = degrees_unit(*product->right);
+    if (degrees && product->right->as<Expr::Literal>().value.as<Value::Quantity>().amount != 1)
+      return std::nullopt;
+    if (degrees) x = tree_of(*product->left, ev, depth);
+  }
+  if (!degrees) {
+    if (const std::optional<bool> unit = degrees_unit(arg)) {
+      degrees = unit;
+      x = literal_tree(Value::number(arg.as<Expr::Literal>().value.as<Value::Quantity>().amount));
     }
   }
-  Tree x = tree_of(*value, ev, depth);
-  if (!x) return std::nullopt;
-  // Without a unit, an angle that names π is read in radians, as the trigonometric functions do.
-  if (value == &arg && contains_variable(*x, "pi")) degrees = false;
-  if (degrees && !angle_unit_is_degrees(ev.settings) && value == &arg) return std::nullopt;
-  if (!degrees) return x;
+  if (!degrees) {
+    x = tree_of(arg, ev, depth);
+    if (!x) return std::nullopt;
+    // Without a unit, an angle that names π is read in radians, as the trigonometric functions do.
+    if (contains_variable(*x, "pi") || angle_unit_is_radians(ev.settings)) {
+      degrees = false;
+    } else if (angle_unit_is_degrees(ev.settings)) {
+      degrees = true;
+    }
+  }
+  if (!x || !degrees) return std::nullopt;
+  if (!*degrees) return x;
   return node(SymKind::Div, node(SymKind::Mul, std::move(*x), pi_tree()), SymExpr::integer(180));
 }
 
 Tree call_tree(const Expr::Call& call, const Evaluator& ev, int depth) {
-  if (call.args.size() != 1 || scope_get_function(ev, call.name) || scope_get(ev, call.name)) return std::nullopt;
+  if (call.args.size() != 1 || scope_get_function(ev, call.name) || scope_get(ev, call.name))
+    return std::nullopt;
   const std::string& name = call.name;
   if (name == "sin" || name == "cos" || name == "tan") {
     Tree angle = angle_tree(call.args[0], ev, depth);
