@@ -13,7 +13,7 @@ using test_support::LineCase;
 // scientific notation.
 TEST(FloatDigits, PastTwoToTheFiftyThreeAFloatIsMarkedOrScientific) {
   const LineCase cases[] = {
-      {"exp(40)", "≈ 235,385,266,837,020,000"},
+      {"exp(40)", "≈ 235,385,266,837,019,985.4079"},
       {"2^60 * exp(0.5)", "≈ 1,900,846,208,092,904,393.4487"},
       {"1e18 * exp(0.5) / 3", "≈ 549,573,756,900,042,715.6162"},
       {"exp(40) in sci", "2.3539e17"},

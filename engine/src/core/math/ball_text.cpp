@@ -37,7 +37,7 @@ std::optional<std::string> agreed(const BallPoints& p, TextOf text_of) {
   return middle;
 }
 
-// The number a display text writes and half a unit of its last non-zero digit.
+// The number a display text writes and half a unit of its last digit.
 struct ShownNumber {
   mpq_class value, half_unit;
 };
@@ -72,14 +72,8 @@ std::optional<ShownNumber> read_display_text(std::string text, const EngineConfi
   }
   if (digits.empty() || digits == "-") return std::nullopt;
   mpz_class whole(digits, 10);
-  // The last non-zero digit's place: trailing zeros of a whole number are the double's filling.
-  long last = exponent - places;
-  mpz_class rest = abs(whole);
-  while (rest != 0 && mpz_divisible_ui_p(rest.get_mpz_t(), 10)) {
-    rest /= 10;
-    if (!point) ++last;
-  }
-  if (point) last = exponent - places;
+  // Every digit written counts, zeros too: "…020,000" claims its zeros.
+  const long last = exponent - places;
   const auto power = [](long e) {
     mpz_class p;
     mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(std::labs(e)));
@@ -101,6 +95,12 @@ bool ball_within_text(arb_srcptr x, std::string_view text, const EngineConfig& c
   // A ball about a tie, the half unit itself, counts as within when asked.
   const mpq_class reach = on_tie ? mpq_class(shown->half_unit + (p->high - p->low)) : shown->half_unit;
   return abs(p->low - shown->value) <= reach && abs(p->high - shown->value) <= reach;
+}
+
+bool ball_may_equal_text(arb_srcptr x, std::string_view text, const EngineConfig& config) {
+  const std::optional<ShownNumber> shown = read_display_text(std::string(text), config);
+  const std::optional<BallPoints> p = points_of(x);
+  return shown && p && p->low <= shown->value && shown->value <= p->high;
 }
 
 std::optional<std::string> sure_ball_text(arb_srcptr x, const EngineConfig& config) {

@@ -21,8 +21,11 @@ std::string sure_digits_text(arb_srcptr x, const EngineConfig& config);
 
 // Whether every point of a finite ball rounds to a text format_number wrote ("≈ 0.011",
 // "≈ 10,686,474,581,524.463", "≈ -5.1847e21"): it lies within half a unit of the text's last
-// non-zero digit; false while the ball is too wide to tell, or for a text that writes no number.
+// digit; false while the ball is too wide to tell, or for a text that writes no number.
 // `on_tie` also takes a ball about the point halfway between two texts: its value is that tie.
 bool ball_within_text(arb_srcptr x, std::string_view text, const EngineConfig& config, bool on_tie = false);
+
+// Whether the number a display text writes lies in the ball: the ball's value may be that number.
+bool ball_may_equal_text(arb_srcptr x, std::string_view text, const EngineConfig& config);
 
 }  // namespace kiv

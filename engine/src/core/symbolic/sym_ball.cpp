@@ -87,16 +87,18 @@ std::optional<std::string> sym_ball_text(const SymExpr& expr, const EngineConfig
   return sure_digits_text(value.get(), config);
 }
 
-bool sym_ball_within_text(const SymExpr& expr, std::string_view text, const EngineConfig& config) {
+std::optional<bool> sym_ball_within_text(const SymExpr& expr, std::string_view text,
+                                         const EngineConfig& config) {
   Ball value;
   for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
-    if (!eval_ball(expr, value.get(), bits) || !arb_is_finite(value.get())) return false;
-    if (ball_within_text(value.get(), text, config)) return true;
+    if (!eval_ball(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
+    if (ball_within_text(value.get(), text, config)) return ball_may_equal_text(value.get(), text, config);
     // A narrow ball outside the text settles it.
-    if (sure_ball_text(value.get(), config)) return false;
+    if (sure_ball_text(value.get(), config)) return std::nullopt;
   }
   // Still unsettled at the most bits: a value on a tie (0.00005 at four places) rounds either way.
-  return ball_within_text(value.get(), text, config, true);
+  if (!ball_within_text(value.get(), text, config, true)) return std::nullopt;
+  return ball_may_equal_text(value.get(), text, config);
 }
 
 std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule) {

@@ -22,8 +22,11 @@ namespace kiv {
 std::optional<std::string> sym_ball_text(const SymExpr& expr, const EngineConfig& config);
 
 // Whether the ball of a real constant tree lies within the last digit of a text the display wrote
-// for its float (ball_within_text), at as many bits as it takes to tell.
-bool sym_ball_within_text(const SymExpr& expr, std::string_view text, const EngineConfig& config);
+// for its float (ball_within_text), at as many bits as it takes to tell: none where it does not,
+// else whether the tree may equal the number the text writes (0.5 for sin(π/6)), which an unmarked
+// text must.
+std::optional<bool> sym_ball_within_text(const SymExpr& expr, std::string_view text,
+                                         const EngineConfig& config);
 
 // The whole number a real constant tree rounds to by the rule, from a ball that settles it: floor
 // of 10^20·π has all of its 21 digits right. None where the tree has no finite real value, names
