@@ -3,29 +3,6 @@
 #include <cstdlib>
 
 namespace kiv {
-namespace {
-
-// x rounded to a whole number by the rule.
-mpz_class rounded_whole(const mpq_class& x, BallRounding rule) {
-  mpz_class r;
-  switch (rule) {
-    case BallRounding::Floor: mpz_fdiv_q(r.get_mpz_t(), x.get_num_mpz_t(), x.get_den_mpz_t()); return r;
-    case BallRounding::Ceil: mpz_cdiv_q(r.get_mpz_t(), x.get_num_mpz_t(), x.get_den_mpz_t()); return r;
-    case BallRounding::Trunc: mpz_tdiv_q(r.get_mpz_t(), x.get_num_mpz_t(), x.get_den_mpz_t()); return r;
-    case BallRounding::HalfUp:
-    case BallRounding::HalfEven: break;
-  }
-  // Twice the value plus one, floored and halved, is the nearest whole number with halves up.
-  const mpq_class twice = 2 * abs(x) + 1;
-  mpz_fdiv_q(r.get_mpz_t(), twice.get_num_mpz_t(), twice.get_den_mpz_t());
-  mpz_class half;
-  mpz_fdiv_q_2exp(half.get_mpz_t(), r.get_mpz_t(), 1);
-  const bool tie = twice.get_den() == 1 && mpz_odd_p(r.get_mpz_t()) == 0;
-  if (rule == BallRounding::HalfEven && tie && mpz_odd_p(half.get_mpz_t())) half -= 1;
-  return sgn(x) < 0 ? mpz_class(-half) : half;
-}
-
-}  // namespace
 
 Ball::Ball() {
   release_arb_caches_at_thread_end();
@@ -83,7 +60,7 @@ void set_ball_rational(arb_ptr out, const mpq_class& q, slong bits) {
   fmpq_clear(f);
 }
 
-std::optional<mpz_class> sure_whole_number(arb_srcptr x, BallRounding rule) {
+std::optional<mpz_class> sure_whole_number(arb_srcptr x, RoundingRule rule) {
   if (!arb_is_finite(x)) return std::nullopt;
   arf_t low, high;
   arf_init(low);
@@ -95,8 +72,8 @@ std::optional<mpz_class> sure_whole_number(arb_srcptr x, BallRounding rule) {
   arf_clear(low);
   arf_clear(high);
   if (!lo || !hi) return std::nullopt;
-  mpz_class a = rounded_whole(*lo, rule);
-  if (a != rounded_whole(*hi, rule)) return std::nullopt;
+  mpz_class a = round_rational(*lo, rule);
+  if (a != round_rational(*hi, rule)) return std::nullopt;
   return a;
 }
 

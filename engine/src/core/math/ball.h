@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include "kiv/engine/core/bignum/bignum.h"
+
 namespace kiv {
 
 // The precisions a value is computed at, doubling from a double's until its digits are sure.
@@ -40,9 +42,8 @@ std::optional<mpq_class> rational_of_arf(const arf_t x);
 // q into `out` at `bits`: exact where it is a binary fraction that fits, else a ball around it.
 void set_ball_rational(arb_ptr out, const mpq_class& q, slong bits);
 
-// The whole number of a ball rounded by floor, ceil, toward zero or to nearest (halves away from
-// zero or to even), where every point of the ball rounds to it; none where they differ.
-enum class BallRounding { Floor, Ceil, Trunc, HalfUp, HalfEven };
-std::optional<mpz_class> sure_whole_number(arb_srcptr x, BallRounding rule);
+// The whole number of a ball rounded by the rule, where every point of the ball rounds to it; none
+// where they differ.
+std::optional<mpz_class> sure_whole_number(arb_srcptr x, RoundingRule rule);
 
 }  // namespace kiv

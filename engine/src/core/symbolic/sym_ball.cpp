@@ -65,17 +65,6 @@ bool eval_ball(const SymExpr& expr, arb_ptr out, slong bits) {
   return true;
 }
 
-BallRounding ball_rounding_of(RoundingRule rule) {
-  switch (rule) {
-    case RoundingRule::Ceil: return BallRounding::Ceil;
-    case RoundingRule::Floor: return BallRounding::Floor;
-    case RoundingRule::Trunc: return BallRounding::Trunc;
-    case RoundingRule::HalfEven: return BallRounding::HalfEven;
-    case RoundingRule::HalfUp: break;
-  }
-  return BallRounding::HalfUp;
-}
-
 }  // namespace
 
 std::optional<std::string> sym_ball_text(const SymExpr& expr, const EngineConfig& config) {
@@ -113,12 +102,12 @@ std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule) 
   const slong most = magnitude + kMostBallBits;
   for (slong bits = magnitude + kFirstBallBits;; bits = std::min(2 * bits, most)) {
     if (!eval_ball(expr, value.get(), bits)) return std::nullopt;
-    if (auto whole = sure_whole_number(value.get(), ball_rounding_of(rule))) return whole;
+    if (auto whole = sure_whole_number(value.get(), rule)) return whole;
     if (bits == most) break;
   }
   // Still across a whole number at the most bits: the value equals it to a thousand digits.
   if (rule != RoundingRule::HalfUp && rule != RoundingRule::HalfEven)
-    return sure_whole_number(value.get(), BallRounding::HalfUp);
+    return sure_whole_number(value.get(), RoundingRule::HalfUp);
   return std::nullopt;
 }
 
