@@ -105,7 +105,8 @@ class Lines {
         t.text = std::string(sine ? "sin" : "cos") + "(pi/" + std::to_string(k) + ")";
         mpfr_const_pi(t.value.get(), MPFR_RNDN);
         mpfr_div_si(t.value.get(), t.value.get(), k, MPFR_RNDN);
-        sine ? mpfr_sin(t.value.get(), t.value.get(), MPFR_RNDN) : mpfr_cos(t.value.get(), t.value.get(), MPFR_RNDN);
+        sine ? mpfr_sin(t.value.get(), t.value.get(), MPFR_RNDN)
+             : mpfr_cos(t.value.get(), t.value.get(), MPFR_RNDN);
         break;
       }
       case 6: {
