@@ -117,9 +117,9 @@ std::optional<std::string> sure_ball_text(arb_srcptr x, const EngineConfig& conf
   return with_mark(std::move(*text));
 }
 
-std::string sure_digits_text(arb_srcptr x, const EngineConfig& config) {
+std::optional<std::string> sure_digits_text(arb_srcptr x, const EngineConfig& config) {
   const std::optional<BallPoints> p = points_of(x);
-  if (!p) return with_mark("0");
+  if (!p) return std::nullopt;
   EngineConfig fewer = config;
   for (int places = static_cast<int>(display_places(config)) - 1; places >= 0; --places) {
     fewer.decimal_places = static_cast<uint8_t>(places);

@@ -16,8 +16,9 @@ namespace kiv {
 std::optional<std::string> sure_ball_text(arb_srcptr x, const EngineConfig& config);
 
 // The digits of a ball that stay when it is too wide for the places: fewer places, then fewer
-// significant digits, always marked; "≈ 0" for a ball about zero that no digit settles.
-std::string sure_digits_text(arb_srcptr x, const EngineConfig& config);
+// significant digits, always marked; "≈ 0" for a ball about zero that no digit settles. None for a
+// ball not finite or past some million bits of exponent.
+std::optional<std::string> sure_digits_text(arb_srcptr x, const EngineConfig& config);
 
 // Whether every point of a finite ball rounds to a text format_number wrote ("≈ 0.011",
 // "≈ 10,686,474,581,524.463", "≈ -5.1847e21"): it lies within half a unit of the text's last
