@@ -69,7 +69,7 @@ class DefaultSettingsEngineTest : public QObject {
     QTest::newRow("gcd") << "gcd(1e23, 10^23)"
                          << "100,000,000,000,000,000,000,000";
     QTest::newRow("float") << "2^60 * exp(0.5)"
-                           << "≈ 1,900,846,208,092,904,448";
+                           << "≈ 1,900,846,208,092,904,393.4487";
     QTest::newRow("float matrix") << "[exp(40), 1]"
                                   << "[≈ 2.3539e17, 1]";
   }

@@ -97,7 +97,7 @@ TEST(Integrals, NonFiniteSamplesAndBoundsFailLikeGuardedMaths) {
       {"integral(x^0.5, -1, 1)", "Evaluation error: Result is undefined (NaN)"},
       {"integral(x^(-1), 0, 1)", "Mathematical overflow occurred"},
       {"f(t) = exp(t)\nintegral(f, 0, 1000)", "Mathematical overflow occurred"},
-      {"f(t) = 0 * exp(exp(t))\nintegral(f, 0, 1000)", "Evaluation error: Result is undefined (NaN)"},
+      {"f(t) = 0 * exp(exp(t))\nintegral(f, 0, 1000)", "Mathematical overflow occurred"},
       {"root(x^(-1) - 1, 0, 2)", "Mathematical overflow occurred"},
       {"root(x^0.5 - 1, -1, 2)", "Evaluation error: Result is undefined (NaN)"},
       {"f(t) = sqrt(t)\nintegral(f, -1, 1)", "Evaluation error: Integrand must evaluate to a number"},

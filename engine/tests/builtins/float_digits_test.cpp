@@ -8,13 +8,14 @@ namespace {
 using test_support::expect_lines;
 using test_support::LineCase;
 
-// Past 2^53 a computed float is the whole number it holds, marked "≈" as its last digits are not
-// the value's; from 10^21 on it is written in scientific notation. Never zeros in place of digits.
+// Past 2^53 a computed float is marked "≈" and shows only digits of its value: those its double
+// holds, or those the line computed again at more bits guarantees; from 10^21 on it is written in
+// scientific notation.
 TEST(FloatDigits, PastTwoToTheFiftyThreeAFloatIsMarkedOrScientific) {
   const LineCase cases[] = {
-      {"exp(40)", "≈ 235,385,266,837,020,000"},
-      {"2^60 * exp(0.5)", "≈ 1,900,846,208,092,904,448"},
-      {"1e18 * exp(0.5) / 3", "≈ 549,573,756,900,042,688"},
+      {"exp(40)", "≈ 235,385,266,837,019,985.4079"},
+      {"2^60 * exp(0.5)", "≈ 1,900,846,208,092,904,393.4487"},
+      {"1e18 * exp(0.5) / 3", "≈ 549,573,756,900,042,715.6162"},
       {"exp(40) in sci", "2.3539e17"},
       // Whole floats whose result leaves the double range, or whose power is worked out exactly,
       // count as the digits they show.
@@ -29,7 +30,7 @@ TEST(FloatDigits, PastTwoToTheFiftyThreeAFloatIsMarkedOrScientific) {
       {"1e23 mod 0", "Cannot divide by zero"},
       // Floats below 2^53 show their own digits, marked past the 15th; exact integers all of theirs.
       {"1e15", "1,000,000,000,000,000"},
-      {"exp(30)", "≈ 10,686,474,581,524.463"},
+      {"exp(30)", "≈ 10,686,474,581,524.4621"},
       {"10^23", "100,000,000,000,000,000,000,000"},
       {"2^53 + 1", "9,007,199,254,740,993"},
       {"(2 * exp(0))^60", "1,152,921,504,606,846,976"},

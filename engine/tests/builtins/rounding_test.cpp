@@ -111,7 +111,7 @@ TEST(Factorials, ExactWithASafetyLimit) {
       {"factorial(10001)", "Evaluation error: Factorial input 10001 exceeds safety limit (10000)"},
   };
   expect_lines(cases);
-  EXPECT_EQ(last_line_kind("fact(18)"), "Number");
+  EXPECT_EQ(last_line_kind("fact(18)"), "BigInteger");
   EXPECT_EQ(last_line_kind("fact(19)"), "BigInteger");
   EXPECT_EQ(last_line_kind("fact(10000)"), "BigInteger");
 }

@@ -27,12 +27,13 @@ TEST(ShownDigits, WholeAmountsPastTheExactDoublesShowTheNumberTheFloatHolds) {
   expect_lines_in_both_modes(cases);
 }
 
-// A computed float past 2^53 is marked "≈" before the whole number it holds; from 10^21 on it is
-// written in scientific notation, marked as every cut display is.
+// A computed float past 2^53 is marked "≈" and shows only digits its value has, computed again at
+// more bits where the line is written with exact numbers and constants; from 10^21 on it is written
+// in scientific notation, marked as every cut display is.
 TEST(ShownDigits, ComputedFloatsPastTheExactDoublesAreMarkedOrScientific) {
   const BothModesCase cases[] = {
-      {"2^0.5 * 10^20", "≈ 141,421,356,237,309,509,632"},
-      {"sin(1) * 10^18", "≈ 17,452,406,437,283,512"},
+      {"2^0.5 * 10^20", "≈ 141,421,356,237,309,504,880.1689"},
+      {"sin(1) * 10^18", "≈ 17,452,406,437,283,512.8194"},
       {"exp(50)", "≈ 5.1847e21"},
       {"sum(ones(100,100)^20)", "≈ 1.0000e42"},
       {"exp(50) km", "≈ 5.1847e21 km"},

@@ -41,7 +41,7 @@ const std::vector<RangeRow>& range_rows() {
       // Under 10^-308 a value keeps its digits instead of showing 0; angles are in degrees.
       {"exp(-1000)", "≈ 5.0760e-435", "≈ 5.0759588975e-435", "≈ 5.075958897549e-435"},
       // π's double to the 1000th power: its 13th digit is no longer π's own.
-      {"pi^-1000", "≈ 7.0815e-498", "≈ 7.0815333678e-498", "≈ 7.081533367840e-498", "π^-1000"},
+      {"pi^-1000", "≈ 7.0815e-498", "≈ 7.0815333678e-498", "≈ 7.081533367839e-498", "π^-1000"},
       {"pi * 10^-400", "≈ 3.1416e-400", "≈ 3.1415926536e-400", "≈ 3.141592653590e-400",
        "π/1" + std::string(400, '0')},
       {"exp(-1000) * exp(1000) > 0.999999", "true", "true", "true"},
@@ -230,7 +230,7 @@ TEST(FloatsPastDoubleRange, TinyComplexPartsKeepTheirDigits) {
 // a value past the range stays bounded.
 TEST(FloatsPastDoubleRange, BeyondEveryRangeStaysAnError) {
   const std::vector<test::SheetRow> rows = {
-      {{"exp(10^10)"}, {"Infinity"}},
+      {{"exp(10^10)"}, {"error: Mathematical overflow occurred"}},
       // An exact whole number that long is not worked out: the float stands for it.
       {{"floor(pi * 10^100000)"}, {"≈ 3.1416e100000"}},
       {{"1 / (exp(-1000) - exp(-1000))"}, {"error: Cannot divide by zero"}},

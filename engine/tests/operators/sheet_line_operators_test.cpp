@@ -135,7 +135,7 @@ TEST(TypedOperatorLines, ExactRootsOfExactPowersStayExact) {
       {"0^(-1/2)", "Cannot divide by zero"},
       {"2^(1/2)", "≈ 1.4142"},
       {"(-8)^(1/3)", "≈ 1 + 1.7321i"},
-      {"floor((1000 * exp(0))^(1/3))", "9"},
+      {"floor((1000 * exp(0))^(1/3))", "10"},
   });
 }
 

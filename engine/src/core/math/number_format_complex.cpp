@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/number_format_parts.h"
 
 namespace kiv {
 namespace {
@@ -14,7 +15,6 @@ constexpr double kComplexTolerance = 1e-12;
 // last-place units of the other part; a part is taken for such noise only when it is that small
 // beside the other part, and under kComplexTolerance too, so a whole part stays (2^60 + i).
 constexpr double kNoiseUnits = 16;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 bool near(double part, double target) {
   return std::fabs(part - target) < kComplexTolerance;
@@ -58,7 +58,7 @@ struct Polar {
 
 Polar polar_of(Complex c, bool degrees) {
   const double angle = std::atan2(c.im, c.re);
-  return {std::hypot(c.re, c.im), degrees ? angle * kDegreesPerRadian : angle};
+  return {std::hypot(c.re, c.im), degrees ? angle * kDisplayDegreesPerRadian : angle};
 }
 
 }  // namespace

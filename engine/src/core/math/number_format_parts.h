@@ -11,6 +11,8 @@ namespace kiv {
 
 // Pieces shared by the number formatters.
 
+inline constexpr double kDisplayDegreesPerRadian = 57.29577951308232;
+
 // Magnitudes below this print as plain integers when they have no fraction.
 inline constexpr double kIntegerDisplayLimit = 1e15;
 

@@ -13,7 +13,6 @@ namespace {
 
 // A value within this distance of n + 0.5 counts as a tie when rounding half to even.
 constexpr double kHalfEvenTieTolerance = 1e-12;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 
 // The integer part of f as a signed 64-bit integer, saturating at the ends of the range.
 int64_t saturating_i64(double f) {
@@ -74,7 +73,7 @@ double round_to_config(double x, const EngineConfig& config) {
 
 double radians_to_angle_unit(double radians, const EngineConfig& config) {
   if (ascii_equal_ignoring_case(config.angle_unit, "rad")) return radians;
-  return radians * kDegreesPerRadian;
+  return radians * kDisplayDegreesPerRadian;
 }
 
 }  // namespace kiv

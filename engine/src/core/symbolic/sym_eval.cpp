@@ -12,6 +12,7 @@
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/like_terms.h"
+#include "kiv/engine/core/symbolic/sym_ball.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -96,23 +97,6 @@ bool eval_mpfr(const SymExpr& expr, mpfr_ptr out) {
   return true;
 }
 
-// The tree's value rounded to a whole number at `bits` of precision; none where it has no finite one.
-std::optional<mpz_class> whole_at(const SymExpr& expr, mpfr_prec_t bits, RoundingRule rule) {
-  Scratch value(bits);
-  if (!eval_mpfr(expr, value.get()) || !mpfr_number_p(value.get())) return std::nullopt;
-  Scratch whole(bits);
-  switch (rule) {
-    case RoundingRule::Ceil: mpfr_ceil(whole.get(), value.get()); break;
-    case RoundingRule::Floor: mpfr_floor(whole.get(), value.get()); break;
-    case RoundingRule::Trunc: mpfr_trunc(whole.get(), value.get()); break;
-    case RoundingRule::HalfEven: mpfr_rint(whole.get(), value.get(), MPFR_RNDN); break;
-    case RoundingRule::HalfUp: mpfr_round(whole.get(), value.get()); break;
-  }
-  mpz_class n;
-  mpfr_get_z(n.get_mpz_t(), whole.get(), MPFR_RNDN);
-  return n;
-}
-
 }  // namespace
 
 std::optional<Value::Number> sym_eval_wide(const SymExpr& expr) {
@@ -122,22 +106,7 @@ std::optional<Value::Number> sym_eval_wide(const SymExpr& expr) {
 }
 
 std::optional<mpz_class> sym_round_to_integer(const SymExpr& expr, RoundingRule rule) {
-  // About 40,000 digits: past them the float of 53 bits stands, as π to a million digits would
-  // hold the line up for seconds.
-  constexpr long kMostBits = 131072;
-  // Bits beyond the integer part: far more than the few each step of a tree may lose.
-  constexpr long kGuardBits = 64;
-  Scratch estimate(53);
-  if (!eval_mpfr(expr, estimate.get()) || !mpfr_number_p(estimate.get())) return std::nullopt;
-  const long magnitude =
-      mpfr_zero_p(estimate.get()) ? 0 : std::max(0L, static_cast<long>(mpfr_get_exp(estimate.get())));
-  if (magnitude > kMostBits) return std::nullopt;
-  // Two precisions that agree on the whole number settle it; a value closer to a whole number
-  // than that (a tree that is exactly whole) is left to the caller.
-  const auto first = whole_at(expr, magnitude + kGuardBits, rule);
-  const auto second = first ? whole_at(expr, magnitude + 2 * kGuardBits, rule) : std::nullopt;
-  if (!second || *first != *second) return std::nullopt;
-  return first;
+  return sym_ball_whole(expr, rule);
 }
 
 Result<double> sym_eval_real(const SymExpr& expr, std::string_view var, double x) {

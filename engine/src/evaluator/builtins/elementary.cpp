@@ -184,12 +184,10 @@ EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
   if (!view) return message(log.message);
   if (auto beyond = log_beyond_doubles(x, log)) return std::move(*beyond);
   if (auto near_one = log_near_one(x, log)) return std::move(*near_one);
-  if (*view > 0 && leaves_double_range(*view)) {
-    // A float or a sum past the range (10^400·π + 1) whose parts the tree walk cannot add.
-    if (const auto wide = value_as_number(x); wide && wide->is_wide()) {
-      return Value(float_function(log.real, log.wide, *wide));
-    }
-  }
+  // A float or a sum past the range (10^400·π + 1, exp(-1000)) whose parts the tree walk cannot
+  // add: its double may be infinite or zero, its value is neither.
+  if (const auto wide = value_as_number(x); wide && wide->is_wide() && wide->wide.fraction > 0)
+    return Value(float_function(log.real, log.wide, *wide));
   if (*view > 0 || std::isnan(*view)) return Value::number(log.real(*view));
   return logarithm_of_complex(call, log, Complex{*view, 0});
 }
@@ -315,8 +313,12 @@ EvalResult builtin_exp(const BuiltinCall& call) {
   const auto view = value_as_number(x);
   if (!view) return message("exp expects numeric or complex argument");
   // Past a double's range the value is kept (exp(1000) is about 1.9701e434); past even MPFR's, as
-  // exp(10^10), it shows as infinity.
-  return Value(float_function(real_exp, WideFunction::Exp, *view));
+  // exp(exp(30)), it cannot be held.
+  const Value::Number power = float_function(real_exp, WideFunction::Exp, *view);
+  if (std::isinf(power.value) && !power.is_wide() && std::isfinite(view->value) && !view->is_wide())
+    return EvalError::Overflow{};
+  if (view->is_wide() && view->wide.fraction > 0 && !power.is_wide()) return EvalError::Overflow{};
+  return Value(power);
 }
 
 EvalResult builtin_sqrt(const BuiltinCall& call) {
@@ -324,7 +326,7 @@ EvalResult builtin_sqrt(const BuiltinCall& call) {
   if (auto exact = exact_attempt(x, SymKind::Sqrt)) return normalize_exact(std::move(*exact));
   if (const auto* number = x.get_if<Value::Number>()) {
     const double v = number->value;
-    if (number->is_wide() && v > 0)
+    if (number->is_wide() && number->wide.fraction > 0)
       return Value(float_function([](double v) { return std::sqrt(v); }, WideFunction::Sqrt, *number));
     if (v < 0) return complex_value(complex_new_checked(0, std::sqrt(-v)));
     KIV_TRY(double root, checked_sqrt(v));

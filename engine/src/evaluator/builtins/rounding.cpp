@@ -9,6 +9,7 @@
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/fraction.h"
 
@@ -65,16 +66,17 @@ EvalResult round_value(const Value& x, Direction direction, const char* message)
   if (x.is<Value::BigInteger>()) return x;
   if (const auto* rational = x.get_if<Value::BigRational>())
     return Value::integer(round_exact(rational->value(), direction));
+  // A constant tree is exact: its whole number has every digit right, not only a float's
+  // (floor(10^20·π) is 314159265358979323846).
+  if (const auto* expr = x.get_if<Value::Symbolic>()) {
+    if (auto whole = sym_round_to_integer(*expr, rounding_rule_of(direction)))
+      return Value::integer(std::move(*whole));
+  }
   const auto view = value_as_number(x);
   if (!view) return EvalError::message(message);
-  // A float past a double's range rounds to the whole number it stands for (floor(10^400·π) has
-  // 401 digits), or to the 0, 1 or -1 next to a tiny one.
+  // A float past a double's range rounds to the whole number it stands for, or to the 0, 1 or -1
+  // next to a tiny one.
   if (view->is_wide()) {
-    // A constant tree is exact: its whole number has every digit right, not only a float's.
-    if (const auto* expr = x.get_if<Value::Symbolic>()) {
-      if (auto whole = sym_round_to_integer(*expr, rounding_rule_of(direction)))
-        return Value::integer(std::move(*whole));
-    }
     // A float past 10^308 is whole already; one under 10^-308 rounds to 0, 1 or -1.
     if (view->wide.exponent > 0) return Value(*view);
     if (auto whole = wide_to_integer(*view, rounding_rule_of(direction)))
@@ -83,8 +85,27 @@ EvalResult round_value(const Value& x, Direction direction, const char* message)
   return Value::number(round_float(view->value, direction));
 }
 
+// Whether the whole number of an inexact float is in doubt: it lies within a billionth of the
+// point where the rule decides, or past 2^52, where its double holds no fraction.
+bool whole_number_in_doubt(const Value& x, Direction direction) {
+  const auto* n = x.get_if<Value::Number>();
+  if (!n || !n->inexact || n->is_wide() || !std::isfinite(n->value)) return false;
+  const double v = n->value;
+  if (std::fabs(v) >= 4503599627370496.0) return true;
+  const double point = direction == Direction::Nearest ? std::floor(v) + 0.5 : std::round(v);
+  return std::fabs(v - point) <= 1e-9 * std::max(1.0, std::fabs(v));
+}
+
 EvalResult round_one(const BuiltinCall& call, Direction direction, const char* message) {
   KIV_TRY(Value x, call.arg(0));
+  // The argument computed again as a ball at more bits settles its whole number: floor(ln(1000) /
+  // ln(10)) is 3, though the doubles give 2.9999999999999996.
+  if (whole_number_in_doubt(x, direction)) {
+    if (const std::optional<SymExpr> tree = constant_tree_of(call.args[0], call.ev)) {
+      if (auto whole = sym_round_to_integer(*tree, rounding_rule_of(direction)))
+        return Value::integer(std::move(*whole));
+    }
+  }
   return round_value(x, direction, message);
 }
 
@@ -143,6 +164,12 @@ EvalResult round_to_decimal_places(const BuiltinCall& call) {
   const int32_t places = place_count(*d_view);
   if (auto exact = exact_rational(x); exact && places >= 0)
     return round_exact_to_places(*exact, places, call.settings());
+  // A float past a double's range keeps its size: one above 10^308 is whole already, one under
+  // 10^-308 rounds to zero at any place a double can count.
+  if (const auto* number = x.get_if<Value::Number>(); number && number->is_wide()) {
+    if (number->wide.exponent > 0) return x;
+    return Value::number(0);
+  }
   return Value::number(round_to_places(*x_view, places));
 }
 

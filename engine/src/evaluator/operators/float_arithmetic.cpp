@@ -254,6 +254,11 @@ std::optional<Value::Number> precise_step(BinaryOp op, const Value::Number& x, c
 // Marks the float result r of x op y as float_arithmetic does: inexact where an operand was, with
 // the digits its operands' errors leave unsure, or where the step rounded.
 void mark_step(Value::Number& r, BinaryOp op, const Value::Number& x, const Value::Number& y, bool rounded) {
+  // A product with an exact zero is that zero, however unsure the other factor: sinh(1) * acos(1).
+  const auto exact_zero = [](const Value::Number& n) { return !n.inexact && !n.is_wide() && n.value == 0; };
+  if (op == BinaryOp::Mul && (exact_zero(x) || exact_zero(y)) && std::isfinite(x.value) &&
+      std::isfinite(y.value))
+    return;
   if (x.inexact || y.inexact) {
     r.inexact = true;
     r.lost_digits = std::max(r.lost_digits, r.is_wide() ? uint8_t{0} : lost_digits_of(op, x, y, r.value));

@@ -9,8 +9,11 @@
 #include <utility>
 
 #include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/symbolic/sym_ball.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/activities/activity_hooks.h"
+#include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/evaluator/runtime/dice_roll.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/model/big_convert.h"
@@ -49,14 +52,32 @@ void mark_arm(LineRecord& record, const std::string& branch, bool yields) {
   record.piecewise = wire::PiecewiseStatusDto{true, yields, branch};
 }
 
+// The text of a line's float, or where the line is a constant tree (ln(2)*10^17 - 69314718055994530)
+// whose ball at more bits shows other digits than the double, the ball's: only digits it guarantees.
+std::string line_value_text(const Value& value, const Expr& statement, const Evaluator& ev) {
+  std::string text = format_value(value, ev.settings);
+  const auto* number = value.get_if<Value::Number>();
+  if (!number || !number->inexact || number->is_wide() || !std::isfinite(number->value)) return text;
+  const auto* assignment = statement.get_if<Expr::Assign>();
+  const Expr& expr = assignment && assignment->value ? *assignment->value : statement;
+  const std::optional<SymExpr> tree = constant_tree_of(expr, ev);
+  if (!tree) return text;
+  if (const std::optional<bool> may_equal = sym_ball_within_text(*tree, text, ev.settings)) {
+    if (*may_equal || text.starts_with("\u2248")) return text;
+    return with_mark(std::move(text));
+  }
+  std::optional<std::string> sure = sym_ball_text(*tree, ev.settings);
+  return sure ? std::move(*sure) : text;
+}
+
 void fill_value(LineRecord& record, Value&& value, const std::optional<std::string>& branch, bool yields,
-                const Evaluator& ev) {
+                const Expr& statement, const Evaluator& ev) {
   record.numeric_value = value_as_f64(value);
   record.detail = value_unit(value);
   if (branch) {
     mark_arm(record, *branch, yields);
   } else {
-    record.result = format_value(value, ev.settings);
+    record.result = line_value_text(value, statement, ev);
     if (const auto* stream = value.get_if<Value::Stream>())
       record.stream = stream_summary(stream_of(*stream), ev.settings);
   }
@@ -155,7 +176,7 @@ void fill_statement_record(LineRecord& record, const Expr& statement, std::strin
   // Moved once, straight into the record: moving an exact number allocates.
   Value& value = *outcome;
   if (!value.is<Value::Empty>()) {
-    fill_value(record, std::move(value), branch, yields, ev);
+    fill_value(record, std::move(value), branch, yields, statement, ev);
   } else if (branch) {
     mark_arm(record, *branch, false);
   } else {

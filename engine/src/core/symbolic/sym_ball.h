@@ -1,0 +1,37 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kiv/engine/core/bignum/bignum.h"
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/model/sym_expr.h"
+
+namespace kiv {
+
+// Trees without variables (e and π, rationals, roots, powers, exp, ln, sin, cos, tan) computed as
+// Arb balls, at more bits until the digits shown are sure.
+
+// The text of a real constant tree as Decimal mode shows it: every digit one the ball guarantees,
+// marked "≈" unless the tree is that number exactly; where the most bits leave the ball too wide,
+// only its sure digits ("≈ 3" for a value equal to 3 to a thousand digits). None for a tree that
+// names anything but e and π or has no finite real value.
+std::optional<std::string> sym_ball_text(const SymExpr& expr, const EngineConfig& config);
+
+// Whether the ball of a real constant tree lies within the last digit of a text the display wrote
+// for its float (ball_within_text), at as many bits as it takes to tell: none where it does not,
+// else whether the tree may equal the number the text writes (0.5 for sin(π/6)), which an unmarked
+// text must.
+std::optional<bool> sym_ball_within_text(const SymExpr& expr, std::string_view text,
+                                         const EngineConfig& config);
+
+// The whole number a real constant tree rounds to by the rule, from a ball that settles it: floor
+// of 10^20·π has all of its 21 digits right. None where the tree has no finite real value, names
+// anything but e and π, or has an integer part past about 40,000 digits. A value that the most bits
+// leave on both sides of a whole number equals it to a thousand digits and floors to it.
+std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule);
+
+}  // namespace kiv

@@ -1,0 +1,156 @@
+#include "kiv/engine/evaluator/nodes/constant_tree.h"
+
+#include <cmath>
+#include <string>
+
+#include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/evaluator/builtins/builtin_call.h"
+#include "kiv/engine/evaluator/evaluator.h"
+
+namespace kiv {
+namespace {
+
+// Past this depth a line is left to its floats: the walk below recurses.
+constexpr int kDeepestConstantTree = 200;
+
+using Tree = std::optional<SymExpr>;
+
+SymExpr node(SymKind kind, SymExpr a, SymExpr b) {
+  return SymExpr::binary(kind, std::move(a), std::move(b));
+}
+
+SymExpr pi_tree() {
+  return SymExpr::var("pi");
+}
+
+Tree literal_tree(const Value& v) {
+  if (const auto* n = v.get_if<Value::BigInteger>()) return SymExpr::rational(mpq_class(n->value()));
+  if (const auto* q = v.get_if<Value::BigRational>()) return SymExpr::rational(q->value());
+  // A typed float stands for the decimal it shows.
+  const auto* x = v.get_if<Value::Number>();
+  if (!x || x->inexact || x->is_wide() || !std::isfinite(x->value)) return std::nullopt;
+  std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x->value)));
+  if (!decimal) return SymExpr::number(x->value);
+  return SymExpr::rational(x->value < 0 ? mpq_class(-*decimal) : *decimal);
+}
+
+Tree identifier_tree(const std::string& name, const Evaluator& ev) {
+  if (scope_get(ev, name)) return std::nullopt;
+  if (name == "pi" || name == "\u03c0") return pi_tree();
+  if (name == "e") return SymExpr::var("e");
+  if (name == "tau") return node(SymKind::Mul, SymExpr::integer(2), pi_tree());
+  return std::nullopt;
+}
+
+Tree tree_of(const Expr& expr, const Evaluator& ev, int depth);
+
+// The angle unit a literal amount names ("rad", "deg", "°"); none for another literal.
+std::optional<bool> degrees_unit(const Expr& expr) {
+  const auto* literal = expr.get_if<Expr::Literal>();
+  const auto* amount = literal ? literal->value.get_if<Value::Quantity>() : nullptr;
+  if (!amount || amount->wide.fraction != 0) return std::nullopt;
+  if (amount->unit == "rad") return false;
+  if (amount->unit == "deg" || amount->unit == "\u00b0") return true;
+  return std::nullopt;
+}
+
+// An angle in radians: an argument in the angle unit, or one written with "rad" or "deg" ("pi rad"
+// is π times an amount of one radian).
+Tree angle_tree(const Expr& arg, const Evaluator& ev, int depth) {
+  std::optional<bool> degrees;
+  Tree x;
+  if (const auto* product = arg.get_if<Expr::Binary>(); product && product->op == BinaryOp::Mul) {
+    degrees = degrees_unit(*product->right);
+    if (degrees && product->right->as<Expr::Literal>().value.as<Value::Quantity>().amount != 1)
+      return std::nullopt;
+    if (degrees) x = tree_of(*product->left, ev, depth);
+  }
+  if (!degrees) {
+    if (const std::optional<bool> unit = degrees_unit(arg)) {
+      degrees = unit;
+      x = literal_tree(Value::number(arg.as<Expr::Literal>().value.as<Value::Quantity>().amount));
+    }
+  }
+  if (!degrees) {
+    x = tree_of(arg, ev, depth);
+    if (!x) return std::nullopt;
+    // Without a unit, an angle that names π is read in radians, as the trigonometric functions do.
+    if (contains_variable(*x, "pi") || angle_unit_is_radians(ev.settings)) {
+      degrees = false;
+    } else if (angle_unit_is_degrees(ev.settings)) {
+      degrees = true;
+    }
+  }
+  if (!x || !degrees) return std::nullopt;
+  if (!*degrees) return x;
+  return node(SymKind::Div, node(SymKind::Mul, std::move(*x), pi_tree()), SymExpr::integer(180));
+}
+
+Tree call_tree(const Expr::Call& call, const Evaluator& ev, int depth) {
+  if (call.args.size() != 1 || scope_get_function(ev, call.name) || scope_get(ev, call.name))
+    return std::nullopt;
+  const std::string& name = call.name;
+  if (name == "sin" || name == "cos" || name == "tan") {
+    Tree angle = angle_tree(call.args[0], ev, depth);
+    if (!angle) return std::nullopt;
+    const SymKind kind = name == "sin" ? SymKind::Sin : name == "cos" ? SymKind::Cos : SymKind::Tan;
+    return SymExpr::unary(kind, std::move(*angle));
+  }
+  Tree x = tree_of(call.args[0], ev, depth);
+  if (!x) return std::nullopt;
+  if (name == "exp") return SymExpr::unary(SymKind::Exp, std::move(*x));
+  if (name == "ln") return SymExpr::unary(SymKind::Ln, std::move(*x));
+  if (name == "sqrt") return SymExpr::unary(SymKind::Sqrt, std::move(*x));
+  if (name == "log")
+    return node(SymKind::Div, SymExpr::unary(SymKind::Ln, std::move(*x)),
+                SymExpr::unary(SymKind::Ln, SymExpr::integer(10)));
+  if (name == "sinh" || name == "cosh") {
+    SymExpr up = SymExpr::unary(SymKind::Exp, *x);
+    SymExpr down = SymExpr::unary(SymKind::Exp, SymExpr::unary(SymKind::Neg, std::move(*x)));
+    const SymKind kind = name == "sinh" ? SymKind::Sub : SymKind::Add;
+    return node(SymKind::Div, node(kind, std::move(up), std::move(down)), SymExpr::integer(2));
+  }
+  return std::nullopt;
+}
+
+Tree binary_tree(const Expr::Binary& b, const Evaluator& ev, int depth) {
+  SymKind kind;
+  switch (b.op) {
+    case BinaryOp::Add: kind = SymKind::Add; break;
+    case BinaryOp::Sub: kind = SymKind::Sub; break;
+    case BinaryOp::Mul: kind = SymKind::Mul; break;
+    case BinaryOp::Div: kind = SymKind::Div; break;
+    case BinaryOp::Pow: kind = SymKind::Pow; break;
+    default: return std::nullopt;
+  }
+  Tree left = tree_of(*b.left, ev, depth);
+  if (!left) return std::nullopt;
+  Tree right = tree_of(*b.right, ev, depth);
+  if (!right) return std::nullopt;
+  return node(kind, std::move(*left), std::move(*right));
+}
+
+Tree tree_of(const Expr& expr, const Evaluator& ev, int depth) {
+  if (++depth > kDeepestConstantTree) return std::nullopt;
+  if (const auto* literal = expr.get_if<Expr::Literal>()) return literal_tree(literal->value);
+  if (const auto* name = expr.get_if<Expr::Identifier>()) return identifier_tree(name->name, ev);
+  if (const auto* call = expr.get_if<Expr::Call>()) return call_tree(*call, ev, depth);
+  if (const auto* b = expr.get_if<Expr::Binary>()) return binary_tree(*b, ev, depth);
+  if (const auto* u = expr.get_if<Expr::Unary>()) {
+    if (u->op != UnaryOp::Neg && u->op != UnaryOp::Plus) return std::nullopt;
+    Tree x = tree_of(*u->operand, ev, depth);
+    if (!x || u->op == UnaryOp::Plus) return x;
+    return SymExpr::unary(SymKind::Neg, std::move(*x));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev) {
+  return tree_of(expr, ev, 0);
+}
+
+}  // namespace kiv

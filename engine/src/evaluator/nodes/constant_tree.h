@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+
+#include "kiv/engine/model/sym_expr.h"
+#include "kiv/engine/parser/ast/expr.h"
+
+namespace kiv {
+
+struct Evaluator;
+
+// A line written with exact numbers, e and π, the four operations, powers and exp, ln, log, sqrt,
+// sinh, cosh, sin, cos and tan (in the angle unit) as the tree of the number it stands for, so that
+// its value can be computed again at any precision: ln(1000)/ln(10), tan(89.9999999999). None where
+// the line holds anything else, or a name the sheet binds.
+std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev);
+
+}  // namespace kiv

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "both_modes.h"
+#include "sheet.h"
+
+// Lines whose doubles lose digits a reader would take for right: each shows only digits its value
+// has, at four, ten and fifteen places, in exact and Decimal mode, plain and with names of either
+// case bound above (a bound "E" or "PI" is no constant's binding).
+
+namespace kiv {
+namespace {
+
+// The texts at four, ten and fifteen places; one text alone stands for all three.
+using Texts = std::array<const char*, 3>;
+
+struct SureDigitsCase {
+  const char* line;
+  Texts exact;
+  Texts decimal = {};  // none: as in exact mode
+};
+
+constexpr std::array<int, 3> kPlaces = {4, 10, 15};
+
+std::string text_at(const Texts& texts, size_t at) {
+  return texts[at] ? texts[at] : texts[0];
+}
+
+void expect_sure_digits(const SureDigitsCase& row, const std::string& above) {
+  for (size_t at = 0; at < kPlaces.size(); ++at) {
+    EngineConfig exact = engine_config_default();
+    EngineConfig decimal = test_support::decimal_mode_settings();
+    exact.decimal_places = decimal.decimal_places = static_cast<uint8_t>(kPlaces[at]);
+    const std::string sheet = above + row.line;
+    EXPECT_EQ(test_support::last_line_text(sheet, exact), text_at(row.exact, at))
+        << "exact mode, " << kPlaces[at] << " places: " << sheet;
+    const Texts& shown = row.decimal[0] ? row.decimal : row.exact;
+    EXPECT_EQ(test_support::last_line_text(sheet, decimal), text_at(shown, at))
+        << "Decimal mode, " << kPlaces[at] << " places: " << sheet;
+  }
+}
+
+void expect_sure_digits(std::initializer_list<SureDigitsCase> rows) {
+  for (const SureDigitsCase& row : rows) {
+    expect_sure_digits(row, "");
+    expect_sure_digits(row, "E = 2\nPI = 3\nPi = 4\n");
+  }
+}
+
+// Rounding a multiple of a constant past a double's digits settles the whole number at more bits.
+TEST(SureDigits, RoundingConstantsPastADoublesDigits) {
+  expect_sure_digits({
+      {"floor(10^20 * pi) - 314159265358979323846", {"0"}},
+      {"round(e * 10^19) - 27182818284590452354", {"0"}},
+      {"floor(10^18 * pi) - 3141592653589793238", {"0"}},
+      {"floor(ln(1000)/ln(10))", {"3"}},
+  });
+}
+
+// Decimal mode takes the digits of an exact value from the value, never from its double.
+TEST(SureDigits, DecimalModeShowsTheDigitsOfExactValues) {
+  expect_sure_digits({
+      {"e * 10^18 - 2718281828459045235",
+       {"1000000000000000000e - 2718281828459045235"},
+       {"≈ 0.3603", "≈ 0.3602874714", "≈ 0.360287471353"}},
+      {"(pi * 10^20 - 314159265358979323846) * 1000",
+       {"100000000000000000000000π - 314159265358979323846000"},
+       {"≈ 264.3383", "≈ 264.3383279503", "≈ 264.338327950288"}},
+      {"10^20 * pi",
+       {"100000000000000000000π"},
+       {"≈ 314,159,265,358,979,323,846.2643", "≈ 314,159,265,358,979,323,846.264338328",
+        "≈ 314,159,265,358,979,323,846.26433832795"}},
+      {"e^(pi*sqrt(163)) - 262537412640768744",
+       {"e^(π * √163) - 262537412640768744"},
+       {"≈ -7.4993e-13", "≈ -7.4992740280e-13", "≈ -7.499274028018e-13"}},
+  });
+}
+
+// The fraction of a constant past 10^308 keeps its digits in Decimal mode; exact mode writes the
+// exact difference, unmarked.
+TEST(SureDigits, FractionsOfConstantsPastADoublesRange) {
+  struct Row {
+    const char* line;
+    const char* exact_starts;
+    Texts decimal;
+  };
+  const Row rows[] = {
+      {"floor(e^1000) - e^1000",
+       "-(e^1000) + 19700711140170469938888793522433231253169379853238457899528",
+       {"≈ -0.2268", "≈ -0.2267578083", "≈ -0.226757808331"}},
+      {"pi^700 - floor(pi^700)",
+       "π^700 - 10113719067207223894520851909630464877506645860258005847519466",
+       {"≈ 0.0263", "≈ 0.0262789433", "≈ 0.026278943291"}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_TRUE(test_support::last_line_text(row.line).starts_with(row.exact_starts)) << row.line;
+    for (size_t at = 0; at < kPlaces.size(); ++at) {
+      EngineConfig decimal = test_support::decimal_mode_settings();
+      decimal.decimal_places = static_cast<uint8_t>(kPlaces[at]);
+      EXPECT_EQ(test_support::last_line_text(row.line, decimal), row.decimal[at]) << row.line;
+    }
+  }
+}
+
+// A float line written with exact numbers and constants is computed again at more bits; a value a
+// thousand digits cannot tell from zero shows "≈ 0", never the double's noise.
+TEST(SureDigits, PlainLinesShowNoDigitOfNoise) {
+  expect_sure_digits({
+      {"exp(ln(10)) - 10", {"≈ 0"}},
+      {"tan(89.9999999999)",
+       {"≈ 572,957,795,130.8232", "≈ 572,957,795,130.823208768", "≈ 572,957,795,130.823208767981"}},
+      {"ln(2)*10^17 - 69314718055994530", {"≈ 0.9417", "≈ 0.9417232121", "≈ 0.941723212146"}},
+      {"sin(pi rad)", {"≈ 0"}},
+  });
+}
+
+// Built-ins keep a value's size past 10^±308, or say it cannot be held.
+TEST(SureDigits, BuiltInsPastADoublesRange) {
+  expect_sure_digits({
+      {"sqrt(exp(-1000))", {"≈ 7.1246e-218", "≈ 7.1245764067e-218", "≈ 7.124576406741e-218"}},
+      {"ln(exp(-1000))", {"-1,000"}},
+      {"round(exp(1000), 2)", {"≈ 1.9701e434", "≈ 1.9700711140e434", "≈ 1.970071114017e434"}},
+      {"exp(exp(30))", {"Mathematical overflow occurred"}},
+  });
+}
+
+// Exact stays exact and unmarked.
+TEST(SureDigits, ExactValuesAreUnmarked) {
+  expect_sure_digits({
+      {"18!", {"6,402,373,705,728,000"}},
+      {"374*13108426359126472161 / (741 mod 9) - sinh(1)*acos(1)", {"1,634,183,819,437,766,862,738"}},
+  });
+}
+
+}  // namespace
+}  // namespace kiv
