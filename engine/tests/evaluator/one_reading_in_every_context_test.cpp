@@ -196,9 +196,11 @@ void check_row(const ContextRow& row, const SheetOptions& options, const std::ve
   const bool bound_above = std::any_of(row.names.begin(), row.names.end(), [&](const std::string& name) {
     return name != "x" && name != "y" && binds(above, name);
   });
-  if (bound_above && row.names.size() > 1) {
+  // A surface varies x and y alone: a row in other letters has no surface that draws it.
+  const bool surface_letters = row.names.size() < 2 || (row.names[0] == "x" && row.names[1] == "y");
+  if (surface_letters && bound_above && row.names.size() > 1) {
     expect_plot_reads_the_line(row, options, above);
-  } else {
+  } else if (surface_letters) {
     expect_same_number(first_sample(row, above, options), in_function.numeric_value, "plot", row);
   }
   if (!row.algebra) return;
