@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -702,14 +704,74 @@ std::vector<std::string> changed_lines(const SheetOptions& options) {
   return changed;
 }
 
+// Plots, ranged and unranged, of a curve, a parametric curve, a polar curve and surfaces: the
+// letters a plot varies are its axes, so no binding above, of its own letters in either case or of
+// any other name it does not write, changes what it draws.
+constexpr const char* kPlotLines[] = {
+    "plot x^2",
+    "plot x^2 from 0 to 2",
+    "plot cos(t), sin(t)",
+    "plot cos(t), sin(t) from 0 to 3",
+    "plot 1 + cos(theta) from 0 to 6.28",
+    "plot3d x*y",
+    "plot3d x*y from 0 to 1, 0 to 1",
+    "plot3d cos(u)*sin(v), sin(u)*sin(v), cos(v)",
+};
+
+constexpr std::array<std::string_view, 12> kAxisBindings = {
+    "x = 5", "X = 5", "t = 1", "T = 2", "theta = 1", "Theta = 2",
+    "y = 3", "Y = 3", "u = 1", "U = 2", "v = 1",     "V = 2",
+};
+
+bool same_samples(const std::vector<double>& a, const std::vector<double>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](double p, double q) { return p == q || (std::isnan(p) && std::isnan(q)); });
+}
+
+// Whether two lines draw the same plot, sample by sample (a gap is a NaN in both).
+bool draws_alike(const LineRecord& a, const LineRecord& b) {
+  if (!a.value || !b.value) return false;
+  if (const auto* p = a.value->get_if<Value::Plot>()) {
+    const auto* q = b.value->get_if<Value::Plot>();
+    return q && same_samples(p->xs, q->xs) && same_samples(p->ys, q->ys) &&
+           std::equal(p->series.begin(), p->series.end(), q->series.begin(), q->series.end(),
+                      [](const auto& m, const auto& n) { return same_samples(m.values, n.values); });
+  }
+  if (const auto* p = a.value->get_if<Value::Plot3d>()) {
+    const auto* q = b.value->get_if<Value::Plot3d>();
+    return q && same_samples(p->xs, q->xs) && same_samples(p->ys, q->ys) && same_samples(p->zs, q->zs);
+  }
+  return false;
+}
+
+// Every plot whose drawing changes below a binding.
+std::vector<std::string> changed_plots(const SheetOptions& options) {
+  std::vector<std::string> changed;
+  for (const char* line : kPlotLines) {
+    const DocumentEvaluation alone = run_sheet(line, options);
+    for (const auto& bindings :
+         {std::span<const std::string_view>(kBindings), std::span<const std::string_view>(kAxisBindings)}) {
+      for (std::string_view binding : bindings) {
+        const DocumentEvaluation below = run_sheet(std::string(binding) + "\n" + line, options);
+        if (!draws_alike(alone.lines.back(), below.lines.back())) {
+          changed.push_back(std::string(binding) + " ⟶ " + line + ": " + shown(below.lines.back()));
+        }
+      }
+    }
+  }
+  return changed;
+}
+
 TEST(BoundNamesChangeNoReading, InExactMode) {
   EXPECT_EQ(changed_lines(SheetOptions{}), std::vector<std::string>{});
+  EXPECT_EQ(changed_plots(SheetOptions{}), std::vector<std::string>{});
 }
 
 TEST(BoundNamesChangeNoReading, InDecimalMode) {
   SheetOptions options;
   options.settings.exact_mode = false;
   EXPECT_EQ(changed_lines(options), std::vector<std::string>{});
+  EXPECT_EQ(changed_plots(options), std::vector<std::string>{});
 }
 
 }  // namespace
