@@ -72,6 +72,7 @@ format: setup
 	scripts/check_format.sh --fix
 
 bench: build
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target kiv_benchmarks
 	@for b in $(BUILD_DIR)/bench/*_bench; do [ -x "$$b" ] && "$$b"; done
 
 clean:
