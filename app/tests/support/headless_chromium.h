@@ -31,12 +31,13 @@ inline QString chromiumProgram() {
 
 // Opens the page file headless with a profile of its own, no host resolving, and answers what
 // Chromium printed; empty when the test's budget ran out first. Now and then a headless run with a
-// virtual time budget never ends, on a busy machine more often: a run gets at most half of what is
-// left while a second could follow it, and one that does not end is ended and tried again.
+// virtual time budget never ends, on a busy machine more often (a fresh run after it mostly ends in
+// well under a minute): a run gets an even share of what is left for it and the runs that could
+// follow, and one that does not end is ended and tried again.
 inline QString runHeadlessChromium(const QString& program, const QString& page, const QString& profile,
                                    const QStringList& arguments, const QStringList& graphics = kNoGpu) {
   static const QDeadlineTimer budget(kChromiumBudgetMs);
-  constexpr int kRuns = 2;
+  constexpr int kRuns = 3;
   for (int run = 1; run <= kRuns; ++run) {
     QProcess chromium;
     chromium.start(program, QStringList{"--headless", "--no-sandbox", "--no-first-run",
@@ -44,7 +45,7 @@ inline QString runHeadlessChromium(const QString& program, const QString& page, 
                                         "--user-data-dir=" + profile + QString::number(run)} +
                                 graphics + arguments + QStringList{QUrl::fromLocalFile(page).toString()});
     const qint64 left = budget.remainingTime();
-    const qint64 share = run < kRuns ? left / 2 : left;
+    const qint64 share = left / (kRuns - run + 1);
     if (chromium.waitForFinished(static_cast<int>(std::max<qint64>(1, share))))
       return QString::fromUtf8(chromium.readAllStandardOutput());
     chromium.kill();
