@@ -171,9 +171,10 @@ class Draws {
     return t;
   }
 
+  // Cancellations reach from 2^53 to about 10^30; a larger value is kept whole.
   Cancelling cancelling() {
     Cancelling c{scaled(atom()), 0};
-    if (mpfr_get_exp(c.scaled.value.get()) <= 330)
+    if (mpfr_get_exp(c.scaled.value.get()) <= 100)
       mpfr_get_z(c.whole.get_mpz_t(), c.scaled.value.get(), MPFR_RNDN);
     return c;
   }
@@ -292,21 +293,38 @@ inline bool is_exact_form(std::string_view letters) {
   return false;
 }
 
+// A reference's first 40 digits, for a failure's message.
+inline std::string digits_of(const Reference& reference) {
+  char* text = nullptr;
+  mpfr_asprintf(&text, "%.40Rg", reference.get());
+  std::string digits(text);
+  mpfr_free_str(text);
+  return digits;
+}
+
 inline void expect_sure_number(const ShownNumber& shown, const Reference& reference, bool exact) {
   const mpq_class value = rational_of(reference.get());
-  EXPECT_LE(abs(shown.value - value), shown.half_unit) << "a digit shown is no digit of the value";
+  EXPECT_TRUE(abs(shown.value - value) <= shown.half_unit)
+      << "a digit shown is no digit of the value " << digits_of(reference);
   if (exact) {
     EXPECT_FALSE(shown.marked) << "exact inputs give an exact value";
   }
   if (!shown.marked) {
     // At 1,024 bits an exact value and its reference differ by far less than any digit.
     const mpq_class tiny = (abs(value) + 1) / power_of_ten(250);
-    EXPECT_LE(abs(shown.value - value), tiny) << "an unmarked number is the value itself";
+    EXPECT_TRUE(abs(shown.value - value) <= tiny)
+        << "an unmarked number is the value " << digits_of(reference);
   }
 }
 
+// A sheet on one line, for a failure's message.
+inline std::string one_line(std::string sheet) {
+  for (size_t at; (at = sheet.find('\n')) != std::string::npos;) sheet.replace(at, 1, " ; ");
+  return sheet;
+}
+
 inline void expect_sure_display(const Expectation& line, const std::string& text) {
-  SCOPED_TRACE(line.sheet + " shows " + text);
+  SCOPED_TRACE(one_line(line.sheet) + " shows " + text);
   EXPECT_EQ(text.find("rror"), std::string::npos) << "every line has a value";
   EXPECT_EQ(text.find("Infinity"), std::string::npos) << "a finite value shows its digits";
   EXPECT_EQ(text.find("NaN"), std::string::npos) << "every line has a value";
