@@ -49,15 +49,23 @@ Reference over(const Reference& a, long d) {
   return r;
 }
 
-Reference whole(const mpz_class& n) { return Reference(n); }
+Reference whole(const mpz_class& n) {
+  return Reference(n);
+}
 
-std::string text_of(const mpz_class& n) { return n.get_str(); }
+std::string text_of(const mpz_class& n) {
+  return n.get_str();
+}
 
 // A whole number written where an operand follows an operator: negative ones in brackets.
-std::string operand(const mpz_class& n) { return n < 0 ? "(" + n.get_str() + ")" : n.get_str(); }
+std::string operand(const mpz_class& n) {
+  return n < 0 ? "(" + n.get_str() + ")" : n.get_str();
+}
 
 // The scaled value less the whole number nearest it: only the digits its double loses are left.
-Reference cancelled(const Cancelling& c) { return minus(c.scaled.value, whole(c.whole)); }
+Reference cancelled(const Cancelling& c) {
+  return minus(c.scaled.value, whole(c.whole));
+}
 
 Reference middle_of(std::vector<Reference> values) {
   std::sort(values.begin(), values.end(),
@@ -423,26 +431,19 @@ constexpr Family kFamilies[] = {
 // Families whose values still lose digits in code that is being rebuilt around balls; each is
 // switched on again once its kind keeps them.
 constexpr std::string_view kFamiliesNotYetSure[] = {
-    "remainders",
-    "comparisons",
-    "amount differences",
-    "amount conversions",
-    "percentages",
-    "percentages of values",
-    "complex parts",
-    "complex magnitudes",
-    "vector differences",
-    "dot products",
-    "determinants",
-    "scaled matrices",
-    "range entries",
-    "aggregates of arguments",
-    "aggregates of lines",
-    "bound names",
+    "remainders",          "comparisons",
+    "amount differences",  "amount conversions",
+    "percentages",         "percentages of values",
+    "complex parts",       "complex magnitudes",
+    "vector differences",  "dot products",
+    "determinants",        "scaled matrices",
+    "range entries",       "aggregates of arguments",
+    "aggregates of lines", "bound names",
     "exact amounts",
 };
 
 bool not_yet_sure(std::string_view family) {
+  if (std::getenv("PROBE_ALL")) return false;
   return std::find(std::begin(kFamiliesNotYetSure), std::end(kFamiliesNotYetSure), family) !=
          std::end(kFamiliesNotYetSure);
 }
