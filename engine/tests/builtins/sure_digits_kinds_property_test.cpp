@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -442,8 +443,9 @@ constexpr std::string_view kFamiliesNotYetSure[] = {
     "exact amounts",
 };
 
+// KIV_SURE_DIGITS_EVERY_FAMILY runs them too, by hand.
 bool not_yet_sure(std::string_view family) {
-  if (std::getenv("PROBE_ALL")) return false;
+  if (std::getenv("KIV_SURE_DIGITS_EVERY_FAMILY")) return false;
   return std::find(std::begin(kFamiliesNotYetSure), std::end(kFamiliesNotYetSure), family) !=
          std::end(kFamiliesNotYetSure);
 }
