@@ -407,10 +407,11 @@ TEST(DigitsAtEveryPrecision, FloatsInAmountsAndPercentagesKeepTheirDigits) {
       {"sum(exp(36.428) km, -6614231431412456 km)", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
       {"sum(exp(36.428) km, -6614231431412456 km)", 15, "≈ 0.65409419847 km", "≈ 0.65409419847 km"},
       {"exp(36.428) km\n-6614231431412456 km\nsum", 4, "≈ 0.6541 km", "≈ 0.6541 km"},
+      {"sqrt(2) km * 10^16 - 14142135623730952 km", 4, "≈ -1.512 km", "≈ -1.512 km"},
+      {"sqrt(2) km * 10^16 - 14142135623730952 km", 15, "≈ -1.511983112758 km", "≈ -1.511983112758 km"},
   };
   const char* const marked[][2] = {
       {"exp(36.428) km", "≈ 6,614,231,431,412,457 km"},
-      {"sqrt(2) km * 10^16 - 14142135623730952 km", "≈ 0 km"},
   };
   const char* const unmarked[][2] = {
       {"1 km + 1 m", "1.001 km"},  {"2 km - 2000 m", "0 km"},   {"10 EUR * 1.1 - 11 EUR", "0 EUR"},

@@ -111,4 +111,26 @@ std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule) 
   return std::nullopt;
 }
 
+std::optional<Value::Number> sym_ball_number(const SymExpr& expr) {
+  // Twice a double's bits and more, so the tail itself is sure to its last place.
+  constexpr slong kTailBits = 192;
+  Ball value;
+  if (!eval_ball(expr, value.get(), kTailBits) || !arb_is_finite(value.get())) return std::nullopt;
+  // A float inside the tree is known only to its double's last place: no tail is sure.
+  constexpr slong kSureTailBits = 110;
+  if (arb_rel_accuracy_bits(value.get()) < kSureTailBits) return std::nullopt;
+  const double head = arf_get_d(arb_midref(value.get()), ARF_RND_NEAR);
+  if (!std::isnormal(head)) return std::nullopt;
+  arf_t rest;
+  arf_init(rest);
+  arf_set_d(rest, head);
+  arf_sub(rest, arb_midref(value.get()), rest, kTailBits, ARF_RND_NEAR);
+  const double tail = arf_get_d(rest, ARF_RND_NEAR);
+  arf_clear(rest);
+  Value::Number x{head};
+  x.tail = tail;
+  x.inexact = true;
+  return x;
+}
+
 }  // namespace kiv

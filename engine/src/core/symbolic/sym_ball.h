@@ -9,6 +9,7 @@
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/settings/engine_config.h"
 #include "kiv/engine/model/sym_expr.h"
+#include "kiv/engine/model/value.h"
 
 namespace kiv {
 
@@ -33,5 +34,10 @@ std::optional<bool> sym_ball_within_text(const SymExpr& expr, std::string_view t
 // anything but e and π, or has an integer part past about 40,000 digits. A value that the most bits
 // leave on both sides of a whole number equals it to a thousand digits and floors to it.
 std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule);
+
+// A real constant tree as a float that keeps the part of its value its double leaves out (the tail,
+// from a ball far narrower than a double's last place): 10^20·π less 314159265358979323846 keeps
+// its 0.26. None past a double's normal range, or for a tree sym_ball_text has no value for.
+std::optional<Value::Number> sym_ball_number(const SymExpr& expr);
 
 }  // namespace kiv

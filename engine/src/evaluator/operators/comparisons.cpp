@@ -39,6 +39,11 @@ bool compare_ordering(BinaryOp op, int ordering) {
 
 bool compare_numbers(BinaryOp op, const Value::Number& a, const Value::Number& b) {
   if (a.is_wide() || b.is_wide()) return compare_ordering(op, wide_compare(a, b));
+  // Floats whose doubles are equal differ by the parts the doubles leave out (10^16·e is above
+  // 27182818284590452, which is its double).
+  const bool ordered = op != BinaryOp::Eq && op != BinaryOp::Neq;
+  if (ordered && a.value == b.value && a.tail != b.tail)
+    return compare_ordering(op, a.tail < b.tail ? -1 : 1);
   return compare_doubles(op, a.value, b.value);
 }
 

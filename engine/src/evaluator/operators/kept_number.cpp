@@ -1,6 +1,7 @@
 #include "kiv/engine/evaluator/operators/kept_number.h"
 
 #include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/symbolic/sym_ball.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 
@@ -15,9 +16,14 @@ std::optional<Value::Number> kept_number(const Value& value) {
     Result<Value::Number> part = float_step(WideOp::Div, share->number(), Value::Number{100});
     if (part.ok()) return *part;
   }
+  const auto* expr = value.get_if<Value::Symbolic>();
+  // A constant keeps the digits its double leaves out, as a function of exact arguments does: 10^20·π
+  // beside 314159265358979323846 keeps its 0.26.
+  if (expr && expr->kind() != SymKind::Rational) {
+    if (std::optional<Value::Number> kept = sym_ball_number(*expr)) return kept;
+  }
   std::optional<Value::Number> x = value_as_number(value);
   // A constant left symbolic is no rational number.
-  const auto* expr = value.get_if<Value::Symbolic>();
   if (x && expr && expr->kind() != SymKind::Rational) x->inexact = true;
   return x;
 }

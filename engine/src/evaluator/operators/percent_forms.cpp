@@ -6,6 +6,7 @@
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
+#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/evaluator/operators/operators.h"
 #include "kiv/engine/evaluator/operators/percentages.h"
 #include "kiv/engine/model/big_convert.h"
@@ -68,6 +69,10 @@ std::optional<EvalResult> exact_as_percentage(const Value& part, const Value& wh
 
 EvalResult percent_of_values(Value percent, Value base, bool exact_mode) {
   KIV_TRY(const mpq_class share, share_before_of(percent));
+  // A real constant ("20% of π·10^19") is its float, with the digits its double leaves out.
+  if (base.is<Value::Symbolic>()) {
+    if (const std::optional<Value::Number> kept = kept_number(base)) base = Value(*kept);
+  }
   if (const auto* b = base.get_if<Value::Number>()) {
     KIV_TRY(const Value::Number part, tracked_float_step(BinaryOp::Mul, *b, share_as_float(percent, share)));
     return Value(part);

@@ -13,6 +13,7 @@
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/model/sym_expr.h"
 
@@ -78,7 +79,7 @@ bool takes_plain_numbers(const Value& v) {
 // is inexact.
 bool replace_by_number(Value& v) {
   if (!v.is<Value::Symbolic>()) return false;
-  std::optional<Value::Number> x = value_as_number(v);
+  std::optional<Value::Number> x = kept_number(v);
   if (!x) return false;
   x->inexact = true;
   v = Value(*x);
