@@ -53,6 +53,12 @@ constexpr const char* kLines[] = {
     "2³² + 1",
     "6.022 × 10²³",
     "sum(1, 2) max(3, 4)",
+    "2 max(3, 4)",
+    "(2) sum(1, 2) + 1",
+    "2² min(3, 4)",
+    "5 km max(1, 2)",
+    "50% avg(2, 4)",
+    "[1, 2] median(1, 3)",
     "5 max",
     "5 apples total",
     "diff(x^2 + 3x)",
@@ -686,13 +692,19 @@ bool uses_name(const LineRecord& alone, std::string_view name) {
   return false;
 }
 
-// Every line whose result changes below a binding of a name it does not use, with both results.
+// Every line whose result changes below a binding of a name it does not use, or above a binding of
+// any name, with both results.
 std::vector<std::string> changed_lines(const SheetOptions& options) {
   std::vector<std::string> changed;
   for (const char* line : kLines) {
     const DocumentEvaluation alone = run_sheet(line, options);
     const LineRecord& record = alone.lines.back();
     for (std::string_view binding : kBindings) {
+      const DocumentEvaluation followed = run_sheet(std::string(line) + "\n" + std::string(binding), options);
+      if (const std::string before = shown(followed.lines.front()); before != shown(record)) {
+        changed.push_back(std::string(line) + " ⟵ " + std::string(binding) + ": " + shown(record) + " → " +
+                          before);
+      }
       if (uses_name(record, bound_name(binding))) continue;
       const DocumentEvaluation below = run_sheet(std::string(binding) + "\n" + line, options);
       const std::string after = shown(below.lines.back());

@@ -377,8 +377,18 @@ TEST(OneReadingInEveryContext, AWordAfterAPostfixFormMultipliesInEveryContext) {
       {"y² z", {"y", "z"}, {"3", "5"}, "45", "45"},
       {"x² h", {"x", "h"}, {"3", "2"}, "18", "18"},
       {"x² sin(x)", {"x"}, {"30"}, "450", "450", false, true},
+      // An aggregate's word against "(" is a call of its function, after every value as after a
+      // number: never a word passed over.
+      {"x² max(x, 1)", {"x"}, {"3"}, "27", "27", false, false, false},
+      {"(x)² min(x, 5)", {"x"}, {"3"}, "27", "27", false, false, false},
+      {"2 sum(x, 1) + 1", {"x"}, {"3"}, "9", "9", false, false, false},
+      {"2 min(x, 5)", {"x"}, {"3"}, "6", "6", false, false, false},
+      {"(x + 1) avg(x, 1)", {"x"}, {"3"}, "8", "8", false, false, false},
+      {"x max(x, 1) + 1", {"x"}, {"3"}, "10", "10", false, false, false},
+      {"x! total(x, 1)", {"x"}, {"3"}, "24", "24", false, false, false},
   };
-  const std::vector<std::string> both_cases = {"X = 100", "Z = 7", "S = 6", "M = 4", "H = 9", "Y = 50"};
+  const std::vector<std::string> both_cases = {"X = 100", "Z = 7",  "S = 6",   "M = 4",
+                                               "H = 9",   "Y = 50", "MAX = 9", "Min = 8"};
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
     for (const ContextRow& row : rows) {
       check_row(row, options, {});
