@@ -250,8 +250,9 @@ TEST(OneReadingInEveryContext, NamesBoundAboveChangeNothing) {
 }
 
 // A percentage written against its number before a signed number, a unit power written with "^"
-// before "/unit", and a unit written after a term of a number and a name read alike in a line, a
-// body and a plot, with names of both cases that spell units bound above or not.
+// before "/unit", a unit written after a term of a number and a name, and a name between a number
+// and "in" or "to" read alike in a line, a body and a plot, with names of both cases that spell
+// units bound above or not.
 TEST(OneReadingInEveryContext, APercentOrAUnitPhraseBeforeASignOrASlashReadsAlike) {
   const std::vector<ContextRow> rows = {
       {"x + 10% -5", {"x"}, {"100"}, "105", "105", false, false, false},
@@ -260,6 +261,8 @@ TEST(OneReadingInEveryContext, APercentOrAUnitPhraseBeforeASignOrASlashReadsAlik
       {"x * 1 m^2/s", {"x"}, {"2"}, "2 m²/s", "2 m²/s", false, false, false},
       {"x * 3 m^3/h", {"x"}, {"2"}, "6 m³/h", "6 m³/h", false, false, false},
       {"2x m", {"x"}, {"3"}, "6 m", "6 m", false, false, false},
+      {"5 x in m", {"x"}, {"3"}, "15 m", "15 m", false, false, false},
+      {"2 rate to cm", {"rate"}, {"4"}, "8 cm", "8 cm", false, false, false},
   };
   const std::vector<std::string> unit_names = {"s = 5", "S = 6", "h = 7", "H = 2", "M = 4"};
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
