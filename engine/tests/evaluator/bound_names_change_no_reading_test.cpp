@@ -777,6 +777,32 @@ std::vector<std::string> changed_plots(const SheetOptions& options) {
   return changed;
 }
 
+// A call or a bound name after a value multiplies it whatever else is bound, above or below, and a
+// binding below never reaches the line above it.
+const std::vector<test::SheetRow>& call_and_name_rows() {
+  static const std::vector<test::SheetRow> rows = {
+      {{"Min = 5", "max(3, 4) min(1, 2)"}, {"5", "4"}},
+      {{"MIN = 8", "(1 + 2) min(1, 2)"}, {"8", "3"}},
+      {{"MIN = 8", "sqrt(4) min(1, 2)"}, {"8", "2"}},
+      {{"2 max(3, 4)", "max = 6"}, {"8", "6"}},
+      {{"max = 6", "2 max(3, 4)"}, {"6", "8"}},
+      {{"x = 3", "x² sum(1, 2)"}, {"3", "27"}},
+      {{"m = [4, 5]", "m[1] avg(2, 4)"}, {"[4, 5]", "12"}},
+      {{"r = {price: 5}", "r.price max(1, 2)"}, {"{ price: 5 }", "10"}},
+      {{"x = 3", "5 x in m"}, {"3", "15 m"}},
+      {{"X = 3", "5 x in m"}, {"3", "15 m"}},
+      {{"5 x in m", "x = 3"}, {"error: Unknown unit: 'x'", "3"}},
+      {{"apples = 2", "5 apples in m"}, {"2", "10 m"}},
+      {{"5 apples in m"}, {"error: Unknown unit: 'apples'"}},
+  };
+  return rows;
+}
+
+TEST(BoundNamesChangeNoReading, ACallOrANameAfterAValueMultipliesInBothModes) {
+  test::expect_sheets(call_and_name_rows());
+  test::expect_sheets(call_and_name_rows(), test::decimal_mode());
+}
+
 TEST(BoundNamesChangeNoReading, InExactMode) {
   EXPECT_EQ(changed_lines(SheetOptions{}), std::vector<std::string>{});
   EXPECT_EQ(changed_plots(SheetOptions{}), std::vector<std::string>{});
