@@ -176,12 +176,13 @@ bool ends_labelled_value(const Parser& p, const Token& before) {
 
 // The token before the current one ends a postfix form or a value of its own: a closing bracket
 // ("(x)", "m[1]", "[1, 2]"), a factorial or transpose mark, a superscript power ("x²", "2²"), the
-// previous line's value, a line reference ("line1"), a slash word read as its quotient ("h/s",
-// "m/s²") or a field name ("r.price"). After it, as after a number or ")", a known name or a call
-// multiplies.
+// previous line's value or an aggregate of the lines above ("prev", "sum"), a line reference
+// ("line1"), a slash word read as its quotient ("h/s", "m/s²") or a field name ("r.price"). After
+// it, as after a number or ")", a known name or a call multiplies: a bound name is never passed over
+// as a word of prose ("sum x").
 bool ends_postfix_operand(const Parser& p, const Token& before) {
   if (is_punct(before, U')') || is_punct(before, U']') || is_operator(before, U'!') ||
-      is_operator(before, U'\'') || is_keyword(before, KeywordCode::Prev))
+      is_operator(before, U'\'') || is_value_keyword(before))
     return true;
   if (const auto* sign = before.kind.get_if<TokenKind::Operator>()) return is_superscript_power(sign->op);
   const std::string* word = word_text(before);

@@ -777,8 +777,8 @@ std::vector<std::string> changed_plots(const SheetOptions& options) {
   return changed;
 }
 
-// A call or a bound name after a value multiplies it whatever else is bound, above or below, and a
-// binding below never reaches the line above it.
+// A call or a bound name after a value (an aggregate's word too) multiplies it whatever else is
+// bound, above or below, and a binding below never reaches the line above it.
 const std::vector<test::SheetRow>& call_and_name_rows() {
   static const std::vector<test::SheetRow> rows = {
       {{"Min = 5", "max(3, 4) min(1, 2)"}, {"5", "4"}},
@@ -794,6 +794,13 @@ const std::vector<test::SheetRow>& call_and_name_rows() {
       {{"5 x in m", "x = 3"}, {"error: Unknown unit: 'x'", "3"}},
       {{"apples = 2", "5 apples in m"}, {"2", "10 m"}},
       {{"5 apples in m"}, {"error: Unknown unit: 'apples'"}},
+      // After an aggregate of the lines above, as after the previous value, a bound name multiplies.
+      {{"x = 3", "5", "sum x"}, {"3", "5", "24"}},
+      {{"x = 3", "5", "max x"}, {"3", "5", "15"}},
+      {{"x = 3", "5", "min x"}, {"3", "5", "9"}},
+      {{"X = 3", "5", "total x + 1"}, {"3", "5", "25"}},
+      {{"Sum = 2", "x = 3", "sum x"}, {"2", "3", "6"}},
+      {{"10", "20", "total cost"}, {"10", "20", "30"}},
   };
   return rows;
 }
