@@ -166,7 +166,9 @@ bool names_a_value(const Parser& p, const Token& token) {
 // The percent sign or unit that ends a value before a word: a known name or a call after it
 // multiplies the value, as after a number ("5 km rate", "50% x", "10% sin(30)").
 bool ends_labelled_value(const Parser& p, const Token& before) {
-  if (!p.current().kind.is<TokenKind::Identifier>() && !is_bound_word(p, p.current())) return false;
+  if (!p.current().kind.is<TokenKind::Identifier>() && !is_bound_word(p, p.current()) &&
+      !calls_known_function(p))
+    return false;
   if (passed_over_before(p)) return false;
   return is_operator(before, U'%') || is_keyword(before, KeywordCode::Percent) ||
          before.kind.is<TokenKind::Unit>() || before.kind.is<TokenKind::Currency>() || is_min_written(before);
@@ -174,12 +176,13 @@ bool ends_labelled_value(const Parser& p, const Token& before) {
 
 // The token before the current one ends a postfix form or a value of its own: a closing bracket
 // ("(x)", "m[1]", "[1, 2]"), a factorial or transpose mark, a superscript power ("x²", "2²"), the
-// previous line's value, a line reference ("line1"), a slash word read as its quotient ("h/s",
-// "m/s²") or a field name ("r.price"). After it, as after a number or ")", a known name or a call
-// multiplies.
+// previous line's value or an aggregate of the lines above ("prev", "sum"), a line reference
+// ("line1"), a slash word read as its quotient ("h/s", "m/s²") or a field name ("r.price"). After
+// it, as after a number or ")", a known name or a call multiplies: a bound name is never passed over
+// as a word of prose ("sum x").
 bool ends_postfix_operand(const Parser& p, const Token& before) {
   if (is_punct(before, U')') || is_punct(before, U']') || is_operator(before, U'!') ||
-      is_operator(before, U'\'') || is_keyword(before, KeywordCode::Prev))
+      is_operator(before, U'\'') || is_value_keyword(before))
     return true;
   if (const auto* sign = before.kind.get_if<TokenKind::Operator>()) return is_superscript_power(sign->op);
   const std::string* word = word_text(before);
@@ -242,11 +245,14 @@ bool follows_number(const Parser& p) {
 WordAfterNumber read_word_after_number(const Parser& p) {
   const Token& word = p.current();
   const bool glued = p.previous()->end == word.start;
+  // An aggregate's word against "(" is a call of that function, as "2 sin(30)" is ("2 max(1, 3)").
   if (is_min_written(word))
-    return is_context_name(p, word) ? WordAfterNumber::Product : WordAfterNumber::Unit;
+    return is_context_name(p, word) || calls_known_function(p) ? WordAfterNumber::Product
+                                                               : WordAfterNumber::Unit;
   // A keyword spelling bound as a name is that name ("3 max" with max bound); unbound, no value.
   if (is_value_keyword(word) && !is_keyword(word, KeywordCode::Min))
-    return is_bound_word(p, word) ? WordAfterNumber::Product : WordAfterNumber::Filler;
+    return is_bound_word(p, word) || calls_known_function(p) ? WordAfterNumber::Product
+                                                             : WordAfterNumber::Filler;
   if (word.kind.is<TokenKind::Unit>()) {
     const bool name = is_context_name(p, word) || calls_known_function(p);
     return name ? WordAfterNumber::Product : WordAfterNumber::Unit;
@@ -288,8 +294,9 @@ bool is_bound_word(const Parser& p, const Token& token) {
 bool calls_known_function(const Parser& p) {
   const Token& word = p.current();
   const Token& bracket = p.peek(1);
-  return word.kind.is<TokenKind::Unit>() && is_punct(bracket, U'(') && bracket.start == word.end &&
-         p.known_function && p.known_function(word.text);
+  const bool spelt_as_word = word.kind.is<TokenKind::Unit>() || is_value_keyword(word);
+  return spelt_as_word && is_punct(bracket, U'(') && bracket.start == word.end && p.known_function &&
+         p.known_function(word.text);
 }
 
 bool starts_operand(const Parser& p, const Token& token) {

@@ -49,8 +49,9 @@ std::string_view powered_unit_name(const Token& token);
 // sampled), else a known name.
 bool holds_value(const Parser& p, std::string_view name);
 
-// Whether the current token is a unit word written against "(" that names a function of the sheet
-// or a built-in ("4 f(3)" with f(x) defined): a call, not the number's unit.
+// Whether the current token is a unit word or an aggregate's word written against "(" that names a
+// function of the sheet or a built-in ("4 f(3)" with f(x) defined, "2 max(1, 3)"): a call, not the
+// number's unit nor a word passed over.
 bool calls_known_function(const Parser& p);
 
 // Whether a token can start an operand (can_start_operand), a bound unit word or article included.

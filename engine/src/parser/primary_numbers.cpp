@@ -257,8 +257,10 @@ ParseResult number_forms(Parser& p, const NumberLiteral& number, const Token& to
   }
   const auto* word = p.current().kind.get_if<TokenKind::Identifier>();
   const Token& after = p.peek(1);
-  if (word && (is_keyword(after, KeywordCode::In) || is_keyword(after, KeywordCode::To))) {
-    // "100 btc to usd": a word before a conversion is the amount's unit.
+  const bool converted = is_keyword(after, KeywordCode::In) || is_keyword(after, KeywordCode::To);
+  if (word && converted && read_word_after_number(p) != WordAfterNumber::Product) {
+    // "100 btc to usd": a word before a conversion is the amount's unit, unless it is a name that
+    // multiplies the number ("5 x in m" with x bound).
     std::string unit = word->name;
     p.consume();
     return literal_leaf(Value::Quantity{std::move(unit), number.value});

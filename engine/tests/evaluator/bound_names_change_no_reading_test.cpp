@@ -53,6 +53,15 @@ constexpr const char* kLines[] = {
     "2³² + 1",
     "6.022 × 10²³",
     "sum(1, 2) max(3, 4)",
+    "2 max(3, 4)",
+    "(2) sum(1, 2) + 1",
+    "2² min(3, 4)",
+    "5 km max(1, 2)",
+    "50% avg(2, 4)",
+    "[1, 2] median(1, 3)",
+    "5 x in m",
+    "2 rate to cm",
+    "5 apples in m",
     "5 max",
     "5 apples total",
     "diff(x^2 + 3x)",
@@ -686,13 +695,19 @@ bool uses_name(const LineRecord& alone, std::string_view name) {
   return false;
 }
 
-// Every line whose result changes below a binding of a name it does not use, with both results.
+// Every line whose result changes below a binding of a name it does not use, or above a binding of
+// any name, with both results.
 std::vector<std::string> changed_lines(const SheetOptions& options) {
   std::vector<std::string> changed;
   for (const char* line : kLines) {
     const DocumentEvaluation alone = run_sheet(line, options);
     const LineRecord& record = alone.lines.back();
     for (std::string_view binding : kBindings) {
+      const DocumentEvaluation followed = run_sheet(std::string(line) + "\n" + std::string(binding), options);
+      if (const std::string before = shown(followed.lines.front()); before != shown(record)) {
+        changed.push_back(std::string(line) + " ⟵ " + std::string(binding) + ": " + shown(record) + " → " +
+                          before);
+      }
       if (uses_name(record, bound_name(binding))) continue;
       const DocumentEvaluation below = run_sheet(std::string(binding) + "\n" + line, options);
       const std::string after = shown(below.lines.back());
@@ -760,6 +775,39 @@ std::vector<std::string> changed_plots(const SheetOptions& options) {
     }
   }
   return changed;
+}
+
+// A call or a bound name after a value (an aggregate's word too) multiplies it whatever else is
+// bound, above or below, and a binding below never reaches the line above it.
+const std::vector<test::SheetRow>& call_and_name_rows() {
+  static const std::vector<test::SheetRow> rows = {
+      {{"Min = 5", "max(3, 4) min(1, 2)"}, {"5", "4"}},
+      {{"MIN = 8", "(1 + 2) min(1, 2)"}, {"8", "3"}},
+      {{"MIN = 8", "sqrt(4) min(1, 2)"}, {"8", "2"}},
+      {{"2 max(3, 4)", "max = 6"}, {"8", "6"}},
+      {{"max = 6", "2 max(3, 4)"}, {"6", "8"}},
+      {{"x = 3", "x² sum(1, 2)"}, {"3", "27"}},
+      {{"m = [4, 5]", "m[1] avg(2, 4)"}, {"[4, 5]", "12"}},
+      {{"r = {price: 5}", "r.price max(1, 2)"}, {"{ price: 5 }", "10"}},
+      {{"x = 3", "5 x in m"}, {"3", "15 m"}},
+      {{"X = 3", "5 x in m"}, {"3", "15 m"}},
+      {{"5 x in m", "x = 3"}, {"error: Unknown unit: 'x'", "3"}},
+      {{"apples = 2", "5 apples in m"}, {"2", "10 m"}},
+      {{"5 apples in m"}, {"error: Unknown unit: 'apples'"}},
+      // After an aggregate of the lines above, as after the previous value, a bound name multiplies.
+      {{"x = 3", "5", "sum x"}, {"3", "5", "24"}},
+      {{"x = 3", "5", "max x"}, {"3", "5", "15"}},
+      {{"x = 3", "5", "min x"}, {"3", "5", "9"}},
+      {{"X = 3", "5", "total x + 1"}, {"3", "5", "25"}},
+      {{"Sum = 2", "x = 3", "sum x"}, {"2", "3", "6"}},
+      {{"10", "20", "total cost"}, {"10", "20", "30"}},
+  };
+  return rows;
+}
+
+TEST(BoundNamesChangeNoReading, ACallOrANameAfterAValueMultipliesInBothModes) {
+  test::expect_sheets(call_and_name_rows());
+  test::expect_sheets(call_and_name_rows(), test::decimal_mode());
 }
 
 TEST(BoundNamesChangeNoReading, InExactMode) {

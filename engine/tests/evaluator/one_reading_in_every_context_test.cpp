@@ -250,8 +250,9 @@ TEST(OneReadingInEveryContext, NamesBoundAboveChangeNothing) {
 }
 
 // A percentage written against its number before a signed number, a unit power written with "^"
-// before "/unit", and a unit written after a term of a number and a name read alike in a line, a
-// body and a plot, with names of both cases that spell units bound above or not.
+// before "/unit", a unit written after a term of a number and a name, and a name between a number
+// and "in" or "to" read alike in a line, a body and a plot, with names of both cases that spell
+// units bound above or not.
 TEST(OneReadingInEveryContext, APercentOrAUnitPhraseBeforeASignOrASlashReadsAlike) {
   const std::vector<ContextRow> rows = {
       {"x + 10% -5", {"x"}, {"100"}, "105", "105", false, false, false},
@@ -260,6 +261,8 @@ TEST(OneReadingInEveryContext, APercentOrAUnitPhraseBeforeASignOrASlashReadsAlik
       {"x * 1 m^2/s", {"x"}, {"2"}, "2 m²/s", "2 m²/s", false, false, false},
       {"x * 3 m^3/h", {"x"}, {"2"}, "6 m³/h", "6 m³/h", false, false, false},
       {"2x m", {"x"}, {"3"}, "6 m", "6 m", false, false, false},
+      {"5 x in m", {"x"}, {"3"}, "15 m", "15 m", false, false, false},
+      {"2 rate to cm", {"rate"}, {"4"}, "8 cm", "8 cm", false, false, false},
   };
   const std::vector<std::string> unit_names = {"s = 5", "S = 6", "h = 7", "H = 2", "M = 4"};
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
@@ -377,8 +380,18 @@ TEST(OneReadingInEveryContext, AWordAfterAPostfixFormMultipliesInEveryContext) {
       {"y² z", {"y", "z"}, {"3", "5"}, "45", "45"},
       {"x² h", {"x", "h"}, {"3", "2"}, "18", "18"},
       {"x² sin(x)", {"x"}, {"30"}, "450", "450", false, true},
+      // An aggregate's word against "(" is a call of its function, after every value as after a
+      // number: never a word passed over.
+      {"x² max(x, 1)", {"x"}, {"3"}, "27", "27", false, false, false},
+      {"(x)² min(x, 5)", {"x"}, {"3"}, "27", "27", false, false, false},
+      {"2 sum(x, 1) + 1", {"x"}, {"3"}, "9", "9", false, false, false},
+      {"2 min(x, 5)", {"x"}, {"3"}, "6", "6", false, false, false},
+      {"(x + 1) avg(x, 1)", {"x"}, {"3"}, "8", "8", false, false, false},
+      {"x max(x, 1) + 1", {"x"}, {"3"}, "10", "10", false, false, false},
+      {"x! total(x, 1)", {"x"}, {"3"}, "24", "24", false, false, false},
   };
-  const std::vector<std::string> both_cases = {"X = 100", "Z = 7", "S = 6", "M = 4", "H = 9", "Y = 50"};
+  const std::vector<std::string> both_cases = {"X = 100", "Z = 7",  "S = 6",   "M = 4",
+                                               "H = 9",   "Y = 50", "MAX = 9", "Min = 8"};
   for (const SheetOptions& options : {SheetOptions{}, test::decimal_mode()}) {
     for (const ContextRow& row : rows) {
       check_row(row, options, {});
