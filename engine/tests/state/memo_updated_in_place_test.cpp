@@ -18,6 +18,7 @@
 #include "kiv/engine/evaluator/sheet/document_memo.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/calls/sheet_message.h"
+#include "random_line_edits.h"
 #include "whole_answer.h"
 
 namespace kiv {
@@ -322,6 +323,48 @@ TEST(MemoUpdatedInPlace, FailedAssignmentsAroundAnEditAreReadAsInAFreshSheet) {
       {},
   };
   for (const auto& edit : edits) sheet.expect_fresh_answer(sheet_of(edit));
+}
+
+// Totals of amounts and numbers past a double's range, above and below other totals, edited line
+// by line: each answer is the fresh sheet's, through edits that keep, move and drop the lines a
+// total rests on, in both modes' defaults.
+TEST(MemoUpdatedInPlace, TotalsPastADoublesRangeAfterEditsAnswerAsFreshSheets) {
+  const std::vector<std::string> pool = {
+      "exp(1000) km",
+      "exp(999) km",
+      "exp(-1000) km",
+      "1e400 km",
+      "500 m",
+      "sum",
+      "total",
+      "grand total",
+      "subtotal",
+      "average",
+      "exp(1000)",
+      "exp(999)",
+      "x = exp(1000) km",
+      "X = 2",
+      "x * X",
+      "# block",
+      "",
+      "2 km",
+      "exp(36.428) km",
+      "-6614231431412456 km",
+      "1e308 * exp(0.5)",
+      "-1e308 * exp(0.5)",
+      "exp(-1000)",
+  };
+  const std::vector<std::string> start = {"exp(1000) km", "exp(999) km", "sum", "",
+                                          "exp(1000)",    "exp(999)",    "sum", "grand total"};
+  EditedSheet sheet("in_place_wide_totals");
+  sheet.expect_fresh_answer(test::sheet_of_lines(start));
+  std::vector<std::string> lines = start;
+  std::mt19937 random(100);
+  for (int edit = 0; edit < 200; ++edit) {
+    test::edit_a_random_line(lines, pool, random);
+    if (lines.empty()) lines.push_back(pool[random() % pool.size()]);
+    sheet.expect_fresh_answer(test::sheet_of_lines(lines), edit % 10 == 9);
+  }
 }
 
 }  // namespace

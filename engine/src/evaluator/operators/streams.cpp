@@ -1,11 +1,13 @@
 // Streams take an operator element by element; Range builds a stream of whole numbers.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/evaluator/operators/bitwise.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/operators/operators.h"
@@ -89,6 +91,22 @@ double whole_power_bits(const Stream& stream, const Value& scalar, bool stream_i
   return bits;
 }
 
+// A float that keeps more than its double (the part of its value the double leaves out, that it is
+// unsure, a size past a double's range), plain or as an amount.
+bool element_keeps_more_than_double(const Value& element) {
+  if (const auto* x = element.get_if<Value::Number>()) return keeps_more_than_double(*x);
+  if (const auto* q = element.get_if<Value::Quantity>()) return keeps_more_than_double(q->number());
+  return false;
+}
+
+// The results as a stream: one of floats that keep more than their doubles keeps them as values of
+// their own, so that (1 .. 3) * exp(36.428) - 6614231431412456 starts at 0.654…, not at 1.
+Value stream_of_results(std::vector<Value> results) {
+  if (std::any_of(results.begin(), results.end(), element_keeps_more_than_double))
+    return make_stream_value(Stream::Values{std::move(results)});
+  return values_to_stream(std::move(results));
+}
+
 // Pairs element i of each side (or the one scalar with every element) through the whole chain.
 // One element may take long (a huge exact power), so the cancel mark is read before each.
 template <class PairAt>
@@ -103,7 +121,7 @@ EvalResult element_wise(uint64_t n, BinaryOp op, const Evaluator& ev, PairAt pai
     if (auto within = bound.add(element); !within.ok()) return within.error();
     results.push_back(std::move(element));
   }
-  return values_to_stream(std::move(results));
+  return stream_of_results(std::move(results));
 }
 
 // A unit given to whole numbers ("(10^16 .. 10^16 + 3) km" is the stream times one km) makes a
