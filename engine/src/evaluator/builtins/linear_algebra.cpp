@@ -172,7 +172,8 @@ EvalResult builtin_rank(const BuiltinCall& call) {
   return matrix_or_number(
       call, "rank expects a matrix",
       [](const Matrix& m) -> EvalResult {
-        KIV_TRY(uint64_t rank, matrix_rank(m));
+        std::optional<Result<uint64_t>> kept = kept_rank(m);
+        KIV_TRY(uint64_t rank, kept ? std::move(*kept) : matrix_rank(m));
         return Value::number(static_cast<double>(rank));
       },
       [](double x) -> EvalResult { return Value::number(x == 0 ? 0 : 1); });
@@ -182,13 +183,16 @@ EvalResult builtin_rref(const BuiltinCall& call) {
   KIV_TRY(Value only, call.arg(0));
   const auto* m = only.get_if<Value::Matrix>();
   if (!m) return EvalError::message("rref expects a matrix");
-  return matrix_value(matrix_rref(*m));
+  return kept_or_float(kept_rref(*m), matrix_rref, *m);
 }
 
 EvalResult builtin_eigenvalues(const BuiltinCall& call) {
   return matrix_or_number(
       call, "eigenvalues expects a square matrix",
-      [](const Matrix& m) { return matrix_value(matrix_marked_unsure(matrix_eigenvalues(m))); },
+      [](const Matrix& m) {
+        if (std::optional<Result<Matrix>> kept = kept_eigenvalues(m)) return matrix_value(std::move(*kept));
+        return matrix_value(matrix_marked_unsure(matrix_eigenvalues(m)));
+      },
       [](double x) { return matrix_value(matrix_from_data(1, 1, {x})); });
 }
 
@@ -239,8 +243,6 @@ EvalResult builtin_cross(const BuiltinCall& call) {
 EvalResult builtin_linsolve(const BuiltinCall& call) {
   KIV_TRY(MatrixPair pair,
           two_matrices(call, "linsolve(A, b) expects coefficient matrix A and right-hand-side b"));
-  if (std::optional<Result<Matrix>> exact = exact_matrix_solve(pair.a, pair.b))
-    return matrix_value(std::move(*exact));
   if (std::optional<Result<Matrix>> kept = kept_solve(pair.a, pair.b)) return matrix_value(std::move(*kept));
   return matrix_value(matrix_solve(pair.a, pair.b));
 }
