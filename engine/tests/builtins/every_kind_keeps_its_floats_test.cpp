@@ -101,6 +101,10 @@ TEST(EveryKindKeepsItsFloats, MatrixAndVectorEntries) {
       {"diag(exp(-1000) * [1, 2])", "[≈ 5.0760e-435, 0; 0, ≈ 1.0152e-434]",
        "[≈ 5.075958897549e-435, 0; 0, ≈ 1.015191779510e-434]"},
       {"last(flatten(exp(-1000) * [1, 2; 3, 4]))", "≈ 2.0304e-434", "≈ 2.030383559020e-434"},
+      // A large matrix read from a line above, by name, by its number or as the previous line.
+      {"exp(-1000) * ones(130, 130)\nprev[16900]", "≈ 5.0760e-435", "≈ 5.075958897549e-435"},
+      {"exp(-1000) * ones(130, 130)\nline1[16900]", "≈ 5.0760e-435", "≈ 5.075958897549e-435"},
+      {"m = exp(-1000) * ones(130, 130)\nM = 2\nm[16900] * M", "≈ 1.0152e-434", "≈ 1.015191779510e-434"},
       // Determinants, inverses, systems, powers and cross products computed from the kept floats.
       {"det([exp(36.428), 1; 6614231431412456, 1])", "≈ 0.6541", "≈ 0.65409419847"},
       {"det(exp(100) * [2, 1, 0; 1, 3, 1; 0, 1, 4])", "≈ 3.4964e131", "≈ 3.496367511434e131"},
