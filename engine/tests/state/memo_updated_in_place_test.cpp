@@ -325,6 +325,31 @@ TEST(MemoUpdatedInPlace, FailedAssignmentsAroundAnEditAreReadAsInAFreshSheet) {
   for (const auto& edit : edits) sheet.expect_fresh_answer(sheet_of(edit));
 }
 
+// A line whose value changes only past a double's range, where its double is the same infinity
+// or zero, or only in the part of its value its double leaves out: the lines that read its names
+// are evaluated again, as in a fresh sheet.
+TEST(MemoUpdatedInPlace, BindingsThatDifferOnlyPastADoublesRangeAreReadAgain) {
+  const struct {
+    const char* label;
+    const char* before;
+    const char* after;
+  } rows[] = {
+      {"an amount past the range", "x = 1\ng = exp(1000) km * x\ng * 2\n",
+       "x = 2\ng = exp(1000) km * x\ng * 2\n"},
+      {"a number past the range", "x = 1\ng = exp(1000) * x\ng * 2\n", "x = 3\ng = exp(1000) * x\ng * 2\n"},
+      {"a number below the range", "x = 1\ng = exp(-1000) * x\nG = 2\ng * G\n",
+       "x = 5\ng = exp(-1000) * x\nG = 2\ng * G\n"},
+      {"a total of amounts", "exp(1000) km\nexp(999) km\ng = sum\ng * 2\n",
+       "exp(1000) km\nexp(998) km\ng = sum\ng * 2\n"},
+  };
+  for (const auto& row : rows) {
+    EditedSheet sheet(std::string("in_place_wide_") + row.label);
+    sheet.expect_fresh_answer(row.before);
+    sheet.expect_fresh_answer(row.after);
+    sheet.expect_fresh_answer(row.before);
+  }
+}
+
 // Totals of amounts and numbers past a double's range, above and below other totals, edited line
 // by line: each answer is the fresh sheet's, through edits that keep, move and drop the lines a
 // total rests on, in both modes' defaults.
