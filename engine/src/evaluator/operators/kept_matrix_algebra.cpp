@@ -17,18 +17,13 @@ namespace kiv {
 namespace {
 
 using Number = Value::Number;
-using NumberRows = std::vector<std::vector<Number>>;
+using KeptRows = std::vector<std::vector<Number>>;
 
 // The largest order eliminated step by step: a step that keeps everything costs some tens of times
 // a double's, and an elimination takes about n³ of them.
 constexpr uint64_t kMostKeptEliminationOrder = 64;
-// Powers whose products would take more entry steps than this go on in doubles.
-constexpr uint64_t kMostKeptPowerSteps = uint64_t{1} << 22;
-
-constexpr const char* kKeptSingularInverse =
-    "Matrix is singular (determinant is zero) and cannot be inverted";
-constexpr const char* kKeptSingularSystem =
-    "Coefficient matrix A is singular; unique solution does not exist";
+// Powers and systems that would take more entry steps than this go on in doubles.
+constexpr uint64_t kMostKeptSteps = uint64_t{1} << 22;
 
 bool any_keeps(const Matrix& a, const Matrix& b) {
   return matrix_keeps_numbers(a) || matrix_keeps_numbers(b);
@@ -45,30 +40,30 @@ Result<Number> cross_difference(const Number& a, const Number& d, const Number& 
   return kept_step(BinaryOp::Sub, ad, bc);
 }
 
-bool is_zero(const Number& x) {
+bool kept_is_zero(const Number& x) {
   return wide_compare(x, mpq_class(0)) == 0;
 }
 
-Number magnitude(const Number& x) {
+Number kept_magnitude(const Number& x) {
   return wide_compare(x, mpq_class(0)) < 0 ? negated_number(x) : x;
 }
 
 bool larger_in_magnitude(const Number& a, const Number& b) {
-  return wide_compare(magnitude(a), magnitude(b)) > 0;
+  return wide_compare(kept_magnitude(a), kept_magnitude(b)) > 0;
 }
 
-// A pivot no larger than this part of its column's largest magnitude is taken for zero, as the
+// A pivot within kPivotTolerance of its column's largest magnitude is taken for zero, as the
 // double elimination takes it, whatever the scale of the entries.
 Result<bool> negligible_beside(const Number& pivot, const Number& scale) {
-  if (is_zero(pivot)) return true;
-  static const Number tolerance = number_of_rational(mpq_class(1, 100000000000000));
+  if (kept_is_zero(pivot)) return true;
+  static const Number tolerance = number_of_rational(mpq_class(kPivotTolerance));
   KIV_TRY(const Number bound, kept_step(BinaryOp::Mul, scale, tolerance));
-  return wide_compare(magnitude(pivot), bound) <= 0;
+  return wide_compare(kept_magnitude(pivot), bound) <= 0;
 }
 
-Result<NumberRows> number_rows(const Matrix& m) {
+Result<KeptRows> kept_number_rows(const Matrix& m) {
   const std::vector<Number> entries = matrix_entry_numbers(m);
-  NumberRows rows(m.rows);
+  KeptRows rows(m.rows);
   for (uint64_t i = 0; i < m.rows; ++i) {
     rows[i].assign(entries.begin() + static_cast<std::ptrdiff_t>(i * m.cols),
                    entries.begin() + static_cast<std::ptrdiff_t>((i + 1) * m.cols));
@@ -76,7 +71,7 @@ Result<NumberRows> number_rows(const Matrix& m) {
   return rows;
 }
 
-size_t kept_pivot_row(const NumberRows& rows, size_t k, size_t from) {
+size_t kept_pivot_row(const KeptRows& rows, size_t k, size_t from) {
   size_t best = from;
   for (size_t i = from + 1; i < rows.size(); ++i) {
     if (larger_in_magnitude(rows[i][k], rows[best][k])) best = i;
@@ -88,7 +83,7 @@ size_t kept_pivot_row(const NumberRows& rows, size_t k, size_t from) {
 Result<std::monostate> subtract_scaled_row(std::vector<Number>& target, const std::vector<Number>& source,
                                            const Number& factor, size_t from) {
   for (size_t j = from; j < target.size(); ++j) {
-    if (is_zero(source[j])) continue;
+    if (kept_is_zero(source[j])) continue;
     KIV_TRY(const Number product, kept_step(BinaryOp::Mul, source[j], factor));
     KIV_TRY(target[j], kept_step(BinaryOp::Sub, target[j], product));
   }
@@ -96,11 +91,11 @@ Result<std::monostate> subtract_scaled_row(std::vector<Number>& target, const st
 }
 
 // Gauss-Jordan elimination with partial pivoting over the first n columns of augmented rows.
-Result<std::monostate> kept_gauss_jordan(NumberRows& rows, size_t n, const char* singular_message) {
+Result<std::monostate> kept_gauss_jordan(KeptRows& rows, size_t n, const char* singular_message) {
   std::vector<Number> scales(n, number_of_integer(0));
   for (const auto& row : rows) {
     for (size_t k = 0; k < n; ++k) {
-      if (larger_in_magnitude(row[k], scales[k])) scales[k] = magnitude(row[k]);
+      if (larger_in_magnitude(row[k], scales[k])) scales[k] = kept_magnitude(row[k]);
     }
   }
   for (size_t k = 0; k < n; ++k) {
@@ -115,7 +110,7 @@ Result<std::monostate> kept_gauss_jordan(NumberRows& rows, size_t n, const char*
       KIV_TRY(rows[k][j], kept_step(BinaryOp::Div, rows[k][j], pivot));
     }
     for (size_t r = 0; r < rows.size(); ++r) {
-      if (r == k || is_zero(rows[r][k])) continue;
+      if (r == k || kept_is_zero(rows[r][k])) continue;
       const Number factor = rows[r][k];
       KIV_TRY(auto done, subtract_scaled_row(rows[r], rows[k], factor, k));
       (void)done;
@@ -125,7 +120,7 @@ Result<std::monostate> kept_gauss_jordan(NumberRows& rows, size_t n, const char*
 }
 
 // The last `width` entries of each row as a matrix.
-Result<Matrix> kept_right_block(const NumberRows& rows, size_t width) {
+Result<Matrix> kept_right_block(const KeptRows& rows, size_t width) {
   std::vector<Number> entries;
   entries.reserve(rows.size() * width);
   for (const auto& row : rows)
@@ -135,20 +130,20 @@ Result<Matrix> kept_right_block(const NumberRows& rows, size_t width) {
 
 // The determinant by elimination with partial pivoting: the product of the pivots, its sign turned
 // by each exchange of rows. A column of zeros makes it 0.
-Result<Number> eliminated_determinant(NumberRows rows) {
+Result<Number> eliminated_determinant(KeptRows rows) {
   const size_t n = rows.size();
   Number det = number_of_integer(1);
   for (size_t k = 0; k < n; ++k) {
     KIV_TRY(auto going, cancel_check());
     (void)going;
     const size_t p = kept_pivot_row(rows, k, k);
-    if (is_zero(rows[p][k])) return number_of_integer(0);
+    if (kept_is_zero(rows[p][k])) return number_of_integer(0);
     if (p != k) {
       std::swap(rows[p], rows[k]);
       det = negated_number(det);
     }
     for (size_t r = k + 1; r < n; ++r) {
-      if (is_zero(rows[r][k])) continue;
+      if (kept_is_zero(rows[r][k])) continue;
       KIV_TRY(const Number factor, kept_step(BinaryOp::Div, rows[r][k], rows[k][k]));
       KIV_TRY(auto done, subtract_scaled_row(rows[r], rows[k], factor, k + 1));
       (void)done;
@@ -163,9 +158,9 @@ Result<Matrix> inverse_of_two(const Matrix& m) {
   KIV_TRY(const Number det, cross_difference(e[0], e[3], e[1], e[2]));
   KIV_TRY(const Number ad, kept_step(BinaryOp::Mul, e[0], e[3]));
   KIV_TRY(const Number bc, kept_step(BinaryOp::Mul, e[1], e[2]));
-  KIV_TRY(const Number size, kept_step(BinaryOp::Add, magnitude(ad), magnitude(bc)));
+  KIV_TRY(const Number size, kept_step(BinaryOp::Add, kept_magnitude(ad), kept_magnitude(bc)));
   KIV_TRY(const bool singular, negligible_beside(det, size));
-  if (singular) return EvalError::message(kKeptSingularInverse);
+  if (singular) return EvalError::message(kSingularInverseMessage);
   const Number numerators[] = {e[3], negated_number(e[1]), negated_number(e[2]), e[0]};
   std::vector<Number> out;
   for (const Number& numerator : numerators) {
@@ -179,22 +174,22 @@ Result<Matrix> eliminated_inverse(const Matrix& m) {
   const size_t n = static_cast<size_t>(m.rows);
   if (n == 1) {
     const Number a = matrix_entry_number(m, 0);
-    if (is_zero(a)) return EvalError::message(kKeptSingularInverse);
+    if (kept_is_zero(a)) return EvalError::message(kSingularInverseMessage);
     KIV_TRY(const Number inverse, kept_step(BinaryOp::Div, number_of_integer(1), a));
     return matrix_of_numbers(1, 1, {inverse});
   }
   if (n == 2) return inverse_of_two(m);
-  KIV_TRY(NumberRows rows, number_rows(m));
+  KIV_TRY(KeptRows rows, kept_number_rows(m));
   for (size_t i = 0; i < n; ++i) {
     rows[i].resize(2 * n, number_of_integer(0));
     rows[i][n + i] = number_of_integer(1);
   }
-  KIV_TRY(auto solved, kept_gauss_jordan(rows, n, kKeptSingularInverse));
+  KIV_TRY(auto solved, kept_gauss_jordan(rows, n, kSingularInverseMessage));
   (void)solved;
   return kept_right_block(rows, n);
 }
 
-bool eliminable(const Matrix& m) {
+bool kept_eliminable(const Matrix& m) {
   return matrix_is_square(m) && m.rows <= kMostKeptEliminationOrder;
 }
 
@@ -204,7 +199,7 @@ Result<Matrix> product_keeping(const Matrix& a, const Matrix& b) {
   return matrix_multiply(a, b);
 }
 
-Result<Matrix> power_by_squaring(Matrix base, uint64_t exponent) {
+Result<Matrix> kept_power_by_squaring(Matrix base, uint64_t exponent) {
   KIV_TRY(Matrix result, matrix_identity(base.rows));
   for (;;) {
     if (exponent % 2 == 1) {
@@ -217,7 +212,7 @@ Result<Matrix> power_by_squaring(Matrix base, uint64_t exponent) {
 }
 
 // The rough count of entry steps of the power: two products of n³ steps per bit of the exponent.
-uint64_t power_steps(uint64_t n, uint64_t exponent) {
+uint64_t kept_power_steps(uint64_t n, uint64_t exponent) {
   uint64_t bits = 0;
   for (uint64_t e = exponent; e > 0; e /= 2) ++bits;
   return 2 * bits * n * n * n;
@@ -233,9 +228,9 @@ struct ScaledMatrix {
 Number power_of_two_below(const std::vector<Number>& entries) {
   Number largest = number_of_integer(0);
   for (const Number& x : entries) {
-    if (larger_in_magnitude(x, largest)) largest = magnitude(x);
+    if (larger_in_magnitude(x, largest)) largest = kept_magnitude(x);
   }
-  if (is_zero(largest)) return number_of_integer(1);
+  if (kept_is_zero(largest)) return number_of_integer(1);
   const Number log2 = float_function(std::log2, WideFunction::Log2, largest);
   const std::optional<mpz_class> exponent = wide_to_integer(log2, RoundingRule::Floor);
   if (!exponent || !exponent->fits_slong_p()) return number_of_integer(1);
@@ -288,49 +283,50 @@ std::optional<Result<Matrix>> kept_eigenvalues(const Matrix& m) {
 }
 
 std::optional<Result<Number>> kept_determinant(const Matrix& m) {
-  if (!matrix_keeps_numbers(m) || !eliminable(m)) return std::nullopt;
+  if (!matrix_keeps_numbers(m) || !kept_eliminable(m)) return std::nullopt;
   if (m.rows == 1) return Result<Number>(matrix_entry_number(m, 0));
   if (m.rows == 2) {
     const std::vector<Number> e = matrix_entry_numbers(m);
     return cross_difference(e[0], e[3], e[1], e[2]);
   }
-  Result<NumberRows> rows = number_rows(m);
+  Result<KeptRows> rows = kept_number_rows(m);
   if (!rows.ok()) return Result<Number>(std::move(rows).error());
   return eliminated_determinant(std::move(rows).value());
 }
 
 std::optional<Result<Matrix>> kept_inverse(const Matrix& m) {
-  if (!matrix_keeps_numbers(m) || !eliminable(m)) return std::nullopt;
+  if (!matrix_keeps_numbers(m) || !kept_eliminable(m)) return std::nullopt;
   return eliminated_inverse(m);
 }
 
 std::optional<Result<Matrix>> kept_solve(const Matrix& a, const Matrix& b) {
-  if (!any_keeps(a, b) || !eliminable(a) || !matrix_has_elements(b) || b.rows != a.rows) return std::nullopt;
+  if (!any_keeps(a, b) || !kept_eliminable(a) || !matrix_has_elements(b) || b.rows != a.rows)
+    return std::nullopt;
   const uint64_t n = a.rows, width = b.cols;
-  if (n * n * (n + width) > kMostKeptPowerSteps) return std::nullopt;
-  Result<NumberRows> rows = number_rows(a);
+  if (n * n * (n + width) > kMostKeptSteps) return std::nullopt;
+  Result<KeptRows> rows = kept_number_rows(a);
   if (!rows.ok()) return Result<Matrix>(std::move(rows).error());
   const std::vector<Number> right = matrix_entry_numbers(b);
   for (uint64_t i = 0; i < n; ++i) {
     (*rows)[i].insert((*rows)[i].end(), right.begin() + static_cast<std::ptrdiff_t>(i * width),
                       right.begin() + static_cast<std::ptrdiff_t>((i + 1) * width));
   }
-  Result<std::monostate> solved = kept_gauss_jordan(*rows, n, kKeptSingularSystem);
+  Result<std::monostate> solved = kept_gauss_jordan(*rows, n, kSingularSystemMessage);
   if (!solved.ok()) return Result<Matrix>(std::move(solved).error());
   return kept_right_block(*rows, width);
 }
 
 std::optional<Result<Matrix>> kept_power(const Matrix& m, int64_t exponent) {
-  if (!matrix_keeps_numbers(m) || !eliminable(m)) return std::nullopt;
+  if (!matrix_keeps_numbers(m) || !kept_eliminable(m)) return std::nullopt;
   if (exponent == 0 || exponent == 1) return std::nullopt;
   if (exponent < -static_cast<int64_t>(kMaxMatrixPower) || exponent > static_cast<int64_t>(kMaxMatrixPower))
     return std::nullopt;
   const uint64_t magnitude_of_exponent = static_cast<uint64_t>(exponent < 0 ? -exponent : exponent);
-  if (power_steps(m.rows, magnitude_of_exponent) > kMostKeptPowerSteps) return std::nullopt;
-  if (exponent > 0) return power_by_squaring(m, magnitude_of_exponent);
+  if (kept_power_steps(m.rows, magnitude_of_exponent) > kMostKeptSteps) return std::nullopt;
+  if (exponent > 0) return kept_power_by_squaring(m, magnitude_of_exponent);
   Result<Matrix> inverse = eliminated_inverse(m);
   if (!inverse.ok()) return inverse;
-  return power_by_squaring(std::move(inverse).value(), magnitude_of_exponent);
+  return kept_power_by_squaring(std::move(inverse).value(), magnitude_of_exponent);
 }
 
 std::optional<Result<Matrix>> kept_cross(const Matrix& a, const Matrix& b) {
