@@ -52,7 +52,7 @@ bool larger_in_magnitude(const Number& a, const Number& b) {
   return wide_compare(kept_magnitude(a), kept_magnitude(b)) > 0;
 }
 
-// A pivot within kPivotTolerance of its column's largest magnitude is taken for zero, as the
+// A pivot no larger than kPivotTolerance times its column's largest magnitude is taken for zero, as the
 // double elimination takes it, whatever the scale of the entries.
 Result<bool> negligible_beside(const Number& pivot, const Number& scale) {
   if (kept_is_zero(pivot)) return true;
