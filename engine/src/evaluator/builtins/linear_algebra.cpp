@@ -18,6 +18,7 @@
 #include "kiv/engine/evaluator/builtins/matrix_arguments.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/kept_matrix_algebra.h"
+#include "kiv/engine/evaluator/operators/kept_matrix_scaled.h"
 #include "kiv/engine/evaluator/operators/kept_matrix_steps.h"
 #include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/model/big_convert.h"
