@@ -22,7 +22,8 @@ TEST(Determinants, ClosedFormsAndElimination) {
       {"det(\"a\")", "Evaluation error: det expects a matrix"},
       {"determinant(\"a\")", "Evaluation error: det expects a matrix"},
       {"det(1, 2)", "Evaluation error: Function 'det' expects 1 argument(s), got 2"},
-      {"det([1e200 * exp(0.5), 0; 0, 1e200])", "Mathematical overflow occurred"},
+      // A determinant past a double's range keeps its size.
+      {"det([1e200 * exp(0.5), 0; 0, 1e200])", "≈ 1.6487e400"},
   };
   expect_lines(cases);
 }

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "kiv/engine/evaluator/sheet/document_memo.h"
 #include "kiv/engine/state/calls/line_records.h"
 #include "kiv/engine/state/calls/sheet_message.h"
+#include "random_line_edits.h"
 #include "whole_answer.h"
 
 namespace kiv {
@@ -86,14 +88,29 @@ class EditedSheet {
   uint64_t version_ = 0;
 };
 
+// One edit of a sheet, from one text to another.
+struct EditRow {
+  const char* label;
+  const char* before;
+  const char* after;
+};
+
+// Each row's sheet edited there and back, answered as deltas and then whole, each answer that of a
+// fresh sheet; every row in a sheet of its own, named by the prefix and its label.
+void expect_edits_answer_as_fresh_sheets(std::span<const EditRow> rows, const std::string& prefix) {
+  for (const EditRow& row : rows) {
+    EditedSheet sheet(prefix + row.label);
+    sheet.expect_fresh_answer(row.before);
+    sheet.expect_fresh_answer(row.after);
+    sheet.expect_fresh_answer(row.before, true);
+    sheet.expect_fresh_answer(row.after, true);
+  }
+}
+
 // Edits whose bytes make the old and the new text share a start or an end across a line feed, a
 // carriage return or the final line feed.
 TEST(MemoUpdatedInPlace, EditsAtTheEdgesOfLinesAnswerAsFreshSheets) {
-  const struct {
-    const char* label;
-    const char* before;
-    const char* after;
-  } rows[] = {
+  const EditRow rows[] = {
       {"a blank line between blank lines", "a = 1\n\n\nb = a\nline4", "a = 1\n\n\n\nb = a\nline5"},
       {"a final line feed added", "x = 2\nx * 3", "x = 2\nx * 3\n"},
       {"a final line feed taken away", "x = 2\nx * 3\n", "x = 2\nx * 3"},
@@ -113,13 +130,7 @@ TEST(MemoUpdatedInPlace, EditsAtTheEdgesOfLinesAnswerAsFreshSheets) {
       {"a line above lines that read their place", "1\n2\nline1 + line2\nsum\n",
        "0\n1\n2\nline1 + line2\nsum\n"},
   };
-  for (const auto& row : rows) {
-    EditedSheet sheet(std::string("in_place_edge_") + row.label);
-    sheet.expect_fresh_answer(row.before);
-    sheet.expect_fresh_answer(row.after);
-    sheet.expect_fresh_answer(row.before, true);
-    sheet.expect_fresh_answer(row.after, true);
-  }
+  expect_edits_answer_as_fresh_sheets(rows, "in_place_edge_");
 }
 
 // Long sheets, so that evaluations go on from checkpoints further down, edited byte by byte at
@@ -322,6 +333,64 @@ TEST(MemoUpdatedInPlace, FailedAssignmentsAroundAnEditAreReadAsInAFreshSheet) {
       {},
   };
   for (const auto& edit : edits) sheet.expect_fresh_answer(sheet_of(edit));
+}
+
+// A line whose value changes only past a double's range, where its double is the same infinity
+// or zero, or only in the part of its value its double leaves out: the lines that read its names
+// are evaluated again, as in a fresh sheet.
+TEST(MemoUpdatedInPlace, BindingsThatDifferOnlyPastADoublesRangeAreReadAgain) {
+  const EditRow rows[] = {
+      {"an amount past the range", "x = 1\ng = exp(1000) km * x\ng * 2\n",
+       "x = 2\ng = exp(1000) km * x\ng * 2\n"},
+      {"a number past the range", "x = 1\ng = exp(1000) * x\ng * 2\n", "x = 3\ng = exp(1000) * x\ng * 2\n"},
+      {"a number below the range", "x = 1\ng = exp(-1000) * x\nG = 2\ng * G\n",
+       "x = 5\ng = exp(-1000) * x\nG = 2\ng * G\n"},
+      {"a total of amounts", "exp(1000) km\nexp(999) km\ng = sum\ng * 2\n",
+       "exp(1000) km\nexp(998) km\ng = sum\ng * 2\n"},
+  };
+  expect_edits_answer_as_fresh_sheets(rows, "in_place_wide_");
+}
+
+// Totals of amounts and numbers past a double's range, above and below other totals, edited line
+// by line: each answer is the fresh sheet's, through edits that keep, move and drop the lines a
+// total rests on, in both modes' defaults.
+TEST(MemoUpdatedInPlace, TotalsPastADoublesRangeAfterEditsAnswerAsFreshSheets) {
+  const std::vector<std::string> pool = {
+      "exp(1000) km",
+      "exp(999) km",
+      "exp(-1000) km",
+      "1e400 km",
+      "500 m",
+      "sum",
+      "total",
+      "grand total",
+      "subtotal",
+      "average",
+      "exp(1000)",
+      "exp(999)",
+      "x = exp(1000) km",
+      "X = 2",
+      "x * X",
+      "# block",
+      "",
+      "2 km",
+      "exp(36.428) km",
+      "-6614231431412456 km",
+      "1e308 * exp(0.5)",
+      "-1e308 * exp(0.5)",
+      "exp(-1000)",
+  };
+  const std::vector<std::string> start = {"exp(1000) km", "exp(999) km", "sum", "",
+                                          "exp(1000)",    "exp(999)",    "sum", "grand total"};
+  EditedSheet sheet("in_place_wide_totals");
+  sheet.expect_fresh_answer(test::sheet_of_lines(start));
+  std::vector<std::string> lines = start;
+  std::mt19937 random(100);
+  for (int edit = 0; edit < 200; ++edit) {
+    test::edit_a_random_line(lines, pool, random);
+    if (lines.empty()) lines.push_back(pool[random() % pool.size()]);
+    sheet.expect_fresh_answer(test::sheet_of_lines(lines), edit % 10 == 9);
+  }
 }
 
 }  // namespace

@@ -17,9 +17,6 @@
 namespace kiv {
 namespace {
 
-// A pivot below this part of its column's largest original magnitude is taken for zero: the
-// matrix is singular there, whatever the scale of its elements.
-constexpr double kPivotTolerance = 1e-14;
 // Rounding noise: a result within this many units of a double's rounding of the magnitudes that
 // produced it has no digit of its own.
 constexpr double kNoiseUnits = 8 * std::numeric_limits<double>::epsilon();
@@ -130,9 +127,6 @@ Result<Matrix> right_block(const Rows& rows, size_t width) {
 // rows no longer stay in the processor's caches, takes seconds.
 constexpr uint64_t kMaxInverseOrder = 700;
 
-constexpr const char* kSingularInverse = "Matrix is singular (determinant is zero) and cannot be inverted";
-constexpr const char* kSingularSystem = "Coefficient matrix A is singular; unique solution does not exist";
-
 // The inverse computed in doubles; its singular and overflow errors hold for every matrix.
 Result<Matrix> float_inverse(const Matrix& m) {
   if (!matrix_is_square(m)) return EvalError::message("Matrix inversion requires a square matrix");
@@ -146,7 +140,7 @@ Result<Matrix> float_inverse(const Matrix& m) {
   }
   if (n == 1) {
     const double a = m.entries[0];
-    if (a == 0) return EvalError::message(kSingularInverse);
+    if (a == 0) return EvalError::message(kSingularInverseMessage);
     KIV_TRY(double inverse, guard_element(1 / a));
     return matrix_from_data(1, 1, {inverse});
   }
@@ -155,7 +149,7 @@ Result<Matrix> float_inverse(const Matrix& m) {
     KIV_TRY(double det, matrix_determinant(m));
     // Singular beside the products it is the difference of, so at any scale.
     if (std::fabs(det) <= kPivotTolerance * (std::fabs(e[0] * e[3]) + std::fabs(e[1] * e[2])))
-      return EvalError::message(kSingularInverse);
+      return EvalError::message(kSingularInverseMessage);
     const double numerators[] = {e[3], -e[1], -e[2], e[0]};
     std::vector<double> data;
     for (double numerator : numerators) {
@@ -169,7 +163,7 @@ Result<Matrix> float_inverse(const Matrix& m) {
     rows[i].resize(2 * n, 0.0);
     rows[i][n + i] = 1.0;
   }
-  KIV_TRY(bool solved, gauss_jordan(rows, n, kSingularInverse));
+  KIV_TRY(bool solved, gauss_jordan(rows, n, kSingularInverseMessage));
   (void)solved;
   return right_block(rows, n);
 }
@@ -311,7 +305,7 @@ Result<Matrix> matrix_solve(const Matrix& a, const Matrix& b) {
     rows[i].insert(rows[i].end(), b.entries.begin() + static_cast<std::ptrdiff_t>(i * m),
                    b.entries.begin() + static_cast<std::ptrdiff_t>((i + 1) * m));
   }
-  KIV_TRY(bool solved, gauss_jordan(rows, n, kSingularSystem));
+  KIV_TRY(bool solved, gauss_jordan(rows, n, kSingularSystemMessage));
   (void)solved;
   return right_block(rows, m);
 }

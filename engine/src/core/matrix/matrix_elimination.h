@@ -11,6 +11,16 @@ namespace kiv {
 // taken for zero) is relative to the scale of the values it compares, so that a matrix of 10^-15
 // behaves as the same matrix of 1 does.
 
+// A pivot below this part of its column's largest original magnitude is taken for zero: the
+// matrix is singular there, whatever the scale of its elements.
+inline constexpr double kPivotTolerance = 1e-14;
+
+// The refusals of a singular matrix, by the inverse and by the solver.
+inline constexpr const char* kSingularInverseMessage =
+    "Matrix is singular (determinant is zero) and cannot be inverted";
+inline constexpr const char* kSingularSystemMessage =
+    "Coefficient matrix A is singular; unique solution does not exist";
+
 Result<double> matrix_determinant(const Matrix& m);
 Result<Matrix> matrix_inverse(const Matrix& m);
 // An integer power: 0 the identity, negative powers through the inverse, at most 10000.

@@ -5,16 +5,22 @@
 #include <optional>
 #include <utility>
 
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
 #include "kiv/engine/core/matrix/matrix_exact.h"
 #include "kiv/engine/core/matrix/matrix_numbers.h"
+#include "kiv/engine/core/matrix/moved_entries.h"
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/matrix_arguments.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
+#include "kiv/engine/evaluator/operators/kept_matrix_algebra.h"
+#include "kiv/engine/evaluator/operators/kept_matrix_scaled.h"
 #include "kiv/engine/evaluator/operators/kept_matrix_steps.h"
+#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -92,43 +98,74 @@ EvalResult symbolic_norm(const SymExpr& expr) {
   return Value::number(std::hypot(z->re, z->im));
 }
 
-// An exact matrix's determinant, trace or sum is exact; the float one where none is given.
-EvalResult exact_or_float(std::optional<Result<mpq_class>> exact, Result<double> (*of_floats)(const Matrix&),
-                          const Matrix& m) {
-  if (!exact) return number_value(of_floats(m));
-  if (!*exact) return std::move(*exact).error();
-  return exact_from_rational(std::move(*exact).value());
+// A float computed from a matrix's kept floats, marked unsure where it was computed from unsure ones.
+EvalResult kept_number_value(Result<Value::Number> x) {
+  if (!x) return std::move(x).error();
+  return Value(*x);
+}
+
+// An exact matrix's determinant, trace or sum is exact; one of a matrix whose entries keep more
+// than their doubles is computed from those; the float one where neither is given.
+EvalResult exact_or_float(std::optional<Result<mpq_class>> exact, std::optional<Result<Value::Number>> kept,
+                          Result<double> (*of_floats)(const Matrix&), const Matrix& m) {
+  if (exact) {
+    if (!*exact) return std::move(*exact).error();
+    return exact_from_rational(std::move(*exact).value());
+  }
+  if (kept) return kept_number_value(std::move(*kept));
+  return number_value(of_floats(m));
+}
+
+// A matrix computed from kept floats where there are any, else by the double routine.
+EvalResult kept_or_float(std::optional<Result<Matrix>> kept, Result<Matrix> (*of_floats)(const Matrix&),
+                         const Matrix& m) {
+  if (kept) return matrix_value(std::move(*kept));
+  return matrix_value(of_floats(m));
 }
 
 }  // namespace
 
 EvalResult builtin_det(const BuiltinCall& call) {
   return matrix_or_same_number(call, "det expects a matrix", [](const Matrix& m) {
-    return exact_or_float(exact_matrix_determinant(m), matrix_determinant, m);
+    return exact_or_float(exact_matrix_determinant(m), kept_determinant(m), matrix_determinant, m);
   });
 }
 
 EvalResult builtin_inv(const BuiltinCall& call) {
-  return matrix_or_number(
-      call, "inv expects a square matrix or number",
-      [](const Matrix& m) { return matrix_value(matrix_inverse(m)); },
-      [](double x) -> EvalResult {
-        if (x == 0) return EvalError::DivisionByZero{};
-        return number_value(guard_element(1 / x));
-      });
+  KIV_TRY(Value only, call.arg(0));
+  if (const auto* m = only.get_if<Value::Matrix>())
+    return kept_or_float(kept_inverse(*m), matrix_inverse, *m);
+  // An exact number whose reciprocal a double cannot hold keeps it exactly, and a float's
+  // reciprocal keeps its size past a double's range.
+  if (is_exact_number(only) && sgn(exact_to_rational(only)) != 0) {
+    const std::optional<double> x = matrix_scalar(only);
+    if (x && (*x == 0 || !std::isfinite(1 / *x))) return exact_from_rational(1 / exact_to_rational(only));
+  }
+  if (const auto* x = only.get_if<Value::Number>(); x && keeps_more_than_double(*x)) {
+    if (wide_compare(*x, mpq_class(0)) == 0) return EvalError::DivisionByZero{};
+    return kept_number_value(tracked_float_step(BinaryOp::Div, number_of_integer(1), *x));
+  }
+  if (std::optional<double> x = matrix_scalar(only)) {
+    if (*x == 0) return EvalError::DivisionByZero{};
+    return number_value(guard_element(1 / *x));
+  }
+  return EvalError::message("inv expects a square matrix or number");
 }
 
 EvalResult builtin_transpose(const BuiltinCall& call) {
   return matrix_or_same_number(call, "transpose expects a matrix", [](const Matrix& m) -> EvalResult {
     if (std::optional<Result<Matrix>> exact = exact_matrix_transpose(m))
       return matrix_value(std::move(*exact));
-    return matrix_value(matrix_transpose(m));
+    const uint64_t rows = m.rows, cols = m.cols;
+    return matrix_value(move_entries(
+        m, [](const Matrix& source) { return matrix_transpose(source); },
+        [rows, cols](size_t i) -> std::optional<size_t> { return (i % rows) * cols + i / rows; }));
   });
 }
 
 EvalResult builtin_trace(const BuiltinCall& call) {
   return matrix_or_same_number(call, "trace expects a square matrix", [](const Matrix& m) {
-    return exact_or_float(exact_matrix_trace(m), matrix_trace, m);
+    return exact_or_float(exact_matrix_trace(m), kept_trace(m), matrix_trace, m);
   });
 }
 
@@ -136,7 +173,8 @@ EvalResult builtin_rank(const BuiltinCall& call) {
   return matrix_or_number(
       call, "rank expects a matrix",
       [](const Matrix& m) -> EvalResult {
-        KIV_TRY(uint64_t rank, matrix_rank(m));
+        std::optional<Result<uint64_t>> kept = kept_rank(m);
+        KIV_TRY(uint64_t rank, kept ? std::move(*kept) : matrix_rank(m));
         return Value::number(static_cast<double>(rank));
       },
       [](double x) -> EvalResult { return Value::number(x == 0 ? 0 : 1); });
@@ -146,13 +184,16 @@ EvalResult builtin_rref(const BuiltinCall& call) {
   KIV_TRY(Value only, call.arg(0));
   const auto* m = only.get_if<Value::Matrix>();
   if (!m) return EvalError::message("rref expects a matrix");
-  return matrix_value(matrix_rref(*m));
+  return kept_or_float(kept_rref(*m), matrix_rref, *m);
 }
 
 EvalResult builtin_eigenvalues(const BuiltinCall& call) {
   return matrix_or_number(
       call, "eigenvalues expects a square matrix",
-      [](const Matrix& m) { return matrix_value(matrix_marked_unsure(matrix_eigenvalues(m))); },
+      [](const Matrix& m) {
+        if (std::optional<Result<Matrix>> kept = kept_eigenvalues(m)) return matrix_value(std::move(*kept));
+        return matrix_value(matrix_marked_unsure(matrix_eigenvalues(m)));
+      },
       [](double x) { return matrix_value(matrix_from_data(1, 1, {x})); });
 }
 
@@ -162,6 +203,11 @@ EvalResult builtin_norm(const BuiltinCall& call) {
     if (std::optional<Result<mpq_class>> squares = exact_matrix_square_sum(*m)) {
       if (!*squares) return std::move(*squares).error();
       return exact_norm(**squares);
+    }
+    if (std::optional<Result<Value::Number>> kept = kept_norm(*m)) {
+      EvalResult norm = kept_number_value(std::move(*kept));
+      mark_inexact(norm);
+      return norm;
     }
     return number_value(guard_element(frobenius_norm(*m)));
   }
@@ -191,12 +237,14 @@ EvalResult builtin_cross(const BuiltinCall& call) {
     if (std::optional<Result<Matrix>> exact = exact_matrix_cross(pair.a, pair.b))
       return matrix_value(std::move(*exact));
   }
+  if (std::optional<Result<Matrix>> kept = kept_cross(pair.a, pair.b)) return matrix_value(std::move(*kept));
   return matrix_value(matrix_cross(pair.a, pair.b));
 }
 
 EvalResult builtin_linsolve(const BuiltinCall& call) {
   KIV_TRY(MatrixPair pair,
           two_matrices(call, "linsolve(A, b) expects coefficient matrix A and right-hand-side b"));
+  if (std::optional<Result<Matrix>> kept = kept_solve(pair.a, pair.b)) return matrix_value(std::move(*kept));
   return matrix_value(matrix_solve(pair.a, pair.b));
 }
 

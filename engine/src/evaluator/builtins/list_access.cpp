@@ -1,3 +1,4 @@
+#include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/operators/operators.h"
 #include "kiv/engine/model/big_convert.h"
@@ -11,6 +12,7 @@ enum class End { First, Last };
 Value matrix_end(const Value::Matrix& m, End end) {
   if (m.entries.empty()) return Value::Empty{};
   if (m.exact) return exact_from_rational(end == End::First ? m.exact->front() : m.exact->back());
+  if (matrix_keeps_numbers(m)) return matrix_entry_number(m, end == End::First ? 0 : m.entries.size() - 1);
   return Value::number(end == End::First ? m.entries.front() : m.entries.back());
 }
 

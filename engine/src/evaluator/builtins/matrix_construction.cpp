@@ -8,6 +8,7 @@
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_chunks.h"
 #include "kiv/engine/core/matrix/matrix_exact.h"
+#include "kiv/engine/core/matrix/moved_entries.h"
 #include "kiv/engine/core/random/random.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/core/values/numeric_views.h"
@@ -86,6 +87,13 @@ std::optional<size_t> same_place(size_t i) {
   return i;
 }
 
+// The matrix's entries, all they keep with them, in another shape.
+EvalResult reshaped(const Matrix& m, Shape shape) {
+  return matrix_value(move_entries(
+      m, [shape](const Matrix& source) { return matrix_reshape(source, shape.rows, shape.cols); },
+      same_place));
+}
+
 EvalResult matrix_with_fill(const BuiltinCall& call, Shape shape) {
   KIV_TRY(Value fill, call.arg(2));
   if (std::optional<double> x = value_as_f64(fill)) {
@@ -98,10 +106,7 @@ EvalResult matrix_with_fill(const BuiltinCall& call, Shape shape) {
     }
     return matrix_value(matrix_filled(shape.rows, shape.cols, *x));
   }
-  if (const auto* m = fill.get_if<Value::Matrix>()) {
-    KIV_TRY(Matrix shaped, matrix_reshape(*m, shape.rows, shape.cols));
-    return Value(with_moved_exact_entries(std::move(shaped), *m, same_place));
-  }
+  if (const auto* m = fill.get_if<Value::Matrix>()) return reshaped(*m, shape);
   return EvalError::message("matrix(r, c, fill) expects fill value or vector to reshape");
 }
 
@@ -205,19 +210,20 @@ EvalResult whole_matrix_value(Result<Matrix> m) {
   return Value(with_whole_exact_entries(std::move(m).value()));
 }
 
-// The diagonal matrix of a vector, or the diagonal of a square matrix, with its exact entries.
+// The diagonal matrix of a vector, or the diagonal of a square matrix, with all its entries keep
+// beside their doubles.
 EvalResult exact_diag(const Matrix& m) {
-  KIV_TRY(Matrix d, matrix_diag(m));
+  const auto diagonal = [](const Matrix& source) { return matrix_diag(source); };
   if (m.rows == 1 || m.cols == 1) {
-    const size_t n = static_cast<size_t>(d.cols);
-    return Value(with_moved_exact_entries(std::move(d), m, [n](size_t i) -> std::optional<size_t> {
+    const size_t n = static_cast<size_t>(m.entries.size());
+    return matrix_value(move_entries(m, diagonal, [n](size_t i) -> std::optional<size_t> {
       if (i / n != i % n) return std::nullopt;
       return i / n;
     }));
   }
   const size_t n = static_cast<size_t>(m.cols);
-  return Value(with_moved_exact_entries(std::move(d), m,
-                                        [n](size_t i) -> std::optional<size_t> { return i * n + i; }));
+  return matrix_value(
+      move_entries(m, diagonal, [n](size_t i) -> std::optional<size_t> { return i * n + i; }));
 }
 
 }  // namespace
@@ -293,15 +299,14 @@ EvalResult builtin_reshape(const BuiltinCall& call) {
   KIV_TRY(Shape shape, shape_args(call, "reshape", 1));
   const auto* m = source.get_if<Value::Matrix>();
   if (!m) return EvalError::message("reshape expects a matrix as first argument");
-  KIV_TRY(Matrix shaped, matrix_reshape(*m, shape.rows, shape.cols));
-  return Value(with_moved_exact_entries(std::move(shaped), *m, same_place));
+  return reshaped(*m, shape);
 }
 
 EvalResult builtin_flatten(const BuiltinCall& call) {
   KIV_TRY(Value only, call.arg(0));
   if (const auto* m = only.get_if<Value::Matrix>()) {
-    KIV_TRY(Matrix flat, matrix_flatten(*m));
-    return Value(with_moved_exact_entries(std::move(flat), *m, same_place));
+    return matrix_value(move_entries(
+        *m, [](const Matrix& source) { return matrix_flatten(source); }, same_place));
   }
   if (std::optional<double> x = matrix_scalar(only)) return single_matrix(only, *x);
   return EvalError::message("flatten expects a matrix");
@@ -336,10 +341,10 @@ EvalResult builtin_row(const BuiltinCall& call) {
   KIV_TRY(uint64_t index, check_index_arg(index_value, "row"));
   const auto* m = source.get_if<Value::Matrix>();
   if (!m) return EvalError::message("row() expects a matrix");
-  KIV_TRY(Matrix row, matrix_row(*m, index));
   const size_t start = static_cast<size_t>((index - 1) * m->cols);
-  return Value(with_moved_exact_entries(std::move(row), *m,
-                                        [start](size_t i) -> std::optional<size_t> { return start + i; }));
+  return matrix_value(move_entries(
+      *m, [index](const Matrix& source) { return matrix_row(source, index); },
+      [start](size_t i) -> std::optional<size_t> { return start + i; }));
 }
 
 EvalResult builtin_col(const BuiltinCall& call) {
@@ -348,11 +353,11 @@ EvalResult builtin_col(const BuiltinCall& call) {
   KIV_TRY(uint64_t index, check_index_arg(index_value, "col"));
   const auto* m = source.get_if<Value::Matrix>();
   if (!m) return EvalError::message("col() expects a matrix");
-  KIV_TRY(Matrix column, matrix_column(*m, index));
   const size_t cols = static_cast<size_t>(m->cols);
   const size_t at = static_cast<size_t>(index - 1);
-  return Value(with_moved_exact_entries(
-      std::move(column), *m, [cols, at](size_t i) -> std::optional<size_t> { return i * cols + at; }));
+  return matrix_value(move_entries(
+      *m, [index](const Matrix& source) { return matrix_column(source, index); },
+      [cols, at](size_t i) -> std::optional<size_t> { return i * cols + at; }));
 }
 
 }  // namespace kiv

@@ -38,10 +38,11 @@ Result<double> index_view(const Expr& index, Evaluator& ev, const char* not_a_nu
 }
 
 // Element `position` (row-major, from 0) of a matrix once its index was checked: exact when the
-// matrix keeps its elements exactly.
+// matrix keeps its elements exactly, and the float with all it keeps when the matrix keeps that.
 EvalResult matrix_element_value(const Matrix& m, Result<double> checked, uint64_t position) {
   if (!checked) return std::move(checked).error();
   if (m.exact) return exact_from_rational((*m.exact)[position]);
+  if (matrix_keeps_numbers(m)) return Value(matrix_entry_number(m, position));
   return Value::number(*checked);
 }
 

@@ -12,6 +12,7 @@
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
+#include "kiv/engine/evaluator/operators/kept_matrix_algebra.h"
 #include "kiv/engine/evaluator/operators/kept_matrix_steps.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/model/big_convert.h"
@@ -83,7 +84,11 @@ Result<Matrix> matrix_number_result(BinaryOp op, const Matrix& m, const Value& r
     case BinaryOp::Sub: return matrix_sub_scalar(m, x);
     case BinaryOp::Mul: return matrix_mul_scalar(m, x);
     case BinaryOp::Div: return matrix_div_scalar(m, x);
-    default: return matrix_power(m, saturated_exponent(x));
+    default: {
+      const int64_t exponent = saturated_exponent(x);
+      if (std::optional<Result<Matrix>> kept = kept_power(m, exponent)) return std::move(*kept);
+      return matrix_power(m, exponent);
+    }
   }
 }
 

@@ -1,11 +1,13 @@
 // Streams take an operator element by element; Range builds a stream of whole numbers.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/evaluator/operators/bitwise.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/operators/operators.h"
@@ -89,10 +91,26 @@ double whole_power_bits(const Stream& stream, const Value& scalar, bool stream_i
   return bits;
 }
 
+// A float that keeps more than its double (the part of its value the double leaves out, that it is
+// unsure, a size past a double's range), plain or as an amount.
+bool element_keeps_more_than_double(const Value& element) {
+  if (const auto* x = element.get_if<Value::Number>()) return keeps_more_than_double(*x);
+  if (const auto* q = element.get_if<Value::Quantity>()) return keeps_more_than_double(q->number());
+  return false;
+}
+
+// The results as a stream: one of floats that keep more than their doubles keeps them as values of
+// their own, so that (1 .. 3) * exp(36.428) - 6614231431412456 starts at 0.654…, not at 1.
+Value stream_of_results(std::vector<Value> results) {
+  if (std::any_of(results.begin(), results.end(), element_keeps_more_than_double))
+    return make_stream_value(Stream::Values{std::move(results)});
+  return values_to_stream(std::move(results));
+}
+
 // Pairs element i of each side (or the one scalar with every element) through the whole chain.
 // One element may take long (a huge exact power), so the cancel mark is read before each.
 template <class PairAt>
-EvalResult element_wise(uint64_t n, BinaryOp op, const Evaluator& ev, PairAt pair_at) {
+Result<std::vector<Value>> element_results(uint64_t n, BinaryOp op, const Evaluator& ev, PairAt pair_at) {
   std::vector<Value> results;
   results.reserve(n);
   ElementResultsBound bound(ev.element_wise_exact_bits);
@@ -103,31 +121,42 @@ EvalResult element_wise(uint64_t n, BinaryOp op, const Evaluator& ev, PairAt pai
     if (auto within = bound.add(element); !within.ok()) return within.error();
     results.push_back(std::move(element));
   }
-  return values_to_stream(std::move(results));
+  return results;
+}
+
+template <class PairAt>
+EvalResult element_wise(uint64_t n, BinaryOp op, const Evaluator& ev, PairAt pair_at) {
+  KIV_TRY(std::vector<Value> results, element_results(n, op, ev, pair_at));
+  return stream_of_results(std::move(results));
 }
 
 // A unit given to whole numbers ("(10^16 .. 10^16 + 3) km" is the stream times one km) makes a
 // stream of doubles, which past 2^53 round the numbers: the stream keeps the numbers as its exact
 // amounts, where each double is the number's own rounding in the unit given.
-EvalResult with_exact_amounts(EvalResult result, const std::shared_ptr<const Stream>& numbers, BinaryOp op,
+// Any other results make the stream stream_of_results makes.
+EvalResult with_exact_amounts(Result<std::vector<Value>> results,
+                              const std::shared_ptr<const Stream>& numbers, BinaryOp op,
                               const Value& scalar) {
+  if (!results.ok()) return std::move(results).error();
   const auto* one = scalar.get_if<Value::Quantity>();
-  if (op != BinaryOp::Mul || !result.ok() || !one || one->amount != 1.0 || one->wide != Value::Number::Wide{})
-    return result;
+  if (op != BinaryOp::Mul || !one || one->amount != 1.0 || one->wide != Value::Number::Wide{})
+    return stream_of_results(std::move(*results));
+  const Value result = values_to_stream(*results);
   const auto* items = numbers->get_if<Stream::Values>();
-  const auto* stream = result->get_if<Value::Stream>();
+  const auto* stream = result.get_if<Value::Stream>();
   const auto* amounts = stream ? stream_of(*stream).get_if<Stream::Numeric>() : nullptr;
   if (!items || !amounts || amounts->unit != one->unit || amounts->values.size() != items->items.size())
-    return result;
+    return stream_of_results(std::move(*results));
   constexpr int64_t kExactDoubleLimit = int64_t{1} << 53;
   bool past_doubles = false;
   for (size_t i = 0; i < items->items.size(); ++i) {
     const auto* whole = items->items[i].get_if<Value::BigInteger>();
-    if (!whole || bigint_to_double(*whole) != amounts->values[i]) return result;
+    if (!whole || bigint_to_double(*whole) != amounts->values[i])
+      return stream_of_results(std::move(*results));
     const std::optional<int64_t> small = bigint_to_i64(*whole);
     past_doubles = past_doubles || !small || *small > kExactDoubleLimit || *small < -kExactDoubleLimit;
   }
-  if (!past_doubles) return result;
+  if (!past_doubles) return stream_of_results(std::move(*results));
   Stream::Numeric kept = *amounts;
   kept.exact_amounts = numbers;
   return make_stream_value(std::move(kept));
@@ -155,16 +184,18 @@ StageOutcome stream_stage(BinaryOperands& ops, const Evaluator& ev) {
   if (left) {
     std::shared_ptr<const Stream> a = left->box;
     const Value& scalar = ops.right;
-    return with_exact_amounts(element_wise(stream_len(*a), ops.op, ev,
-                                           [&](uint64_t i) { return std::pair(element_at(*a, i), scalar); }),
-                              a, ops.op, scalar);
+    return with_exact_amounts(
+        element_results(stream_len(*a), ops.op, ev,
+                        [&](uint64_t i) { return std::pair(element_at(*a, i), scalar); }),
+        a, ops.op, scalar);
   }
   if (right) {
     std::shared_ptr<const Stream> b = right->box;
     const Value& scalar = ops.left;
-    return with_exact_amounts(element_wise(stream_len(*b), ops.op, ev,
-                                           [&](uint64_t i) { return std::pair(scalar, element_at(*b, i)); }),
-                              b, ops.op, scalar);
+    return with_exact_amounts(
+        element_results(stream_len(*b), ops.op, ev,
+                        [&](uint64_t i) { return std::pair(scalar, element_at(*b, i)); }),
+        b, ops.op, scalar);
   }
   return StageOutcome::declined();
 }

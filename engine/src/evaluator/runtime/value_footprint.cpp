@@ -51,12 +51,14 @@ size_t symbolic_bytes(const SymExpr& expr) {
   return bytes;
 }
 
-// A matrix's doubles, and its exact elements when it keeps them: each part of an exact element has
-// a heap block of its own, which costs about this much beside its limbs.
+// A matrix's doubles, the floats it keeps beside them, and its exact elements when it keeps them:
+// each part of an exact element has a heap block of its own, which costs about this much beside
+// its limbs.
 constexpr size_t kHeapBlockOverhead = 16;
 
 size_t matrix_bytes(const Value::Matrix& m) {
   size_t bytes = m.entries.size() * sizeof(double);
+  if (m.numbers) bytes += m.numbers->size() * sizeof(Value::Number);
   if (!m.exact) return bytes;
   for (const mpq_class& e : *m.exact) {
     bytes += sizeof(mpq_class) + 2 * kHeapBlockOverhead + limb_bytes(e.get_num()) + limb_bytes(e.get_den());

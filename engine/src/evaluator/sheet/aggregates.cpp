@@ -185,8 +185,6 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
                                     : "No numeric values to aggregate");
   }
   KIV_TRY(const Value::Number result, combine(kind, collected.numbers));
-  // An aggregate of amounts stays within a double's range, as the walk that converts them does.
-  if (collected.unit && result.is_wide()) return EvalError::Overflow{};
   return aggregate_value(kind, collected, result);
 }
 

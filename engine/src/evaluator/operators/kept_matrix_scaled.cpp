@@ -1,0 +1,79 @@
+#include "kiv/engine/evaluator/operators/kept_matrix_scaled.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/matrix/matrix_elimination.h"
+#include "kiv/engine/core/matrix/matrix_numbers.h"
+#include "kiv/engine/evaluator/operators/kept_magnitudes.h"
+
+namespace kiv {
+namespace {
+
+// A matrix scaled by 2^-exponent: its doubles are those of its entries so scaled.
+struct ScaledMatrix {
+  Matrix doubles;
+  Value::Number scale;  // 2^exponent, by which the entries were divided
+};
+
+// The power of two nearest below the largest magnitude among the entries; 1 for a zero matrix.
+Value::Number power_of_two_below(const std::vector<Value::Number>& entries) {
+  Value::Number largest = number_of_integer(0);
+  for (const Value::Number& x : entries) {
+    if (larger_in_magnitude(x, largest)) largest = kept_magnitude(x);
+  }
+  if (kept_is_zero(largest)) return number_of_integer(1);
+  const Value::Number log2 = float_function(std::log2, WideFunction::Log2, largest);
+  const std::optional<mpz_class> exponent = wide_to_integer(log2, RoundingRule::Floor);
+  if (!exponent || !exponent->fits_slong_p()) return number_of_integer(1);
+  const long e = exponent->get_si();
+  mpz_class power = 1;
+  mpz_mul_2exp(power.get_mpz_t(), power.get_mpz_t(), static_cast<mp_bitcnt_t>(e < 0 ? -e : e));
+  return number_of_rational(e < 0 ? mpq_class(1, power) : mpq_class(power));
+}
+
+Result<ScaledMatrix> scaled_into_doubles(const Matrix& m) {
+  std::vector<Value::Number> entries = matrix_entry_numbers(m);
+  const Value::Number scale = power_of_two_below(entries);
+  for (Value::Number& x : entries) {
+    KIV_TRY(x, float_step(WideOp::Div, x, scale));
+  }
+  KIV_TRY(Matrix doubles, matrix_of_numbers(m.rows, m.cols, std::move(entries)));
+  doubles.numbers = nullptr;
+  return ScaledMatrix{std::move(doubles), scale};
+}
+
+}  // namespace
+
+std::optional<Result<uint64_t>> kept_rank(const Matrix& m) {
+  if (!matrix_keeps_numbers(m) || !matrix_has_elements(m)) return std::nullopt;
+  Result<ScaledMatrix> scaled = scaled_into_doubles(m);
+  if (!scaled.ok()) return Result<uint64_t>(std::move(scaled).error());
+  return matrix_rank(scaled->doubles);
+}
+
+std::optional<Result<Matrix>> kept_rref(const Matrix& m) {
+  if (!matrix_keeps_numbers(m) || !matrix_has_elements(m)) return std::nullopt;
+  Result<ScaledMatrix> scaled = scaled_into_doubles(m);
+  if (!scaled.ok()) return Result<Matrix>(std::move(scaled).error());
+  return matrix_rref(scaled->doubles);
+}
+
+std::optional<Result<Matrix>> kept_eigenvalues(const Matrix& m) {
+  if (!matrix_keeps_numbers(m) || !matrix_has_elements(m)) return std::nullopt;
+  Result<ScaledMatrix> scaled = scaled_into_doubles(m);
+  if (!scaled.ok()) return Result<Matrix>(std::move(scaled).error());
+  Result<Matrix> values = matrix_eigenvalues(scaled->doubles);
+  if (!values.ok()) return values;
+  std::vector<Value::Number> back = matrix_entry_numbers(*values);
+  for (Value::Number& x : back) {
+    Result<Value::Number> scaled_back = float_step(WideOp::Mul, x, scaled->scale);
+    if (!scaled_back.ok()) return Result<Matrix>(std::move(scaled_back).error());
+    x = *scaled_back;
+  }
+  return matrix_marked_unsure(matrix_of_numbers(values->rows, values->cols, std::move(back)));
+}
+
+}  // namespace kiv
