@@ -42,6 +42,7 @@
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -88,6 +89,15 @@ size_t peakResidentBytes() {
   }
   std::fclose(file);
   return kilobytes * 1024;
+}
+
+// Sleeps until the next event comes (an answer comes as one), at most 50 ms: the timed overload of
+// processEvents would spin instead, taking a core from the engine it waits for.
+void waitForEvents() {
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(50);
+  QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // How a window is opened: its memory measured, then settled; or only opened, its first answer in,
@@ -192,7 +202,7 @@ class AnswerRun {
     patience.start();
     do {
       if (patience.elapsed() > 120000) qFatal("the window did not settle");
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      waitForEvents();
       m_window->editor().viewport()->repaint();
       m_window->pane().resultsColumn().repaint();
     } while (highlighter.isRestyling() || m_window->evaluating());
@@ -224,7 +234,7 @@ class AnswerRun {
     patience.start();
     while (!answerShown()) {
       if (patience.elapsed() > 120000) qFatal("no answer came for the line typed");
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      waitForEvents();
       m_window->fireTyping();  // a key typed while an evaluation ran waits for the delay
     }
     m_window->pane().resultsColumn().repaint();
