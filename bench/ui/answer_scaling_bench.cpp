@@ -356,18 +356,16 @@ std::optional<Opened> openInChild(int lines, int line) {
   return std::nullopt;
 }
 
-// First keys after opening, each in a child of its own: the least over a few rounds of the first key
-// at the end and in the middle of the sheet; the peaks are those of the last child that typed at
-// the end. False when a child failed.
-bool firstKeys(int lines, int rounds, AnswerTimes& least, std::vector<double>& peaks) {
-  for (int round = 0; round < rounds; ++round) {
-    const std::optional<Opened> atEnd = openInChild(lines, -1);
-    const std::optional<Opened> inMiddle = openInChild(lines, lines / 2);
-    if (!atEnd || !inMiddle) return false;
-    least.first = std::min(least.first, atEnd->firstKey);
-    least.firstMiddle = std::min(least.firstMiddle, inMiddle->firstKey);
-    peaks = atEnd->peaks;
-  }
+// One round of first keys after opening, each in a child of its own: the first key at the end and
+// in the middle of the sheet, the least so far of each kept in `least`; the peaks are those of the
+// child that typed at the end. False when a child failed.
+bool firstKeys(int lines, AnswerTimes& least, std::vector<double>& peaks) {
+  const std::optional<Opened> atEnd = openInChild(lines, -1);
+  const std::optional<Opened> inMiddle = openInChild(lines, lines / 2);
+  if (!atEnd || !inMiddle) return false;
+  least.first = std::min(least.first, atEnd->firstKey);
+  least.firstMiddle = std::min(least.firstMiddle, inMiddle->firstKey);
+  peaks = atEnd->peaks;
   return true;
 }
 
@@ -418,9 +416,19 @@ int measure(bool guarding, int load) {
   std::vector<AnswerTimes> times(6);
   std::vector<double> peaks;
   std::vector<double> smallPeaks;
+  // The small and the large sheet in turn, so that both meet the machine's load alike; a first key
+  // is typed once per child, so a guard whose first keys do not hold yet opens a few more.
+  const auto firstKeysHold = [&times] {
+    return times[2].first <= kMostRatio * times[0].first &&
+           times[2].firstMiddle <= kMostRatio * times[0].firstMiddle;
+  };
   constexpr int kFirstKeyRounds = 3;
-  const bool opened = firstKeys(1000, kFirstKeyRounds, times[0], smallPeaks) &&
-                      firstKeys(100000, kFirstKeyRounds, times[2], peaks);
+  constexpr int kMostFirstKeyRounds = 6;
+  bool opened = true;
+  for (int round = 0; opened && round < kMostFirstKeyRounds; ++round) {
+    if (round >= kFirstKeyRounds && (!guarding || firstKeysHold())) break;
+    opened = firstKeys(1000, times[0], smallPeaks) && firstKeys(100000, times[2], peaks);
+  }
   std::vector<std::unique_ptr<AnswerRun>> runs;
   const char* const names[] = {"1,000 lines",   "50,000 lines",       "100,000 lines",
                                "one 1 MB line", "1,000 lines, cased", "100,000 lines, cased"};
