@@ -1308,9 +1308,6 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   memo.saved_functions = saved_functions;
   memo.rates_generation = inputs.rates_generation;
   memo.rolls_generation = inputs.rolls_generation;
-  // A sheet evaluated from nothing takes in its failed assignments now, while its entries are
-  // still at hand, rather than at the first key, which would read every entry above it.
-  if (!from) ev.failed_assignments.catch_up(ev.lines);
   memo.entries = ev.lines.release();
   memo.failed_assignments = std::move(ev.failed_assignments);
   memo.first_outside = first_outside;
