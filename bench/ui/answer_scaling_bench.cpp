@@ -15,27 +15,40 @@
 // held does not blur.
 //
 // The same keys also go where the cost of a key may hide: in the middle of the sheet (Return there
-// splits a line and the Backspace after it joins the two again, so every line below moves), in
-// sheets that bind names in both cases ("x = 3", "X = 4"), and in a burst whose every key asks for
-// its answer at once, as a slow machine's typing delay does, so that keys supersede the evaluations
-// still running. `--load N` keeps N threads busy meanwhile, as other work on the machine would.
+// splits a line and the Backspace after it joins the two again, so every line below moves; the
+// bursts there too), in sheets that bind names in both cases ("x = 3", "X = 4"), in a burst whose
+// every key asks for its answer at once, as a slow machine's typing delay does, so that keys
+// supersede the evaluations still running, and as the first key of a window that has just shown
+// its first answer, at the end and in the middle (whatever the window or the engine left for later
+// is paid by that key). `--load N` keeps N threads busy meanwhile, as other work on the machine
+// would.
 //
-// Prints one row per sheet. With --guard it is a test: at 100,000 lines a key's answer (single keys
-// and a burst) must come within twice its time at 1,000 lines, the sheets typed into in turn in one
-// run, the least of a few rounds each; and the window and the engine together may hold at most
-// 2 KB per line of the 100,000-line sheet, at its first answer, settled and after typing.
+// The first keys, and the peak a user's machine sees, are read in child processes (`--open LINES
+// LINE`), each of which opens the sheet, types its first key as soon as the first answer is shown,
+// settles, types a round of keys and settles again, and reads its VmHWM, the most resident memory
+// it ever held, its allocator untrimmed.
+//
+// Prints one row per sheet. With --guard it is a test: at 100,000 lines a key's answer (single keys,
+// bursts, eager bursts, keys in the middle and the first key after opening) must come within twice
+// its time at 1,000 lines, the sheets typed into in turn in one run, the least of a few rounds
+// each; and the window and the engine together may hold at most 2 KB per line of the 100,000-line
+// sheet, at its first answer, settled and after typing, and peak at no more than that in the child.
 #include <malloc.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,13 +78,42 @@ size_t allocatedBytes() {
   return info.uordblks + info.hblkhd;
 }
 
+// The most resident memory the process ever held, in bytes (0: unknown).
+size_t peakResidentBytes() {
+  std::FILE* file = std::fopen("/proc/self/status", "r");
+  if (!file) return 0;
+  char line[256];
+  size_t kilobytes = 0;
+  while (std::fgets(line, sizeof line, file)) {
+    if (std::sscanf(line, "VmHWM: %zu kB", &kilobytes) == 1) break;
+  }
+  std::fclose(file);
+  return kilobytes * 1024;
+}
+
+// Sleeps until the next event comes (an answer comes as one), at most 50 ms: the timed overload of
+// processEvents would spin instead, taking a core from the engine it waits for.
+void waitForEvents() {
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(50);
+  QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// How a window is opened: its memory measured, then settled; or only opened, its first answer in,
+// for the first key; or opened as a user's machine would, the allocator left as it is.
+enum class Opening { Measured, FirstKey, Untouched };
+
 // A window over one sheet with the caret at its end, and what opening it added to the memory.
 class AnswerRun {
  public:
-  AnswerRun(const QString& sheet, int lines)
-      : m_lines(lines), m_before(residentBytes()), m_allocatedBefore(allocatedBytes()) {
+  AnswerRun(const QString& sheet, int lines, Opening opening = Opening::Measured)
+      : m_lines(lines),
+        m_before(opening == Opening::Measured ? residentBytes() : 0),
+        m_allocatedBefore(allocatedBytes()) {
     m_window = std::make_unique<BenchWindow>(EngineClient::instance(), sheet);
     caretAtEndOfLine(-1);
+    if (opening != Opening::Measured) return;
     m_grown = static_cast<double>(residentBytes()) - static_cast<double>(m_before);
     m_allocated = static_cast<double>(allocatedBytes()) - static_cast<double>(m_allocatedBefore);
     settle();
@@ -160,7 +202,7 @@ class AnswerRun {
     patience.start();
     do {
       if (patience.elapsed() > 120000) qFatal("the window did not settle");
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      waitForEvents();
       m_window->editor().viewport()->repaint();
       m_window->pane().resultsColumn().repaint();
     } while (highlighter.isRestyling() || m_window->evaluating());
@@ -192,7 +234,7 @@ class AnswerRun {
     patience.start();
     while (!answerShown()) {
       if (patience.elapsed() > 120000) qFatal("no answer came for the line typed");
-      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+      waitForEvents();
       m_window->fireTyping();  // a key typed while an evaluation ran waits for the delay
     }
     m_window->pane().resultsColumn().repaint();
@@ -217,6 +259,10 @@ struct AnswerTimes {
   double burst = 1e300;
   double eager = 1e300;   // a burst whose keys supersede running evaluations
   double middle = 1e300;  // single keys in the middle, Return and the join after it among them
+  double middleBurst = 1e300;
+  double middleEager = 1e300;
+  double first = 1e300;        // the first key of a window that has just answered, at the end
+  double firstMiddle = 1e300;  // the same in the middle
 };
 
 // A digit that changes the line's value, taken away, Return with a digit on the new line, and the
@@ -233,24 +279,94 @@ double medianKey(AnswerRun& run) {
   return percentile(times, 0.5);
 }
 
-// One round of keys into the window: single keys, a burst there and back again, an eager burst
-// there and back, and single keys in the middle of the sheet.
-void typeRound(AnswerRun& run, AnswerTimes& least) {
-  least.single = std::min(least.single, medianKey(run));
+// A burst there and back again, and an eager burst there and back, where the caret is; the least
+// so far of each kept in `burst` and `eager`.
+void typeBursts(AnswerRun& run, double& burst, double& eager) {
   std::vector<QString> digits;
   for (int i = 0; i < 40; ++i) digits.push_back(QString::number((i + 1) % 10));
   const std::vector<QString> erased(40, QString());
   const double forth = run.burst(digits);
   const double back = run.burst(erased);
-  least.burst = std::min(least.burst, (forth + back) / 2);
+  burst = std::min(burst, (forth + back) / 2);
   const double eagerForth = run.eagerBurst(digits);
   const double eagerBack = run.eagerBurst(erased);
-  least.eager = std::min(least.eager, (eagerForth + eagerBack) / 2);
+  eager = std::min(eager, (eagerForth + eagerBack) / 2);
+}
+
+// One round of keys into the window: single keys and the bursts at the end of the sheet, and the
+// same in its middle.
+void typeRound(AnswerRun& run, AnswerTimes& least) {
+  least.single = std::min(least.single, medianKey(run));
+  typeBursts(run, least.burst, least.eager);
   if (run.lines() > 1) {
     run.caretAtEndOfLine(run.lines() / 2);
     least.middle = std::min(least.middle, medianKey(run));
+    typeBursts(run, least.middleBurst, least.middleEager);
     run.caretAtEndOfLine(-1);
   }
+}
+
+// The child's part: opens the sheet of `lines` lines as a user's machine would (the allocator left
+// as it is), the caret at the end of line `line` (-1: of the sheet), and types one key as soon as
+// the first answer is shown; then settles, types a round of keys and settles again. Prints the
+// first key's time, and the peak of its resident memory before it opened the sheet, at the first
+// answer, after the first key, settled, and after the round, settled.
+int openAndType(int lines, int line) {
+  const size_t before = peakResidentBytes();
+  AnswerRun run(assignmentSheet(lines), lines, Opening::Untouched);
+  if (!run.loaded()) qFatal("the sheet did not load");
+  const size_t answered = peakResidentBytes();
+  if (line >= 0) run.caretAtEndOfLine(line);
+  const double first = run.key(QStringLiteral("7"));
+  const size_t keyed = peakResidentBytes();
+  run.settle();
+  const size_t settled = peakResidentBytes();
+  AnswerTimes ignored;
+  typeRound(run, ignored);
+  run.settle();
+  std::printf("opened %.3f %zu %zu %zu %zu %zu\n", first, before, answered, keyed, settled,
+              peakResidentBytes());
+  std::fflush(stdout);
+  return 0;
+}
+
+// What a child that opened a sheet printed: the first key's time and the peaks of its memory.
+struct Opened {
+  double firstKey = 0;
+  std::vector<double> peaks;  // before opening, first answer, first key, settled, typed
+};
+
+// Opens the sheet of `lines` lines in a child process (openAndType); none when the child failed.
+std::optional<Opened> openInChild(int lines, int line) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--open"), QString::number(lines), QString::number(line)});
+  if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    return std::nullopt;
+  for (const QByteArray& text : child.readAllStandardOutput().split('\n')) {
+    Opened opened;
+    unsigned long long peaks[5] = {};
+    if (std::sscanf(text.constData(), "opened %lf %llu %llu %llu %llu %llu", &opened.firstKey, &peaks[0],
+                    &peaks[1], &peaks[2], &peaks[3], &peaks[4]) == 6) {
+      for (const unsigned long long peak : peaks) opened.peaks.push_back(static_cast<double>(peak));
+      return opened;
+    }
+  }
+  return std::nullopt;
+}
+
+// One round of first keys after opening, each in a child of its own: the first key at the end and
+// in the middle of the sheet, the least so far of each kept in `least`; the peaks are those of the
+// child that typed at the end. False when a child failed.
+bool firstKeys(int lines, AnswerTimes& least, std::vector<double>& peaks) {
+  const std::optional<Opened> atEnd = openInChild(lines, -1);
+  const std::optional<Opened> inMiddle = openInChild(lines, lines / 2);
+  if (!atEnd || !inMiddle) return false;
+  least.first = std::min(least.first, atEnd->firstKey);
+  least.firstMiddle = std::min(least.firstMiddle, inMiddle->firstKey);
+  peaks = atEnd->peaks;
+  return true;
 }
 
 // "x<i> = <i> * 3" with every hundredth name bound again in capitals ("X100 = 7"): names of both
@@ -295,6 +411,24 @@ constexpr double kMostRatio = 2.0;
 constexpr double kMostBytesPerLine = 2048;
 
 int measure(bool guarding, int load) {
+  // The first keys after opening and the peaks, in children of their own, before this process holds
+  // any sheet.
+  std::vector<AnswerTimes> times(6);
+  std::vector<double> peaks;
+  std::vector<double> smallPeaks;
+  // The small and the large sheet in turn, so that both meet the machine's load alike; a first key
+  // is typed once per child, so a guard whose first keys do not hold yet opens a few more.
+  const auto firstKeysHold = [&times] {
+    return times[2].first <= kMostRatio * times[0].first &&
+           times[2].firstMiddle <= kMostRatio * times[0].firstMiddle;
+  };
+  constexpr int kFirstKeyRounds = 3;
+  constexpr int kMostFirstKeyRounds = 6;
+  bool opened = true;
+  for (int round = 0; opened && round < kMostFirstKeyRounds; ++round) {
+    if (round >= kFirstKeyRounds && (!guarding || firstKeysHold())) break;
+    opened = firstKeys(1000, times[0], smallPeaks) && firstKeys(100000, times[2], peaks);
+  }
   std::vector<std::unique_ptr<AnswerRun>> runs;
   const char* const names[] = {"1,000 lines",   "50,000 lines",       "100,000 lines",
                                "one 1 MB line", "1,000 lines, cased", "100,000 lines, cased"};
@@ -315,12 +449,20 @@ int measure(bool guarding, int load) {
   // The first keys of the process fill the caches of fonts and glyphs.
   AnswerTimes warm;
   runs[0]->typeAndSettle([&warm](AnswerRun& run) { typeRound(run, warm); });
-  std::vector<AnswerTimes> times(runs.size());
   // Every ratio the guard checks, a sheet's time against the same keys on the small sheet.
   const auto ratios = [&times] {
-    return std::vector<double>{times[2].single / times[0].single, times[2].burst / times[0].burst,
-                               times[2].eager / times[0].eager,   times[2].middle / times[0].middle,
-                               times[5].single / times[4].single, times[5].burst / times[4].burst};
+    const AnswerTimes& small = times[0];
+    const AnswerTimes& large = times[2];
+    return std::vector<double>{large.single / small.single,
+                               large.burst / small.burst,
+                               large.eager / small.eager,
+                               large.middle / small.middle,
+                               large.middleBurst / small.middleBurst,
+                               large.middleEager / small.middleEager,
+                               large.first / small.first,
+                               large.firstMiddle / small.firstMiddle,
+                               times[5].single / times[4].single,
+                               times[5].burst / times[4].burst};
   };
   const auto timesHold = [&ratios] {
     const std::vector<double> all = ratios();
@@ -336,23 +478,34 @@ int measure(bool guarding, int load) {
       if (runs[i]) runs[i]->typeAndSettle([&times, i](AnswerRun& run) { typeRound(run, times[i]); });
     }
   }
-  std::printf("%-20s %14s %14s %14s %14s %10s %12s %12s %12s %12s %12s %12s\n", "sheet", "key→answer ms",
-              "burst→answer", "eager burst", "middle key", "memory MB", "bytes/line", "heap b/line",
-              "settled b/l", "settled heap", "typed b/l", "typed heap");
+  std::printf("%-20s %9s %9s %9s %9s %9s %9s %9s %9s %9s %10s %10s %10s %10s %10s %10s\n", "sheet", "key ms",
+              "burst", "eager", "middle", "mid burst", "mid eager", "first key", "first mid", "memory MB",
+              "bytes/line", "heap b/l", "settled b/l", "settled heap", "typed b/l", "typed heap");
   for (size_t i = 0; i < runs.size(); ++i) {
     if (!runs[i]) continue;
     const double lines = runs[i]->lines();
-    std::printf("%-20s %14.2f %14.2f %14.2f %14.2f %10.1f %12.0f %12.0f %12.0f %12.0f %12.0f %12.0f\n",
-                names[i], times[i].single, times[i].burst, times[i].eager,
-                runs[i]->lines() > 1 ? times[i].middle : 0.0, runs[i]->grownBytes() / 1e6,
-                runs[i]->grownBytes() / lines, runs[i]->allocatedGrowth() / lines,
-                runs[i]->settledBytes() / lines, runs[i]->settledAllocated() / lines,
-                runs[i]->typedBytes() / lines, runs[i]->typedAllocated() / lines);
+    const AnswerTimes& t = times[i];
+    const auto shown = [&t](double value) { return value < 1e300 ? value : 0.0; };
+    std::printf(
+        "%-20s %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.1f %10.0f %10.0f %10.0f %10.0f %10.0f "
+        "%10.0f\n",
+        names[i], t.single, t.burst, t.eager, shown(t.middle), shown(t.middleBurst), shown(t.middleEager),
+        shown(t.first), shown(t.firstMiddle), runs[i]->grownBytes() / 1e6, runs[i]->grownBytes() / lines,
+        runs[i]->allocatedGrowth() / lines, runs[i]->settledBytes() / lines,
+        runs[i]->settledAllocated() / lines, runs[i]->typedBytes() / lines,
+        runs[i]->typedAllocated() / lines);
+  }
+  for (const auto& [lines, peak] : {std::pair{1000, &smallPeaks}, std::pair{100000, &peaks}}) {
+    if (peak->size() != 5) continue;
+    std::printf(
+        "peak of a child opening %d lines, MB: before %.1f, first answer %.1f, first key %.1f, "
+        "settled %.1f, typed %.1f\n",
+        lines, (*peak)[0] / 1e6, (*peak)[1] / 1e6, (*peak)[2] / 1e6, (*peak)[3] / 1e6, (*peak)[4] / 1e6);
   }
   bool holds = true;
   const auto check = [&holds](const char* what, double value, double most) {
     const bool ok = value <= most;
-    std::printf("%-52s %10.2f (at most %.1f)  %s\n", what, value, most, ok ? "ok" : "FAILED");
+    std::printf("%-60s %10.2f (at most %.1f)  %s\n", what, value, most, ok ? "ok" : "FAILED");
     holds &= ok;
   };
   const std::vector<double> timeRatios = ratios();
@@ -360,6 +513,10 @@ int measure(bool guarding, int load) {
                                     "burst to answer, 100,000 lines against 1,000",
                                     "eager burst to answer, 100,000 lines against 1,000",
                                     "key in the middle, 100,000 lines against 1,000",
+                                    "burst in the middle, 100,000 lines against 1,000",
+                                    "eager burst in the middle, 100,000 lines against 1,000",
+                                    "first key after opening, 100,000 lines against 1,000",
+                                    "first key in the middle, 100,000 lines against 1,000",
                                     "key, names of both cases, 100,000 against 1,000",
                                     "burst, names of both cases, 100,000 against 1,000"};
   for (size_t i = 0; i < timeRatios.size(); ++i) check(ratioNames[i], timeRatios[i], kMostRatio);
@@ -368,6 +525,12 @@ int measure(bool guarding, int load) {
         kMostBytesPerLine);
   check("bytes per line held at 100,000 lines, after typing", runs[2]->typedBytes() / runs[2]->lines(),
         kMostBytesPerLine);
+  // The peak the machine saw, the window's own start included, from the start to the first answer,
+  // settled and after typing: VmHWM only grows, so its last reading holds them all.
+  if (!opened) std::printf("a child that opens a sheet and types into it failed  FAILED\n");
+  holds &= opened;
+  if (opened)
+    check("peak bytes per line of a child opening 100,000 lines", peaks.back() / 100000, kMostBytesPerLine);
   std::fflush(stdout);
   return guarding && !holds ? 1 : 0;
 }
@@ -377,9 +540,19 @@ int measure(bool guarding, int load) {
 int main(int argc, char** argv) {
   bool guarding = false;
   int load = 0;
+  int openLines = 0;
+  int openLine = -1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--guard") == 0) guarding = true;
     if (std::strcmp(argv[i], "--load") == 0 && i + 1 < argc) load = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--open") == 0 && i + 2 < argc) {
+      openLines = std::atoi(argv[++i]);
+      openLine = std::atoi(argv[++i]);
+    }
+  }
+  if (openLines > 0) {
+    return runWindowBenchmarks(argc, argv,
+                               [openLines, openLine] { return openAndType(openLines, openLine); });
   }
   return runWindowBenchmarks(argc, argv, [guarding, load] { return measure(guarding, load); });
 }

@@ -90,30 +90,39 @@ class EditorTextControllerTest : public QObject {
 
   // Edits made in the document one after another, "from:to:inserted", or a write of the whole text
   // "=text"; a reader keeps the text after every `kept`-th step (0: none), as the sheet, the undo
-  // history and the engine's request each keep one for a while. The text is each time the text
-  // edited, and what a reader kept stays as it was, however the next edit is made.
+  // history and the engine's request each keep one for a while; `prepared`: the window made ready
+  // for typing after each text written whole, as it does once a sheet has its first answer. The
+  // text is each time the text edited, and what a reader kept stays as it was, however the next
+  // edit is made.
   void eachEditGivesItsTextAndLeavesWhatOthersKeep_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("kept");
+    QTest::addColumn<bool>("prepared");
     const QStringList atTheEnd = {"5:5:1", "6:6:2", "7:7:3", "7:8:", "6:7:", "6:6:\n"};
     const QStringList atTheStart = {"0:0:x", "0:0:y", "0:2:", "0:0:\n", "0:1:"};
     const QStringList inTheMiddle = {"2:2:7", "3:3:8", "2:4:", "1:3:z", "2:2:\n\n"};
     const QStringList mixed = {"0:0:1\n2\n", "2:9:= 4\nd", "=a = 1", "5:5:0", "0:6:", "0:0:q"};
-    for (const int kept : {0, 1, 2}) {
-      const QString held = kept == 0   ? QStringLiteral("kept by none")
-                           : kept == 1 ? QStringLiteral("each kept")
-                                       : QStringLiteral("every other kept");
-      QTest::newRow(qPrintable("typing at the end, " + held)) << atTheEnd << kept;
-      QTest::newRow(qPrintable("typing at the start, " + held)) << atTheStart << kept;
-      QTest::newRow(qPrintable("editing in the middle, " + held)) << inTheMiddle << kept;
-      QTest::newRow(qPrintable("pastes and writes, " + held)) << mixed << kept;
+    for (const bool prepared : {false, true}) {
+      for (const int kept : {0, 1, 2}) {
+        QString held = kept == 0   ? QStringLiteral("kept by none")
+                       : kept == 1 ? QStringLiteral("each kept")
+                                   : QStringLiteral("every other kept");
+        if (prepared) held += QStringLiteral(", made ready for typing");
+        QTest::newRow(qPrintable("typing at the end, " + held)) << atTheEnd << kept << prepared;
+        QTest::newRow(qPrintable("typing at the start, " + held)) << atTheStart << kept << prepared;
+        QTest::newRow(qPrintable("editing in the middle, " + held)) << inTheMiddle << kept << prepared;
+        QTest::newRow(qPrintable("pastes and writes, " + held)) << mixed << kept << prepared;
+      }
     }
   }
   void eachEditGivesItsTextAndLeavesWhatOthersKeep() {
     QFETCH(QStringList, steps);
     QFETCH(int, kept);
+    QFETCH(bool, prepared);
     const QString start = QStringLiteral("a = 1\nb = 2\nc = 3");
     EditorTextController controller(start);
+    const QString opened = controller.text();  // the sheet keeps the text it opened with
+    if (prepared) controller.prepareForTyping();
     QString expected = start;
     std::vector<std::pair<QString, QString>> keptTexts;  // a reader's copy, and what it held then
     for (int i = 0; i < steps.size(); ++i) {
@@ -122,6 +131,7 @@ class EditorTextControllerTest : public QObject {
       if (step.startsWith(QLatin1Char('='))) {
         expected = step.mid(1);
         controller.setText(expected);
+        if (prepared) controller.prepareForTyping();
       } else {
         const int from = step.section(QLatin1Char(':'), 0, 0).toInt();
         const int to = step.section(QLatin1Char(':'), 1, 1).toInt();
@@ -142,6 +152,7 @@ class EditorTextControllerTest : public QObject {
         keptTexts.emplace_back(copy, QString(copy.constData(), copy.size()));
       }
       for (const auto& [copy, then] : keptTexts) QCOMPARE(copy, then);
+      QCOMPARE(opened, start);
     }
     QCOMPARE(controller.document()->toPlainText(), expected);
   }
@@ -151,16 +162,20 @@ class EditorTextControllerTest : public QObject {
   void typingKeepsTheTextNearItsSize() {
     QString start;
     for (int i = 0; i < 20000; ++i) start += QStringLiteral("x%1 = %1 * 3\n").arg(i);
-    EditorTextController controller(start);
-    QTextCursor cursor(controller.document());
-    for (const QString& key : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("\n"),
-                               QStringLiteral("3"), QStringLiteral("4")}) {
-      cursor.movePosition(QTextCursor::End);
-      cursor.insertText(key);
-      const QString text = controller.text();
-      QVERIFY2(
-          text.capacity() <= text.size() + text.size() / 8 + 64,
-          qPrintable(QStringLiteral("room for %1 characters after \"%2\"").arg(text.capacity()).arg(key)));
+    for (const bool prepared : {false, true}) {
+      EditorTextController controller(start);
+      if (prepared) controller.prepareForTyping();
+      QTextCursor cursor(controller.document());
+      for (const QString& key : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("\n"),
+                                 QStringLiteral("3"), QStringLiteral("4")}) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(key);
+        const QString text = controller.text();
+        QVERIFY2(text.capacity() <= text.size() + text.size() / 8 + 64,
+                 qPrintable(QStringLiteral("room for %1 characters after \"%2\"%3")
+                                .arg(text.capacity())
+                                .arg(key, prepared ? QStringLiteral(", made ready for typing") : QString())));
+      }
     }
   }
 

@@ -548,6 +548,26 @@ TEST(SheetMemo, EditsOfSheetsOfNamesReachTheLinesFarBelowThatReadThem) {
   }
 }
 
+// An assignment that failed in a sheet evaluated from nothing, and that no line read then, still
+// leaves its name unbound for the keys typed far below it, and no longer once it is mended.
+TEST(SheetMemo, KeysFarBelowAnUnreadFailedAssignmentFindItsNameUnbound) {
+  MemoSheetInputs inputs;
+  inputs.scope = "memo_unread_failed_assignment";
+  DocumentMemo memo;
+  std::string above = "b = 1\n";
+  for (size_t i = 0; i < 2000; ++i) {
+    if (i == 700) above += "b = 2 +\n";
+    above += "x" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  }
+  expect_as_whole_sheet(above, inputs, memo);
+  for (const std::string typed : {"b", "b * 2", "x5 + b", "b = 3", "b"}) {
+    SCOPED_TRACE("typed \"" + typed + "\" on the last line");
+    expect_as_whole_sheet(above + typed, inputs, memo);
+  }
+  const std::string mended = replaced_line(above, 701, "b = 2 + 1");
+  expect_as_whole_sheet(mended + "b", inputs, memo);
+}
+
 // A sheet of `count` assignments, evaluated, with only its first two checkpoints left: a key on
 // its last line is far below both.
 std::string sheet_far_below_two_checkpoints(size_t count, const MemoSheetInputs& inputs, DocumentMemo& memo) {

@@ -162,6 +162,17 @@ QString EditorTextController::edited(const TextChange& edit) {
   return text;
 }
 
+void EditorTextController::prepareForTyping() {
+  if (m_spareEdit || m_text.isEmpty()) return;
+  // A copy of the text the editor alone holds, changed by nothing yet: edited() writes the next
+  // edit into it in place.
+  const qsizetype size = m_text.size();
+  m_spare = QString();
+  m_spare.reserve(size + static_cast<qsizetype>(wire::list_spare_room(static_cast<size_t>(size))));
+  m_spare.append(QStringView(m_text));
+  m_spareEdit = TextChange{};
+}
+
 void EditorTextController::dropSpare() {
   m_spare = QString();
   m_spareEdit.reset();

@@ -63,6 +63,10 @@ class EditorTextController : public QObject {
   void setScrollOffset(double offset) { m_scrollOffset = offset; }
   // Asks the attached view to scroll to offset (clamped by the view).
   void requestScroll(double offset);
+  // Makes ready, while the window waits for the user, the room the next edit writes the text into,
+  // so that the first key after a text written whole costs what it changes and not a copy of the
+  // whole text into fresh memory.
+  void prepareForTyping();
 
  signals:
   void changed();

@@ -323,6 +323,10 @@ void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_
     }
     m_lastEvalMicros = m_services.monotonicMicros() - startedAt;
     setEngineError(std::nullopt);
+    // The sheet has its first answer: what the first key would otherwise pay for is made ready
+    // once the window has shown it, before the user can type.
+    if (whole)
+      QMetaObject::invokeMethod(m_editor, &EditorTextController::prepareForTyping, Qt::QueuedConnection);
     // Re-colours only the lines whose results changed; the view repaints just those.
     if (*linesChanged && m_state.result) m_editor->updateHighlights(m_state.result->lines, m_lastChange);
   } catch (const std::exception& failure) {
