@@ -126,6 +126,35 @@ TEST(SureDigits, BuiltInsPastADoublesRange) {
   });
 }
 
+// A name bound to a float keeps its ball: a line that reads it cancels past the double's digits as
+// the line written out would, whichever case the name is in.
+TEST(SureDigits, BoundNamesKeepTheirBalls) {
+  struct BoundCase {
+    const char* binding;
+    const char* line;
+    Texts shown;
+  };
+  const BoundCase rows[] = {
+      {"= ln(2)", "*10^17 - 69314718055994530", {"≈ 0.9417", "≈ 0.9417232121", "≈ 0.941723212146"}},
+      {"= exp(36.428)", " - 6614231431412456", {"≈ 0.6541", "≈ 0.6540941985", "≈ 0.65409419847"}},
+      {"= log(7)", "*10^16 - 8450980400142568", {"≈ 0.3071", "≈ 0.3071221626", "≈ 0.307122162586"}},
+  };
+  for (const BoundCase& row : rows) {
+    for (const char* name : {"x", "X"}) {
+      const std::string sheet = std::string(name) + " " + row.binding + "\n" + name + row.line;
+      for (size_t at = 0; at < kPlaces.size(); ++at) {
+        EngineConfig exact = engine_config_default();
+        EngineConfig decimal = test_support::decimal_mode_settings();
+        exact.decimal_places = decimal.decimal_places = static_cast<uint8_t>(kPlaces[at]);
+        EXPECT_EQ(test_support::last_line_text(sheet, exact), text_at(row.shown, at))
+            << "exact mode, " << kPlaces[at] << " places: " << sheet;
+        EXPECT_EQ(test_support::last_line_text(sheet, decimal), text_at(row.shown, at))
+            << "Decimal mode, " << kPlaces[at] << " places: " << sheet;
+      }
+    }
+  }
+}
+
 // Exact stays exact and unmarked.
 TEST(SureDigits, ExactValuesAreUnmarked) {
   expect_sure_digits({

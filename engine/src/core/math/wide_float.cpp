@@ -103,22 +103,19 @@ void release_mpfr_caches_at_thread_end() {
 
 void set_mpfr(mpfr_ptr out, const Value::Number& x) {
   if (x.is_wide()) {
-    mpfr_set_d(out, x.wide.fraction, MPFR_RNDN);
-    mpfr_mul_2si(out, out, static_cast<long>(x.wide.exponent), MPFR_RNDN);
+    mpfr_set_d(out, x.wide().fraction, MPFR_RNDN);
+    mpfr_mul_2si(out, out, static_cast<long>(x.wide().exponent), MPFR_RNDN);
   } else {
     mpfr_set_d(out, x.value, MPFR_RNDN);
   }
 }
 
 Value::Number number_of_mpfr(mpfr_srcptr x) {
-  Value::Number n;
-  n.value = mpfr_get_d(x, MPFR_RNDN);
-  if (mpfr_regular_p(x) && (std::isinf(n.value) || std::fabs(n.value) < DBL_MIN)) {
-    long exponent = 0;
-    n.wide.fraction = mpfr_get_d_2exp(&exponent, x, MPFR_RNDN);
-    n.wide.exponent = exponent;
-  }
-  return n;
+  const double value = mpfr_get_d(x, MPFR_RNDN);
+  if (!mpfr_regular_p(x) || !(std::isinf(value) || std::fabs(value) < DBL_MIN)) return Value::Number{value};
+  long exponent = 0;
+  const double fraction = mpfr_get_d_2exp(&exponent, x, MPFR_RNDN);
+  return Value::Number::of_wide({fraction, exponent});
 }
 
 Value::Number number_of_rational(const mpq_class& q) {

@@ -25,11 +25,8 @@ inline bool leaves_double_range(double x, bool zero_underflows = false) {
 }
 
 // -x, wide or not.
-inline Value::Number negated_number(Value::Number x) {
-  x.value = -x.value;
-  x.tail = -x.tail;
-  x.wide.fraction = -x.wide.fraction;
-  return x;
+inline Value::Number negated_number(const Value::Number& x) {
+  return x.negated();
 }
 
 // The float nearest to an exact number: a plain double within the range, else wide. Zero for zero.

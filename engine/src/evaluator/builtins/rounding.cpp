@@ -78,7 +78,7 @@ EvalResult round_value(const Value& x, Direction direction, const char* message)
   // next to a tiny one.
   if (view->is_wide()) {
     // A float past 10^308 is whole already; one under 10^-308 rounds to 0, 1 or -1.
-    if (view->wide.exponent > 0) return Value(*view);
+    if (view->wide().exponent > 0) return Value(*view);
     if (auto whole = wide_to_integer(*view, rounding_rule_of(direction)))
       return Value::integer(std::move(*whole));
   }
@@ -89,7 +89,7 @@ EvalResult round_value(const Value& x, Direction direction, const char* message)
 // point where the rule decides, or past 2^52, where its double holds no fraction.
 bool whole_number_in_doubt(const Value& x, Direction direction) {
   const auto* n = x.get_if<Value::Number>();
-  if (!n || !n->inexact || n->is_wide() || !std::isfinite(n->value)) return false;
+  if (!n || !n->inexact() || n->is_wide() || !std::isfinite(n->value)) return false;
   const double v = n->value;
   if (std::fabs(v) >= 4503599627370496.0) return true;
   const double point = direction == Direction::Nearest ? std::floor(v) + 0.5 : std::round(v);
@@ -167,7 +167,7 @@ EvalResult round_to_decimal_places(const BuiltinCall& call) {
   // A float past a double's range keeps its size: one above 10^308 is whole already, one under
   // 10^-308 rounds to zero at any place a double can count.
   if (const auto* number = x.get_if<Value::Number>(); number && number->is_wide()) {
-    if (number->wide.exponent > 0) return x;
+    if (number->wide().exponent > 0) return x;
     return Value::number(0);
   }
   return Value::number(round_to_places(*x_view, places));

@@ -112,7 +112,7 @@ EvalResult element_wise(uint64_t n, BinaryOp op, const Evaluator& ev, PairAt pai
 EvalResult with_exact_amounts(EvalResult result, const std::shared_ptr<const Stream>& numbers, BinaryOp op,
                               const Value& scalar) {
   const auto* one = scalar.get_if<Value::Quantity>();
-  if (op != BinaryOp::Mul || !result.ok() || !one || one->amount != 1.0 || one->wide != Value::Number::Wide{})
+  if (op != BinaryOp::Mul || !result.ok() || !one || one->amount.value != 1.0 || one->amount.is_wide())
     return result;
   const auto* items = numbers->get_if<Stream::Values>();
   const auto* stream = result->get_if<Value::Stream>();

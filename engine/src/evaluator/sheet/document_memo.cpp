@@ -571,7 +571,8 @@ bool same_plain_value(const Value& a, const Value& b) {
   if (a.is<Value::BigInteger>() || a.is<Value::BigRational>()) return value_eq(a, b);
   if (const auto* x = a.get_if<Value::Quantity>()) {
     const auto& y = b.as<Value::Quantity>();
-    return x->unit == y.unit && std::bit_cast<uint64_t>(x->amount) == std::bit_cast<uint64_t>(y.amount);
+    return x->unit == y.unit &&
+           std::bit_cast<uint64_t>(x->amount.value) == std::bit_cast<uint64_t>(y.amount.value);
   }
   return false;
 }
@@ -582,9 +583,7 @@ bool identical_plain_value(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
   if (const auto* x = a.get_if<Value::Number>()) {
     const auto& y = b.as<Value::Number>();
-    return std::bit_cast<uint64_t>(x->value) == std::bit_cast<uint64_t>(y.value) && x->wide == y.wide &&
-           std::bit_cast<uint64_t>(x->tail) == std::bit_cast<uint64_t>(y.tail) && x->inexact == y.inexact &&
-           x->lost_digits == y.lost_digits;
+    return x->identical(y);
   }
   if (a.is<Value::BigInteger>() || a.is<Value::BigRational>()) return value_eq(a, b);
   return false;
