@@ -223,7 +223,8 @@ FloatBall float_ball_of_arb(arb_srcptr x) {
   if (arf_is_nan(arb_midref(x))) return FloatBall(NAN);
   const double midpoint = arf_get_d(arb_midref(x), ARF_RND_NEAR);
   const bool fits = std::isfinite(midpoint) && std::fpclassify(midpoint) != FP_SUBNORMAL &&
-                    arf_equal_si(arb_midref(x), 0) == (midpoint == 0) && arf_cmp_d(arb_midref(x), midpoint) == 0;
+                    arf_equal_si(arb_midref(x), 0) == (midpoint == 0) &&
+                    arf_cmp_d(arb_midref(x), midpoint) == 0;
   if (fits || !arf_is_finite(arb_midref(x))) return FloatBall::unsure(midpoint, radius_of_arb(x));
   return FloatBall::of_precise(midpoint, std::make_shared<const PreciseMidpoint>(x));
 }

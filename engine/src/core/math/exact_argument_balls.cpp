@@ -31,11 +31,11 @@ void ball_cbrt(arb_ptr out, arb_srcptr x, slong bits) {
 }
 
 constexpr FunctionBall kFunctionBalls[] = {
-    {WideFunction::Exp, arb_exp},     {WideFunction::Ln, arb_log},     {WideFunction::Log10, ball_log10},
-    {WideFunction::Log2, ball_log2},  {WideFunction::Sqrt, arb_sqrt},  {WideFunction::Cbrt, ball_cbrt},
-    {WideFunction::Sin, arb_sin},     {WideFunction::Cos, arb_cos},    {WideFunction::Tan, arb_tan},
-    {WideFunction::Atan, arb_atan},   {WideFunction::Asin, arb_asin},  {WideFunction::Acos, arb_acos},
-    {WideFunction::Sinh, arb_sinh},   {WideFunction::Cosh, arb_cosh},  {WideFunction::Tanh, arb_tanh},
+    {WideFunction::Exp, arb_exp},     {WideFunction::Ln, arb_log},      {WideFunction::Log10, ball_log10},
+    {WideFunction::Log2, ball_log2},  {WideFunction::Sqrt, arb_sqrt},   {WideFunction::Cbrt, ball_cbrt},
+    {WideFunction::Sin, arb_sin},     {WideFunction::Cos, arb_cos},     {WideFunction::Tan, arb_tan},
+    {WideFunction::Atan, arb_atan},   {WideFunction::Asin, arb_asin},   {WideFunction::Acos, arb_acos},
+    {WideFunction::Sinh, arb_sinh},   {WideFunction::Cosh, arb_cosh},   {WideFunction::Tanh, arb_tanh},
     {WideFunction::Asinh, arb_asinh}, {WideFunction::Acosh, arb_acosh}, {WideFunction::Atanh, arb_atanh},
     {WideFunction::Log1p, arb_log1p},
 };

@@ -246,8 +246,34 @@ std::optional<Value::Number> precise_step(BinaryOp op, const Value::Number& x, c
   return r.losing_digits(std::max(x.lost_digits(), y.lost_digits()));
 }
 
+// How far the number x op y stands for may lie from the double r, for a sum, difference, product
+// or quotient within a double's range: the operands' radii carried through the step, and the
+// step's own rounding. Each bound is computed in doubles and then raised by a few units in its last
+// place, so that it stays a bound whatever the rounding of its own terms. None for another step.
+std::optional<double> carried_radius(BinaryOp op, const Value::Number& x, const Value::Number& y, double r) {
+  // A precise midpoint lies its tail away from the double the step read.
+  const double rx = x.radius() + std::fabs(x.tail());
+  const double ry = y.radius() + std::fabs(y.tail());
+  const double ax = std::fabs(x.value);
+  const double ay = std::fabs(y.value);
+  double carried = 0;
+  switch (op) {
+    case BinaryOp::Add:
+    case BinaryOp::Sub: carried = rx + ry; break;
+    case BinaryOp::Mul: carried = ax * ry + ay * rx + rx * ry; break;
+    case BinaryOp::Div:
+      if (!(ay > ry)) return INFINITY;
+      carried = (rx + std::fabs(r) * ry) / (ay - ry);
+      break;
+    default: return std::nullopt;
+  }
+  constexpr double kOutward = 1 + 0x1p-50;
+  return (carried + std::fabs(r) * 0x1p-53) * kOutward;
+}
+
 // Marks the float result r of x op y as float_arithmetic does: inexact where an operand was, with
-// the digits its operands' errors leave unsure, or where the step rounded.
+// the digits its operands' errors leave unsure and at least the radius they carry into it, or
+// where the step rounded.
 void mark_step(Value::Number& r, BinaryOp op, const Value::Number& x, const Value::Number& y, bool rounded) {
   // A product with an exact zero is that zero, however unsure the other factor: sinh(1) * acos(1).
   const auto exact_zero = [](const Value::Number& n) { return !n.inexact() && !n.is_wide() && n.value == 0; };
@@ -256,6 +282,9 @@ void mark_step(Value::Number& r, BinaryOp op, const Value::Number& x, const Valu
     return;
   if (x.inexact() || y.inexact()) {
     r = r.losing_digits(r.is_wide() ? uint8_t{0} : lost_digits_of(op, x, y, r.value));
+    const bool within_range = !r.is_wide() && !x.is_wide() && !y.is_wide() && std::isfinite(r.value);
+    if (const std::optional<double> carried = carried_radius(op, x, y, r.value); within_range && carried)
+      r = r.widened(*carried);
   } else if (rounded) {
     r = r.losing_digits(0);
   }
