@@ -126,8 +126,8 @@ TEST(SureDigits, BuiltInsPastADoublesRange) {
   });
 }
 
-// A name bound to a float keeps its ball: a line that reads it cancels past the double's digits as
-// the line written out would, whichever case the name is in.
+// A name bound to a float keeps its ball: a line that reads it cancels, compares and rounds past the
+// double's digits as the line written out would, whichever case the name is in ("@" stands for it).
 TEST(SureDigits, BoundNamesKeepTheirBalls) {
   struct BoundCase {
     const char* binding;
@@ -135,13 +135,20 @@ TEST(SureDigits, BoundNamesKeepTheirBalls) {
     Texts shown;
   };
   const BoundCase rows[] = {
-      {"= ln(2)", "*10^17 - 69314718055994530", {"≈ 0.9417", "≈ 0.9417232121", "≈ 0.941723212146"}},
-      {"= exp(36.428)", " - 6614231431412456", {"≈ 0.6541", "≈ 0.6540941985", "≈ 0.65409419847"}},
-      {"= log(7)", "*10^16 - 8450980400142568", {"≈ 0.3071", "≈ 0.3071221626", "≈ 0.307122162586"}},
+      {"ln(2)", "@*10^17 - 69314718055994530", {"≈ 0.9417", "≈ 0.9417232121", "≈ 0.941723212146"}},
+      {"exp(36.428)", "@ - 6614231431412456", {"≈ 0.6541", "≈ 0.6540941985", "≈ 0.65409419847"}},
+      {"log(7)", "@*10^16 - 8450980400142568", {"≈ 0.3071", "≈ 0.3071221626", "≈ 0.307122162586"}},
+      {"ln(2)", "@*10^17 > 69314718055994530", {"true"}},
+      {"ln(2)", "@*10^17 < 69314718055994531", {"true"}},
+      {"ln(2)", "floor(@*10^17) - 69314718055994530", {"0"}},
+      {"ln(2)", "ceil(@*10^17) - 69314718055994530", {"1"}},
+      {"exp(36.428)", "round(@) - 6614231431412456", {"1"}},
   };
   for (const BoundCase& row : rows) {
-    for (const char* name : {"x", "X"}) {
-      const std::string sheet = std::string(name) + " " + row.binding + "\n" + name + row.line;
+    for (const std::string name : {"x", "X"}) {
+      std::string line = row.line;
+      line.replace(line.find('@'), 1, name);
+      const std::string sheet = name + " = " + row.binding + "\n" + line;
       for (size_t at = 0; at < kPlaces.size(); ++at) {
         EngineConfig exact = engine_config_default();
         EngineConfig decimal = test_support::decimal_mode_settings();

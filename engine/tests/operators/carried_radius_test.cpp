@@ -35,8 +35,8 @@ TEST(CarriedRadius, StepsOnUnsureFloatsBoundTheirResult) {
     ASSERT_TRUE(r.ok());
     const Ball& result = r->as<Value::Number>();
     EXPECT_TRUE(result.inexact()) << static_cast<int>(row.op) << " of " << row.x.value << ", " << row.y.value;
-    EXPECT_GE(result.radius(), row.least_radius) << static_cast<int>(row.op) << " of " << row.x.value << ", "
-                                                 << row.y.value;
+    EXPECT_GE(result.radius(), row.least_radius)
+        << static_cast<int>(row.op) << " of " << row.x.value << ", " << row.y.value;
   }
 }
 

@@ -76,6 +76,10 @@ EvalResult round_value(const Value& x, Direction direction, const char* message)
   if (!view) return EvalError::message(message);
   // A float past a double's range rounds to the whole number it stands for, or to the 0, 1 or -1
   // next to a tiny one.
+  // A float that keeps digits past its double's rounds by them where its ball settles the whole
+  // number: floor of ln(2)·10^17 bound to a name is 69314718055994530.
+  if (auto whole = sure_ball_whole(*view, rounding_rule_of(direction)))
+    return Value::integer(std::move(*whole));
   if (view->is_wide()) {
     // A float past 10^308 is whole already; one under 10^-308 rounds to 0, 1 or -1.
     if (view->wide().exponent > 0) return Value(*view);
