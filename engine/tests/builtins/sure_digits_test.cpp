@@ -148,16 +148,7 @@ TEST(SureDigits, BoundNamesKeepTheirBalls) {
     for (const std::string name : {"x", "X"}) {
       std::string line = row.line;
       line.replace(line.find('@'), 1, name);
-      const std::string sheet = name + " = " + row.binding + "\n" + line;
-      for (size_t at = 0; at < kPlaces.size(); ++at) {
-        EngineConfig exact = engine_config_default();
-        EngineConfig decimal = test_support::decimal_mode_settings();
-        exact.decimal_places = decimal.decimal_places = static_cast<uint8_t>(kPlaces[at]);
-        EXPECT_EQ(test_support::last_line_text(sheet, exact), text_at(row.shown, at))
-            << "exact mode, " << kPlaces[at] << " places: " << sheet;
-        EXPECT_EQ(test_support::last_line_text(sheet, decimal), text_at(row.shown, at))
-            << "Decimal mode, " << kPlaces[at] << " places: " << sheet;
-      }
+      expect_sure_digits({line.c_str(), row.shown}, name + " = " + row.binding + "\n");
     }
   }
 }
