@@ -36,6 +36,26 @@ inline std::string realistic_sheet(size_t lines) {
   return text;
 }
 
+// A sheet of float lines: exponentials, logarithms, sines and decimals, with names bound to them.
+inline std::string float_sheet(size_t lines) {
+  std::string text;
+  text.reserve(lines * 24);
+  for (size_t i = 0; i < lines; ++i) {
+    const std::string a = std::to_string(2 + (i * 7) % 90);
+    const std::string d = std::to_string(i % 100);
+    switch (i % 6) {
+      case 0: text += "f" + std::to_string(i % 97) + " = exp(" + a + ".3)"; break;
+      case 1: text += "ln(" + a + ") * 1." + d; break;
+      case 2: text += "sin(" + a + ") + 0." + d; break;
+      case 3: text += "f" + std::to_string((i - 3) % 97) + " / " + a + ".25"; break;
+      case 4: text += a + ".5 * 3." + d + " - 1.25"; break;
+      default: text += "exp(-" + a + ") + ln(1." + d + ")"; break;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
 // "x0 = 0 * 3 + 0/4", "x1 = 1 * 3 + 1/4", …, the names cycling over 97.
 inline std::string assignment_sheet(size_t lines) {
   std::string text;

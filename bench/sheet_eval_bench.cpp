@@ -99,6 +99,24 @@ void realistic_cold(benchmark::State& state, size_t lines) {
 BENCHMARK_CAPTURE(realistic_cold, lines_10k, 10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(realistic_cold, lines_100k, 100000)->Unit(benchmark::kMillisecond);
 
+// Ten thousand float lines in Decimal mode, cold: what every inexact number's ball costs a line.
+void BM_FloatLinesDecimalCold(benchmark::State& state) {
+  kiv::EngineConfig settings = kiv::engine_config_default();
+  settings.exact_mode = false;
+  const std::string sheet = kiv::bench::float_sheet(10000);
+  size_t round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string text = with_padding(sheet, round++ % 64);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(kiv::run_with_large_stack([&] {
+      return kiv::evaluate_document_text(settings, kiv::engine_unit_registry(), text, {}, "bench");
+    }));
+  }
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FloatLinesDecimalCold)->Unit(benchmark::kMillisecond);
+
 void BM_TenThousandLinesUnchanged(benchmark::State& state) {
   evaluate(ten_thousand_lines());
   for (auto _ : state) benchmark::DoNotOptimize(evaluate(ten_thousand_lines()));

@@ -30,7 +30,7 @@ std::optional<Stream::Numeric> as_same_unit_quantities(const std::vector<Value>&
   for (const auto& value : values) {
     const auto* quantity = value.get_if<Value::Quantity>();
     if (!quantity || quantity->unit != first->unit || quantity->number().is_wide()) return std::nullopt;
-    out.values.push_back(quantity->amount);
+    out.values.push_back(quantity->amount.value);
   }
   return out;
 }
@@ -54,7 +54,7 @@ std::optional<std::pair<std::vector<double>, std::optional<std::string>>> column
       column.push_back(number->value);
     } else if (const auto* quantity = entry.get_if<Value::Quantity>();
                quantity && unit && quantity->unit == *unit) {
-      column.push_back(quantity->amount);
+      column.push_back(quantity->amount.value);
     } else {
       return std::nullopt;
     }

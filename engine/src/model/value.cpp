@@ -16,7 +16,7 @@ bool Value::Matrix::operator==(const Matrix& other) const {
   if (rows != other.rows || cols != other.cols || entries != other.entries) return false;
   if (numbers && other.numbers && numbers != other.numbers) {
     for (size_t i = 0; i < numbers->size(); ++i) {
-      if ((*numbers)[i].wide != (*other.numbers)[i].wide) return false;
+      if (!same_midpoint((*numbers)[i], (*other.numbers)[i])) return false;
     }
   }
   return !exact || !other.exact || exact == other.exact || *exact == *other.exact;
@@ -154,7 +154,7 @@ bool record_eq(const Value::Record& a, const Value::Record& b) {
 // Same-kind equality, field by field. Every double is compared exactly, so NaN is never equal here;
 // only a plain number makes NaN equal to NaN.
 bool fields_eq(const Value::Number& x, const Value::Number& y) {
-  if (x.is_wide() || y.is_wide()) return x.wide == y.wide;
+  if (x.is_wide() || y.is_wide()) return same_midpoint(x, y);
   return x.value == y.value || (std::isnan(x.value) && std::isnan(y.value));
 }
 // By value: a machine-word and a GMP form never hold the same number, and GMP forms are shared.
@@ -231,8 +231,8 @@ bool value_eq(const Value& a, const Value& b) {
 bool value_truthy(const Value& value) {
   return value.visit(Overloaded{
       [](const Value::Number& v) { return v.is_wide() || nonzero(v.value); },
-      [](const Value::Percentage& v) { return nonzero(v.value); },
-      [](const Value::Quantity& v) { return nonzero(v.amount); },
+      [](const Value::Percentage& v) { return nonzero(v.value.value); },
+      [](const Value::Quantity& v) { return nonzero(v.amount.value); },
       [](const Value::BigInteger& v) { return v.sign() != 0; },
       [](const Value::BigRational& v) { return v.sign() != 0; },
       [](const Value::Bool& v) { return v.value; },

@@ -15,6 +15,7 @@
 
 #include "kiv/codec/records.h"
 #include "kiv/engine/model/boxed_variant.h"
+#include "kiv/engine/model/float_ball.h"
 #include "kiv/engine/model/fraction.h"
 #include "kiv/engine/model/roll_state.h"
 #include "kiv/engine/model/sym_expr.h"
@@ -78,33 +79,8 @@ enum class ValueKind : uint8_t {
 // payload; only a stream is shared, by reference count, between copies.
 class Value : public PayloadReaders<Value> {
  public:
-  struct Number {
-    // A float at a double's 53 bits whose binary exponent has no bound, as MPFR holds one:
-    // fraction · 2^exponent with 0.5 ≤ |fraction| < 1.
-    struct Wide {
-      double fraction = 0;
-      int64_t exponent = 0;
-      bool operator==(const Wide&) const = default;
-    };
-    double value = 0;
-    // Set only for a value past a double's exponent range (above about 10^308, or under 10^-308 and
-    // not zero); `value` then holds its nearest double (±infinity, a subnormal or ±0), which is what
-    // code that reads only doubles sees. Its fraction is 0 for every other value.
-    Wide wide = {};
-    // Of a float a function computed from exact arguments, the part of its value the double leaves
-    // out, found at higher precision (exp(36.428) is 6614231431412456 and 0.654…): a difference from
-    // an exact number near it keeps its digits. 0 where it is not known.
-    double tail = 0;
-    // Whether the float is known to differ from the number it stands for: a transcendental
-    // function's result, a step that rounded, or any float computed from such a one.
-    bool inexact = false;
-    // Of an inexact float, how many of the 15 significant digits a double holds a cancellation took
-    // from it: exp(36.428) - 6614231431412456 keeps none, as its operands differ past their 15th
-    // digit, and is never shown as if exact. At least kAllDigitsLost when none is left.
-    uint8_t lost_digits = 0;
-    static constexpr uint8_t kAllDigitsLost = 15;
-    bool is_wide() const { return wide.fraction != 0; }
-  };
+  // Every float is a ball: a midpoint and the radius of how unsure it is (float_ball.h).
+  using Number = FloatBall;
   // An exact integer. Held in a machine word whenever its magnitude fits in 63 bits, else by a
   // shared, never-changed GMP integer: one form per number, so readers may rely on it (a big form
   // is never a number that fits). -2^63 is held big, as the fraction routines have no magnitude for it.
@@ -164,42 +140,24 @@ class Value : public PayloadReaders<Value> {
   };
   struct Quantity {
     std::string unit;
-    double amount = 0;
-    // The amount past a double's exponent range, as a Number holds one ("1e-400 km").
-    Number::Wide wide = {};
-    // How well the amount is known, as a Number keeps it (Number::tail, inexact, lost_digits):
-    // exp(36.428) km - 6614231431412456 km is 0.654… km, not an exact 0 km.
-    double tail = 0;
-    bool inexact = false;
-    uint8_t lost_digits = 0;
-    // The amount as a float, with all it keeps.
-    Number number() const { return Number{amount, wide, tail, inexact, lost_digits}; }
-    static Quantity of(std::string unit, const Number& amount) {
-      return Quantity{std::move(unit), amount.value,   amount.wide,
-                      amount.tail,     amount.inexact, amount.lost_digits};
-    }
+    // The amount as a float with all it knows: exp(36.428) km - 6614231431412456 km is 0.654… km.
+    Number amount = {};
+    Number number() const { return amount; }
+    static Quantity of(std::string unit, const Number& amount) { return Quantity{std::move(unit), amount}; }
     // Equal units and amounts, as numbers are equal by value alone.
     bool operator==(const Quantity& other) const {
-      return unit == other.unit && amount == other.amount && wide == other.wide;
+      return unit == other.unit && same_midpoint(amount, other.amount);
     }
   };
   struct Percentage {
-    double value = 0;  // as written: 15 for 15 %
+    // As written: 15 for 15 %, as a float with all it knows.
+    Number value = {};
     // The exact number before the percent sign where it is known ("7.3%" holds 73/10), so that
     // exact arithmetic with the share stays exact; null for one computed from floats.
     std::shared_ptr<const mpq_class> exact = nullptr;
-    // How well a value computed from floats is known, as a Number keeps it.
-    double tail = 0;
-    bool inexact = false;
-    uint8_t lost_digits = 0;
-    // The value past a double's exponent range, as a Number holds one ("exp(1000)%").
-    Number::Wide wide = {};
-    // The value as written, as a float with all it keeps.
-    Number number() const { return Number{value, wide, tail, inexact, lost_digits}; }
-    static Percentage of(const Number& value) {
-      return Percentage{value.value, nullptr, value.tail, value.inexact, value.lost_digits, value.wide};
-    }
-    bool operator==(const Percentage& other) const { return value == other.value && wide == other.wide; }
+    Number number() const { return value; }
+    static Percentage of(const Number& value) { return Percentage{value, nullptr}; }
+    bool operator==(const Percentage& other) const { return same_midpoint(value, other.value); }
   };
   struct Bool {
     bool value = false;
@@ -234,6 +192,7 @@ class Value : public PayloadReaders<Value> {
     double value = 0;
     // The value past a double's exponent range, as a Number holds one.
     Number::Wide wide = {};
+    Number number() const { return wide.fraction != 0 ? Number::of_wide(wide) : Number(value); }
     bool operator==(const Scientific&) const = default;
   };
   struct Function {

@@ -216,9 +216,7 @@ constexpr double kLargestWholeDouble = 9007199254740992.0;
 Parsed amount_leaf(std::string unit, const NumberLiteral& number) {
   Value::Quantity quantity{std::move(unit), number.value};
   if (auto beyond = exact_decimal_beyond_double(number.text, number.value); beyond && beyond->ok()) {
-    const Value::Number amount = number_of_rational(beyond->value());
-    quantity.amount = amount.value;
-    quantity.wide = amount.wide;
+    quantity.amount = number_of_rational(beyond->value());
   } else if (std::fabs(number.value) >= kLargestWholeDouble && std::isfinite(number.value)) {
     // A whole amount past 2^53 keeps the digits its double leaves out: 175954177335144268 km is
     // not 175954177335144256 km.
@@ -227,7 +225,8 @@ Parsed amount_leaf(std::string unit, const NumberLiteral& number) {
     // Only where the two doubles hold it whole; a longer number stays a float amount, marked.
     const bool whole = exact && exact->get_den() == 1;
     const mpq_class rest = whole ? mpq_class(*exact - bigrat_from_double(number.value)) : mpq_class(0);
-    if (bigrat_from_double(bigrat_to_double(rest)) == rest) quantity.tail = bigrat_to_double(rest);
+    if (bigrat_from_double(bigrat_to_double(rest)) == rest)
+      quantity.amount = Value::Number::with_tail(number.value, bigrat_to_double(rest), 0);
   }
   return literal_leaf(Value(std::move(quantity)));
 }

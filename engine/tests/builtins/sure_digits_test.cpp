@@ -126,6 +126,33 @@ TEST(SureDigits, BuiltInsPastADoublesRange) {
   });
 }
 
+// A name bound to a float keeps its ball: a line that reads it cancels, compares and rounds past the
+// double's digits as the line written out would, whichever case the name is in ("@" stands for it).
+TEST(SureDigits, BoundNamesKeepTheirBalls) {
+  struct BoundCase {
+    const char* binding;
+    const char* line;
+    Texts shown;
+  };
+  const BoundCase rows[] = {
+      {"ln(2)", "@*10^17 - 69314718055994530", {"≈ 0.9417", "≈ 0.9417232121", "≈ 0.941723212146"}},
+      {"exp(36.428)", "@ - 6614231431412456", {"≈ 0.6541", "≈ 0.6540941985", "≈ 0.65409419847"}},
+      {"log(7)", "@*10^16 - 8450980400142568", {"≈ 0.3071", "≈ 0.3071221626", "≈ 0.307122162586"}},
+      {"ln(2)", "@*10^17 > 69314718055994530", {"true"}},
+      {"ln(2)", "@*10^17 < 69314718055994531", {"true"}},
+      {"ln(2)", "floor(@*10^17) - 69314718055994530", {"0"}},
+      {"ln(2)", "ceil(@*10^17) - 69314718055994530", {"1"}},
+      {"exp(36.428)", "round(@) - 6614231431412456", {"1"}},
+  };
+  for (const BoundCase& row : rows) {
+    for (const std::string name : {"x", "X"}) {
+      std::string line = row.line;
+      line.replace(line.find('@'), 1, name);
+      expect_sure_digits({line.c_str(), row.shown}, name + " = " + row.binding + "\n");
+    }
+  }
+}
+
 // Exact stays exact and unmarked.
 TEST(SureDigits, ExactValuesAreUnmarked) {
   expect_sure_digits({

@@ -123,8 +123,8 @@ TEST(WideRandomBounds, EveryKindOfBoundDrawsWithinItsRange) {
       std::optional<Value> value = last_line_value(row.line);
       ASSERT_TRUE(value) << row.line;
       std::vector<double> drawn;
-      if (const auto* q = value->get_if<Value::Quantity>()) drawn.push_back(q->amount);
-      if (const auto* p = value->get_if<Value::Percentage>()) drawn.push_back(p->value);
+      if (const auto* q = value->get_if<Value::Quantity>()) drawn.push_back(q->amount.value);
+      if (const auto* p = value->get_if<Value::Percentage>()) drawn.push_back(p->value.value);
       if (const auto* m = value->get_if<Value::Matrix>()) drawn = m->entries;
       ASSERT_FALSE(drawn.empty()) << row.line;
       for (double x : drawn) {

@@ -37,8 +37,8 @@ std::string truth_text(bool value) {
 // (exp(36.428) - 6614231431412456 is no exact 0).
 std::string float_result_text(const Value::Number& v, const EngineConfig& config) {
   std::string text = format_float_result(v.value, config);
-  if (!v.inexact || v.lost_digits == 0 || !std::isfinite(v.value)) return text;
-  if (!take_mark(text) && !writes_unsure_digits(text, v.lost_digits, config)) return text;
+  if (!v.inexact() || v.lost_digits() == 0 || !std::isfinite(v.value)) return text;
+  if (!take_mark(text) && !writes_unsure_digits(text, v.lost_digits(), config)) return text;
   return with_mark(std::move(text));
 }
 
@@ -74,8 +74,8 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
   // A typed whole amount whose double leaves out part of it (175954177335144268 km) shows the number
   // typed, where whole amounts are written out in full (below 10^21).
   constexpr double kWholeAmountsWrittenOut = 1e21;
-  if (!amount.inexact && amount.tail != 0 && std::fabs(amount.value) < kWholeAmountsWrittenOut) {
-    const mpq_class exact = bigrat_from_double(amount.value) + bigrat_from_double(amount.tail);
+  if (!amount.inexact() && amount.tail() != 0 && std::fabs(amount.value) < kWholeAmountsWrittenOut) {
+    const mpq_class exact = bigrat_from_double(amount.value) + bigrat_from_double(amount.tail());
     if (exact.get_den() == 1)
       return exact_quantity_text(Value(Value::BigInteger(exact.get_num())), q.unit, config);
     return exact_quantity_text(Value(Value::BigRational(exact)), q.unit, config);
@@ -97,9 +97,9 @@ std::string number_text(const Value::Number& v, const EngineConfig& config) {
 std::string kept_entry_text(const Value::Number& x, const EngineConfig& config) {
   if (x.is_wide()) {
     std::string text = format_wide_scientific(x, config);
-    return x.inexact || !wide_shows_digits(x, config) ? with_mark(std::move(text)) : text;
+    return x.inexact() || !wide_shows_digits(x, config) ? with_mark(std::move(text)) : text;
   }
-  if (!x.inexact || !std::isfinite(x.value)) return float_element_text(x.value, config);
+  if (!x.inexact() || !std::isfinite(x.value)) return float_element_text(x.value, config);
   if (std::fabs(x.value) >= kShortestDigitsLimit) return with_mark(format_scientific(x.value, config));
   return float_result_text(x, config);
 }
@@ -119,11 +119,11 @@ std::string kept_matrix_text(const Value::Matrix& m, const EngineConfig& config)
 
 // Whether a part of an inexact complex number writes more digits than a cancellation left it.
 bool writes_unsure_parts(const Complex& z, const EngineConfig& config) {
-  if (!z.inexact || z.lost_digits == 0) return false;
-  for (const double part : {z.re, z.im}) {
-    if (!std::isfinite(part)) continue;
-    std::string text = format_float_result(part, config);
-    if (take_mark(text) || writes_unsure_digits(text, z.lost_digits, config)) return true;
+  if (!z.inexact()) return false;
+  for (const Value::Number& part : z.parts()) {
+    if (!part.inexact() || part.lost_digits() == 0 || !std::isfinite(part.value)) continue;
+    std::string text = format_float_result(part.value, config);
+    if (take_mark(text) || writes_unsure_digits(text, part.lost_digits(), config)) return true;
   }
   return false;
 }
@@ -205,7 +205,7 @@ std::string format_value(const Value& value, const EngineConfig& config) {
       [&](const V::ZonedTime& v) { return zoned_time_text(v); },
       [&](const V::BasedInteger& v) { return based_integer_text(v, config); },
       [&](const V::Scientific& v) {
-        if (v.wide.fraction != 0) return format_wide_scientific(V::Number{v.value, v.wide}, config);
+        if (v.wide.fraction != 0) return format_wide_scientific(v.number(), config);
         return format_scientific(v.value, config);
       },
       [&](const V::Function& v) { return "fn " + v.name + "(" + joined(v.params, ", ") + ")"; },

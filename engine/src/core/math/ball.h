@@ -1,8 +1,9 @@
 #pragma once
 
 // Arb's balls for the sources of the core layer: a midpoint and a rigorous radius, so that every
-// digit shown of an inexact number is one the ball guarantees. Only the core layer links Arb: no
-// header of another layer includes this one.
+// digit shown of an inexact number is one the ball guarantees. The value model holds a float's
+// midpoint in Arb's form where a double cannot (model/float_ball_arb.h); only the model and core
+// layers link Arb, and no header of a layer above includes this one.
 
 #include <arb.h>
 #include <gmpxx.h>

@@ -64,13 +64,14 @@ bool precise_power(mpfr_ptr out, const mpq_class* base, const mpq_class& exponen
 // The float `value` of exp(exponent · ln(base)) with the part of that value it leaves out; inexact
 // unless it is the value itself (exp(0)).
 Value::Number with_tail(double value, const mpq_class* base, const mpq_class& exponent) {
-  Value::Number number{value};
   Precise precise;
   const bool rounded = precise_power(precise.get(), base, exponent);
   mpfr_sub_d(precise.get(), precise.get(), value, MPFR_RNDN);
-  number.tail = mpfr_get_d(precise.get(), MPFR_RNDN);
-  number.inexact = rounded || number.tail != 0;
-  return number;
+  const double tail = mpfr_get_d(precise.get(), MPFR_RNDN);
+  // The tail holds the next 53 bits; what lies past them is within a unit of its last.
+  const double radius =
+      rounded || tail != 0 ? std::max(std::fabs(tail), std::fabs(value) * 0x1p-53) * 0x1p-52 : 0;
+  return Value::Number::with_tail(value, tail, radius);
 }
 
 }  // namespace

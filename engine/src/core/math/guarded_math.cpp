@@ -9,10 +9,10 @@ namespace {
 // A power may not pass this many decimal digits, whatever its exponent.
 constexpr double kMaxPowerDigits = 1'000'000;
 
-constexpr Complex kOne{1, 0};
-constexpr Complex kI{0, 1};
-constexpr Complex kMinusI{0, -1};
-constexpr Complex kHalfI{0, 0.5};
+const Complex kOne{1, 0};
+const Complex kI{0, 1};
+const Complex kMinusI{0, -1};
+const Complex kHalfI{0, 0.5};
 
 Result<double> guard(double x) {
   if (std::isnan(x)) return undefined_result_error();

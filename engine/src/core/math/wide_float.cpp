@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/wide_float_mpfr.h"
+#include "kiv/engine/model/float_ball_arb.h"
 
 namespace kiv {
 namespace {
@@ -103,22 +105,19 @@ void release_mpfr_caches_at_thread_end() {
 
 void set_mpfr(mpfr_ptr out, const Value::Number& x) {
   if (x.is_wide()) {
-    mpfr_set_d(out, x.wide.fraction, MPFR_RNDN);
-    mpfr_mul_2si(out, out, static_cast<long>(x.wide.exponent), MPFR_RNDN);
+    mpfr_set_d(out, x.wide().fraction, MPFR_RNDN);
+    mpfr_mul_2si(out, out, static_cast<long>(x.wide().exponent), MPFR_RNDN);
   } else {
     mpfr_set_d(out, x.value, MPFR_RNDN);
   }
 }
 
 Value::Number number_of_mpfr(mpfr_srcptr x) {
-  Value::Number n;
-  n.value = mpfr_get_d(x, MPFR_RNDN);
-  if (mpfr_regular_p(x) && (std::isinf(n.value) || std::fabs(n.value) < DBL_MIN)) {
-    long exponent = 0;
-    n.wide.fraction = mpfr_get_d_2exp(&exponent, x, MPFR_RNDN);
-    n.wide.exponent = exponent;
-  }
-  return n;
+  const double value = mpfr_get_d(x, MPFR_RNDN);
+  if (!mpfr_regular_p(x) || !(std::isinf(value) || std::fabs(value) < DBL_MIN)) return Value::Number{value};
+  long exponent = 0;
+  const double fraction = mpfr_get_d_2exp(&exponent, x, MPFR_RNDN);
+  return Value::Number::of_wide({fraction, exponent});
 }
 
 Value::Number number_of_rational(const mpq_class& q) {
@@ -189,6 +188,17 @@ Value::Number float_function(double (*real)(double), WideFunction f, const Value
   return Value::Number{real(x.value)};
 }
 
+std::optional<int> sure_ball_order(const Value::Number& a, const Value::Number& b) {
+  if (!a.precise() && !b.precise()) return std::nullopt;
+  Ball x, y;
+  arb_of_float_ball(x.get(), a);
+  arb_of_float_ball(y.get(), b);
+  if (arb_lt(x.get(), y.get())) return -1;
+  if (arb_gt(x.get(), y.get())) return 1;
+  if (arb_eq(x.get(), y.get())) return 0;
+  return std::nullopt;
+}
+
 int wide_compare(const Value::Number& a, const Value::Number& b) {
   const Mpfr x(a), y(b);
   return mpfr_cmp(x.get(), y.get());
@@ -198,6 +208,13 @@ int wide_compare(const Value::Number& a, const mpq_class& b) {
   const Mpfr x(a);
   if (mpfr_nan_p(x.get())) return 0;
   return mpfr_cmp_q(x.get(), b.get_mpq_t());
+}
+
+std::optional<mpz_class> sure_ball_whole(const Value::Number& x, RoundingRule rule) {
+  if (!x.precise() || x.is_wide()) return std::nullopt;
+  Ball ball;
+  arb_of_float_ball(ball.get(), x);
+  return sure_whole_number(ball.get(), rule);
 }
 
 std::optional<mpz_class> wide_to_integer(const Value::Number& x, RoundingRule rule) {

@@ -25,11 +25,8 @@ inline bool leaves_double_range(double x, bool zero_underflows = false) {
 }
 
 // -x, wide or not.
-inline Value::Number negated_number(Value::Number x) {
-  x.value = -x.value;
-  x.tail = -x.tail;
-  x.wide.fraction = -x.wide.fraction;
-  return x;
+inline Value::Number negated_number(const Value::Number& x) {
+  return x.negated();
 }
 
 // The float nearest to an exact number: a plain double within the range, else wide. Zero for zero.
@@ -83,10 +80,19 @@ Result<Value::Number> wide_function(WideFunction f, const Value::Number& x);
 // has no finite value either, the double result as it is.
 Value::Number float_function(double (*real)(double), WideFunction f, const Value::Number& x);
 
+// -1 or 1 where the balls of a and b lie apart, 0 where both are the same single number, for two
+// floats one of which holds its midpoint to more bits than a double's; none where the balls overlap
+// or neither holds more (their doubles then decide).
+std::optional<int> sure_ball_order(const Value::Number& a, const Value::Number& b);
+
 // -1, 0 or 1 as a is below, equal to or above b; NaN compares equal to nothing and gives 0.
 int wide_compare(const Value::Number& a, const Value::Number& b);
 // The same for a float and an exact number.
 int wide_compare(const Value::Number& a, const mpq_class& b);
+
+// The whole number a float whose midpoint is held to more bits than a double's rounds to by the
+// rule, where every point of its ball rounds to it; none for any other float, or where they differ.
+std::optional<mpz_class> sure_ball_whole(const Value::Number& x, RoundingRule rule);
 
 // x rounded to a whole number by the rule; none for a value that is not finite or whose integer
 // would pass a million decimal digits.

@@ -16,17 +16,16 @@ Value::Number number_of_exact_entry(const mpq_class& q) {
   Value::Number x = number_of_rational(q);
   if (x.is_wide()) return x;
   const mpq_class rest = q - bigrat_from_double(x.value);
-  if (sgn(rest) != 0) {
-    x.tail = bigrat_to_double(rest);
-    x.inexact = true;
-  }
-  return x;
+  if (sgn(rest) == 0) return x;
+  // The rest to a double's bits: within a unit of its last.
+  const double tail = bigrat_to_double(rest);
+  return Value::Number::with_tail(x.value, tail, std::fabs(tail) * 0x1p-52);
 }
 
 }  // namespace
 
 bool keeps_more_than_double(const Value::Number& x) {
-  return x.is_wide() || x.tail != 0 || x.inexact;
+  return x.is_wide() || x.tail() != 0 || x.inexact();
 }
 
 Value::Number matrix_entry_number(const Matrix& m, size_t i) {
@@ -59,7 +58,7 @@ Result<Matrix> matrix_of_numbers(uint64_t rows, uint64_t cols, std::vector<Value
 Result<Matrix> matrix_marked_unsure(Result<Matrix> m) {
   if (!m.ok() || m->exact || m->entries.empty()) return m;
   std::vector<Value::Number> numbers = matrix_entry_numbers(*m);
-  for (Value::Number& x : numbers) x.inexact = true;
+  for (Value::Number& x : numbers) x = x.losing_digits(0);
   m->numbers = std::make_shared<const std::vector<Value::Number>>(std::move(numbers));
   return m;
 }

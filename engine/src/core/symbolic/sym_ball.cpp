@@ -1,5 +1,7 @@
 #include "kiv/engine/core/symbolic/sym_ball.h"
 
+#include "kiv/engine/model/float_ball_arb.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -119,18 +121,8 @@ std::optional<Value::Number> sym_ball_number(const SymExpr& expr) {
   // A float inside the tree is known only to its double's last place: no tail is sure.
   constexpr slong kSureTailBits = 110;
   if (arb_rel_accuracy_bits(value.get()) < kSureTailBits) return std::nullopt;
-  const double head = arf_get_d(arb_midref(value.get()), ARF_RND_NEAR);
-  if (!std::isnormal(head)) return std::nullopt;
-  arf_t rest;
-  arf_init(rest);
-  arf_set_d(rest, head);
-  arf_sub(rest, arb_midref(value.get()), rest, kTailBits, ARF_RND_NEAR);
-  const double tail = arf_get_d(rest, ARF_RND_NEAR);
-  arf_clear(rest);
-  Value::Number x{head};
-  x.tail = tail;
-  x.inexact = true;
-  return x;
+  if (!std::isnormal(arf_get_d(arb_midref(value.get()), ARF_RND_NEAR))) return std::nullopt;
+  return float_ball_of_arb(value.get());
 }
 
 }  // namespace kiv

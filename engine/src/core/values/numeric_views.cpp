@@ -64,8 +64,8 @@ std::optional<double> plain_view(const Value& value) {
       [](const Value::BigInteger& v) -> Out { return bigint_to_double(v); },
       [](const Value::BasedInteger& v) -> Out { return bigint_to_double(v.value); },
       [](const Value::BigRational& v) -> Out { return bigrat_to_double(v); },
-      [](const Value::Quantity& v) -> Out { return v.amount; },
-      [](const Value::Percentage& v) -> Out { return v.value / 100; },
+      [](const Value::Quantity& v) -> Out { return v.amount.value; },
+      [](const Value::Percentage& v) -> Out { return v.value.value / 100; },
       [](const Value::Bool& v) -> Out { return v.value ? 1.0 : 0.0; },
       [](const Value::Matrix& v) -> Out { return matrix_view(v); },
       [](const Value::Complex& v) -> Out { return complex_view(v); },
@@ -100,7 +100,7 @@ bool is_exact_integer_double(double x) {
 
 std::optional<Value::Number> value_as_number(const Value& value) {
   if (const auto* n = value.get_if<Value::Number>()) return *n;
-  if (const auto* n = value.get_if<Value::Scientific>()) return Value::Number{n->value, n->wide};
+  if (const auto* n = value.get_if<Value::Scientific>()) return n->number();
   const std::optional<double> view = value_as_f64(value);
   if (!view) return std::nullopt;
   // A view within the range needs nothing more; a NaN has no float to find either.

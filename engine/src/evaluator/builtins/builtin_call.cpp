@@ -35,9 +35,9 @@ EvalResult BuiltinCall::arg(size_t index) const {
   };
   // An amount's float counts as a plain float does.
   if (const auto* number = value->get_if<Value::Number>())
-    note(number->value, number->inexact, number->lost_digits);
+    note(number->value, number->inexact(), number->lost_digits());
   if (const auto* quantity = value->get_if<Value::Quantity>())
-    note(quantity->amount, quantity->inexact, quantity->lost_digits);
+    note(quantity->amount.value, quantity->amount.inexact(), quantity->amount.lost_digits());
   return value;
 }
 

@@ -65,7 +65,7 @@ uint8_t lost_digits_of(const BuiltinEntry& entry, const BuiltinCall& call, const
   if (const auto* number = result->get_if<Value::Number>()) {
     sum = number->value;
   } else if (const auto* quantity = result->get_if<Value::Quantity>()) {
-    sum = quantity->amount;
+    sum = quantity->amount.value;
   } else {
     return call.most_lost_digits;
   }

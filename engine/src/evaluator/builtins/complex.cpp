@@ -63,7 +63,7 @@ Result<double> polar_angle(const Value& theta, const BuiltinCall& call) {
     return angle_unit_is_degrees(call.settings()) ? *x * kRadiansPerDegree : *x;
   }
   if (const auto* quantity = theta.get_if<Value::Quantity>()) {
-    return scope_resolve(call.ev, quantity->amount, quantity->unit, "rad");
+    return scope_resolve(call.ev, quantity->amount.value, quantity->unit, "rad");
   }
   return EvalError::message("polar theta must be an angle or number");
 }

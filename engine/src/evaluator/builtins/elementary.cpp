@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "kiv/engine/core/math/exact_argument_balls.h"
 #include "kiv/engine/core/math/exact_argument_floats.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
@@ -186,9 +187,10 @@ EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
   if (auto near_one = log_near_one(x, log)) return std::move(*near_one);
   // A float or a sum past the range (10^400·π + 1, exp(-1000)) whose parts the tree walk cannot
   // add: its double may be infinite or zero, its value is neither.
-  if (const auto wide = value_as_number(x); wide && wide->is_wide() && wide->wide.fraction > 0)
+  if (const auto wide = value_as_number(x); wide && wide->is_wide() && wide->wide().fraction > 0)
     return Value(float_function(log.real, log.wide, *wide));
-  if (*view > 0 || std::isnan(*view)) return Value::number(log.real(*view));
+  if (*view > 0) return Value(with_exact_argument_ball(log.wide, x, Value::Number{log.real(*view)}));
+  if (std::isnan(*view)) return Value::number(log.real(*view));
   return logarithm_of_complex(call, log, Complex{*view, 0});
 }
 
@@ -237,7 +239,7 @@ EvalResult abs_of_symbolic(const SymExpr& expr) {
   if (!z) {
     // A real value past a double's range (10^400·π) has its magnitude all the same.
     if (auto wide = sym_eval_wide(expr); wide && wide->is_wide()) {
-      return Value(wide->wide.fraction < 0 ? negated_number(*wide) : *wide);
+      return Value(wide->wide().fraction < 0 ? negated_number(*wide) : *wide);
     }
     return message("Cannot compute abs of symbolic expression");
   }
@@ -317,7 +319,7 @@ EvalResult builtin_exp(const BuiltinCall& call) {
   const Value::Number power = float_function(real_exp, WideFunction::Exp, *view);
   if (std::isinf(power.value) && !power.is_wide() && std::isfinite(view->value) && !view->is_wide())
     return EvalError::Overflow{};
-  if (view->is_wide() && view->wide.fraction > 0 && !power.is_wide()) return EvalError::Overflow{};
+  if (view->is_wide() && view->wide().fraction > 0 && !power.is_wide()) return EvalError::Overflow{};
   return Value(power);
 }
 
@@ -326,7 +328,7 @@ EvalResult builtin_sqrt(const BuiltinCall& call) {
   if (auto exact = exact_attempt(x, SymKind::Sqrt)) return normalize_exact(std::move(*exact));
   if (const auto* number = x.get_if<Value::Number>()) {
     const double v = number->value;
-    if (number->is_wide() && number->wide.fraction > 0)
+    if (number->is_wide() && number->wide().fraction > 0)
       return Value(float_function([](double v) { return std::sqrt(v); }, WideFunction::Sqrt, *number));
     if (v < 0) return complex_value(complex_new_checked(0, std::sqrt(-v)));
     KIV_TRY(double root, checked_sqrt(v));
@@ -354,14 +356,15 @@ EvalResult builtin_abs(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
   if (const auto* number = x.get_if<Value::Number>()) {
     if (!number->is_wide()) return Value::number(std::fabs(number->value));
-    return Value(number->wide.fraction < 0 ? negated_number(*number) : *number);
+    return Value(number->wide().fraction < 0 ? negated_number(*number) : *number);
   }
   if (const auto* integer = x.get_if<Value::BigInteger>()) return Value::integer(abs(integer->value()));
   if (const auto* based = x.get_if<Value::BasedInteger>()) return Value::integer(abs(based->value));
   if (const auto* rational = x.get_if<Value::BigRational>())
     return Value(Value::BigRational{mpq_class(abs(rational->value()))});
   if (const auto* quantity = x.get_if<Value::Quantity>()) {
-    return Value(Value::Quantity{quantity->unit, std::fabs(quantity->amount)});
+    const Value::Number& amount = quantity->amount;
+    return Value(Value::Quantity{quantity->unit, amount.value < 0 ? amount.negated() : amount});
   }
   if (const auto* z = x.get_if<Value::Complex>()) return Value::number(std::hypot(z->re, z->im));
   if (const auto* expr = x.get_if<Value::Symbolic>()) return abs_of_symbolic(*expr);

@@ -9,7 +9,7 @@ namespace {
 
 // A whole float that is inexact (exp(66)) is no whole number to compute with exactly.
 bool takes_exact_path(const Value& x) {
-  if (const auto* number = x.get_if<Value::Number>(); number && number->inexact) return false;
+  if (const auto* number = x.get_if<Value::Number>(); number && number->inexact()) return false;
   return x.is<Value::BigInteger>() || x.is<Value::BigRational>() || x.is<Value::Symbolic>() ||
          x.is<Value::Complex>() || is_integral_number(x);
 }

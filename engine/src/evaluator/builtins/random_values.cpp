@@ -71,13 +71,13 @@ EvalResult random_of_one(const Value& bound, bool integer_mode) {
     return Value::number(x);
   }
   if (const auto* quantity = bound.get_if<Value::Quantity>()) {
-    if (!std::isfinite(quantity->amount)) return EvalError::message("Quantity value must be finite");
-    KIV_TRY(double amount, draw_up_to(quantity->amount, integer_mode));
+    if (!std::isfinite(quantity->amount.value)) return EvalError::message("Quantity value must be finite");
+    KIV_TRY(double amount, draw_up_to(quantity->amount.value, integer_mode));
     return Value(Value::Quantity{quantity->unit, amount});
   }
   if (const auto* percentage = bound.get_if<Value::Percentage>()) {
-    if (!std::isfinite(percentage->value)) return EvalError::message("Percentage value must be finite");
-    KIV_TRY(double p, draw_percent_up_to(percentage->value, integer_mode));
+    if (!std::isfinite(percentage->value.value)) return EvalError::message("Percentage value must be finite");
+    KIV_TRY(double p, draw_percent_up_to(percentage->value.value, integer_mode));
     return Value(Value::Percentage{p});
   }
   return EvalError::message("Argument to random must be a numeric value or quantity");
@@ -86,12 +86,12 @@ EvalResult random_of_one(const Value& bound, bool integer_mode) {
 // "random(0, 5 kg)": a quantity drawn between zero and its amount.
 EvalResult quantity_from_zero(const Value::Quantity& q, bool integer_mode) {
   double amount = 0;
-  if (integer_mode || integral(q.amount)) {
+  if (integer_mode || integral(q.amount.value)) {
     // The amount is not checked for finiteness on this path: an infinite one draws nothing.
-    const double n = std::isfinite(q.amount) ? std::trunc(q.amount) : 0;
+    const double n = std::isfinite(q.amount.value) ? std::trunc(q.amount.value) : 0;
     amount = n == 0 ? 0.0 : whole_draw(n, 0);
   } else {
-    KIV_TRY(amount, random_between(0, q.amount));
+    KIV_TRY(amount, random_between(0, q.amount.value));
   }
   return Value(Value::Quantity{q.unit, amount});
 }
@@ -118,21 +118,21 @@ EvalResult random_of_two(const Value& first, const Value& second, bool integer_m
   if (q2 && is_zero_number(first)) return quantity_from_zero(*q2, integer_mode);
   if (q1 && is_zero_number(second)) return quantity_from_zero(*q1, integer_mode);
   if (q1 && q2) {
-    if (!std::isfinite(q1->amount) || !std::isfinite(q2->amount)) {
+    if (!std::isfinite(q1->amount.value) || !std::isfinite(q2->amount.value)) {
       return EvalError::message("Quantity values must be finite");
     }
-    double other = q2->amount;
+    double other = q2->amount.value;
     if (q2->unit != q1->unit) {
-      KIV_TRY(other, scope_resolve(ev, q2->amount, q2->unit, q1->unit));
+      KIV_TRY(other, scope_resolve(ev, q2->amount.value, q2->unit, q1->unit));
     }
-    KIV_TRY(double amount, draw_between(q1->amount, other, integer_mode));
+    KIV_TRY(double amount, draw_between(q1->amount.value, other, integer_mode));
     return Value(Value::Quantity{q1->unit, amount});
   }
   if (p1 && p2) {
-    if (!std::isfinite(p1->value) || !std::isfinite(p2->value)) {
+    if (!std::isfinite(p1->value.value) || !std::isfinite(p2->value.value)) {
       return EvalError::message("Percentage values must be finite");
     }
-    KIV_TRY(double p, draw_between(p1->value, p2->value, integer_mode));
+    KIV_TRY(double p, draw_between(p1->value.value, p2->value.value, integer_mode));
     return Value(Value::Percentage{p});
   }
   return EvalError::message("Arguments to random must be compatible numbers or quantities");

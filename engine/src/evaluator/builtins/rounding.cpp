@@ -76,9 +76,13 @@ EvalResult round_value(const Value& x, Direction direction, const char* message)
   if (!view) return EvalError::message(message);
   // A float past a double's range rounds to the whole number it stands for, or to the 0, 1 or -1
   // next to a tiny one.
+  // A float that keeps digits past its double's rounds by them where its ball settles the whole
+  // number: floor of ln(2)·10^17 bound to a name is 69314718055994530.
+  if (auto whole = sure_ball_whole(*view, rounding_rule_of(direction)))
+    return Value::integer(std::move(*whole));
   if (view->is_wide()) {
     // A float past 10^308 is whole already; one under 10^-308 rounds to 0, 1 or -1.
-    if (view->wide.exponent > 0) return Value(*view);
+    if (view->wide().exponent > 0) return Value(*view);
     if (auto whole = wide_to_integer(*view, rounding_rule_of(direction)))
       return Value::integer(std::move(*whole));
   }
@@ -89,7 +93,7 @@ EvalResult round_value(const Value& x, Direction direction, const char* message)
 // point where the rule decides, or past 2^52, where its double holds no fraction.
 bool whole_number_in_doubt(const Value& x, Direction direction) {
   const auto* n = x.get_if<Value::Number>();
-  if (!n || !n->inexact || n->is_wide() || !std::isfinite(n->value)) return false;
+  if (!n || !n->inexact() || n->is_wide() || !std::isfinite(n->value)) return false;
   const double v = n->value;
   if (std::fabs(v) >= 4503599627370496.0) return true;
   const double point = direction == Direction::Nearest ? std::floor(v) + 0.5 : std::round(v);
@@ -167,7 +171,7 @@ EvalResult round_to_decimal_places(const BuiltinCall& call) {
   // A float past a double's range keeps its size: one above 10^308 is whole already, one under
   // 10^-308 rounds to zero at any place a double can count.
   if (const auto* number = x.get_if<Value::Number>(); number && number->is_wide()) {
-    if (number->wide.exponent > 0) return x;
+    if (number->wide().exponent > 0) return x;
     return Value::number(0);
   }
   return Value::number(round_to_places(*x_view, places));

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "kiv/engine/core/math/exact_argument_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/wide_float.h"
@@ -35,7 +36,7 @@ bool is_angle_in_radians(const Value& x) {
 // angle unit of the settings.
 Result<double> trig_argument(const Value& x, const BuiltinCall& call) {
   if (const auto* quantity = x.get_if<Value::Quantity>()) {
-    return scope_resolve(call.ev, quantity->amount, quantity->unit, "rad");
+    return scope_resolve(call.ev, quantity->amount.value, quantity->unit, "rad");
   }
   const auto view = value_as_f64(x);
   if (!view) return EvalError::message("Trigonometric function expects numeric or angle argument");
@@ -65,7 +66,7 @@ bool is_degree_unit(const std::string& unit, const BuiltinCall& call) {
 std::optional<DegreeAngle> angle_in_degrees(const Value& x, const BuiltinCall& call) {
   if (const auto* quantity = x.get_if<Value::Quantity>()) {
     if (!is_degree_unit(quantity->unit, call)) return std::nullopt;
-    return degrees_of_double(quantity->amount);
+    return degrees_of_double(quantity->amount.value);
   }
   if (angle_unit_is_radians(call.settings())) return std::nullopt;
   if (const auto* n = x.get_if<Value::BigInteger>()) return DegreeAngle{mpq_class(n->value())};
@@ -150,7 +151,11 @@ EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction 
   // An angle beyond the doubles has no place in the turn to show.
   const double value = on_real(radians);
   if (std::isnan(value)) return undefined_result_error();
-  return Value::number(value);
+  if (!angle_unit_is_radians(call.settings())) return Value::number(value);
+  const WideFunction wide = node == SymKind::Sin   ? WideFunction::Sin
+                            : node == SymKind::Cos ? WideFunction::Cos
+                                                   : WideFunction::Tan;
+  return Value(with_exact_argument_ball(wide, x, Value::Number{value}));
 }
 
 // asin, acos and atan: real results follow the angle unit.
@@ -276,6 +281,7 @@ EvalResult inverse_trigonometric(const BuiltinCall& call, const InverseTrig& f) 
   if (auto exact = exact_inverse(x, *view, f, call.settings())) return std::move(*exact);
   const auto number = value_as_number(x);
   const Value::Number radians = float_function(f.on_real, f.wide, number ? *number : Value::Number{*view});
+  if (angle_unit_is_radians(call.settings())) return Value(with_exact_argument_ball(f.wide, x, radians));
   if (!radians.is_wide()) return Value::number(radians_to_angle_unit(radians.value, call.settings()));
   return wide_in_angle_unit(radians, call.settings());
 }
@@ -310,7 +316,7 @@ EvalResult hyperbolic(const BuiltinCall& call, const char* message, ComplexFunct
   const auto view = value_as_number(x);
   if (!view) return EvalError::message(message);
   // Kept past a double's range, as exp is: cosh(1000) is about 9.8507e433.
-  return Value(float_function(on_real, wide, *view));
+  return Value(with_exact_argument_ball(wide, x, float_function(on_real, wide, *view)));
 }
 
 double real_sin(double x) {
@@ -375,8 +381,8 @@ namespace {
 // Two quantities are compared in one unit, the first one's: atan2(1 m, 100 cm) is 45°. Amounts of
 // different kinds have no angle between them.
 Result<double> amount_beside(const Value::Quantity& x, const Value::Quantity& y, const BuiltinCall& call) {
-  if (x.unit == y.unit) return x.amount;
-  Result<double> converted = scope_resolve(call.ev, x.amount, x.unit, y.unit);
+  if (x.unit == y.unit) return x.amount.value;
+  Result<double> converted = scope_resolve(call.ev, x.amount.value, x.unit, y.unit);
   if (converted.ok()) return converted;
   return EvalError::message("atan2 expects two amounts of one kind: '" + y.unit + "' and '" + x.unit +
                             "' measure different things");
@@ -391,7 +397,7 @@ EvalResult builtin_atan2(const BuiltinCall& call) {
   const auto* x_quantity = x.get_if<Value::Quantity>();
   if (y_quantity && x_quantity) {
     KIV_TRY(double x_amount, amount_beside(*x_quantity, *y_quantity, call));
-    y = Value::number(y_quantity->amount);
+    y = Value::number(y_quantity->amount.value);
     x = Value::number(x_amount);
   }
   const auto y_view = value_as_f64(y);

@@ -142,7 +142,7 @@ EvalResult to_scientific(const Value& x) {
   }
   std::optional<Value::Number> view = value_as_number(x);
   if (!view) return EvalError::message("Scientific conversion requires numeric value");
-  if (view->is_wide()) return Value(Value::Scientific{view->value, view->wide});
+  if (view->is_wide()) return Value(Value::Scientific{view->value, view->wide()});
   KIV_TRY(double amount, finite(view->value));
   return Value(Value::Scientific{amount});
 }

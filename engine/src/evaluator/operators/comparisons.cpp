@@ -38,12 +38,10 @@ bool compare_ordering(BinaryOp op, int ordering) {
 }
 
 bool compare_numbers(BinaryOp op, const Value::Number& a, const Value::Number& b) {
+  // Floats that keep more than their doubles are ordered by their balls where these settle it:
+  // ln(2)*10^17 lies above 69314718055994530, though its double does not.
+  if (const std::optional<int> order = sure_ball_order(a, b)) return compare_ordering(op, *order);
   if (a.is_wide() || b.is_wide()) return compare_ordering(op, wide_compare(a, b));
-  // Floats whose doubles are equal differ by the parts the doubles leave out (10^16·e is above
-  // 27182818284590452, which is its double).
-  const bool ordered = op != BinaryOp::Eq && op != BinaryOp::Neq;
-  if (ordered && a.value == b.value && a.tail != b.tail)
-    return compare_ordering(op, a.tail < b.tail ? -1 : 1);
   return compare_doubles(op, a.value, b.value);
 }
 

@@ -28,19 +28,16 @@ Result<Complex> as_complex(const Value& v) {
   const Value real = is_exact_number(v) ? exact_as_number(v) : v;
   const auto* x = real.get_if<Value::Number>();
   if (!x || x->is_wide()) return complex_new_checked(*real_part_of(v), 0);
-  KIV_TRY(Complex z, complex_new_checked(x->value, 0));
-  z.re_tail = x->tail;
-  z.inexact = x->inexact;
-  z.lost_digits = x->lost_digits;
-  return z;
+  KIV_TRY(const Complex z, complex_new_checked(x->value, 0));
+  return Complex::of_parts(*x, z.im);
 }
 
 Value::Number real_part(const Complex& z) {
-  return Value::Number{z.re, {}, z.re_tail, z.inexact, z.lost_digits};
+  return z.parts()[0];
 }
 
 Value::Number imaginary_part(const Complex& z) {
-  return Value::Number{z.im, {}, z.im_tail, z.inexact, z.lost_digits};
+  return z.parts()[1];
 }
 
 // A sum or difference part by part, as floats are added: what the parts carry is kept, and a
@@ -50,16 +47,11 @@ std::optional<Complex> tracked_complex_sum(BinaryOp op, const Complex& z, const 
   const Result<Value::Number> im = tracked_float_step(op, imaginary_part(z), imaginary_part(w));
   if (!re.ok() || !im.ok() || re->is_wide() || im->is_wide()) return std::nullopt;
   if (!std::isfinite(re->value) || !std::isfinite(im->value)) return std::nullopt;
-  return Complex{re->value,
-                 im->value,
-                 re->tail,
-                 im->tail,
-                 re->inexact || im->inexact,
-                 std::max(re->lost_digits, im->lost_digits)};
+  return Complex::of_parts(*re, *im);
 }
 
 Result<Complex> complex_arithmetic(BinaryOp op, Complex z, Complex w) {
-  if (z.inexact || w.inexact) {
+  if (z.inexact() || w.inexact()) {
     if (op == BinaryOp::Add || op == BinaryOp::Sub) {
       if (std::optional<Complex> sum = tracked_complex_sum(op, z, w)) return *sum;
     }
@@ -74,10 +66,8 @@ Result<Complex> complex_arithmetic(BinaryOp op, Complex z, Complex w) {
     }
   }();
   // A product, quotient or power of an inexact operand is inexact, with the digits it lost.
-  if (r.ok() && (z.inexact || w.inexact)) {
-    r->inexact = true;
-    r->lost_digits = std::max(z.inexact ? z.lost_digits : 0, w.inexact ? w.lost_digits : 0);
-  }
+  if (r.ok() && (z.inexact() || w.inexact()))
+    *r = r->losing_digits(std::max(z.lost_digits(), w.lost_digits()));
   return r;
 }
 

@@ -134,10 +134,9 @@ namespace {
 // The float x of an exact number it does not hold (1/3, 2^60 + 1): inexact, with the part of the
 // number it leaves out, which a sum with a float that carries one uses.
 Value rounded_float_of_exact(double x, const mpq_class& exact) {
-  Value::Number number{x};
-  number.inexact = true;
-  number.tail = bigrat_to_double(mpq_class(exact - bigrat_from_double(x)));
-  return number;
+  const double tail = bigrat_to_double(mpq_class(exact - bigrat_from_double(x)));
+  // The tail to a double's bits: within a unit of its last, and never an exact zero.
+  return Value::Number::with_tail(x, tail, 0).losing_digits(0).widened(std::fabs(tail) * 0x1p-52);
 }
 
 bool double_holds(double x, const Value::BigInteger& n) {

@@ -92,7 +92,7 @@ bool whole_double_joins_integer(BinaryOp op, const Value& number, const Value& i
   const auto* n = integer.get_if<Value::BigInteger>();
   // A float past a double's range has a double view of 0 or infinity, which is no integer of it.
   const Value::Number& x = number.as<Value::Number>();
-  if (!n || x.is_wide() || x.inexact || !is_exact_whole_double(x.value)) return false;
+  if (!n || x.is_wide() || x.inexact() || !is_exact_whole_double(x.value)) return false;
   mpz_class scratch;
   return abs(gmp_form(*n, scratch)) > exact_double_limit();
 }
@@ -112,7 +112,7 @@ StageOutcome left_number(BinaryOperands& ops) {
     case ValueKind::BigRational: ops.right = exact_as_number(ops.right); return StageOutcome::restart();
     case ValueKind::Fraction:
       if (ops.left.as<Value::Number>().is_wide()) return fraction_as_rational(ops.right);
-      if (!is_integral(x) || ops.left.as<Value::Number>().inexact) return StageOutcome::declined();
+      if (!is_integral(x) || ops.left.as<Value::Number>().inexact()) return StageOutcome::declined();
       return fraction_with_whole_number(ops.op, x, ops.right.as<Value::Fraction>(), false);
     default: return StageOutcome::declined();
   }
@@ -154,7 +154,7 @@ StageOutcome left_fraction(BinaryOperands& ops) {
     case ValueKind::Number: {
       if (ops.right.as<Value::Number>().is_wide()) return fraction_as_rational(ops.left);
       const double x = ops.right.as<Value::Number>().value;
-      if (!is_integral(x) || ops.right.as<Value::Number>().inexact) return StageOutcome::declined();
+      if (!is_integral(x) || ops.right.as<Value::Number>().inexact()) return StageOutcome::declined();
       return fraction_with_whole_number(ops.op, x, f, true);
     }
     case ValueKind::Fraction:

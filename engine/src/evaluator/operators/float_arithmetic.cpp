@@ -112,8 +112,8 @@ EvalResult power(double a, double b, bool exact) {
 
 // The digits an inexact operand's error takes from a sum r.
 uint8_t digits_lost_beside(const Value::Number& operand, double r) {
-  if (!operand.inexact) return 0;
-  return digits_lost_in_sum(operand.value, operand.lost_digits, r);
+  if (!operand.inexact()) return 0;
+  return digits_lost_in_sum(operand.value, operand.lost_digits(), r);
 }
 
 // The digits of a step's result that its inexact operands' errors leave unsure. A sum or a
@@ -127,13 +127,13 @@ uint8_t lost_digits_of(BinaryOp op, const Value::Number& x, const Value::Number&
     case BinaryOp::Mod: return std::max(digits_lost_beside(x, r), digits_lost_beside(y, r));
     case BinaryOp::Pow: {
       const auto amplified = [](const Value::Number& operand, double factor) {
-        if (!operand.inexact) return 0.0;
-        return operand.lost_digits + std::max(0.0, std::log10(std::fabs(factor)));
+        if (!operand.inexact()) return 0.0;
+        return operand.lost_digits() + std::max(0.0, std::log10(std::fabs(factor)));
       };
       lost = std::max(amplified(x, y.value), amplified(y, y.value * std::log(std::fabs(x.value))));
       break;
     }
-    default: lost = std::max(x.inexact ? x.lost_digits : 0, y.inexact ? y.lost_digits : 0); break;
+    default: lost = std::max(x.inexact() ? x.lost_digits() : 0, y.inexact() ? y.lost_digits() : 0); break;
   }
   if (!(lost < Value::Number::kAllDigitsLost)) return Value::Number::kAllDigitsLost;
   return static_cast<uint8_t>(std::floor(lost));
@@ -141,13 +141,14 @@ uint8_t lost_digits_of(BinaryOp op, const Value::Number& x, const Value::Number&
 
 EvalResult float_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
   if (x.is_wide() || y.is_wide()) {
-    if (op == BinaryOp::Pow && (x.value < 0 || (x.is_wide() && x.wide.fraction < 0)) && !is_integral(y.value))
+    if (op == BinaryOp::Pow && (x.value < 0 || (x.is_wide() && x.wide().fraction < 0)) &&
+        !is_integral(y.value))
       return negative_base_power(x.value, y.value);
     return wide_step(op, x, y);
   }
   const double a = x.value;
   const double b = y.value;
-  const bool exact = !x.inexact && !y.inexact;
+  const bool exact = !x.inexact() && !y.inexact();
   switch (op) {
     case BinaryOp::Add: return within_double_range(checked_add(a, b), op, a, b, exact);
     case BinaryOp::Sub: return within_double_range(checked_sub(a, b), op, a, b, exact);
@@ -179,14 +180,11 @@ uint8_t digits_lost_in_sum(double operand, uint8_t lost_before, double result) {
 void mark_inexact(EvalResult& result, uint8_t lost_digits) {
   if (!result.ok()) return;
   if (auto* number = result->get_if<Value::Number>()) {
-    number->inexact = true;
-    number->lost_digits = std::max(number->lost_digits, lost_digits);
+    *number = number->losing_digits(lost_digits);
   } else if (auto* quantity = result->get_if<Value::Quantity>()) {
-    quantity->inexact = true;
-    quantity->lost_digits = std::max(quantity->lost_digits, lost_digits);
+    quantity->amount = quantity->amount.losing_digits(lost_digits);
   } else if (auto* complex = result->get_if<Value::Complex>()) {
-    complex->inexact = true;
-    complex->lost_digits = std::max(complex->lost_digits, lost_digits);
+    *complex = complex->losing_digits(lost_digits);
   }
 }
 
@@ -195,14 +193,14 @@ namespace {
 // Whether a float's value is known to far more digits than its double's: it is exact, or carries
 // the part its double leaves out.
 bool known_precisely(const Value::Number& x) {
-  return !x.is_wide() && std::isfinite(x.value) && (!x.inexact || x.tail != 0);
+  return !x.is_wide() && std::isfinite(x.value) && (!x.inexact() || x.tail() != 0);
 }
 
 // The digits a cancellation took from a precise sum r: its operands are known to some 15 digits
 // beyond a double's, so only a cancellation past those leaves digits unsure.
 uint8_t digits_lost_in_precise_sum(const Value::Number& x, const Value::Number& y, double r) {
   const auto lost_beside = [r](const Value::Number& operand) {
-    if (!operand.inexact || operand.value == 0) return 0.0;
+    if (!operand.inexact() || operand.value == 0) return 0.0;
     return std::log10(std::fabs(operand.value / r)) - kFloatSignificantDigits;
   };
   const double lost = std::clamp(std::max(lost_beside(x), lost_beside(y)), 0.0,
@@ -226,10 +224,10 @@ mpq_class truncated_remainder(const mpq_class& a, const mpq_class& b) {
 std::optional<Value::Number> precise_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
   const bool basic = op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mul ||
                      op == BinaryOp::Div || op == BinaryOp::Mod;
-  if (!basic || (x.tail == 0 && y.tail == 0)) return std::nullopt;
+  if (!basic || (x.tail() == 0 && y.tail() == 0)) return std::nullopt;
   if (!known_precisely(x) || !known_precisely(y)) return std::nullopt;
-  const mpq_class a = bigrat_from_double(x.value) + bigrat_from_double(x.tail);
-  const mpq_class b = bigrat_from_double(y.value) + bigrat_from_double(y.tail);
+  const mpq_class a = bigrat_from_double(x.value) + bigrat_from_double(x.tail());
+  const mpq_class b = bigrat_from_double(y.value) + bigrat_from_double(y.tail());
   if ((op == BinaryOp::Div || op == BinaryOp::Mod) && sgn(b) == 0) return std::nullopt;
   mpq_class exact;
   switch (op) {
@@ -239,31 +237,56 @@ std::optional<Value::Number> precise_step(BinaryOp op, const Value::Number& x, c
     case BinaryOp::Mod: exact = truncated_remainder(a, b); break;
     default: exact = a / b; break;
   }
-  Value::Number r{bigrat_to_double(exact)};
-  if (r.value == 0 || leaves_double_range(r.value)) return std::nullopt;
-  r.tail = bigrat_to_double(mpq_class(exact - bigrat_from_double(r.value)));
-  r.inexact = true;
-  if (op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mod) {
-    r.lost_digits = digits_lost_in_precise_sum(x, y, r.value);
-  } else {
-    r.lost_digits = std::max(x.inexact ? x.lost_digits : 0, y.inexact ? y.lost_digits : 0);
+  const double value = bigrat_to_double(exact);
+  if (value == 0 || leaves_double_range(value)) return std::nullopt;
+  const double tail = bigrat_to_double(mpq_class(exact - bigrat_from_double(value)));
+  const Value::Number r = Value::Number::with_tail(value, tail, 0);
+  if (op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mod)
+    return r.losing_digits(digits_lost_in_precise_sum(x, y, value));
+  return r.losing_digits(std::max(x.lost_digits(), y.lost_digits()));
+}
+
+// How far the number x op y stands for may lie from the double r, for a sum, difference, product
+// or quotient within a double's range: the operands' radii carried through the step, and the
+// step's own rounding. Each bound is computed in doubles and then raised by a few units in its last
+// place, so that it stays a bound whatever the rounding of its own terms. None for another step.
+std::optional<double> carried_radius(BinaryOp op, const Value::Number& x, const Value::Number& y, double r) {
+  // A precise midpoint lies its tail away from the double the step read.
+  const double rx = x.radius() + std::fabs(x.tail());
+  const double ry = y.radius() + std::fabs(y.tail());
+  const double ax = std::fabs(x.value);
+  const double ay = std::fabs(y.value);
+  double carried = 0;
+  switch (op) {
+    case BinaryOp::Add:
+    case BinaryOp::Sub: carried = rx + ry; break;
+    case BinaryOp::Mul: carried = ax * ry + ay * rx + rx * ry; break;
+    case BinaryOp::Div:
+      if (!(ay > ry)) return INFINITY;
+      carried = (rx + std::fabs(r) * ry) / (ay - ry);
+      break;
+    default: return std::nullopt;
   }
-  return r;
+  constexpr double kOutward = 1 + 0x1p-50;
+  return (carried + std::fabs(r) * 0x1p-53) * kOutward;
 }
 
 // Marks the float result r of x op y as float_arithmetic does: inexact where an operand was, with
-// the digits its operands' errors leave unsure, or where the step rounded.
+// the digits its operands' errors leave unsure and at least the radius they carry into it, or
+// where the step rounded.
 void mark_step(Value::Number& r, BinaryOp op, const Value::Number& x, const Value::Number& y, bool rounded) {
   // A product with an exact zero is that zero, however unsure the other factor: sinh(1) * acos(1).
-  const auto exact_zero = [](const Value::Number& n) { return !n.inexact && !n.is_wide() && n.value == 0; };
+  const auto exact_zero = [](const Value::Number& n) { return !n.inexact() && !n.is_wide() && n.value == 0; };
   if (op == BinaryOp::Mul && (exact_zero(x) || exact_zero(y)) && std::isfinite(x.value) &&
       std::isfinite(y.value))
     return;
-  if (x.inexact || y.inexact) {
-    r.inexact = true;
-    r.lost_digits = std::max(r.lost_digits, r.is_wide() ? uint8_t{0} : lost_digits_of(op, x, y, r.value));
+  if (x.inexact() || y.inexact()) {
+    r = r.losing_digits(r.is_wide() ? uint8_t{0} : lost_digits_of(op, x, y, r.value));
+    const bool within_range = !r.is_wide() && !x.is_wide() && !y.is_wide() && std::isfinite(r.value);
+    if (const std::optional<double> carried = carried_radius(op, x, y, r.value); within_range && carried)
+      r = r.widened(*carried);
   } else if (rounded) {
-    r.inexact = true;
+    r = r.losing_digits(0);
   }
 }
 
@@ -297,20 +320,19 @@ namespace {
 // "0.001 km", the share of "10%"): beside a float that carries the part its double leaves out, it
 // carries the part of that decimal its own double leaves out, so that the step is done with the
 // decimal's value (exp(36.428) km * 1.1 is 1.1 times exp(36.428) km, not times the double 1.1).
-Value::Number as_shown_decimal(Value::Number x) {
-  if (x.inexact || x.tail != 0 || x.is_wide() || !std::isfinite(x.value)) return x;
+Value::Number as_shown_decimal(const Value::Number& x) {
+  if (x.inexact() || x.tail() != 0 || x.is_wide() || !std::isfinite(x.value)) return x;
   const std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x.value)));
   if (!decimal) return x;
   const mpq_class rest = *decimal - bigrat_from_double(std::fabs(x.value));
-  x.tail = std::copysign(1.0, x.value) * bigrat_to_double(rest);
-  x.inexact = x.tail != 0;
-  return x;
+  const double tail = std::copysign(1.0, x.value) * bigrat_to_double(rest);
+  return tail == 0 ? x : Value::Number::with_tail(x.value, tail, 0).losing_digits(0);
 }
 
 }  // namespace
 
 Result<Value::Number> tracked_float_step(BinaryOp op, const Value::Number& a, const Value::Number& b) {
-  const bool precise = a.tail != 0 || b.tail != 0;
+  const bool precise = a.tail() != 0 || b.tail() != 0;
   const Value::Number x = precise ? as_shown_decimal(a) : a;
   const Value::Number y = precise ? as_shown_decimal(b) : b;
   if (const std::optional<Value::Number> precise_result = precise_step(op, x, y)) return *precise_result;

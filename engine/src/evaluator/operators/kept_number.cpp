@@ -24,7 +24,7 @@ std::optional<Value::Number> kept_number(const Value& value) {
   }
   std::optional<Value::Number> x = value_as_number(value);
   // A constant left symbolic is no rational number.
-  if (x && expr && expr->kind() != SymKind::Rational) x->inexact = true;
+  if (x && expr && expr->kind() != SymKind::Rational) *x = x->losing_digits(0);
   return x;
 }
 

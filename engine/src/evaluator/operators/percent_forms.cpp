@@ -25,15 +25,11 @@ Result<mpq_class> share_before_of(const Value& percent) {
 
 // The share as a float, as sure as the percentage or number it was named by.
 Value::Number share_as_float(const Value& percent, const mpq_class& share) {
-  Value::Number number{bigrat_to_double(share)};
-  if (const auto* p = percent.get_if<Value::Percentage>()) {
-    number.inexact = p->inexact;
-    number.lost_digits = p->lost_digits;
-  } else if (const auto* n = percent.get_if<Value::Number>()) {
-    number.inexact = n->inexact;
-    number.lost_digits = n->lost_digits;
-  }
-  return number;
+  const Value::Number number{bigrat_to_double(share)};
+  const Value::Number* named = nullptr;
+  if (const auto* p = percent.get_if<Value::Percentage>()) named = &p->value;
+  if (const auto* n = percent.get_if<Value::Number>()) named = n;
+  return named && named->inexact() ? number.losing_digits(named->lost_digits()) : number;
 }
 
 EvalResult exact_share_of_base(const mpq_class& share, const mpq_class& base, bool exact_mode) {
@@ -94,8 +90,8 @@ EvalResult as_percent_of_values(Value part, Value whole, const Evaluator& ev) {
   const auto* w = whole.get_if<Value::Quantity>();
   if (a && w) {
     // The part is taken into the whole's unit.
-    KIV_TRY(const double converted, scope_resolve(ev, a->amount, a->unit, w->unit));
-    return as_percentage(checked_div(converted, w->amount));
+    KIV_TRY(const double converted, scope_resolve(ev, a->amount.value, a->unit, w->unit));
+    return as_percentage(checked_div(converted, w->amount.value));
   }
   if (auto exact = exact_as_percentage(part, whole)) return std::move(*exact);
   const auto x = value_as_f64(part);
@@ -110,8 +106,8 @@ EvalResult percent_change_values(Value from, Value to, const Evaluator& ev) {
   const auto* n = to.get_if<Value::Quantity>();
   if (o && n) {
     // The target is taken into the starting value's unit.
-    KIV_TRY(const double converted, scope_resolve(ev, n->amount, n->unit, o->unit));
-    old_value = o->amount;
+    KIV_TRY(const double converted, scope_resolve(ev, n->amount.value, n->unit, o->unit));
+    old_value = o->amount.value;
     new_value = converted;
   } else {
     const auto x = value_as_f64(from);

@@ -63,7 +63,7 @@ constexpr double kWholePercentLimit = 9007199254740992.0;  // 2^53
 // the general path then answers.
 std::optional<StageOutcome> small_exact_with_share(BinaryOp op, Fraction x, const Value::Percentage& share,
                                                    bool exact_mode) {
-  const double percent = share.value;
+  const double percent = share.value.value;
   if (!is_basic_arithmetic(op) || !is_integral(percent) || std::fabs(percent) >= kWholePercentLimit ||
       (share.exact && share.exact->get_den() != 1))
     return std::nullopt;
@@ -110,7 +110,7 @@ StageOutcome percentage_over(const Value::Percentage& percent, const Value::Numb
     const Result<Value::Number> r = tracked_float_step(BinaryOp::Div, percent.number(), divisor);
     if (r.ok() && (r->is_wide() || std::isfinite(r->value))) return Value(Value::Percentage::of(*r));
   }
-  KIV_TRY(const double r, checked_div(percent.value, divisor.value));
+  KIV_TRY(const double r, checked_div(percent.value.value, divisor.value));
   return Value(Value::Percentage{r});
 }
 

@@ -96,7 +96,7 @@ StageOutcome two_quantities(BinaryOp op, const Value::Quantity& a, const Value::
     return quantity_or_error(tracked_float_step(BinaryOp::Add, amount_of(a), c), a.unit);
   if (op == BinaryOp::Sub)
     return quantity_or_error(tracked_float_step(BinaryOp::Sub, amount_of(a), c), a.unit);
-  if (op == BinaryOp::Range) return number_range(a.amount, c.value, a.unit);
+  if (op == BinaryOp::Range) return number_range(a.amount.value, c.value, a.unit);
   return Value::boolean(compare_numbers(op, amount_of(a), c));
 }
 

@@ -139,7 +139,7 @@ EvalResult with_exact_amounts(Result<std::vector<Value>> results,
                               const Value& scalar) {
   if (!results.ok()) return std::move(results).error();
   const auto* one = scalar.get_if<Value::Quantity>();
-  if (op != BinaryOp::Mul || !one || one->amount != 1.0 || one->wide != Value::Number::Wide{})
+  if (op != BinaryOp::Mul || !one || one->amount.value != 1.0 || one->amount.is_wide())
     return stream_of_results(std::move(*results));
   const Value result = values_to_stream(*results);
   const auto* items = numbers->get_if<Stream::Values>();

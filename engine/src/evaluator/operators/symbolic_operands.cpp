@@ -81,8 +81,7 @@ bool replace_by_number(Value& v) {
   if (!v.is<Value::Symbolic>()) return false;
   std::optional<Value::Number> x = kept_number(v);
   if (!x) return false;
-  x->inexact = true;
-  v = Value(*x);
+  v = Value(x->losing_digits(0));
   return true;
 }
 
@@ -143,7 +142,7 @@ bool float_beside_constant(BinaryOperands& ops) {
   const auto* number =
       is_float(ops.left) ? ops.left.get_if<Value::Number>() : ops.right.get_if<Value::Number>();
   if (expr->kind() == SymKind::Rational && number &&
-      (number->inexact || number->tail != 0 || number->is_wide())) {
+      (number->inexact() || number->tail() != 0 || number->is_wide())) {
     *constant = normalize_exact(*expr);
     return true;
   }

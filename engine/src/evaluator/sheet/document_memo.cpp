@@ -562,23 +562,15 @@ class MemoRollback {
   std::deque<std::pair<size_t, LineEntry>> entries_;  // a deque: what note_entry answers stays put
 };
 
-// Two floats alike in every field, bit for bit: past a double's range their doubles are the same
-// infinity or zero, and the part a double leaves out or how sure they are tells others apart.
-bool identical_numbers(const Value::Number& x, const Value::Number& y) {
-  return std::bit_cast<uint64_t>(x.value) == std::bit_cast<uint64_t>(y.value) && x.wide == y.wide &&
-         std::bit_cast<uint64_t>(x.tail) == std::bit_cast<uint64_t>(y.tail) && x.inexact == y.inexact &&
-         x.lost_digits == y.lost_digits;
-}
-
 // The same value to every reader: the same kind and the same bits, for the plain kinds a sheet
 // assigns most; any other kind counts as another value.
 bool same_plain_value(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
-  if (const auto* x = a.get_if<Value::Number>()) return identical_numbers(*x, b.as<Value::Number>());
+  if (const auto* x = a.get_if<Value::Number>()) return x->identical(b.as<Value::Number>());
   if (a.is<Value::BigInteger>() || a.is<Value::BigRational>()) return value_eq(a, b);
   if (const auto* x = a.get_if<Value::Quantity>()) {
     const auto& y = b.as<Value::Quantity>();
-    return x->unit == y.unit && identical_numbers(x->number(), y.number());
+    return x->unit == y.unit && x->amount.identical(y.amount);
   }
   return false;
 }
@@ -587,7 +579,7 @@ bool same_plain_value(const Value& a, const Value& b) {
 // made again from the other.
 bool identical_plain_value(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
-  if (const auto* x = a.get_if<Value::Number>()) return identical_numbers(*x, b.as<Value::Number>());
+  if (const auto* x = a.get_if<Value::Number>()) return x->identical(b.as<Value::Number>());
   if (a.is<Value::BigInteger>() || a.is<Value::BigRational>()) return value_eq(a, b);
   return false;
 }

@@ -57,7 +57,7 @@ void mark_arm(LineRecord& record, const std::string& branch, bool yields) {
 std::string line_value_text(const Value& value, const Expr& statement, const Evaluator& ev) {
   std::string text = format_value(value, ev.settings);
   const auto* number = value.get_if<Value::Number>();
-  if (!number || !number->inexact || number->is_wide() || !std::isfinite(number->value)) return text;
+  if (!number || !number->inexact() || number->is_wide() || !std::isfinite(number->value)) return text;
   const auto* assignment = statement.get_if<Expr::Assign>();
   const Expr& expr = assignment && assignment->value ? *assignment->value : statement;
   const std::optional<SymExpr> tree = constant_tree_of(expr, ev);

@@ -212,12 +212,9 @@ namespace {
 
 // A converted amount is as sure as the amount was; it keeps the part of its value its double
 // leaves out where the conversion left it as it was (into the same unit).
-Value::Number as_sure_as(Value::Number converted, const Value::Number& amount) {
-  converted.inexact = amount.inexact;
-  converted.lost_digits = amount.lost_digits;
-  if (!converted.is_wide() && !amount.is_wide() && converted.value == amount.value)
-    converted.tail = amount.tail;
-  return converted;
+Value::Number as_sure_as(const Value::Number& converted, const Value::Number& amount) {
+  if (!converted.is_wide() && !amount.is_wide() && converted.value == amount.value) return amount;
+  return amount.inexact() ? converted.losing_digits(amount.lost_digits()) : converted;
 }
 
 Result<Value::Number> converted_number(const Evaluator& ev, const Value::Number& amount,

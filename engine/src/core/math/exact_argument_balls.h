@@ -1,0 +1,22 @@
+#pragma once
+
+#include <gmpxx.h>
+
+#include <optional>
+
+#include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/model/value.h"
+
+namespace kiv {
+
+// f(x) for an exact x as a ball at far more bits than a double's, around the double `value` the
+// function computed (which stays the number's view): ln(2) bound to a name keeps its digits past
+// the sixteenth, so x*10^17 - 69314718055994530 is 0.9417…. None for a function this has no ball
+// for, or where the ball is not finite (outside the function's domain).
+std::optional<Value::Number> function_ball_of_exact(WideFunction f, const mpq_class& x, double value);
+
+// The number f computed for the argument x, as the ball of f(x) where x is an exact number and the
+// number a double within the range; else the number as it is.
+Value::Number with_exact_argument_ball(WideFunction f, const Value& x, const Value::Number& computed);
+
+}  // namespace kiv

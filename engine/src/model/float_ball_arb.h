@@ -1,0 +1,32 @@
+#pragma once
+
+// The Arb form of a FloatBall, for the sources that compute with Arb. No header of the value model
+// includes this one: only the sources that need Arb read it.
+
+#include <arb.h>
+
+#include "kiv/engine/model/float_ball.h"
+
+namespace kiv {
+
+// One Arb ball, shared by the floats that hold it and never changed.
+class PreciseMidpoint {
+ public:
+  explicit PreciseMidpoint(arb_srcptr x);
+  PreciseMidpoint(const PreciseMidpoint&) = delete;
+  PreciseMidpoint& operator=(const PreciseMidpoint&) = delete;
+  ~PreciseMidpoint();
+  arb_srcptr get() const { return v_; }
+
+ private:
+  arb_t v_;
+};
+
+// x as a ball: a double midpoint with its radius where a double holds the midpoint exactly and the
+// ball is no wider than the double's value can say, else held by Arb. NaN for a NaN ball.
+FloatBall float_ball_of_arb(arb_srcptr x);
+
+// The ball x in `out`, exactly.
+void arb_of_float_ball(arb_ptr out, const FloatBall& x);
+
+}  // namespace kiv
