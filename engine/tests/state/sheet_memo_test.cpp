@@ -5,6 +5,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kiv/codec/result_message.h"
@@ -596,6 +597,93 @@ TEST(SheetMemo, KeysLeaveTheMemoHoldingWhatTheSheetNeeds) {
     EXPECT_EQ(memo.checkpoint_bytes, memo.checkpoints[0].bytes + memo.checkpoints[1].bytes);
     EXPECT_LE(memo.lines.capacity(), little_room(memo.lines));
     EXPECT_LE(memo.entries.capacity(), little_room(memo.entries));
+  }
+}
+
+// Where line `line` of a text ends (before its line feed), and where it starts.
+std::pair<size_t, size_t> line_bounds(const std::string& text, size_t line) {
+  size_t start = 0;
+  for (size_t i = 0; i < line; ++i) start = text.find('\n', start) + 1;
+  const size_t end = text.find('\n', start);
+  return {start, end == std::string::npos ? text.size() : end};
+}
+
+// Keys typed on a line of the text, as the editor types them: a character at its end, Backspace
+// there (joining it to the line above when it is empty), Return at its end or in its middle, or
+// the line pasted over with `pasted`.
+std::string typed_on_line(std::string text, size_t line, unsigned key, const std::string& pasted) {
+  const auto [start, end] = line_bounds(text, line);
+  switch (key % 5) {
+    case 0: return text.insert(end, "7");
+    case 1:
+      if (end > 0) text.erase(end - 1, 1);
+      return text;
+    case 2: return text.insert(end, "\n");
+    case 3: return text.insert(start + (end - start) / 2, "\n");
+    default: return text.replace(start, end - start, pasted);
+  }
+}
+
+// Long sheets of each kind of line whose answer reaches other lines: right after the first answer,
+// a key far below the checkpoints, then keys anywhere (Return and Backspace among them), each
+// answered as a fresh evaluation of the same text answers it.
+TEST(SheetMemo, KeysAnywhereInLongSheetsOfEachKindAnswerAsFreshEvaluations) {
+  struct Kind {
+    const char* name;
+    std::function<std::string(size_t, std::mt19937&)> line;  // line `i` of a sheet, or one pasted
+  };
+  const auto number = [](std::mt19937& random) { return std::to_string(random() % 900 + 1); };
+  const std::vector<Kind> kinds = {
+      {"names written once",
+       [&](size_t i, std::mt19937& random) {
+         if (i % 9 == 8) return "x" + std::to_string(i - 1 - random() % 4) + " + 1";
+         return "x" + std::to_string(i) + " = " + number(random) + " * 3";
+       }},
+      {"names written again",
+       [&](size_t, std::mt19937& random) {
+         const std::string a = "a" + std::to_string(random() % 7);
+         return random() % 3 == 0 ? a + " = " + number(random)
+                                  : a + " = a" + std::to_string(random() % 7) + " + 1";
+       }},
+      {"sums of blocks",
+       [&](size_t, std::mt19937& random) {
+         static const std::vector<std::string> words = {"sum", "total", "avg", "", "# part", "subtotal"};
+         return random() % 4 == 0 ? words[random() % words.size()] : number(random);
+       }},
+      {"prev",
+       [&](size_t, std::mt19937& random) {
+         return random() % 4 == 0 ? "prev * 2" : number(random) + " / 4";
+       }},
+      {"line references",
+       [&](size_t i, std::mt19937& random) {
+         if (i > 3 && random() % 4 == 0) return "line" + std::to_string(i - random() % 3) + " + 1";
+         return number(random);
+       }},
+      {"functions and definitions",
+       [&](size_t, std::mt19937& random) {
+         static const std::vector<std::string> lines = {
+             "c = 3", "f(x) = x + c", "f(2)", "c = c + 1", "p =", "| 1 when c > 4", "| 2 otherwise", "p * 3"};
+         return random() % 2 == 0 ? lines[random() % lines.size()] : number(random);
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::mt19937 random(91);
+    MemoSheetInputs inputs;
+    inputs.scope = std::string("memo_keys_anywhere_") + kind.name;
+    DocumentMemo memo;
+    const size_t count = 2400;
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += kind.line(i, random) + "\n";
+    expect_as_whole_sheet(text, inputs, memo);
+    size_t line = count / 2;
+    for (int key = 0; key < 24; ++key) {
+      // Keys come in runs on one line, then the caret jumps anywhere.
+      if (key > 0 && key % 4 == 0) line = random() % (count - 1);
+      const std::string pasted = kind.line(line, random);
+      text = typed_on_line(text, line, key == 0 ? 0 : static_cast<unsigned>(random()), pasted);
+      expect_as_whole_sheet(text, inputs, memo);
+    }
   }
 }
 

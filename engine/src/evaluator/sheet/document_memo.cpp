@@ -353,6 +353,24 @@ void bound_as_now(Map& bindings, const Map& now, const std::unordered_set<std::s
   }
 }
 
+// Binds `name` to `binding`, or unbinds it (none), keeping `bytes`, the rough measure of what the
+// bindings hold, in step.
+template <class T>
+void rebind_counted(NameMap<T>& bindings, const std::string& name, std::optional<T> binding, size_t& bytes) {
+  if (!binding) {
+    auto found = bindings.find(name);
+    if (found == bindings.end()) return;
+    bytes -= std::min(bytes, binding_footprint(found->second));
+    bindings.erase(found);
+    return;
+  }
+  bytes += binding_footprint(*binding);
+  auto [held, added] = bindings.try_emplace(name, std::move(*binding));
+  if (added) return;
+  bytes -= std::min(bytes, binding_footprint(held->second));
+  held->second = std::move(*binding);  // not moved from: try_emplace leaves it when the name is held
+}
+
 // Takes checkpoints while the lines of one evaluation go by.
 class CheckpointTaker {
  public:
@@ -814,11 +832,19 @@ class ResumingPass {
   ResumingPass& operator=(const ResumingPass&) = delete;
   ~ResumingPass() { ev_.reads = nullptr; }
 
+  // The pass goes on from the memo's checkpoint `index`, its context taken over.
+  void went_on_from(size_t index) { checkpoint_index_ = index; }
+
   // Lines [from, end); false when superseded.
   bool run(size_t from, ResumedEvaluation& resumed) {
-    from_ = from;
     first_outside_ = alignment_.new_count;
     const bool changed = alignment_.changed();
+    if (changed && from > 0 && alignment_.prefix >= from + kMemoCheckpointMoveDistance) {
+      const bool complete = skip_to_changed_lines(from);
+      from = memo_.checkpoints[*checkpoint_index_].line;
+      if (!complete) return false;
+    }
+    from_ = from;
     // The checkpoint the pass went on from moves down to the first changed line when that lies far
     // below it, unless a checkpoint was taken in between: none is, or each key would take it down
     // only one spacing at a time, going over the lines between again.
@@ -864,6 +890,54 @@ class ResumingPass {
 
   // The first line that read outside its text (or the count).
   size_t first_outside() const { return first_outside_; }
+
+  // The lines from the checkpoint down to the first changed line keep their records, as nothing
+  // above them changed: they are only written again, unjournalled, and the checkpoint comes down
+  // with them to the last of them, so that the first key far below a checkpoint costs little more
+  // than one next to it. Stops at a line that may give another record (it read outside its text or
+  // ran out of its budget), and when superseded (false): the checkpoint then stands there, true of
+  // the memo's text as well, whose lines above it are the same.
+  bool skip_to_changed_lines(size_t from) {
+    ContextCheckpoint& checkpoint = memo_.checkpoints[*checkpoint_index_];
+    const size_t bytes_before = checkpoint.bytes;
+    size_t bytes = checkpoint.bytes;
+    size_t i = from;
+    bool complete = true;
+    for (; i < alignment_.prefix; ++i) {
+      const MemoLine& line = memo_.lines[i];
+      if (line.outside || line.budget_spent) break;
+      if (i % kMemoCancelLookEvery == 0 && evaluation_cancelled()) {
+        complete = false;
+        break;
+      }
+      if (line.writes) {
+        for (const WrittenVariable& written : line.writes->variables) {
+          rebind_counted(ev_.variables, written.name,
+                         written.bound() ? std::optional(written.binding_after(ev_.lines[i])) : std::nullopt,
+                         bytes);
+        }
+        for (const auto& [name, function] : line.writes->functions())
+          rebind_counted(ev_.functions, name, function, bytes);
+      }
+      ev_.piecewise_name = line.writes ? line.writes->piecewise_name() : std::nullopt;
+      ev_.piecewise_matched = line.writes && line.writes->piecewise_matched();
+      ev_.lines.show_next();
+      if (sink_takes_kept_) sink_.kept(i, encoding_of(line, memo_));
+    }
+    if (i > from) {
+      checkpoint.line = i;
+      checkpoint.bytes = bytes;
+      memo_.checkpoint_bytes =
+          memo_.checkpoint_bytes - std::min(memo_.checkpoint_bytes, bytes_before) + bytes;
+      checkpoint.piecewise_name = ev_.piecewise_name;
+      checkpoint.piecewise_matched = ev_.piecewise_matched;
+      checkpoint.prior = ev_.prior;
+      checkpoint.call_depth = ev_.call_depth;
+      old_before_ = memo_.lines[i - 1].writes.get();
+      checkpoints_.moved_to(i);
+    }
+    return complete;
+  }
   // Notes the context before the sheet's last line, for a pass from nothing.
   void note_last_line(LastLineContext& last) { last_line_ = &last; }
   // The lines from some point on were kept whole: the context after the last line is the memo's
@@ -1154,7 +1228,8 @@ class ResumingPass {
   std::shared_ptr<const LineWrites> old_before_held_;
   LineSink& sink_;
   bool sink_takes_kept_;
-  MemoRollback* rollback_;  // none when the pass does not go on from a memo
+  std::optional<size_t> checkpoint_index_;  // the memo's checkpoint the pass went on from
+  MemoRollback* rollback_;                  // none when the pass does not go on from a memo
   LastLineContext* last_line_ = nullptr;
 };
 
@@ -1254,7 +1329,11 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   {
     ResumingPass pass(alignment, std::move(pieces), std::move(region_writes), std::move(later_checkpoints),
                       memo, ev, !outside_seen, sink, from ? &rollback : nullptr);
-    if (!from) pass.note_last_line(last_line);
+    if (from) {
+      pass.went_on_from(from_index);
+    } else {
+      pass.note_last_line(last_line);
+    }
     try {
       complete = pass.run(resume, resumed);
     } catch (const EvaluationCancelled&) {
