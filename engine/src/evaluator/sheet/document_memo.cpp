@@ -232,8 +232,27 @@ class ChangedReads {
   void function(const std::string& name) { add(functions_, name, ReadKind::Function); }
   void line(size_t index) {
     if (index >= lines_.size()) lines_.resize(index + 1);
+    if (!lines_[index]) changed_lines_.push_back(index);
     lines_[index] = true;
     any_line_ = true;
+  }
+
+  // No more names and lines changed than when `verdict` was found.
+  bool within(const RestVerdict& verdict) const {
+    for (const auto& [key, count] : keys_) {
+      if (!std::binary_search(verdict.keys.begin(), verdict.keys.end(), key)) return false;
+    }
+    return std::all_of(changed_lines_.begin(), changed_lines_.end(), [&](size_t line) {
+      return std::binary_search(verdict.lines.begin(), verdict.lines.end(), line);
+    });
+  }
+  // Notes in `verdict` the names and lines changed now.
+  void note_in(RestVerdict& verdict) const {
+    verdict.keys.clear();
+    for (const auto& [key, count] : keys_) verdict.keys.push_back(key);
+    std::sort(verdict.keys.begin(), verdict.keys.end());
+    verdict.lines = changed_lines_;
+    std::sort(verdict.lines.begin(), verdict.lines.end());
   }
   // Written again as the memo's line wrote it: the same binding as at the same point before.
   void settled_variable(const std::string& name) { remove(variables_, name, ReadKind::Variable); }
@@ -291,6 +310,7 @@ class ChangedReads {
   std::unordered_set<uint8_t> aggregate_kinds_;
   std::unordered_map<uint64_t, uint32_t> keys_;  // of names; two names may share a key: counted
   std::vector<bool> lines_;                      // by the line's index
+  std::vector<size_t> changed_lines_;            // the same, listed
   bool any_line_ = false;
 };
 
@@ -1030,11 +1050,24 @@ class ResumingPass {
       if (!walk_from_) walk_from_ = i + kMemoSettleLines;
       if (i < *walk_from_) return false;
     }
-    for (size_t k = i; k < alignment_.new_count; ++k) {
+    // Typing on one line asks the same of the same lines below it key after key.
+    RestVerdict& verdict = memo_.rest_verdict;
+    const bool same_places = i == j && alignment_.new_count == alignment_.old_count;
+    const size_t end = same_places && verdict.held() && verdict.line_count == alignment_.new_count &&
+                               changed_upto_.value_or(0) <= verdict.changed_upto && changed_.within(verdict)
+                           ? std::max(i, verdict.from)
+                           : alignment_.new_count;
+    for (size_t k = i; k < end; ++k) {
       if (!stays(k, k - i + j)) {
         look_from_ = k + 1;
         return false;
       }
+    }
+    if (same_places) {
+      verdict.from = i;
+      verdict.line_count = alignment_.new_count;
+      verdict.changed_upto = changed_upto_.value_or(0);
+      changed_.note_in(verdict);
     }
     return true;
   }
@@ -1118,6 +1151,7 @@ class ResumingPass {
   // Evaluates the line with its reads noted, puts it in its place in the memo and hands its record
   // to the sink.
   void evaluate(size_t i, std::optional<size_t> j) {
+    if (i >= memo_.rest_verdict.from) memo_.rest_verdict.clear();
     log_.clear();
     const uint64_t outside_before = outside_reads();
     start_line(ev_, i);
@@ -1286,6 +1320,8 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   if (from) {
     // The memo is updated in place from here on: the lines before `resume` stay as they are.
     alignment = edit.lines;
+    // Lines that come or go move the lines below, and what they read.
+    if (alignment.new_count != alignment.old_count) memo.rest_verdict.clear();
     sink.begin(LineShift{alignment.prefix, alignment.old_region_end(), alignment.new_region_end()});
     from_index = static_cast<size_t>(from - memo.checkpoints.data());
     resume = from->line;

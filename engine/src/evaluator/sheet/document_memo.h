@@ -123,6 +123,21 @@ struct MemoLine {
   std::shared_ptr<const LineWrites> writes;
 };
 
+// Every line from `from` to the end was found to keep its record while no more than these names
+// (their read keys) and these lines had changed: the next key on the same line asks the same, and
+// is answered without looking the lines over again. Held only while those lines stay as they were
+// and no line comes or goes.
+struct RestVerdict {
+  size_t from = SIZE_MAX;  // none
+  size_t line_count = 0;
+  std::vector<uint64_t> keys;
+  std::vector<size_t> lines;  // sorted
+  size_t changed_upto = 0;    // line entries up to this one differed
+
+  bool held() const { return from != SIZE_MAX; }
+  void clear() { *this = RestVerdict{}; }
+};
+
 // What one evaluation of a sheet leaves for the next evaluation of the same sheet: its inputs,
 // its lines (as the lines below saw them, and as they were sent) and contexts at checkpoints. A
 // line whose text is the same gives the same record again when nothing it read differs and
@@ -164,7 +179,8 @@ struct DocumentMemo {
   // or that ran out of their budget. With none, a line below an edit keeps its record when no
   // name it reads differs.
   size_t reaching_lines = 0;
-  DocumentMetrics counts;  // the lines counted as calculated, comment, blank, error
+  RestVerdict rest_verdict;  // of the lines below the last edit
+  DocumentMetrics counts;    // the lines counted as calculated, comment, blank, error
   std::vector<DocumentVariable> variables;
   // The names of `variables` bound in a spelling other than their lower case, or in two.
   CasedSpellings variables_cased;
