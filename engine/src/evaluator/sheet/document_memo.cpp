@@ -136,15 +136,25 @@ size_t next_line_start(std::string_view text, size_t start) {
 // their start and at their end: a line is the same when its bytes are shared and the memo's text
 // cuts a line at the same places. Only the bytes between the shared ones are split into lines;
 // those they share are only counted, and only as far as it takes.
-// The lines that end before byte `at` of the memo's text, counted from its anchor, at the cost of
-// the bytes between them (from the start when the anchor does not start a line of the text).
+// The lines that end before byte `at` of the memo's text, counted from the nearest of its start,
+// its end and its anchor, at the cost of the bytes between (an anchor that does not start a line of
+// the text is passed over). The first key after a sheet opened, most often at its end, counts
+// from there.
 size_t lines_before(const DocumentMemo& memo, size_t at) {
   const std::string_view text = memo.text;
   const size_t anchor = memo.anchor_byte;
-  const bool starts_line = anchor <= text.size() && (anchor == 0 || text[anchor - 1] == '\n');
-  if (!starts_line || memo.anchor_line > memo.entries.size()) return line_feeds(text, 0, at);
-  if (anchor <= at) return memo.anchor_line + line_feeds(text, anchor, at);
-  return memo.anchor_line - line_feeds(text, at, anchor);
+  const bool anchored = anchor <= text.size() && (anchor == 0 || text[anchor - 1] == '\n') &&
+                        memo.anchor_line <= memo.entries.size();
+  const size_t from_anchor = anchored ? (anchor <= at ? at - anchor : anchor - at) : SIZE_MAX;
+  // Every line but an open last one ends with a line feed.
+  const size_t open = open_last_line(text);
+  const size_t from_end = memo.entries.size() >= open ? text.size() - at : SIZE_MAX;
+  if (from_anchor <= std::min(at, from_end)) {
+    if (anchor <= at) return memo.anchor_line + line_feeds(text, anchor, at);
+    return memo.anchor_line - line_feeds(text, at, anchor);
+  }
+  if (from_end < at) return memo.entries.size() - open - line_feeds(text, at, text.size());
+  return line_feeds(text, 0, at);
 }
 
 TextEdit align_text(const DocumentMemo& memo, std::string_view text) {
@@ -1423,6 +1433,8 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   memo.saved_functions = saved_functions;
   memo.rates_generation = inputs.rates_generation;
   memo.rolls_generation = inputs.rolls_generation;
+  // Taken in now, while the sheet opens, rather than by the first key.
+  if (!from) ev.failed_assignments.catch_up(ev.lines);
   memo.entries = ev.lines.release();
   memo.failed_assignments = std::move(ev.failed_assignments);
   memo.first_outside = first_outside;
