@@ -869,7 +869,7 @@ class ResumingPass {
   bool run(size_t from, ResumedEvaluation& resumed) {
     first_outside_ = alignment_.new_count;
     const bool changed = alignment_.changed();
-    if (changed && from > 0 && alignment_.prefix >= from + kMemoCheckpointMoveDistance) {
+    if (changed && from > 0 && checkpoint_index_ && alignment_.prefix >= from + kMemoCheckpointMoveDistance) {
       const bool complete = skip_to_changed_lines(from);
       from = memo_.checkpoints[*checkpoint_index_].line;
       if (!complete) return false;
