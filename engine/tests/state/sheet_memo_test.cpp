@@ -77,12 +77,14 @@ struct ResumedAnswer {
   size_t kept = 0;
 };
 
-ResumedAnswer resumed_message(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo) {
+// `change`: where the text differs from the memo's, as an editor that made the edit tells it.
+ResumedAnswer resumed_message(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo,
+                              std::optional<TextChange> change = std::nullopt) {
   return run_with_large_stack([&] {
     SheetMessage message(0);
     ResumedEvaluation resumed =
         evaluate_document_resuming(inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope,
-                                   memo, message, fixed_clock(memo_test_reading()), fixed_zone(7200));
+                                   memo, message, fixed_clock(memo_test_reading()), fixed_zone(7200), change);
     const size_t kept = resumed.kept;
     return ResumedAnswer{without_time(std::move(message).finish(std::move(resumed), memo)), kept};
   });
@@ -90,8 +92,9 @@ ResumedAnswer resumed_message(const std::string& text, const MemoSheetInputs& in
 
 // Evaluates the text resumed from the memo, then as a whole (after it, so that its dice replay the
 // rolls the resumed evaluation made), and expects the same answer byte for byte.
-size_t expect_as_whole_sheet(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo) {
-  ResumedAnswer resumed = resumed_message(text, inputs, memo);
+size_t expect_as_whole_sheet(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo,
+                             std::optional<TextChange> change = std::nullopt) {
+  ResumedAnswer resumed = resumed_message(text, inputs, memo, change);
   const std::vector<uint8_t> whole = full_message(text, inputs);
   EXPECT_TRUE(resumed.message == whole) << first_difference(resumed.message, whole) << " in the sheet:\n"
                                         << text;
@@ -610,23 +613,32 @@ std::pair<size_t, size_t> line_bounds(const std::string& text, size_t line) {
 
 // Keys typed on a line of the text, as the editor types them: a character at its end, Backspace
 // there (joining it to the line above when it is empty), Return at its end or in its middle, or
-// the line pasted over with `pasted`.
-std::string typed_on_line(std::string text, size_t line, unsigned key, const std::string& pasted) {
+// the line pasted over with `pasted`. Answers where the text changed too.
+TextChange typed_on_line(std::string& text, size_t line, unsigned key, const std::string& pasted) {
   const auto [start, end] = line_bounds(text, line);
+  TextChange change{end, 0, 1};
   switch (key % 5) {
-    case 0: return text.insert(end, "7");
+    case 0: text.insert(end, "7"); break;
     case 1:
-      if (end > 0) text.erase(end - 1, 1);
-      return text;
-    case 2: return text.insert(end, "\n");
-    case 3: return text.insert(start + (end - start) / 2, "\n");
-    default: return text.replace(start, end - start, pasted);
+      change = {end - std::min<size_t>(end, 1), std::min<size_t>(end, 1), 0};
+      text.erase(change.start, change.removed);
+      break;
+    case 2: text.insert(end, "\n"); break;
+    case 3:
+      change.start = start + (end - start) / 2;
+      text.insert(change.start, "\n");
+      break;
+    default:
+      change = {start, end - start, pasted.size()};
+      text.replace(start, end - start, pasted);
+      break;
   }
+  return change;
 }
 
 // Long sheets of each kind of line whose answer reaches other lines: right after the first answer,
 // a key far below the checkpoints, then keys anywhere (Return and Backspace among them), each
-// answered as a fresh evaluation of the same text answers it.
+// answered as a fresh evaluation of the same text answers it, told where the text changed or not.
 TEST(SheetMemo, KeysAnywhereInLongSheetsOfEachKindAnswerAsFreshEvaluations) {
   struct Kind {
     const char* name;
@@ -681,8 +693,9 @@ TEST(SheetMemo, KeysAnywhereInLongSheetsOfEachKindAnswerAsFreshEvaluations) {
       // Keys come in runs on one line, then the caret jumps anywhere.
       if (key > 0 && key % 4 == 0) line = random() % (count - 1);
       const std::string pasted = kind.line(line, random);
-      text = typed_on_line(text, line, key == 0 ? 0 : static_cast<unsigned>(random()), pasted);
-      expect_as_whole_sheet(text, inputs, memo);
+      const TextChange change =
+          typed_on_line(text, line, key == 0 ? 0 : static_cast<unsigned>(random()), pasted);
+      expect_as_whole_sheet(text, inputs, memo, key % 2 == 0 ? std::optional(change) : std::nullopt);
     }
   }
 }

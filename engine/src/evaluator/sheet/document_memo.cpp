@@ -157,22 +157,38 @@ size_t lines_before(const DocumentMemo& memo, size_t at) {
   return line_feeds(text, 0, at);
 }
 
-TextEdit align_text(const DocumentMemo& memo, std::string_view text) {
+// The change fits the two texts: what it keeps of the memo's text is as long as the new text
+// leaves around what it inserted.
+bool change_fits(const TextChange& change, std::string_view old_text, std::string_view text) {
+  return change.start <= old_text.size() && change.removed <= old_text.size() - change.start &&
+         change.start <= text.size() && change.inserted <= text.size() - change.start &&
+         old_text.size() - change.removed == text.size() - change.inserted;
+}
+
+TextEdit align_text(const DocumentMemo& memo, std::string_view text,
+                    const std::optional<TextChange>& change) {
   const std::string_view old_text = memo.text;
   const size_t old_count = memo.entries.size();
   TextEdit edit;
   Alignment& lines = edit.lines;
   lines.old_count = old_count;
-  if (old_text == text) {
+  const bool known = change && change_fits(*change, old_text, text);
+  if (known ? change->removed == 0 && change->inserted == 0 : old_text == text) {
     lines.prefix = lines.new_count = old_count;
     edit.head = text.size();
     edit.anchor_byte = memo.anchor_byte;
     edit.anchor_line = memo.anchor_line;
     return edit;
   }
-  const size_t shorter = std::min(old_text.size(), text.size());
-  edit.head = common_bytes(old_text, text, shorter, false);
-  edit.tail = common_bytes(old_text, text, shorter - edit.head, true);
+  if (known) {
+    // The bytes around the change are the same in both: the lines they hold are only counted.
+    edit.head = change->start;
+    edit.tail = old_text.size() - change->start - change->removed;
+  } else {
+    const size_t shorter = std::min(old_text.size(), text.size());
+    edit.head = common_bytes(old_text, text, shorter, false);
+    edit.tail = common_bytes(old_text, text, shorter - edit.head, true);
+  }
   const size_t head = edit.head;
   const size_t middle_end = text.size() - edit.tail;  // where the shared end starts in the new text
   // The texts differ only between the shared bytes, and so do their line feeds.
@@ -1292,7 +1308,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
                                              std::string_view text,
                                              const std::vector<CustomFunction>& saved_functions,
                                              std::string_view scope_id, DocumentMemo& memo, LineSink& sink,
-                                             Clock clock, LocalZone zone) {
+                                             Clock clock, LocalZone zone, std::optional<TextChange> change) {
   const auto start = SteadyClock::now();
   const MemoInputs inputs = current_memo_inputs();
   const bool matches = memo_matches(memo, settings, saved_functions, inputs);
@@ -1305,7 +1321,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   TextEdit edit;
   const ContextCheckpoint* from = nullptr;
   if (matches) {
-    edit = align_text(memo, text);
+    edit = align_text(memo, text, change);
     const size_t first = first_line_to_evaluate(memo, edit.lines);
     if (first == edit.lines.new_count && first == memo.lines.size()) {
       // No line changed, yet the text may have: a line feed after the last line came or went. The

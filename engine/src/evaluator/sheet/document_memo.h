@@ -215,6 +215,14 @@ class LineSink {
   virtual bool takes_kept() const { return true; }
 };
 
+// Where a sheet's text differs from the text its memo holds, as the caller that made the edit
+// knows it: the bytes [start, start + removed) of the memo's text gave way to `inserted` bytes.
+struct TextChange {
+  size_t start = 0;
+  size_t removed = 0;
+  size_t inserted = 0;
+};
+
 // An evaluation that kept the records of the lines that would give the same records again.
 struct ResumedEvaluation {
   // The trailing blank record, if the text ends with one (the sink took every other line), and the
@@ -238,6 +246,8 @@ struct ResumedEvaluation {
 // longer superseded once every line is settled. The
 // memo's encodings are for the sink to fill: those of the lines kept lie in the encoding buffer
 // taken over from the memo the evaluation went on from, as the sink kept them.
+// `change`, when given, says where the text differs from the memo's, which then is not looked for
+// by comparing the two (one that does not fit the texts is passed over).
 // Every line goes to the sink, in order. The records, the memo's variables and the counters (but
 // the time) are those of a full evaluation of the same text, except that a line evaluated anew has
 // its text and value in its entry in the memo instead of in its record.
@@ -245,6 +255,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
                                              std::string_view text,
                                              const std::vector<CustomFunction>& saved_functions,
                                              std::string_view scope_id, DocumentMemo& memo, LineSink& sink,
-                                             Clock clock = {}, LocalZone zone = {});
+                                             Clock clock = {}, LocalZone zone = {},
+                                             std::optional<TextChange> change = std::nullopt);
 
 }  // namespace kiv
