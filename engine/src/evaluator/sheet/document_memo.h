@@ -155,8 +155,9 @@ struct DocumentMemo {
   uint64_t rolls_generation = 0;
   std::string text;  // the sheet's text
   // A line of `text` whose place is known: line `anchor_line` starts at byte `anchor_byte`. The
-  // lines above the next edit are counted from it, so that an edit costs the bytes between it
-  // and the last one rather than the text above it. It is where the last edit's lines began.
+  // lines above the next edit are counted from it (or from the text's start or end, when nearer),
+  // so that an edit costs the bytes between it and the last one rather than the text above it. It
+  // is where the last edit's lines began.
   size_t anchor_byte = 0;
   size_t anchor_line = 0;
   std::vector<LineEntry> entries;  // one per line, texts included
