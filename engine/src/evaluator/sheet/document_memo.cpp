@@ -939,10 +939,11 @@ class ResumingPass {
 
   // The lines from the checkpoint down to the first changed line keep their records, as nothing
   // above them changed: they are only written again, unjournalled, and the checkpoint comes down
-  // with them to the last of them, so that the first key far below a checkpoint costs little more
-  // than one next to it. Stops at a line that may give another record (it read outside its text or
-  // ran out of its budget), and when superseded (false): the checkpoint then stands there, true of
-  // the memo's text as well, whose lines above it are the same.
+  // with them to the last of them. The first key far below a checkpoint, as right after a sheet
+  // opened, then costs a small share of keeping those lines one by one. Stops at a line that may
+  // give another record (it read outside its text or ran out of its budget), and when superseded
+  // (false): the checkpoint then stands there, true of the memo's text as well, whose lines above
+  // it are the same.
   bool skip_to_changed_lines(size_t from) {
     ContextCheckpoint& checkpoint = memo_.checkpoints[*checkpoint_index_];
     const size_t bytes_before = checkpoint.bytes;
@@ -984,6 +985,7 @@ class ResumingPass {
     }
     return complete;
   }
+
   // Notes the context before the sheet's last line, for a pass from nothing.
   void note_last_line(LastLineContext& last) { last_line_ = &last; }
   // The lines from some point on were kept whole: the context after the last line is the memo's
