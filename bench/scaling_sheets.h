@@ -79,6 +79,50 @@ inline std::string saved_call_sheet(size_t lines) {
   return text;
 }
 
+// A sheet of `lines` lines, line `i` being `line_of(i)`.
+template <class LineOf>
+std::string sheet_of_lines(size_t lines, LineOf line_of) {
+  std::string text;
+  text.reserve(lines * 16);
+  for (size_t i = 0; i < lines; ++i) text += line_of(i) + '\n';
+  return text;
+}
+
+// Some figure, varied from line to line.
+inline std::string figure_of_line(size_t i, const char* op) {
+  return std::to_string(100 + (i * 7) % 800) + op + std::to_string(2 + i % 9);
+}
+
+// Blocks of nine figures, each block closed by a line that reads the block ("sum", "total", "avg"
+// in turn) and followed by a blank line or a heading: a figure's line reaches its block alone.
+inline std::string block_sum_sheet(size_t lines) {
+  return sheet_of_lines(lines, [](size_t i) -> std::string {
+    static const char* const closers[] = {"sum", "total", "avg"};
+    const size_t block = i / 11;
+    if (i % 11 == 9) return closers[block % 3];
+    if (i % 11 == 10) return block % 2 == 0 ? "" : "# part " + std::to_string(block);
+    return figure_of_line(i, " * ");
+  });
+}
+
+// Figures with every fourth line doubling the one above ("prev * 2") and every seventh reading a
+// line just above it ("line<k> + 1"): each line reaches at most a few lines above it.
+inline std::string prev_and_line_sheet(size_t lines) {
+  return sheet_of_lines(lines, [](size_t i) -> std::string {
+    if (i % 4 == 3) return "prev * 2";
+    if (i % 7 == 6) return "line" + std::to_string(i - 1) + " + 1";
+    return figure_of_line(i, " / ");
+  });
+}
+
+// "x1 = 1 * 3", "x2 = 2 * 3", …: a name of its own on every line, none written again.
+inline std::string distinct_names_sheet(size_t lines) {
+  return sheet_of_lines(lines, [](size_t i) {
+    const std::string n = std::to_string(i + 1);
+    return "x" + n + " = " + n + " * 3";
+  });
+}
+
 // "simplify(1 / v0 / v1 / … )" of `terms` names.
 inline std::string division_chain(size_t terms) {
   std::string line = "simplify(1";

@@ -5,6 +5,8 @@
 //   the realistic sheet, cold, cost per line at 100,000 lines / at 10,000 lines   at most 2.5
 //   a keystroke in the middle of 100,000 lines / at the end, as the splice call makes it   at most 3
 //   the same where every line calls saved functions   at most 3
+//   the same where lines read sums of their blocks, prev, or lines by number   at most 3
+//   the first key in the middle of 100,000 names just opened, against opening them   at most 1/20
 //   simplify of a division chain of 8,000 names / of 2,000 names   at most 8 (linear: 4, quadratic: 16)
 //   solve of a polynomial whose constant has 8,000 terms with π / 4,000 terms   at most 3 (linear: 2)
 
@@ -119,10 +121,35 @@ Least keystrokes_in_turn(const std::string& sheet, size_t small_at, size_t large
   return least;
 }
 
+// The least costs of the first key typed in the middle of a sheet right after it opened (small) and
+// of opening it, its first answer (large), each round on a memo of its own.
+Least first_key_after_opening(const std::string& sheet, size_t at, int runs) {
+  Least least;
+  for (int run = 0; run < runs; ++run) {
+    kiv::DocumentMemo memo;
+    uint64_t version = 0;
+    const std::string typed = sheet.substr(0, at) + "1" + sheet.substr(at);
+    const auto answer = [&](const std::string& text) {
+      return kiv::run_with_large_stack([&] {
+        const double start = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+        kiv::SheetMessage message(memo, version);
+        kiv::ResumedEvaluation resumed =
+            kiv::evaluate_document_resuming(kiv::engine_config_default(), kiv::engine_unit_registry(), text,
+                                            {}, "scaling_guard", memo, message);
+        version = kiv::bench::answer_version(std::move(message).finish(std::move(resumed), memo).data());
+        return cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - start;
+      });
+    };
+    least.large = std::min(least.large, answer(sheet));
+    least.small = std::min(least.small, answer(typed));
+  }
+  return least;
+}
+
 bool check(const char* what, double small, double large, double most) {
   const double ratio = large / small;
   const bool holds = ratio <= most;
-  std::printf("%-58s %9.3f ms %9.3f ms  ratio %5.2f (at most %.1f)  %s\n", what, small * 1e3, large * 1e3,
+  std::printf("%-58s %9.3f ms %9.3f ms  ratio %5.2f (at most %.2f)  %s\n", what, small * 1e3, large * 1e3,
               ratio, most, holds ? "ok" : "FAILED");
   return holds;
 }
@@ -149,6 +176,24 @@ int main() {
       keystrokes_in_turn(calls, calls.size() - 1, calls_middle, 21, saved_call_functions());
   holds &= check("keystroke, saved calls on every line: end -> middle of 100,000", call_keys.small,
                  call_keys.large, 3.0);
+
+  // Sheets whose lines read the lines above them: a figure's block ("sum"), the line above ("prev"),
+  // a line by its number; a key reaches the few lines that read it, not every line below.
+  for (const auto& [what, reaching] :
+       {std::pair{"keystroke, sums of blocks: end -> middle of 100,000", kiv::bench::block_sum_sheet(100000)},
+        std::pair{"keystroke, prev and line numbers: end -> middle of 100,000",
+                  kiv::bench::prev_and_line_sheet(100000)}}) {
+    const size_t at = reaching.find('\n', reaching.size() / 2);
+    const Least reaching_keys = keystrokes_in_turn(reaching, reaching.size() - 1, at, 21);
+    holds &= check(what, reaching_keys.small, reaching_keys.large, 3.0);
+  }
+
+  // The first key in the middle of a sheet just opened, far below the checkpoints its first answer
+  // took, against that answer: it goes over the lines above it only to write their names again.
+  const std::string names = kiv::bench::distinct_names_sheet(100000);
+  const Least first_key = first_key_after_opening(names, names.find('\n', names.size() / 2), 3);
+  holds &= check("first key in the middle of 100,000 names: opening -> key", first_key.large, first_key.small,
+                 0.05);
 
   // Four times the names rather than twice: the chain's nodes come and go through the allocator, whose
   // cost on a busy machine grows with the memory they span, and a quadratic path is still told apart.

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kiv/codec/result_message.h"
@@ -76,12 +77,14 @@ struct ResumedAnswer {
   size_t kept = 0;
 };
 
-ResumedAnswer resumed_message(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo) {
+// `change`: where the text differs from the memo's, as an editor that made the edit tells it.
+ResumedAnswer resumed_message(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo,
+                              std::optional<TextChange> change = std::nullopt) {
   return run_with_large_stack([&] {
     SheetMessage message(0);
     ResumedEvaluation resumed =
         evaluate_document_resuming(inputs.settings, engine_unit_registry(), text, inputs.saved, inputs.scope,
-                                   memo, message, fixed_clock(memo_test_reading()), fixed_zone(7200));
+                                   memo, message, fixed_clock(memo_test_reading()), fixed_zone(7200), change);
     const size_t kept = resumed.kept;
     return ResumedAnswer{without_time(std::move(message).finish(std::move(resumed), memo)), kept};
   });
@@ -89,8 +92,9 @@ ResumedAnswer resumed_message(const std::string& text, const MemoSheetInputs& in
 
 // Evaluates the text resumed from the memo, then as a whole (after it, so that its dice replay the
 // rolls the resumed evaluation made), and expects the same answer byte for byte.
-size_t expect_as_whole_sheet(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo) {
-  ResumedAnswer resumed = resumed_message(text, inputs, memo);
+size_t expect_as_whole_sheet(const std::string& text, const MemoSheetInputs& inputs, DocumentMemo& memo,
+                             std::optional<TextChange> change = std::nullopt) {
+  ResumedAnswer resumed = resumed_message(text, inputs, memo, change);
   const std::vector<uint8_t> whole = full_message(text, inputs);
   EXPECT_TRUE(resumed.message == whole) << first_difference(resumed.message, whole) << " in the sheet:\n"
                                         << text;
@@ -616,6 +620,103 @@ TEST(SheetMemo, KeysLeaveTheMemoHoldingWhatTheSheetNeeds) {
     EXPECT_EQ(memo.checkpoint_bytes, memo.checkpoints[0].bytes + memo.checkpoints[1].bytes);
     EXPECT_LE(memo.lines.capacity(), little_room(memo.lines));
     EXPECT_LE(memo.entries.capacity(), little_room(memo.entries));
+  }
+}
+
+// Where line `line` of a text ends (before its line feed), and where it starts.
+std::pair<size_t, size_t> line_bounds(const std::string& text, size_t line) {
+  size_t start = 0;
+  for (size_t i = 0; i < line; ++i) start = text.find('\n', start) + 1;
+  const size_t end = text.find('\n', start);
+  return {start, end == std::string::npos ? text.size() : end};
+}
+
+// Keys typed on a line of the text, as the editor types them: a character at its end, Backspace
+// there (joining it to the line above when it is empty), Return at its end or in its middle, or
+// the line pasted over with `pasted`. Answers where the text changed too.
+TextChange typed_on_line(std::string& text, size_t line, unsigned key, const std::string& pasted) {
+  const auto [start, end] = line_bounds(text, line);
+  TextChange change{end, 0, 1};
+  switch (key % 5) {
+    case 0: text.insert(end, "7"); break;
+    case 1:
+      change = {end - std::min<size_t>(end, 1), std::min<size_t>(end, 1), 0};
+      text.erase(change.start, change.removed);
+      break;
+    case 2: text.insert(end, "\n"); break;
+    case 3:
+      change.start = start + (end - start) / 2;
+      text.insert(change.start, "\n");
+      break;
+    default:
+      change = {start, end - start, pasted.size()};
+      text.replace(start, end - start, pasted);
+      break;
+  }
+  return change;
+}
+
+// Long sheets of each kind of line whose answer reaches other lines: right after the first answer,
+// a key far below the checkpoints, then keys anywhere (Return and Backspace among them), each
+// answered as a fresh evaluation of the same text answers it, told where the text changed or not.
+TEST(SheetMemo, KeysAnywhereInLongSheetsOfEachKindAnswerAsFreshEvaluations) {
+  struct Kind {
+    const char* name;
+    std::function<std::string(size_t, std::mt19937&)> line;  // line `i` of a sheet, or one pasted
+  };
+  const auto number = [](std::mt19937& random) { return std::to_string(random() % 900 + 1); };
+  const std::vector<Kind> kinds = {
+      {"names written once",
+       [&](size_t i, std::mt19937& random) {
+         if (i % 9 == 8) return "x" + std::to_string(i - 1 - random() % 4) + " + 1";
+         return "x" + std::to_string(i) + " = " + number(random) + " * 3";
+       }},
+      {"names written again",
+       [&](size_t, std::mt19937& random) {
+         const std::string a = "a" + std::to_string(random() % 7);
+         return random() % 3 == 0 ? a + " = " + number(random)
+                                  : a + " = a" + std::to_string(random() % 7) + " + 1";
+       }},
+      {"sums of blocks",
+       [&](size_t, std::mt19937& random) {
+         static const std::vector<std::string> words = {"sum", "total", "avg", "", "# part", "subtotal"};
+         return random() % 4 == 0 ? words[random() % words.size()] : number(random);
+       }},
+      {"prev",
+       [&](size_t, std::mt19937& random) {
+         return random() % 4 == 0 ? "prev * 2" : number(random) + " / 4";
+       }},
+      {"line references",
+       [&](size_t i, std::mt19937& random) {
+         if (i > 3 && random() % 4 == 0) return "line" + std::to_string(i - random() % 3) + " + 1";
+         return number(random);
+       }},
+      {"functions and definitions",
+       [&](size_t, std::mt19937& random) {
+         static const std::vector<std::string> lines = {
+             "c = 3", "f(x) = x + c", "f(2)", "c = c + 1", "p =", "| 1 when c > 4", "| 2 otherwise", "p * 3"};
+         return random() % 2 == 0 ? lines[random() % lines.size()] : number(random);
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    std::mt19937 random(91);
+    MemoSheetInputs inputs;
+    inputs.scope = std::string("memo_keys_anywhere_") + kind.name;
+    DocumentMemo memo;
+    const size_t count = 2400;
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += kind.line(i, random) + "\n";
+    expect_as_whole_sheet(text, inputs, memo);
+    size_t line = count / 2;
+    for (int key = 0; key < 24; ++key) {
+      // Keys come in runs on one line, then the caret jumps anywhere.
+      if (key > 0 && key % 4 == 0) line = random() % (count - 1);
+      const std::string pasted = kind.line(line, random);
+      const TextChange change =
+          typed_on_line(text, line, key == 0 ? 0 : static_cast<unsigned>(random()), pasted);
+      expect_as_whole_sheet(text, inputs, memo, key % 2 == 0 ? std::optional(change) : std::nullopt);
+    }
   }
 }
 

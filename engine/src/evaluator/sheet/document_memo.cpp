@@ -136,33 +136,59 @@ size_t next_line_start(std::string_view text, size_t start) {
 // their start and at their end: a line is the same when its bytes are shared and the memo's text
 // cuts a line at the same places. Only the bytes between the shared ones are split into lines;
 // those they share are only counted, and only as far as it takes.
-// The lines that end before byte `at` of the memo's text, counted from its anchor, at the cost of
-// the bytes between them (from the start when the anchor does not start a line of the text).
+// The lines that end before byte `at` of the memo's text, counted from the nearest of its start,
+// its end and its anchor, at the cost of the bytes between (an anchor that does not start a line of
+// the text is passed over). The first key after a sheet opened, most often at its end, counts
+// from there.
 size_t lines_before(const DocumentMemo& memo, size_t at) {
   const std::string_view text = memo.text;
   const size_t anchor = memo.anchor_byte;
-  const bool starts_line = anchor <= text.size() && (anchor == 0 || text[anchor - 1] == '\n');
-  if (!starts_line || memo.anchor_line > memo.entries.size()) return line_feeds(text, 0, at);
-  if (anchor <= at) return memo.anchor_line + line_feeds(text, anchor, at);
-  return memo.anchor_line - line_feeds(text, at, anchor);
+  const bool anchored = anchor <= text.size() && (anchor == 0 || text[anchor - 1] == '\n') &&
+                        memo.anchor_line <= memo.entries.size();
+  const size_t from_anchor = anchored ? (anchor <= at ? at - anchor : anchor - at) : SIZE_MAX;
+  // Every line but an open last one ends with a line feed.
+  const size_t open = open_last_line(text);
+  const size_t from_end = memo.entries.size() >= open ? text.size() - at : SIZE_MAX;
+  if (from_anchor <= std::min(at, from_end)) {
+    if (anchor <= at) return memo.anchor_line + line_feeds(text, anchor, at);
+    return memo.anchor_line - line_feeds(text, at, anchor);
+  }
+  if (from_end < at) return memo.entries.size() - open - line_feeds(text, at, text.size());
+  return line_feeds(text, 0, at);
 }
 
-TextEdit align_text(const DocumentMemo& memo, std::string_view text) {
+// The change fits the two texts: what it keeps of the memo's text is as long as the new text
+// leaves around what it inserted.
+bool change_fits(const TextChange& change, std::string_view old_text, std::string_view text) {
+  return change.start <= old_text.size() && change.removed <= old_text.size() - change.start &&
+         change.start <= text.size() && change.inserted <= text.size() - change.start &&
+         old_text.size() - change.removed == text.size() - change.inserted;
+}
+
+TextEdit align_text(const DocumentMemo& memo, std::string_view text,
+                    const std::optional<TextChange>& change) {
   const std::string_view old_text = memo.text;
   const size_t old_count = memo.entries.size();
   TextEdit edit;
   Alignment& lines = edit.lines;
   lines.old_count = old_count;
-  if (old_text == text) {
+  const bool known = change && change_fits(*change, old_text, text);
+  if (known ? change->removed == 0 && change->inserted == 0 : old_text == text) {
     lines.prefix = lines.new_count = old_count;
     edit.head = text.size();
     edit.anchor_byte = memo.anchor_byte;
     edit.anchor_line = memo.anchor_line;
     return edit;
   }
-  const size_t shorter = std::min(old_text.size(), text.size());
-  edit.head = common_bytes(old_text, text, shorter, false);
-  edit.tail = common_bytes(old_text, text, shorter - edit.head, true);
+  if (known) {
+    // The bytes around the change are the same in both: the lines they hold are only counted.
+    edit.head = change->start;
+    edit.tail = old_text.size() - change->start - change->removed;
+  } else {
+    const size_t shorter = std::min(old_text.size(), text.size());
+    edit.head = common_bytes(old_text, text, shorter, false);
+    edit.tail = common_bytes(old_text, text, shorter - edit.head, true);
+  }
   const size_t head = edit.head;
   const size_t middle_end = text.size() - edit.tail;  // where the shared end starts in the new text
   // The texts differ only between the shared bytes, and so do their line feeds.
@@ -232,8 +258,27 @@ class ChangedReads {
   void function(const std::string& name) { add(functions_, name, ReadKind::Function); }
   void line(size_t index) {
     if (index >= lines_.size()) lines_.resize(index + 1);
+    if (!lines_[index]) changed_lines_.push_back(index);
     lines_[index] = true;
     any_line_ = true;
+  }
+
+  // No more names and lines changed than when `verdict` was found.
+  bool within(const RestVerdict& verdict) const {
+    for (const auto& [key, count] : keys_) {
+      if (!std::binary_search(verdict.keys.begin(), verdict.keys.end(), key)) return false;
+    }
+    return std::all_of(changed_lines_.begin(), changed_lines_.end(), [&](size_t line) {
+      return std::binary_search(verdict.lines.begin(), verdict.lines.end(), line);
+    });
+  }
+  // Notes in `verdict` the names and lines changed now.
+  void note_in(RestVerdict& verdict) const {
+    verdict.keys.clear();
+    for (const auto& [key, count] : keys_) verdict.keys.push_back(key);
+    std::sort(verdict.keys.begin(), verdict.keys.end());
+    verdict.lines = changed_lines_;
+    std::sort(verdict.lines.begin(), verdict.lines.end());
   }
   // Written again as the memo's line wrote it: the same binding as at the same point before.
   void settled_variable(const std::string& name) { remove(variables_, name, ReadKind::Variable); }
@@ -291,6 +336,7 @@ class ChangedReads {
   std::unordered_set<uint8_t> aggregate_kinds_;
   std::unordered_map<uint64_t, uint32_t> keys_;  // of names; two names may share a key: counted
   std::vector<bool> lines_;                      // by the line's index
+  std::vector<size_t> changed_lines_;            // the same, listed
   bool any_line_ = false;
 };
 
@@ -351,6 +397,24 @@ void bound_as_now(Map& bindings, const Map& now, const std::unordered_set<std::s
       bytes += binding_footprint(found->second);
     }
   }
+}
+
+// Binds `name` to `binding`, or unbinds it (none), keeping `bytes`, the rough measure of what the
+// bindings hold, in step.
+template <class T>
+void rebind_counted(NameMap<T>& bindings, const std::string& name, std::optional<T> binding, size_t& bytes) {
+  if (!binding) {
+    auto found = bindings.find(name);
+    if (found == bindings.end()) return;
+    bytes -= std::min(bytes, binding_footprint(found->second));
+    bindings.erase(found);
+    return;
+  }
+  bytes += binding_footprint(*binding);
+  auto [held, added] = bindings.try_emplace(name, std::move(*binding));
+  if (added) return;
+  bytes -= std::min(bytes, binding_footprint(held->second));
+  held->second = std::move(*binding);  // not moved from: try_emplace leaves it when the name is held
 }
 
 // Takes checkpoints while the lines of one evaluation go by.
@@ -808,11 +872,19 @@ class ResumingPass {
   ResumingPass& operator=(const ResumingPass&) = delete;
   ~ResumingPass() { ev_.reads = nullptr; }
 
+  // The pass goes on from the memo's checkpoint `index`, its context taken over.
+  void went_on_from(size_t index) { checkpoint_index_ = index; }
+
   // Lines [from, end); false when superseded.
   bool run(size_t from, ResumedEvaluation& resumed) {
-    from_ = from;
     first_outside_ = alignment_.new_count;
     const bool changed = alignment_.changed();
+    if (changed && from > 0 && checkpoint_index_ && alignment_.prefix >= from + kMemoCheckpointMoveDistance) {
+      const bool complete = skip_to_changed_lines(from);
+      from = memo_.checkpoints[*checkpoint_index_].line;
+      if (!complete) return false;
+    }
+    from_ = from;
     // The checkpoint the pass went on from moves down to the first changed line when that lies far
     // below it, unless a checkpoint was taken in between: none is, or each key would take it down
     // only one spacing at a time, going over the lines between again.
@@ -858,6 +930,56 @@ class ResumingPass {
 
   // The first line that read outside its text (or the count).
   size_t first_outside() const { return first_outside_; }
+
+  // The lines from the checkpoint down to the first changed line keep their records, as nothing
+  // above them changed: they are only written again, unjournalled, and the checkpoint comes down
+  // with them to the last of them. The first key far below a checkpoint, as right after a sheet
+  // opened, then costs a small share of keeping those lines one by one. Stops at a line that may
+  // give another record (it read outside its text or ran out of its budget), and when superseded
+  // (false): the checkpoint then stands there, true of the memo's text as well, whose lines above
+  // it are the same.
+  bool skip_to_changed_lines(size_t from) {
+    ContextCheckpoint& checkpoint = memo_.checkpoints[*checkpoint_index_];
+    const size_t bytes_before = checkpoint.bytes;
+    size_t bytes = checkpoint.bytes;
+    size_t i = from;
+    bool complete = true;
+    for (; i < alignment_.prefix; ++i) {
+      const MemoLine& line = memo_.lines[i];
+      if (line.outside || line.budget_spent) break;
+      if (i % kMemoCancelLookEvery == 0 && evaluation_cancelled()) {
+        complete = false;
+        break;
+      }
+      if (line.writes) {
+        for (const WrittenVariable& written : line.writes->variables) {
+          rebind_counted(ev_.variables, written.name,
+                         written.bound() ? std::optional(written.binding_after(ev_.lines[i])) : std::nullopt,
+                         bytes);
+        }
+        for (const auto& [name, function] : line.writes->functions())
+          rebind_counted(ev_.functions, name, function, bytes);
+      }
+      ev_.piecewise_name = line.writes ? line.writes->piecewise_name() : std::nullopt;
+      ev_.piecewise_matched = line.writes && line.writes->piecewise_matched();
+      ev_.lines.show_next();
+      if (sink_takes_kept_) sink_.kept(i, encoding_of(line, memo_));
+    }
+    if (i > from) {
+      checkpoint.line = i;
+      checkpoint.bytes = bytes;
+      memo_.checkpoint_bytes =
+          memo_.checkpoint_bytes - std::min(memo_.checkpoint_bytes, bytes_before) + bytes;
+      checkpoint.piecewise_name = ev_.piecewise_name;
+      checkpoint.piecewise_matched = ev_.piecewise_matched;
+      checkpoint.prior = ev_.prior;
+      checkpoint.call_depth = ev_.call_depth;
+      old_before_ = memo_.lines[i - 1].writes.get();
+      checkpoints_.moved_to(i);
+    }
+    return complete;
+  }
+
   // Notes the context before the sheet's last line, for a pass from nothing.
   void note_last_line(LastLineContext& last) { last_line_ = &last; }
   // The lines from some point on were kept whole: the context after the last line is the memo's
@@ -950,11 +1072,24 @@ class ResumingPass {
       if (!walk_from_) walk_from_ = i + kMemoSettleLines;
       if (i < *walk_from_) return false;
     }
-    for (size_t k = i; k < alignment_.new_count; ++k) {
+    // Typing on one line asks the same of the same lines below it key after key.
+    RestVerdict& verdict = memo_.rest_verdict;
+    const bool same_places = i == j && alignment_.new_count == alignment_.old_count;
+    const size_t end = same_places && verdict.held() && verdict.line_count == alignment_.new_count &&
+                               changed_upto_.value_or(0) <= verdict.changed_upto && changed_.within(verdict)
+                           ? std::max(i, verdict.from)
+                           : alignment_.new_count;
+    for (size_t k = i; k < end; ++k) {
       if (!stays(k, k - i + j)) {
         look_from_ = k + 1;
         return false;
       }
+    }
+    if (same_places) {
+      verdict.from = i;
+      verdict.line_count = alignment_.new_count;
+      verdict.changed_upto = changed_upto_.value_or(0);
+      changed_.note_in(verdict);
     }
     return true;
   }
@@ -1038,6 +1173,7 @@ class ResumingPass {
   // Evaluates the line with its reads noted, puts it in its place in the memo and hands its record
   // to the sink.
   void evaluate(size_t i, std::optional<size_t> j) {
+    if (i >= memo_.rest_verdict.from) memo_.rest_verdict.clear();
     log_.clear();
     const uint64_t outside_before = outside_reads();
     start_line(ev_, i);
@@ -1148,7 +1284,8 @@ class ResumingPass {
   std::shared_ptr<const LineWrites> old_before_held_;
   LineSink& sink_;
   bool sink_takes_kept_;
-  MemoRollback* rollback_;  // none when the pass does not go on from a memo
+  std::optional<size_t> checkpoint_index_;  // the memo's checkpoint the pass went on from
+  MemoRollback* rollback_;                  // none when the pass does not go on from a memo
   LastLineContext* last_line_ = nullptr;
 };
 
@@ -1167,7 +1304,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
                                              std::string_view text,
                                              const std::vector<CustomFunction>& saved_functions,
                                              std::string_view scope_id, DocumentMemo& memo, LineSink& sink,
-                                             Clock clock, LocalZone zone) {
+                                             Clock clock, LocalZone zone, std::optional<TextChange> change) {
   const auto start = SteadyClock::now();
   const MemoInputs inputs = current_memo_inputs();
   const bool matches = memo_matches(memo, settings, saved_functions, inputs);
@@ -1180,7 +1317,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   TextEdit edit;
   const ContextCheckpoint* from = nullptr;
   if (matches) {
-    edit = align_text(memo, text);
+    edit = align_text(memo, text, change);
     const size_t first = first_line_to_evaluate(memo, edit.lines);
     if (first == edit.lines.new_count && first == memo.lines.size()) {
       // No line changed, yet the text may have: a line feed after the last line came or went. The
@@ -1205,6 +1342,8 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   if (from) {
     // The memo is updated in place from here on: the lines before `resume` stay as they are.
     alignment = edit.lines;
+    // Lines that come or go move the lines below, and what they read.
+    if (alignment.new_count != alignment.old_count) memo.rest_verdict.clear();
     sink.begin(LineShift{alignment.prefix, alignment.old_region_end(), alignment.new_region_end()});
     from_index = static_cast<size_t>(from - memo.checkpoints.data());
     resume = from->line;
@@ -1248,7 +1387,11 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   {
     ResumingPass pass(alignment, std::move(pieces), std::move(region_writes), std::move(later_checkpoints),
                       memo, ev, !outside_seen, sink, from ? &rollback : nullptr);
-    if (!from) pass.note_last_line(last_line);
+    if (from) {
+      pass.went_on_from(from_index);
+    } else {
+      pass.note_last_line(last_line);
+    }
     try {
       complete = pass.run(resume, resumed);
     } catch (const EvaluationCancelled&) {
@@ -1302,6 +1445,8 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   memo.saved_functions = saved_functions;
   memo.rates_generation = inputs.rates_generation;
   memo.rolls_generation = inputs.rolls_generation;
+  // Taken in now, while the sheet opens, rather than by the first key.
+  if (!from) ev.failed_assignments.catch_up(ev.lines);
   memo.entries = ev.lines.release();
   memo.failed_assignments = std::move(ev.failed_assignments);
   memo.first_outside = first_outside;

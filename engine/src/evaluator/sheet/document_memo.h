@@ -123,6 +123,21 @@ struct MemoLine {
   std::shared_ptr<const LineWrites> writes;
 };
 
+// Every line from `from` to the end was found to keep its record while no more than these names
+// (their read keys) and these lines had changed: the next key on the same line asks the same, and
+// is answered without looking the lines over again. Held only while those lines stay as they were
+// and no line comes or goes.
+struct RestVerdict {
+  size_t from = SIZE_MAX;  // none
+  size_t line_count = 0;
+  std::vector<uint64_t> keys;
+  std::vector<size_t> lines;  // sorted
+  size_t changed_upto = 0;    // line entries up to this one differed
+
+  bool held() const { return from != SIZE_MAX; }
+  void clear() { *this = RestVerdict{}; }
+};
+
 // What one evaluation of a sheet leaves for the next evaluation of the same sheet: its inputs,
 // its lines (as the lines below saw them, and as they were sent) and contexts at checkpoints. A
 // line whose text is the same gives the same record again when nothing it read differs and
@@ -140,8 +155,9 @@ struct DocumentMemo {
   uint64_t rolls_generation = 0;
   std::string text;  // the sheet's text
   // A line of `text` whose place is known: line `anchor_line` starts at byte `anchor_byte`. The
-  // lines above the next edit are counted from it, so that an edit costs the bytes between it
-  // and the last one rather than the text above it. It is where the last edit's lines began.
+  // lines above the next edit are counted from it (or from the text's start or end, when nearer),
+  // so that an edit costs the bytes between it and the last one rather than the text above it. It
+  // is where the last edit's lines began.
   size_t anchor_byte = 0;
   size_t anchor_line = 0;
   std::vector<LineEntry> entries;  // one per line, texts included
@@ -164,7 +180,8 @@ struct DocumentMemo {
   // or that ran out of their budget. With none, a line below an edit keeps its record when no
   // name it reads differs.
   size_t reaching_lines = 0;
-  DocumentMetrics counts;  // the lines counted as calculated, comment, blank, error
+  RestVerdict rest_verdict;  // of the lines below the last edit
+  DocumentMetrics counts;    // the lines counted as calculated, comment, blank, error
   std::vector<DocumentVariable> variables;
   // The names of `variables` bound in a spelling other than their lower case, or in two.
   CasedSpellings variables_cased;
@@ -199,6 +216,14 @@ class LineSink {
   virtual bool takes_kept() const { return true; }
 };
 
+// Where a sheet's text differs from the text its memo holds, as the caller that made the edit
+// knows it: the bytes [start, start + removed) of the memo's text gave way to `inserted` bytes.
+struct TextChange {
+  size_t start = 0;
+  size_t removed = 0;
+  size_t inserted = 0;
+};
+
 // An evaluation that kept the records of the lines that would give the same records again.
 struct ResumedEvaluation {
   // The trailing blank record, if the text ends with one (the sink took every other line), and the
@@ -222,6 +247,8 @@ struct ResumedEvaluation {
 // longer superseded once every line is settled. The
 // memo's encodings are for the sink to fill: those of the lines kept lie in the encoding buffer
 // taken over from the memo the evaluation went on from, as the sink kept them.
+// `change`, when given, says where the text differs from the memo's, which then is not looked for
+// by comparing the two (one that does not fit the texts is passed over).
 // Every line goes to the sink, in order. The records, the memo's variables and the counters (but
 // the time) are those of a full evaluation of the same text, except that a line evaluated anew has
 // its text and value in its entry in the memo instead of in its record.
@@ -229,6 +256,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
                                              std::string_view text,
                                              const std::vector<CustomFunction>& saved_functions,
                                              std::string_view scope_id, DocumentMemo& memo, LineSink& sink,
-                                             Clock clock = {}, LocalZone zone = {});
+                                             Clock clock = {}, LocalZone zone = {},
+                                             std::optional<TextChange> change = std::nullopt);
 
 }  // namespace kiv

@@ -30,7 +30,8 @@ namespace {
 // result record.
 std::vector<uint8_t> evaluate_from_memo(const std::string& text, const std::string& scope_id,
                                         std::optional<uint64_t> known_version, DocumentMemo memo,
-                                        uint64_t settings_writes, bool optional = false) {
+                                        uint64_t settings_writes, bool optional = false,
+                                        std::optional<TextChange> change = std::nullopt) {
   const UnitRegistry& units = engine_unit_registry();
   const EngineConfig settings = current_engine_config();
   const std::vector<CustomFunction> saved = function_registry()->snapshot();
@@ -46,7 +47,7 @@ std::vector<uint8_t> evaluate_from_memo(const std::string& text, const std::stri
   // The memo is then the one the evaluation went on from, kept for the next one to go on from.
   try {
     ResumedEvaluation resumed =
-        evaluate_document_resuming(settings, units, text, saved, scope_id, memo, message);
+        evaluate_document_resuming(settings, units, text, saved, scope_id, memo, message, {}, {}, change);
     if (resumed.superseded) {
       if (memo.valid) keep_sheet_memo(scope_id, std::move(memo), settings_writes);
       return dropped();
@@ -84,7 +85,11 @@ std::vector<uint8_t> evaluate_splice_on_worker(const calls::EvaluateDocumentSpli
     return wire::success_message(std::optional<wire::DocumentEvaluationDeltaDto>{});
   }
   const std::string text = spliced_text(memo.text, {args.start, args.removed, args.inserted});
-  return evaluate_from_memo(text, args.scope_id, args.base_version, std::move(memo), settings_writes, true);
+  // Where the texts differ is known: they are not compared.
+  const TextChange change{static_cast<size_t>(args.start), static_cast<size_t>(args.removed),
+                          args.inserted.size()};
+  return evaluate_from_memo(text, args.scope_id, args.base_version, std::move(memo), settings_writes, true,
+                            change);
 }
 
 // The display texts of elements [offset, offset + count) of a stream, clipped to its length; an
