@@ -12,6 +12,7 @@
 #include "kiv/app/core/document/workspace_backups.h"
 #include "kiv/app/core/model/long_sheet_names.h"
 #include "kiv/app/core/model/starter_pages.h"
+#include "kiv/app/core/model/workspace_encoding.h"
 #include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/data_file_notices.h"
@@ -353,10 +354,7 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
   if (m_fileUnreadable) return done();
   auto snapshot = std::make_shared<const Workspace>(workspace);
   auto encode = [](const Workspace& w) -> EncodedText {
-    const std::optional<std::string> text =
-        encodeWorkspaceJson(workspaceToJson(w.pages, w.activeIndex, w.closedTabs));
-    if (!text) return std::nullopt;
-    return QByteArray::fromStdString(*text);
+    return encodeWorkspaceText(w.pages, w.activeIndex, w.closedTabs);
   };
   QFuture<EncodedText> encoding = QtConcurrent::run([snapshot, encode] { return encode(*snapshot); });
   keepUntilEnd(QFuture<void>(encoding));
@@ -443,11 +441,10 @@ QList<ScratchpadPage> ScratchpadStorage::sheetsOfSetAsideCopy(const QString& pat
 
 WriteOutcome ScratchpadStorage::saveElsewhere(const QString& path) const {
   if (!m_lastRequest) return WriteOutcome::failure(QStringLiteral("Nothing to save"));
-  const Json json =
-      workspaceToJson(m_lastRequest->pages, m_lastRequest->activeIndex, m_lastRequest->closedTabs);
-  const std::optional<std::string> text = encodeWorkspaceJson(json);
+  const std::optional<QByteArray> text =
+      encodeWorkspaceText(m_lastRequest->pages, m_lastRequest->activeIndex, m_lastRequest->closedTabs);
   if (!text) return WriteOutcome::failure(QStringLiteral("The sheets could not be encoded"));
-  return AtomicFileWriter::writeSync(path, QByteArray::fromStdString(*text));
+  return AtomicFileWriter::writeSync(path, *text);
 }
 
 // A clock set back by more than the interval also makes the backups due, so that they do not
