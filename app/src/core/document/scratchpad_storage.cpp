@@ -139,8 +139,12 @@ ScratchpadStorage::~ScratchpadStorage() {
 }
 
 void ScratchpadStorage::keepUntilEnd(QFuture<void> work) {
-  m_background.removeIf([](const QFuture<void>& running) { return running.isFinished(); });
+  dropFinishedWork();
   m_background.append(std::move(work));
+}
+
+void ScratchpadStorage::dropFinishedWork() {
+  m_background.removeIf([](const QFuture<void>& running) { return running.isFinished(); });
 }
 
 ScratchpadStorage& ScratchpadStorage::instance() {
@@ -353,10 +357,15 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
   }
   if (m_fileUnreadable) return done();
   auto snapshot = std::make_shared<const Workspace>(workspace);
-  auto encode = [](const Workspace& w) -> EncodedText {
-    return encodeWorkspaceText(w.pages, w.activeIndex, w.closedTabs);
+  auto encode = [](const Workspace& w, QByteArray room) -> EncodedText {
+    return encodeWorkspaceText(w.pages, w.activeIndex, w.closedTabs, std::move(room));
   };
-  QFuture<EncodedText> encoding = QtConcurrent::run([snapshot, encode] { return encode(*snapshot); });
+  // The text of the last save is the encoding's room once its write and its future have let it go.
+  dropFinishedWork();
+  QFuture<EncodedText> encoding =
+      QtConcurrent::run([snapshot, encode, room = std::exchange(m_encodeRoom, {})]() mutable {
+        return encode(*snapshot, std::move(room));
+      });
   keepUntilEnd(QFuture<void>(encoding));
   // The backups are refreshed while the text is encoded: the first save of a large sheet is not
   // held up by reading the file it replaces.
@@ -365,11 +374,12 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
       encoding, this,
       [this, file = *file, snapshot, encode, rotation, done](std::optional<EncodedText> fromWorker) {
         // When the worker could not deliver, encode here the same way.
-        const EncodedText text = fromWorker && *fromWorker ? *fromWorker : encode(*snapshot);
+        const EncodedText text = fromWorker && *fromWorker ? *fromWorker : encode(*snapshot, {});
         if (!text) {
           qCWarning(appLog, "ScratchpadStorage: the workspace could not be encoded; this save is dropped");
           return done();
         }
+        m_encodeRoom = *text;
         if (!rotation) return writeFile(file, *text, done);
         whenFinished<bool>(*rotation, this, [this, file, text = *text, done](std::optional<bool>) {
           writeFile(file, text, done);

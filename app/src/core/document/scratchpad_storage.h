@@ -123,6 +123,7 @@ class ScratchpadStorage : public QObject {
   void writeFile(const QString& file, const QByteArray& text, std::function<void()> done);
   bool backupDue(const QDateTime& now) const;
   void keepUntilEnd(QFuture<void> work);
+  void dropFinishedWork();
 
   WorkspaceStorageOptions m_options;
   bool m_isSaving = false;
@@ -148,6 +149,8 @@ class ScratchpadStorage : public QObject {
   bool m_fileUnreadable = false;
   std::optional<QString> m_saveProblem;
   std::optional<Workspace> m_lastRequest;
+  // The text of the last save, whose memory the next encoding writes into.
+  QByteArray m_encodeRoom;
   std::unique_ptr<SingleShotTimer> m_retryTimer;
 };
 
