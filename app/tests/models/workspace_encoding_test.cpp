@@ -19,7 +19,8 @@ ScratchpadPage sheet(const QString& id, const QString& title, const QString& con
   return page;
 }
 
-QByteArray byLibrary(const QList<ScratchpadPage>& pages, int activeIndex, const QList<ScratchpadPage>& closed) {
+QByteArray byLibrary(const QList<ScratchpadPage>& pages, int activeIndex,
+                     const QList<ScratchpadPage>& closed) {
   return QByteArray::fromStdString(
       kiv::encodeWorkspaceJson(kiv::workspaceToJson(pages, activeIndex, closed)).value_or(std::string()));
 }
@@ -37,10 +38,15 @@ class WorkspaceEncodingTest : public QObject {
     QTest::addColumn<QString>("title");
     QTest::newRow("lines") << QStringLiteral("x = 3\ny = x * 2\n\nsum") << QStringLiteral("Sheet");
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("quotes and backslashes") << QStringLiteral("\"a\" \\ \\\\n \"\"") << QStringLiteral("\"t\\\"");
-    QTest::newRow("control characters") << QString::fromUtf16(u"\t\r\n\b\f\x01\x1f\x7f end") << QStringLiteral("t");
-    QTest::newRow("beyond ASCII") << QStringLiteral("π × 2 = 6.28 €, 𝑥² ✓") << QStringLiteral("Ünïcode 🙂");
+    QTest::newRow("quotes and backslashes")
+        << QStringLiteral("\"a\" \\ \\\\n \"\"") << QStringLiteral("\"t\\\"");
+    QTest::newRow("control characters")
+        << QString::fromUtf16(u"\t\r\n\b\f\x01\x1f\x7f end") << QStringLiteral("t");
+    QTest::newRow("beyond ASCII") << QStringLiteral("π × 2 = 6.28 €, 𝑥² ✓")
+                                  << QStringLiteral("Ünïcode 🙂");
     QTest::newRow("a lone surrogate") << QString(QChar(0xD800)) + QStringLiteral("x") << QStringLiteral("t");
+    QTest::newRow("surrogates out of order")
+        << QStringLiteral("a") + QChar(0xDC00) + QChar(0xD800) << QString(QChar(0xDBFF));
     QTest::newRow("a title in a marker's form")
         << QStringLiteral("1 + 1") << QStringLiteral("\x01kiv-sheet-text-0\x01");
     QTest::newRow("a text in a marker's form")
@@ -51,7 +57,8 @@ class WorkspaceEncodingTest : public QObject {
     QFETCH(QString, title);
     ScratchpadPage first = sheet(QStringLiteral("a"), title, content);
     first.undoEdits = {TextChange{0, 1, content.left(3)}};
-    const QList<ScratchpadPage> pages = {first, sheet(QStringLiteral("b"), QStringLiteral("Other"), content + content)};
+    const QList<ScratchpadPage> pages = {
+        first, sheet(QStringLiteral("b"), QStringLiteral("Other"), content + content)};
     const QList<ScratchpadPage> closed = {sheet(QStringLiteral("c"), title, content)};
     QCOMPARE(kiv::encodeWorkspaceText(pages, 1, closed).value_or(QByteArray()), byLibrary(pages, 1, closed));
     QCOMPARE(kiv::encodeWorkspaceText(pages, 0, {}).value_or(QByteArray()), byLibrary(pages, 0, {}));
@@ -61,7 +68,8 @@ class WorkspaceEncodingTest : public QObject {
   void writesManySheetsAndALongOne() {
     QList<ScratchpadPage> pages;
     for (int i = 0; i < 10000; ++i)
-      pages << sheet(QStringLiteral("p%1").arg(i), QStringLiteral("Tab %1").arg(i), QStringLiteral("%1 * 2").arg(i));
+      pages << sheet(QStringLiteral("p%1").arg(i), QStringLiteral("Tab %1").arg(i),
+                     QStringLiteral("%1 * 2").arg(i));
     QString longText;
     for (int line = 0; line < 20000; ++line) longText += QStringLiteral("x%1 = \"%1\"\n").arg(line);
     pages[5000].content = longText;
