@@ -156,6 +156,11 @@ ScratchpadStorage& ScratchpadStorage::instance() {
 void ScratchpadStorage::preload() {
   try {
     m_preloaded = loadPages();
+    if (m_preloaded && !m_preloaded->pages.isEmpty()) {
+      const qsizetype active =
+          std::clamp<qsizetype>(m_preloaded->activeIndex, 0, m_preloaded->pages.size() - 1);
+      m_preparedSheet = PreparedSheet::beforeTheWindow(m_preloaded->pages.at(active).content);
+    }
   } catch (const std::exception& error) {
     qCWarning(appLog, "ScratchpadStorage: preload failed: %s", error.what());
     m_preloaded.reset();
@@ -175,6 +180,7 @@ void ScratchpadStorage::preload() {
 std::optional<Workspace> ScratchpadStorage::takePreloaded() {
   std::optional<Workspace> taken = std::move(m_preloaded);
   m_preloaded.reset();
+  m_preparedSheet.reset();
   return taken;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "kiv/app/core/document/prepared_sheet.h"
 #include "kiv/app/core/document/workspace_backups.h"
 #include "kiv/app/core/model/workspace.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
@@ -60,6 +61,8 @@ class ScratchpadStorage : public QObject {
   void preload();
   // The preloaded workspace, once; nothing on later calls.
   std::optional<Workspace> takePreloaded();
+  // The document of the preloaded workspace's active sheet, made while preloading, once.
+  std::unique_ptr<PreparedSheet> takePreparedSheet() { return std::move(m_preparedSheet); }
 
   // Reads the workspace file, falling back to the newest readable backup; sets pendingNotice(). The
   // text of a sheet too large to open is moved to a file of its own (LargeSheets).
@@ -137,6 +140,7 @@ class ScratchpadStorage : public QObject {
   std::optional<FileStamp> m_loadedStamp;
   std::optional<QString> m_pendingNotice;
   std::optional<Workspace> m_preloaded;
+  std::unique_ptr<PreparedSheet> m_preparedSheet;
   // The bytes of the damaged file this store set aside, so that reading it again makes no copy.
   std::optional<QByteArray> m_setAside;
   std::optional<QString> m_setAsideCopy;
