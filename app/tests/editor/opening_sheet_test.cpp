@@ -29,8 +29,8 @@ class OpeningSheetTest : public QObject {
     DocumentHarness harness;
     QList<ScratchpadPage> pages;
     for (qsizetype i = 0; i < texts.size(); ++i) {
-      pages << ScratchpadPage(QStringLiteral("page_%1").arg(i), QStringLiteral("Sheet %1").arg(i), texts.at(i),
-                              LocalTimestamp::fromDateTime(harness.clock.now()))
+      pages << ScratchpadPage(QStringLiteral("page_%1").arg(i), QStringLiteral("Sheet %1").arg(i),
+                              texts.at(i), LocalTimestamp::fromDateTime(harness.clock.now()))
                    .copyWith({.cursorOffset = caret});
     }
     harness.storeWorkspace(pages, active);

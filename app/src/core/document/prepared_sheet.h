@@ -16,7 +16,7 @@ struct PreparedSheet {
   QString text;
   std::unique_ptr<QTextDocument> document;
   SyntaxHighlightController* highlighter = nullptr;  // owned by the document
-  ThemeController* theme = nullptr;                   // the highlighter's, none for the process-wide
+  ThemeController* theme = nullptr;                  // the highlighter's, none for the process-wide
 
   // The document of text, coloured by a highlighter of theme.
   static std::unique_ptr<PreparedSheet> make(const QString& text, ThemeController* theme);
