@@ -143,6 +143,30 @@ void ScratchpadStorage::keepUntilEnd(QFuture<void> work) {
   m_background.append(std::move(work));
 }
 
+// The first save's text takes memory the process has not touched yet, which in a process of many
+// threads costs more than the encoding itself (a few tenths of a second for megabytes on a busy
+// machine): a worker takes it while the window opens, room for the sheets as they were read.
+void ScratchpadStorage::warmEncodeRoom(const Workspace& workspace) {
+  qsizetype textSize = 0;
+  for (const QList<ScratchpadPage>* sheets : {&workspace.pages, &workspace.closedTabs})
+    for (const ScratchpadPage& sheet : *sheets) textSize += sheet.content.size();
+  const qsizetype size = textSize + textSize / 4 + kEncodeRoomSpare;
+  m_warmRoom = QtConcurrent::run([size] {
+    QByteArray room(size, '\0');
+    room.resize(0);
+    return room;
+  });
+}
+
+// The room of the next encoding: the last save's text, else the one warmed at start when ready.
+QByteArray ScratchpadStorage::takeEncodeRoom() {
+  if (m_encodeRoom.isNull() && m_warmRoom.isValid() && m_warmRoom.isFinished() &&
+      m_warmRoom.resultCount() > 0) {
+    return m_warmRoom.takeResult();
+  }
+  return std::exchange(m_encodeRoom, {});
+}
+
 void ScratchpadStorage::dropFinishedWork() {
   m_background.removeIf([](const QFuture<void>& running) { return running.isFinished(); });
 }
@@ -156,6 +180,7 @@ ScratchpadStorage& ScratchpadStorage::instance() {
 void ScratchpadStorage::preload() {
   try {
     m_preloaded = loadPages();
+    if (m_preloaded) warmEncodeRoom(*m_preloaded);
     if (m_preloaded && !m_preloaded->pages.isEmpty()) {
       const qsizetype active =
           std::clamp<qsizetype>(m_preloaded->activeIndex, 0, m_preloaded->pages.size() - 1);
@@ -368,10 +393,8 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
   };
   // The text of the last save is the encoding's room once its write and its future have let it go.
   dropFinishedWork();
-  QFuture<EncodedText> encoding =
-      QtConcurrent::run([snapshot, encode, room = std::exchange(m_encodeRoom, {})]() mutable {
-        return encode(*snapshot, std::move(room));
-      });
+  QFuture<EncodedText> encoding = QtConcurrent::run(
+      [snapshot, encode, room = takeEncodeRoom()]() mutable { return encode(*snapshot, std::move(room)); });
   keepUntilEnd(QFuture<void>(encoding));
   // The backups are refreshed while the text is encoded: the first save of a large sheet is not
   // held up by reading the file it replaces.

@@ -127,6 +127,8 @@ class ScratchpadStorage : public QObject {
   bool backupDue(const QDateTime& now) const;
   void keepUntilEnd(QFuture<void> work);
   void dropFinishedWork();
+  void warmEncodeRoom(const Workspace& workspace);
+  QByteArray takeEncodeRoom();
 
   WorkspaceStorageOptions m_options;
   bool m_isSaving = false;
@@ -155,6 +157,9 @@ class ScratchpadStorage : public QObject {
   std::optional<Workspace> m_lastRequest;
   // The text of the last save, whose memory the next encoding writes into.
   QByteArray m_encodeRoom;
+  QFuture<QByteArray> m_warmRoom;
+  // Room beyond the sheets' texts for the rest of the file and the encoder's stretches.
+  static constexpr qsizetype kEncodeRoomSpare = 256 * 1024;
   std::unique_ptr<SingleShotTimer> m_retryTimer;
 };
 
