@@ -24,9 +24,11 @@ QString sheetOfLines(int count) {
 
 // The real program killed (-9) while a user types from the moment its window shows (Ctrl+End,
 // Return, then a letter every tenth of a second) into a long sheet: whatever moment of the first
-// seconds after the window takes the first key the kill comes, every key on screen more than about
-// a second before it is on disk. So the first save after opening is not held up by the work of
-// opening (the sheet's first answer, the backup of the file it replaces).
+// seconds the kill comes, every key typed more than about a second before it is on disk. Keys are
+// counted from when they were typed, not from when the window got to them: a window still putting
+// the sheet in place holds them in its queue, and a key held there is lost as surely as one not
+// saved. So neither the opening (the sheet's document, its first answer) nor the first save (the
+// backup of the file it replaces, the encoding of megabytes) holds the typing back.
 class FirstSecondsKillTest : public QObject {
   Q_OBJECT
 
@@ -38,21 +40,22 @@ class FirstSecondsKillTest : public QObject {
     if (isTypist()) runTypingKiv();
   }
 
-  void aKillInTheFirstSecondsKeepsWhatIsOnScreenASecondBefore_data() {
+  void aKillInTheFirstSecondsKeepsWhatWasTypedASecondBefore_data() {
     QTest::addColumn<int>("lines");
+    QTest::newRow("300,000 lines (5 MB)") << 300000;
     QTest::newRow("100,000 lines (the first save)") << 100000;
   }
-  // Three kills, 0.7 s, 1.5 s and 2.5 s after the window took the first key: before the first
-  // save, while it is written, after it. A machine busy with other work can stretch one save now
-  // and then; two kills of three keep the bound.
-  void aKillInTheFirstSecondsKeepsWhatIsOnScreenASecondBefore() {
+  // Three kills, 1.5 s, 2.5 s and 3.5 s after the first key was typed: before the first save, while
+  // it is written, after it. A machine busy with other work can stretch one save now and then; two
+  // kills of three keep the bound.
+  void aKillInTheFirstSecondsKeepsWhatWasTypedASecondBefore() {
 #ifdef __SANITIZE_ADDRESS__
     QSKIP("the time a save takes under AddressSanitizer says nothing about the program's");
 #endif
     QFETCH(int, lines);
     const QString original = sheetOfLines(lines);
     QStringList misses;
-    for (const qint64 moment : {700, 1500, 2500}) {
+    for (const qint64 moment : {1500, 2500, 3500}) {
       const std::optional<QString> miss = killAfterFirstKey(original, moment);
       if (QTest::currentTestFailed()) return;
       if (miss) misses << *miss;
@@ -61,10 +64,8 @@ class FirstSecondsKillTest : public QObject {
   }
 
  private:
-  // Starts the program on the sheet, kills it `moment` ms after its window took the first key, and
-  // says what was lost when a key on screen more than kKeptBeforeKillMs before the kill is not on
-  // disk. A key is on screen from when the window took it: keys pressed while the sheet is still
-  // being put in place wait in the window's queue until it is.
+  // Starts the program on the sheet, kills it `moment` ms after the first key was typed, and says
+  // what was lost when a key typed more than kKeptBeforeKillMs before the kill is not on disk.
   static std::optional<QString> killAfterFirstKey(const QString& original, qint64 moment) {
     TypingKiv kiv;
     std::optional<QString> miss;
@@ -73,11 +74,10 @@ class FirstSecondsKillTest : public QObject {
       QVERIFY(kiv.markTourSeen());
       QVERIFY(kiv.start(QStringLiteral("FirstSecondsKillTest"),
                         {.intervalMs = kIntervalMs, .fromWindowShown = true, .keys = 1000}));
-      QVERIFY2(kiv.waitFor([&] { return kiv.handledAt().contains(1); }, kiv::test::patienceMs()),
-               "the window took no key");
+      QVERIFY2(kiv.waitFor([&] { return kiv.typedAt(1).has_value(); }, kiv::test::patienceMs()),
+               "no key was typed: the window never showed");
       const qint64 firstTyped = *kiv.typedAt(1);
-      const qint64 firstTaken = kiv.handledAt().value(1);
-      (void)kiv.waitFor([&] { return QDateTime::currentMSecsSinceEpoch() >= firstTaken + moment; },
+      (void)kiv.waitFor([&] { return QDateTime::currentMSecsSinceEpoch() >= firstTyped + moment; },
                         static_cast<int>(moment) + 1000);
       kiv.process().kill();
       const qint64 killedAt = QDateTime::currentMSecsSinceEpoch();
@@ -86,26 +86,21 @@ class FirstSecondsKillTest : public QObject {
 
       const std::optional<int> saved = kiv.savedWindowKeys(original);
       QVERIFY2(saved, "the saved sheet is not the sheet and the keys typed into it");
-      const int savedKeys = *saved;
       // Ctrl+End changes nothing to save: the first key that shows is Return.
-      const int firstMissing = std::max(savedKeys + 1, 2);
+      const int firstMissing = std::max(*saved + 1, 2);
       const std::optional<qint64> typed = kiv.typedAt(firstMissing);
-      const std::optional<qint64> taken = kiv.handledAt().contains(firstMissing)
-                                              ? std::optional(kiv.handledAt().value(firstMissing))
-                                              : std::nullopt;
-      const qint64 shownFor = typed && taken ? killedAt - std::max(*typed, *taken) : 0;
+      const qint64 typedBeforeKill = typed ? killedAt - *typed : 0;
       qInfo(
-          "the window took the first key %lld ms after it was typed and was killed %lld ms later: %d of %d "
-          "keys saved; the first missing one typed %lld ms and taken %lld ms before the kill",
-          firstTaken - firstTyped, killedAt - firstTaken, savedKeys, kiv.typedKeys(),
-          typed ? killedAt - *typed : -1, taken ? killedAt - *taken : -1);
-      if (shownFor > kKeptBeforeKillMs) {
+          "killed %lld ms after the first key was typed, which the window took %lld ms after: %d of %d keys "
+          "saved; the first missing one typed %lld ms before the kill",
+          killedAt - firstTyped, kiv.handledAt().contains(1) ? kiv.handledAt().value(1) - firstTyped : -1LL,
+          *saved, kiv.typedKeys(), typed ? typedBeforeKill : -1LL);
+      if (typedBeforeKill > kKeptBeforeKillMs) {
         miss = QStringLiteral(
-                   "killed %1 ms after the first key was taken: key %2, on screen %3 ms before, is not "
-                   "on disk")
-                   .arg(killedAt - firstTaken)
+                   "killed %1 ms after the first key was typed: key %2, typed %3 ms before, is not on disk")
+                   .arg(killedAt - firstTyped)
                    .arg(firstMissing)
-                   .arg(shownFor);
+                   .arg(typedBeforeKill);
       }
     }();
     return miss;

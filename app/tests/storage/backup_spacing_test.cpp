@@ -4,6 +4,7 @@
 #include "kiv/app/core/document/scratchpad_storage.h"
 #include "kiv/app/core/document/workspace_backups.h"
 #include "kiv/app/core/model/workspace.h"
+#include "kiv/app/core/services/atomic_file_writer.h"
 #include "support/manual_clock.h"
 #include "support/test_data_folder.h"
 #include "support/test_main.h"
@@ -71,7 +72,8 @@ class BackupSpacingTest : public QObject {
   }
 
   // A file read as a workspace at start is copied without being read as one again, as long as its
-  // stamp says it was not written since; a file written since is checked again.
+  // stamp says it was not written since; a file written since is checked again. The copy keeps what
+  // the file held once a save has replaced the file, and is dated by the rotation's clock.
   void aFileReadAtStartIsCopiedWithoutBeingCheckedAgainUntilItChanges_data() {
     QTest::addColumn<QByteArray>("since");  // what the file holds at the rotation
     QTest::addColumn<QString>("backup");
@@ -90,7 +92,11 @@ class BackupSpacingTest : public QObject {
       writeBytes(m_file, since);
     }
     WorkspaceBackups::rotate(m_file, m_clock.now(), readAtStart);
-    QCOMPARE(backupContent(WorkspaceBackups::backupPath(m_file, 1)), backup);
+    QVERIFY(AtomicFileWriter::writeSync(m_file, encodedWorkspace(QStringLiteral("v1"))).ok);
+    const QString newest = WorkspaceBackups::backupPath(m_file, 1);
+    QCOMPARE(backupContent(newest), backup);
+    QCOMPARE(backupContent(m_file), QStringLiteral("v1"));
+    if (QFileInfo::exists(newest)) QCOMPARE(QFileInfo(newest).lastModified(), m_clock.now());
   }
 
  private:

@@ -53,17 +53,22 @@ DocumentController::DocumentController(DocumentControllerServices services, QObj
                             kMaxSplitRatio);
   m_tabStripCollapsed = m_services.uiPrefs->tabStripCollapsed();
 
-  m_main = makePaneSession(EditorPane::Main, m_tabs.isEmpty() ? QString() : m_tabs.at(0).content);
+  // The main pane starts with the document of the sheet it is about to show, when one was prepared.
+  std::unique_ptr<PreparedSheet> prepared = m_services.storage->takePreparedSheet();
+  m_mainHoldsPreparedSheet = prepared != nullptr;
+  const QString mainText = prepared ? prepared->text : m_tabs.isEmpty() ? QString() : m_tabs.at(0).content;
+  m_main = makePaneSession(EditorPane::Main, mainText, std::move(prepared));
   m_detached = makePaneSession(EditorPane::Detached, QString());
   setAllFontSizes(m_services.settings->fontSize());
   connectPaneSignals();
   m_findReplace = std::make_unique<FindReplaceController>(m_main->editor(), [this] { requestEditorFocus(); });
 
-  installStartingWorkspace();
+  const bool mainEvaluated = installStartingWorkspace();
   connect(m_services.settings, &EditorSettingsSource::changed, this, &DocumentController::onSettingsChange);
   // A function added, changed or deleted in the library changes the answers of the lines calling it.
   if (m_services.functions) m_services.functions->whenDefinitionsChange(this, [this] { reevaluate(); });
-  m_main->evaluate();
+  // Asked once: a second request would send a long sheet to the engine again and supersede the first.
+  if (!mainEvaluated) m_main->evaluate();
 }
 
 DocumentController::~DocumentController() {
@@ -75,7 +80,8 @@ DocumentController::~DocumentController() {
   }
 }
 
-std::unique_ptr<PaneSession> DocumentController::makePaneSession(EditorPane pane, const QString& text) {
+std::unique_ptr<PaneSession> DocumentController::makePaneSession(EditorPane pane, const QString& text,
+                                                                 std::unique_ptr<PreparedSheet> prepared) {
   PaneSessionServices services;
   services.engine = m_services.engine;
   // The detached pane without a sheet of its own evaluates under "detached".
@@ -91,7 +97,7 @@ std::unique_ptr<PaneSession> DocumentController::makePaneSession(EditorPane pane
   services.busyTimer =
       m_services.makeTimer(pane == EditorPane::Main ? DocumentTimer::Busy : DocumentTimer::DetachedBusy);
   services.theme = m_services.theme;
-  return std::make_unique<PaneSession>(text, std::move(services));
+  return std::make_unique<PaneSession>(text, std::move(services), nullptr, std::move(prepared));
 }
 
 void DocumentController::connectPaneSignals() {
@@ -107,23 +113,20 @@ void DocumentController::connectPaneSignals() {
 
 // ---- The workspace ------------------------------------------------------------------------
 
-void DocumentController::installStartingWorkspace() {
+bool DocumentController::installStartingWorkspace() {
   ScratchpadStorage& storage = *m_services.storage;
-  if (std::optional<Workspace> preloaded = storage.takePreloaded()) {
-    applyLoadedPages(*preloaded);
-    return;
-  }
+  if (std::optional<Workspace> preloaded = storage.takePreloaded()) return applyLoadedPages(*preloaded);
   if (storage.isFirstRun()) {
     storage.clearFirstRun();
     Workspace welcome;
     welcome.pages.append(
         ScratchpadPage(QStringLiteral("page_quick_start"), QStringLiteral("Quick Start"),
                        SampleDocuments::text(QStringLiteral("Quick Start")).value_or(QString()), nowStamp()));
-    applyLoadedPages(welcome);
-    return;
+    return applyLoadedPages(welcome);
   }
   // Loaded after the constructor returns, so that typing in the starting sheets wins.
   QMetaObject::invokeMethod(this, &DocumentController::loadWorkspaceLate, Qt::QueuedConnection);
+  return false;
 }
 
 void DocumentController::loadWorkspaceLate() {
@@ -131,8 +134,8 @@ void DocumentController::loadWorkspaceLate() {
   if (loaded && !loaded->pages.isEmpty() && !m_userHasInteracted) applyLoadedPages(*loaded);
 }
 
-void DocumentController::applyLoadedPages(const Workspace& workspace) {
-  if (workspace.pages.isEmpty()) return;
+bool DocumentController::applyLoadedPages(const Workspace& workspace) {
+  if (workspace.pages.isEmpty()) return false;
   m_tabs.setPages(workspace.pages);
   m_tabs.setActiveIndex(std::clamp(workspace.activeIndex, 0, m_tabs.count() - 1));
   for (const ScratchpadPage& page : workspace.pages) m_histories.install(page);
@@ -148,7 +151,10 @@ void DocumentController::applyLoadedPages(const Workspace& workspace) {
   m_tabs.setClosed(closed);
 
   const ScratchpadPage active = m_tabs.at(m_tabs.activeIndex());
-  if (m_main->editor().text() != active.content) showInPane(EditorPane::Main, active);
+  // A pane that holds the sheet's prepared document is shown it all the same: its caret and title.
+  const bool mainShown =
+      std::exchange(m_mainHoldsPreparedSheet, false) || m_main->editor().text() != active.content;
+  if (mainShown) showInPane(EditorPane::Main, active);
 
   const auto detached = std::find_if(m_tabs.pages().cbegin(), m_tabs.pages().cend(),
                                      [](const ScratchpadPage& page) { return page.isDetached; });
@@ -158,6 +164,7 @@ void DocumentController::applyLoadedPages(const Workspace& workspace) {
     showInPane(EditorPane::Detached, *detached);
   }
   emit changed();
+  return mainShown;
 }
 
 QFuture<void> DocumentController::flushStorage() {

@@ -205,11 +205,13 @@ class DocumentController : public QObject {
 
  private:
   // Construction and the workspace (document_controller.cpp).
-  std::unique_ptr<PaneSession> makePaneSession(EditorPane pane, const QString& text);
+  std::unique_ptr<PaneSession> makePaneSession(EditorPane pane, const QString& text,
+                                               std::unique_ptr<PreparedSheet> prepared = nullptr);
   void connectPaneSignals();
-  void installStartingWorkspace();
+  // Whether the main pane was shown a sheet, and so evaluated.
+  bool installStartingWorkspace();
   void loadWorkspaceLate();
-  void applyLoadedPages(const Workspace& workspace);
+  bool applyLoadedPages(const Workspace& workspace);
   QFuture<void> flushStorage();
   void replacePage(int index, const ScratchpadPage::Changes& changes) { m_tabs.replace(index, changes); }
   bool isPageIndex(int index) const { return m_tabs.isIndex(index); }
@@ -270,6 +272,8 @@ class DocumentController : public QObject {
   double m_fontSize = DocumentState::kDefaultFontSize;
   std::optional<QString> m_lastEngineSettingsText;
   bool m_userHasInteracted = false;
+  // The main pane holds the preloaded active sheet's prepared document, not yet shown as that sheet.
+  bool m_mainHoldsPreparedSheet = false;
   // The edit being made is a step of its own in the undo history (writePaneEdit).
   bool m_editIsStep = false;
 };

@@ -8,7 +8,6 @@
 
 #include "kiv/app/core/model/text_change.h"
 #include "kiv/app/core/text/syntax_highlight_controller.h"
-#include "kiv/app/core/text/unshown_document_layout.h"
 #include "kiv/codec/list_room.h"
 
 namespace kiv {
@@ -24,21 +23,22 @@ bool holdsOtherLineEnds(QStringView text) {
   return false;
 }
 
+// The prepared sheet when it holds text coloured in theme, else one made now.
+std::unique_ptr<PreparedSheet> preparedOrMade(std::unique_ptr<PreparedSheet> prepared, const QString& text,
+                                              ThemeController* theme) {
+  if (prepared && prepared->document && prepared->theme == theme && prepared->text == text) return prepared;
+  return PreparedSheet::make(text, theme);
+}
+
 }  // namespace
 
-EditorTextController::EditorTextController(const QString& text, QObject* parent, ThemeController* theme)
-    : QObject(parent),
-      m_document(new QTextDocument(this)),
-      m_text(text),
-      m_otherLineEnds(holdsOtherLineEnds(text)) {
-  m_document->setUndoRedoEnabled(false);
-  // The document reports where each edit happened only while it has a layout; the editor that
-  // shows it lays it out its own way.
-  m_document->setDocumentLayout(new UnshownDocumentLayout(m_document));
-  // The text is written through the highlighter, which colours it afterwards in parts: made
-  // over a long text, the toolkit's highlighter would colour every block in one stretch.
-  m_highlighter = new SyntaxHighlightController(m_document, theme);
-  m_highlighter->replaceText([&] { m_document->setPlainText(text); });
+EditorTextController::EditorTextController(const QString& text, QObject* parent, ThemeController* theme,
+                                           std::unique_ptr<PreparedSheet> prepared)
+    : QObject(parent), m_text(text), m_otherLineEnds(holdsOtherLineEnds(text)) {
+  const std::unique_ptr<PreparedSheet> sheet = preparedOrMade(std::move(prepared), text, theme);
+  m_document = sheet->document.release();
+  m_document->setParent(this);
+  m_highlighter = sheet->highlighter;
   connect(m_document, &QTextDocument::contentsChange, this, &EditorTextController::onContentsChange);
   connect(m_document, &QTextDocument::documentLayoutChanged, this, [this] { m_layoutReplaced = true; });
 }

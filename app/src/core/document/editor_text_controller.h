@@ -3,10 +3,12 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/document/prepared_sheet.h"
 #include "kiv/app/core/document/text_positions.h"
 #include "kiv/app/core/model/result_lines_change.h"
 #include "kiv/app/core/model/text_change.h"
@@ -29,8 +31,11 @@ class EditorTextController : public QObject {
   Q_OBJECT
 
  public:
+  // prepared: the document of this text made beforehand, taken as it is when it is coloured in
+  // theme (else one is written).
   explicit EditorTextController(const QString& text = {}, QObject* parent = nullptr,
-                                ThemeController* theme = nullptr);
+                                ThemeController* theme = nullptr,
+                                std::unique_ptr<PreparedSheet> prepared = nullptr);
   ~EditorTextController() override;
 
   QTextDocument* document() const { return m_document; }

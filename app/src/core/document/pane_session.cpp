@@ -51,10 +51,11 @@ class FlagScope {
 
 }  // namespace
 
-PaneSession::PaneSession(const QString& text, PaneSessionServices services, QObject* parent)
+PaneSession::PaneSession(const QString& text, PaneSessionServices services, QObject* parent,
+                         std::unique_ptr<PreparedSheet> prepared)
     : QObject(parent),
       m_services(std::move(services)),
-      m_editor(new EditorTextController(text, this, m_services.theme)) {
+      m_editor(new EditorTextController(text, this, m_services.theme, std::move(prepared))) {
   m_state.text = text;
   m_editorRevision = m_editor->textRevision();
   connect(m_editor, &EditorTextController::changed, this, [this] {

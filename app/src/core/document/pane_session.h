@@ -47,7 +47,9 @@ class PaneSession : public QObject {
   Q_OBJECT
 
  public:
-  PaneSession(const QString& text, PaneSessionServices services, QObject* parent = nullptr);
+  // prepared: the document of this text made beforehand (see EditorTextController).
+  PaneSession(const QString& text, PaneSessionServices services, QObject* parent = nullptr,
+              std::unique_ptr<PreparedSheet> prepared = nullptr);
   // An evaluation still running is abandoned.
   ~PaneSession() override;
 

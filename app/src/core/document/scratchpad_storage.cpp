@@ -12,6 +12,7 @@
 #include "kiv/app/core/document/workspace_backups.h"
 #include "kiv/app/core/model/long_sheet_names.h"
 #include "kiv/app/core/model/starter_pages.h"
+#include "kiv/app/core/model/workspace_encoding.h"
 #include "kiv/app/core/services/app_log.h"
 #include "kiv/app/core/services/app_paths.h"
 #include "kiv/app/core/services/data_file_notices.h"
@@ -138,8 +139,36 @@ ScratchpadStorage::~ScratchpadStorage() {
 }
 
 void ScratchpadStorage::keepUntilEnd(QFuture<void> work) {
-  m_background.removeIf([](const QFuture<void>& running) { return running.isFinished(); });
+  dropFinishedWork();
   m_background.append(std::move(work));
+}
+
+// The first save's text takes memory the process has not touched yet, which in a process of many
+// threads costs more than the encoding itself (a few tenths of a second for megabytes on a busy
+// machine): a worker takes it while the window opens, room for the sheets as they were read.
+void ScratchpadStorage::warmEncodeRoom(const Workspace& workspace) {
+  qsizetype textSize = 0;
+  for (const QList<ScratchpadPage>* sheets : {&workspace.pages, &workspace.closedTabs})
+    for (const ScratchpadPage& sheet : *sheets) textSize += sheet.content.size();
+  const qsizetype size = textSize + textSize / 4 + kEncodeRoomSpare;
+  m_warmRoom = QtConcurrent::run([size] {
+    QByteArray room(size, '\0');
+    room.resize(0);
+    return room;
+  });
+}
+
+// The room of the next encoding: the last save's text, else the one warmed at start when ready.
+QByteArray ScratchpadStorage::takeEncodeRoom() {
+  if (m_encodeRoom.isNull() && m_warmRoom.isValid() && m_warmRoom.isFinished() &&
+      m_warmRoom.resultCount() > 0) {
+    return m_warmRoom.takeResult();
+  }
+  return std::exchange(m_encodeRoom, {});
+}
+
+void ScratchpadStorage::dropFinishedWork() {
+  m_background.removeIf([](const QFuture<void>& running) { return running.isFinished(); });
 }
 
 ScratchpadStorage& ScratchpadStorage::instance() {
@@ -151,6 +180,12 @@ ScratchpadStorage& ScratchpadStorage::instance() {
 void ScratchpadStorage::preload() {
   try {
     m_preloaded = loadPages();
+    if (m_preloaded) warmEncodeRoom(*m_preloaded);
+    if (m_preloaded && !m_preloaded->pages.isEmpty()) {
+      const qsizetype active =
+          std::clamp<qsizetype>(m_preloaded->activeIndex, 0, m_preloaded->pages.size() - 1);
+      m_preparedSheet = PreparedSheet::beforeTheWindow(m_preloaded->pages.at(active).content);
+    }
   } catch (const std::exception& error) {
     qCWarning(appLog, "ScratchpadStorage: preload failed: %s", error.what());
     m_preloaded.reset();
@@ -170,6 +205,7 @@ void ScratchpadStorage::preload() {
 std::optional<Workspace> ScratchpadStorage::takePreloaded() {
   std::optional<Workspace> taken = std::move(m_preloaded);
   m_preloaded.reset();
+  m_preparedSheet.reset();
   return taken;
 }
 
@@ -352,13 +388,13 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
   }
   if (m_fileUnreadable) return done();
   auto snapshot = std::make_shared<const Workspace>(workspace);
-  auto encode = [](const Workspace& w) -> EncodedText {
-    const std::optional<std::string> text =
-        encodeWorkspaceJson(workspaceToJson(w.pages, w.activeIndex, w.closedTabs));
-    if (!text) return std::nullopt;
-    return QByteArray::fromStdString(*text);
+  auto encode = [](const Workspace& w, QByteArray room) -> EncodedText {
+    return encodeWorkspaceText(w.pages, w.activeIndex, w.closedTabs, std::move(room));
   };
-  QFuture<EncodedText> encoding = QtConcurrent::run([snapshot, encode] { return encode(*snapshot); });
+  // The text of the last save is the encoding's room once its write and its future have let it go.
+  dropFinishedWork();
+  QFuture<EncodedText> encoding = QtConcurrent::run(
+      [snapshot, encode, room = takeEncodeRoom()]() mutable { return encode(*snapshot, std::move(room)); });
   keepUntilEnd(QFuture<void>(encoding));
   // The backups are refreshed while the text is encoded: the first save of a large sheet is not
   // held up by reading the file it replaces.
@@ -367,11 +403,12 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
       encoding, this,
       [this, file = *file, snapshot, encode, rotation, done](std::optional<EncodedText> fromWorker) {
         // When the worker could not deliver, encode here the same way.
-        const EncodedText text = fromWorker && *fromWorker ? *fromWorker : encode(*snapshot);
+        const EncodedText text = fromWorker && *fromWorker ? *fromWorker : encode(*snapshot, {});
         if (!text) {
           qCWarning(appLog, "ScratchpadStorage: the workspace could not be encoded; this save is dropped");
           return done();
         }
+        m_encodeRoom = *text;
         if (!rotation) return writeFile(file, *text, done);
         whenFinished<bool>(*rotation, this, [this, file, text = *text, done](std::optional<bool>) {
           writeFile(file, text, done);
@@ -443,11 +480,10 @@ QList<ScratchpadPage> ScratchpadStorage::sheetsOfSetAsideCopy(const QString& pat
 
 WriteOutcome ScratchpadStorage::saveElsewhere(const QString& path) const {
   if (!m_lastRequest) return WriteOutcome::failure(QStringLiteral("Nothing to save"));
-  const Json json =
-      workspaceToJson(m_lastRequest->pages, m_lastRequest->activeIndex, m_lastRequest->closedTabs);
-  const std::optional<std::string> text = encodeWorkspaceJson(json);
+  const std::optional<QByteArray> text =
+      encodeWorkspaceText(m_lastRequest->pages, m_lastRequest->activeIndex, m_lastRequest->closedTabs);
   if (!text) return WriteOutcome::failure(QStringLiteral("The sheets could not be encoded"));
-  return AtomicFileWriter::writeSync(path, QByteArray::fromStdString(*text));
+  return AtomicFileWriter::writeSync(path, *text);
 }
 
 // A clock set back by more than the interval also makes the backups due, so that they do not

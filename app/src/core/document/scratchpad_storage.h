@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "kiv/app/core/document/prepared_sheet.h"
 #include "kiv/app/core/document/workspace_backups.h"
 #include "kiv/app/core/model/workspace.h"
 #include "kiv/app/core/services/atomic_file_writer.h"
@@ -60,6 +61,8 @@ class ScratchpadStorage : public QObject {
   void preload();
   // The preloaded workspace, once; nothing on later calls.
   std::optional<Workspace> takePreloaded();
+  // The document of the preloaded workspace's active sheet, made while preloading, once.
+  std::unique_ptr<PreparedSheet> takePreparedSheet() { return std::move(m_preparedSheet); }
 
   // Reads the workspace file, falling back to the newest readable backup; sets pendingNotice(). The
   // text of a sheet too large to open is moved to a file of its own (LargeSheets).
@@ -123,6 +126,9 @@ class ScratchpadStorage : public QObject {
   void writeFile(const QString& file, const QByteArray& text, std::function<void()> done);
   bool backupDue(const QDateTime& now) const;
   void keepUntilEnd(QFuture<void> work);
+  void dropFinishedWork();
+  void warmEncodeRoom(const Workspace& workspace);
+  QByteArray takeEncodeRoom();
 
   WorkspaceStorageOptions m_options;
   bool m_isSaving = false;
@@ -136,6 +142,7 @@ class ScratchpadStorage : public QObject {
   std::optional<FileStamp> m_loadedStamp;
   std::optional<QString> m_pendingNotice;
   std::optional<Workspace> m_preloaded;
+  std::unique_ptr<PreparedSheet> m_preparedSheet;
   // The bytes of the damaged file this store set aside, so that reading it again makes no copy.
   std::optional<QByteArray> m_setAside;
   std::optional<QString> m_setAsideCopy;
@@ -148,6 +155,11 @@ class ScratchpadStorage : public QObject {
   bool m_fileUnreadable = false;
   std::optional<QString> m_saveProblem;
   std::optional<Workspace> m_lastRequest;
+  // The text of the last save, whose memory the next encoding writes into.
+  QByteArray m_encodeRoom;
+  QFuture<QByteArray> m_warmRoom;
+  // Room beyond the sheets' texts for the rest of the file and the encoder's stretches.
+  static constexpr qsizetype kEncodeRoomSpare = 256 * 1024;
   std::unique_ptr<SingleShotTimer> m_retryTimer;
 };
 
