@@ -115,7 +115,8 @@ class DevToolsPipe {
     qsizetype written = 0;
     while (written < bytes.size()) {
       if (!ready(m_commands, POLLOUT, deadline)) return false;
-      const ssize_t n = ::write(m_commands, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+      const ssize_t n =
+          ::write(m_commands, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
       if (n < 0 && errno != EINTR && errno != EAGAIN) return false;
       if (n > 0) written += n;
     }
