@@ -38,8 +38,8 @@ class Plot3dPageBrowserTest : public QObject {
   }
 
   void thePageDrawsTheSurfaceOffline() {
-    QVERIFY2(m_shown.complaint.isEmpty(), qPrintable(m_shown.complaint));
     const QString& dom = m_shown.dom;
+    QVERIFY2(!dom.isEmpty(), qPrintable(m_shown.complaint));
     const QRegularExpressionMatch ready = QRegularExpression("data-plot-ready=\"(\\d+)\"").match(dom);
     QVERIFY2(ready.hasMatch(), qPrintable(dom.right(2000)));
     QCOMPARE(ready.captured(1).toInt(), 1);
@@ -50,7 +50,7 @@ class Plot3dPageBrowserTest : public QObject {
 
   void theScreenshotShowsTheColourMap() {
     const QImage image = QImage::fromData(m_shown.shot, "PNG");
-    QVERIFY2(!image.isNull(), "no screenshot was taken");
+    QVERIFY2(!image.isNull(), qPrintable(m_shown.complaint));
     // Viridis's yellow top and teal middle both show on the dark page, left of the colour bar.
     int yellow = 0;
     int teal = 0;

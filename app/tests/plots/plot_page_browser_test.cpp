@@ -33,8 +33,8 @@ class PlotPageBrowserTest : public QObject {
   }
 
   void thePageMarksItselfDrawn() {
-    QVERIFY2(m_shown.complaint.isEmpty(), qPrintable(m_shown.complaint));
     const QString& dom = m_shown.dom;
+    QVERIFY2(!dom.isEmpty(), qPrintable(m_shown.complaint));
     const QRegularExpressionMatch ready = QRegularExpression("data-plot-ready=\"(\\d+)\"").match(dom);
     QVERIFY2(ready.hasMatch(), qPrintable(dom.left(2000)));
     // Both curves are drawn: 100 points of sin(x) and the finite points of 1/x.
@@ -46,7 +46,7 @@ class PlotPageBrowserTest : public QObject {
 
   void theScreenshotShowsTheCurves() {
     const QImage image = QImage::fromData(m_shown.shot, "PNG");
-    QVERIFY2(!image.isNull(), "no screenshot was taken");
+    QVERIFY2(!image.isNull(), qPrintable(m_shown.complaint));
     // The first curve's indigo and the second's amber both show on the dark page.
     int indigo = 0;
     int amber = 0;

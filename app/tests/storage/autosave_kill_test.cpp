@@ -174,8 +174,8 @@ class AutosaveKillTest : public QObject {
       QVERIFY(content.startsWith(fiveMegabyteSheet()));
       static const QRegularExpression lastMark(QStringLiteral("mark (\\d+)$"));
       const QRegularExpressionMatch match = lastMark.match(content);
+      // No mark saved at all is a loss like any other: everything since the first mark.
       outcome.savedMarks = match.hasMatch() ? match.captured(1).toInt() : 0;
-      QVERIFY(outcome.savedMarks > 0);
       // The file holds the sheet with a bounded history, not a hundred copies of it.
       QVERIFY2(saved->size() < 3 * fiveMegabyteSheet().size(), qPrintable(QString::number(saved->size())));
     }();

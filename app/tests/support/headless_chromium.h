@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -72,8 +73,13 @@ inline std::optional<QString> attachToPage(DevToolsPipe& browser, const QDeadlin
 inline ChromiumPage openOnce(const QString& program, const QString& page, const QString& profile,
                              const QStringList& graphics, bool withShot, const QDeadlineTimer& deadline) {
   DevToolsPipe browser;
+  QElapsedTimer clock;
+  clock.start();
   const auto failed = [&](const QString& why) {
-    return ChromiumPage{{}, {}, why + "; chromium printed:\n" + QString::fromUtf8(browser.output())};
+    return ChromiumPage{{},
+                        {},
+                        QStringLiteral("%1 after %2 ms; chromium printed:\n").arg(why).arg(clock.elapsed()) +
+                            QString::fromUtf8(browser.output())};
   };
   if (!browser.start(program,
                      QStringList{"--headless", "--no-sandbox", "--no-first-run", "--disable-extensions",
@@ -91,21 +97,20 @@ inline ChromiumPage openOnce(const QString& program, const QString& page, const 
     if (drawn->toBool()) break;
     QThread::msleep(200);
   }
+  if (qEnvironmentVariableIsSet("KIV_CHROMIUM_TIMES"))
+    qInfo("the page was drawn after %lld ms", static_cast<long long>(clock.elapsed()));
   ChromiumPage shown;
-  // Two frames after the mark, so what was drawn is on the screen too.
-  (void)evaluate(browser, *session,
-                 "new Promise(done => requestAnimationFrame(() => requestAnimationFrame(() => done(true))))",
-                 deadline);
-  if (withShot) {
-    const std::optional<QJsonObject> shot =
-        browser.call("Page.captureScreenshot", {{"format", "png"}}, *session, deadline);
-    if (!shot) return failed("no screenshot was taken");
-    shown.shot = QByteArray::fromBase64(shot->value("data").toString().toLatin1());
-  }
+  // The markup first: the picture needs a fresh frame, which a busy machine draws slowly.
   const std::optional<QJsonValue> dom =
       evaluate(browser, *session, "document.documentElement.outerHTML", deadline);
   if (!dom) return failed("the page's markup was not read");
   shown.dom = dom->toString();
+  if (withShot) {
+    const std::optional<QJsonObject> shot =
+        browser.call("Page.captureScreenshot", {{"format", "png"}}, *session, deadline);
+    if (!shot) return ChromiumPage{shown.dom, {}, failed("no screenshot was taken").complaint};
+    shown.shot = QByteArray::fromBase64(shot->value("data").toString().toLatin1());
+  }
   return shown;
 }
 
