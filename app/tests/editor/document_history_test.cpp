@@ -125,24 +125,28 @@ class DocumentHistoryTest : public QObject {
   void aLargeSheetKeepsItsStepsOfSmallEdits() {
     const QString sheet(5'000'000, QLatin1Char('x'));
     kiv::UndoHistories histories;
-    QStringList texts{sheet};
+    // Each text's hash, not the text: 121 copies of ten megabytes would crowd a busy machine.
+    QList<size_t> hashes{qHash(sheet)};
+    QString current = sheet;
     for (int i = 0; i < 120; ++i) {
-      QString next = texts.last();
+      QString next = current;
       next.insert(i * 40'000, QLatin1Char('0' + i % 10));
       // A second apart: each edit is a step of its own.
-      histories.record("p", texts.last(), next, QDateTime::fromMSecsSinceEpoch(1'000'000 + i * 1000));
-      texts << next;
+      histories.record("p", current, next, QDateTime::fromMSecsSinceEpoch(1'000'000 + i * 1000));
+      hashes << qHash(next);
+      current = std::move(next);
     }
     QCOMPARE(histories.find("p")->undoStack.size(), kiv::UndoHistories::kMaxSnapshots);
-    QString current = texts.last();
     for (int back = 1; back <= kiv::UndoHistories::kMaxSnapshots; ++back) {
       const std::optional<QString> restored = histories.step("p", true, current);
       QVERIFY(restored);
-      QVERIFY2(*restored == texts.at(texts.size() - 1 - back), qPrintable(QString::number(back)));
+      QVERIFY2(qHash(*restored) == hashes.at(hashes.size() - 1 - back), qPrintable(QString::number(back)));
       current = *restored;
     }
     QVERIFY(!histories.step("p", true, current));
-    QCOMPARE(histories.step("p", false, current), std::optional<QString>(texts.at(texts.size() - 100)));
+    const std::optional<QString> redone = histories.step("p", false, current);
+    QVERIFY(redone);
+    QCOMPARE(qHash(*redone), hashes.at(hashes.size() - 100));
   }
 
   // Steps are bounded by the size of their changes too: the oldest go first, the last step always

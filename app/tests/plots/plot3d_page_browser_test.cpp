@@ -33,15 +33,13 @@ class Plot3dPageBrowserTest : public QObject {
     file.write(generatePlot3dHtml(plot, Surface3dView{}, tag)->toUtf8());
     file.close();
     // One run gives both the page's document and its picture, drawn by the software WebGL.
-    m_shot = m_folder.filePath("shot.png");
-    m_dom = test::runHeadlessChromium(
-        m_chromium, m_page, m_folder.filePath("profile"),
-        {"--dump-dom", "--screenshot=" + m_shot, "--window-size=1000,760", "--virtual-time-budget=8000"},
-        {"--use-angle=swiftshader", "--enable-unsafe-swiftshader"});
+    m_shown = test::openInHeadlessChromium(m_chromium, m_page, m_folder.filePath("profile"), true,
+                                           {"--use-angle=swiftshader", "--enable-unsafe-swiftshader"});
   }
 
   void thePageDrawsTheSurfaceOffline() {
-    const QString& dom = m_dom;
+    const QString& dom = m_shown.dom;
+    QVERIFY2(!dom.isEmpty(), qPrintable(m_shown.complaint));
     const QRegularExpressionMatch ready = QRegularExpression("data-plot-ready=\"(\\d+)\"").match(dom);
     QVERIFY2(ready.hasMatch(), qPrintable(dom.right(2000)));
     QCOMPARE(ready.captured(1).toInt(), 1);
@@ -51,8 +49,8 @@ class Plot3dPageBrowserTest : public QObject {
   }
 
   void theScreenshotShowsTheColourMap() {
-    QImage image(m_shot);
-    QVERIFY2(!image.isNull(), "no screenshot was written");
+    const QImage image = QImage::fromData(m_shown.shot, "PNG");
+    QVERIFY2(!image.isNull(), qPrintable(m_shown.complaint));
     // Viridis's yellow top and teal middle both show on the dark page, left of the colour bar.
     int yellow = 0;
     int teal = 0;
@@ -71,8 +69,7 @@ class Plot3dPageBrowserTest : public QObject {
   QString m_chromium;
   QTemporaryDir m_folder;
   QString m_page;
-  QString m_dom;
-  QString m_shot;
+  test::ChromiumPage m_shown;
 };
 
 KIV_TEST_MAIN(Plot3dPageBrowserTest)

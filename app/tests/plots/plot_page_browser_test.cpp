@@ -29,14 +29,12 @@ class PlotPageBrowserTest : public QObject {
     file.write(generateStandalonePlotHtml(plot).toUtf8());
     file.close();
     // One run gives both the page's document and its picture.
-    m_shot = m_folder.filePath("shot.png");
-    m_dom = test::runHeadlessChromium(
-        m_chromium, m_page, m_folder.filePath("profile"),
-        {"--dump-dom", "--screenshot=" + m_shot, "--window-size=1000,760", "--virtual-time-budget=3000"});
+    m_shown = test::openInHeadlessChromium(m_chromium, m_page, m_folder.filePath("profile"), true);
   }
 
   void thePageMarksItselfDrawn() {
-    const QString& dom = m_dom;
+    const QString& dom = m_shown.dom;
+    QVERIFY2(!dom.isEmpty(), qPrintable(m_shown.complaint));
     const QRegularExpressionMatch ready = QRegularExpression("data-plot-ready=\"(\\d+)\"").match(dom);
     QVERIFY2(ready.hasMatch(), qPrintable(dom.left(2000)));
     // Both curves are drawn: 100 points of sin(x) and the finite points of 1/x.
@@ -47,8 +45,8 @@ class PlotPageBrowserTest : public QObject {
   }
 
   void theScreenshotShowsTheCurves() {
-    QImage image(m_shot);
-    QVERIFY2(!image.isNull(), "no screenshot was written");
+    const QImage image = QImage::fromData(m_shown.shot, "PNG");
+    QVERIFY2(!image.isNull(), qPrintable(m_shown.complaint));
     // The first curve's indigo and the second's amber both show on the dark page.
     int indigo = 0;
     int amber = 0;
@@ -68,8 +66,7 @@ class PlotPageBrowserTest : public QObject {
   QString m_chromium;
   QTemporaryDir m_folder;
   QString m_page;
-  QString m_dom;
-  QString m_shot;
+  test::ChromiumPage m_shown;
 };
 
 KIV_TEST_MAIN(PlotPageBrowserTest)

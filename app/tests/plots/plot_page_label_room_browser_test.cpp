@@ -47,9 +47,10 @@ class PlotPageLabelRoomBrowserTest : public QObject {
     file.write(generateStandalonePlotHtml(plot).toUtf8());
     file.close();
 
-    const QString dom =
-        test::runHeadlessChromium(m_chromium, page, m_folder.filePath("profile"),
-                                  {"--dump-dom", "--window-size=1000,760", "--virtual-time-budget=3000"});
+    const test::ChromiumPage shown =
+        test::openInHeadlessChromium(m_chromium, page, m_folder.filePath("profile"), false);
+    QVERIFY2(shown.complaint.isEmpty(), qPrintable(shown.complaint));
+    const QString& dom = shown.dom;
     const auto attribute = [&](const QString& name) {
       return QRegularExpression(name + "=\"([^\"]*)\"").match(dom).captured(1);
     };

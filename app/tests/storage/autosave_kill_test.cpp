@@ -21,6 +21,8 @@ namespace {
 // Set in the typist process to the folder of its workspace.
 constexpr const char* kTypistFolder = "KIV_AUTOSAVE_TYPIST_FOLDER";
 constexpr int kKeyIntervalMs = 150;
+// How long, by the typist's clock, it types before the kill.
+constexpr qint64 kTypingMs = 30 * kKeyIntervalMs;
 
 // About 5 MB of text in a thousand comment lines.
 QString fiveMegabyteSheet() {
@@ -141,11 +143,18 @@ class AutosaveKillTest : public QObject {
         if (match.hasMatch()) typedAt.insert(match.captured(1).toInt(), match.captured(2).toLongLong());
       }
     };
-    // Several seconds of steady typing, then the kill, in the middle of a save when one is seen.
-    if (!QTest::qWaitFor([&] { return readMarks(), typedAt.size() >= 30; }, kiv::test::patienceMs())) {
+    // Several seconds of steady typing, then the kill, in the middle of a save when one is seen. The
+    // seconds are the typist's own: on a busy machine it may start late and type fewer marks, and
+    // what matters is how long before the kill the lost marks were typed, not how many there were.
+    const auto typedFor = [&] { return typedAt.isEmpty() ? 0 : typedAt.last() - typedAt.first(); };
+    if (!QTest::qWaitFor([&] { return readMarks(), typedFor() >= kTypingMs; }, kiv::test::patienceMs())) {
       typist.kill();
       typist.waitForFinished();
-      QTest::qFail("the typist typed too little", __FILE__, __LINE__);
+      QTest::qFail(
+          qPrintable(
+              QStringLiteral("the typist typed %1 marks in %2 ms; ").arg(typedAt.size()).arg(typedFor()) +
+              QString::fromLatin1(kiv::test::timeLeftNote())),
+          __FILE__, __LINE__);
       return outcome;
     }
     const QDir dir(folder.path());
@@ -165,8 +174,8 @@ class AutosaveKillTest : public QObject {
       QVERIFY(content.startsWith(fiveMegabyteSheet()));
       static const QRegularExpression lastMark(QStringLiteral("mark (\\d+)$"));
       const QRegularExpressionMatch match = lastMark.match(content);
+      // No mark saved at all is a loss like any other: everything since the first mark.
       outcome.savedMarks = match.hasMatch() ? match.captured(1).toInt() : 0;
-      QVERIFY(outcome.savedMarks > 0);
       // The file holds the sheet with a bounded history, not a hundred copies of it.
       QVERIFY2(saved->size() < 3 * fiveMegabyteSheet().size(), qPrintable(QString::number(saved->size())));
     }();
