@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "kiv/app/api/message_read_once.h"
+
 namespace kiv {
 namespace {
 
@@ -120,8 +122,14 @@ bool ReplyPorts::deliver(int64_t port, QByteArray message) {
   }
   // The port stays while its message is read, so that closing it drops the answer.
   found->second.reading = true;
-  pool->start([port, reader = std::move(found->second.reader), message = std::move(message)] {
-    instance().handOver(port, reader(message));
+  pool->start([port, reader = std::move(found->second.reader), message = std::move(message)]() mutable {
+    std::function<void()> answer;
+    {
+      const MessageReadOnce once(message);
+      answer = reader(message);
+    }
+    message = QByteArray();  // freed before what was read from it is put to use
+    instance().handOver(port, std::move(answer));
   });
   return true;
 }
