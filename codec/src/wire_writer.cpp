@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "kiv/codec/page_release.h"
+#include "kiv/codec/releasing_copy.h"
 #include "kiv/codec/wire_error.h"
 
 namespace kiv::wire {
@@ -20,13 +20,9 @@ void WireWriter::expand(size_t more) {
 std::vector<uint8_t> WireWriter::take() {
   std::vector<uint8_t> written;
   written.reserve(used_);
-  const uint8_t* const begin = bytes_.data();
-  PassedPages copied(begin);
-  for (size_t at = 0; at < used_; at += kPageReleaseStep) {
-    const size_t step = std::min(kPageReleaseStep, used_ - at);
-    written.insert(written.end(), begin + at, begin + at + step);
-    copied.reached(begin + at + step);
-  }
+  copy_releasing(bytes_.data(), used_, [&written](const uint8_t* bytes, size_t count) {
+    written.insert(written.end(), bytes, bytes + count);
+  });
   *this = WireWriter();
   return written;
 }

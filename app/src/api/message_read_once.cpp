@@ -26,7 +26,8 @@ MessageReadOnce::~MessageReadOnce() {
 
 wire::PassedPages* MessageReadOnce::passedPages(std::span<const uint8_t> bytes) {
   MessageReadOnce* const once = t_readOnce;
-  if (!once || !once->m_begin || bytes.data() != once->m_begin || bytes.size() != once->m_size) return nullptr;
+  if (!once || !once->m_begin || bytes.data() != once->m_begin || bytes.size() != once->m_size)
+    return nullptr;
   return &once->m_passed;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kiv/app/api/message_read_once.h"
+#include "kiv/codec/releasing_copy.h"
 
 namespace kiv {
 namespace {
@@ -93,7 +94,13 @@ void ReplyPorts::closeAll() {
 
 bool ReplyPorts::post(int64_t port, const uint8_t* message, int32_t length) {
   if (length < 0 || (length > 0 && !message)) return false;
-  QByteArray bytes(reinterpret_cast<const char*>(message), length);
+  // The engine never reads a posted message again: the pages copied are given back as the copy
+  // goes, so that a sheet's answer is not held twice.
+  QByteArray bytes;
+  bytes.reserve(length);
+  wire::copy_releasing(message, static_cast<size_t>(length), [&bytes](const uint8_t* part, size_t count) {
+    bytes.append(reinterpret_cast<const char*>(part), static_cast<qsizetype>(count));
+  });
   return instance().deliver(port, std::move(bytes));
 }
 
