@@ -43,8 +43,9 @@ TEST(ReleasingCopy, CopiesEveryByteAndGivesBackThePagesCopied) {
     std::vector<uint8_t> source = expected;
     std::vector<uint8_t> copy;
     copy.reserve(size);
-    copy_releasing(source.data(), size,
-                   [&copy](const uint8_t* bytes, size_t count) { copy.insert(copy.end(), bytes, bytes + count); });
+    copy_releasing(source.data(), size, [&copy](const uint8_t* bytes, size_t count) {
+      copy.insert(copy.end(), bytes, bytes + count);
+    });
     EXPECT_EQ(copy, expected);
     if (size >= 2 * kPageReleaseStep) {
       EXPECT_FALSE(page_resident(source.data() + kPageReleaseStep / 2));
