@@ -58,7 +58,9 @@ ReplyPorts::Reader decodingReader(std::shared_ptr<std::optional<DocumentEvaluati
     const std::optional<kiv::EngineError> failure = kiv::readResultMessage(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(message.constData()),
                                  static_cast<size_t>(message.size())),
-        [&reply](kiv::wire::WireReader& in) { *reply = kiv::wire::wire_read<DocumentEvaluationDeltaDto>(in); },
+        [&reply](kiv::wire::WireReader& in) {
+          *reply = kiv::wire::wire_read<DocumentEvaluationDeltaDto>(in);
+        },
         false);
     if (failure) return [] {};
     return [decoded, reply] { *decoded = std::move(*reply); };
@@ -90,7 +92,8 @@ class LongAnswerTest : public QObject {
     auto decoded = std::make_shared<std::optional<DocumentEvaluationDeltaDto>>();
     const int64_t port = ReplyPorts::instance().openReading(&receiver, decodingReader(decoded));
     bool posted = false;
-    std::thread engine([&] { posted = ReplyPorts::post(port, lent.data(), static_cast<int32_t>(lent.size())); });
+    std::thread engine(
+        [&] { posted = ReplyPorts::post(port, lent.data(), static_cast<int32_t>(lent.size())); });
     engine.join();
     QVERIFY(posted);
     if (isLong) QVERIFY(!pageInMemory(lent.data() + kiv::wire::kPageReleaseStep / 2));

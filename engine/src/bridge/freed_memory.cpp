@@ -92,6 +92,18 @@ FreedMemoryState& freed_memory_state() {
   static FreedMemoryState state;
   return state;
 }
+
+// Runs `use` on the check under its lock. Giving memory back is a courtesy: the call's answer
+// stands whatever happens here.
+template <class Use>
+void with_freed_memory_check(Use&& use) noexcept {
+  FreedMemoryState& state = freed_memory_state();
+  try {
+    std::lock_guard hold(state.mutex);
+    use(state.check);
+  } catch (...) {
+  }
+}
 #endif
 
 }  // namespace
@@ -105,26 +117,14 @@ void return_freed_memory() noexcept {
   Clock::rep last = last_check.load(std::memory_order_relaxed);
   if (now - last < period || !last_check.compare_exchange_strong(last, now, std::memory_order_relaxed))
     return;
-  try {
-    FreedMemoryState& state = freed_memory_state();
-    std::lock_guard hold(state.mutex);
-    state.check.after_call();
-  } catch (...) {
-    // Giving memory back is a courtesy: the call's answer stands either way.
-  }
+  with_freed_memory_check([](FreedMemoryCheck& check) { check.after_call(); });
 #endif
 }
 
 void return_freed_memory_after(size_t answer_bytes) noexcept {
 #if defined(__GLIBC__)
   if (answer_bytes < kLongAnswerBytes) return return_freed_memory();
-  try {
-    FreedMemoryState& state = freed_memory_state();
-    std::lock_guard hold(state.mutex);
-    state.check.give_back();
-  } catch (...) {
-    // As above: a courtesy.
-  }
+  with_freed_memory_check([](FreedMemoryCheck& check) { check.give_back(); });
 #else
   (void)answer_bytes;
 #endif
