@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "kiv/app/api/message_read_once.h"
 #include "kiv/codec/records.h"
 #include "kiv/codec/wire_error.h"
 
@@ -93,6 +94,7 @@ std::optional<EngineError> readResultMessage(std::span<const uint8_t> message,
                                              bool hasErrorText) {
   try {
     wire::WireReader reader(message.data(), message.size());
+    reader.release_passed(MessageReadOnce::passedPages(message));
     const uint8_t status = reader.u8();
     if (std::optional<EngineError> failure = failureOfStatus(status, reader, hasErrorText, message))
       return failure;

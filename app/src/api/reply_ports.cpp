@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "kiv/app/api/message_read_once.h"
+#include "kiv/codec/releasing_copy.h"
+
 namespace kiv {
 namespace {
 
@@ -91,7 +94,13 @@ void ReplyPorts::closeAll() {
 
 bool ReplyPorts::post(int64_t port, const uint8_t* message, int32_t length) {
   if (length < 0 || (length > 0 && !message)) return false;
-  QByteArray bytes(reinterpret_cast<const char*>(message), length);
+  // The engine never reads a posted message again: the pages copied are given back as the copy
+  // goes, so that a sheet's answer is not held twice.
+  QByteArray bytes;
+  bytes.reserve(length);
+  wire::copy_releasing(message, static_cast<size_t>(length), [&bytes](const uint8_t* part, size_t count) {
+    bytes.append(reinterpret_cast<const char*>(part), static_cast<qsizetype>(count));
+  });
   return instance().deliver(port, std::move(bytes));
 }
 
@@ -120,8 +129,14 @@ bool ReplyPorts::deliver(int64_t port, QByteArray message) {
   }
   // The port stays while its message is read, so that closing it drops the answer.
   found->second.reading = true;
-  pool->start([port, reader = std::move(found->second.reader), message = std::move(message)] {
-    instance().handOver(port, reader(message));
+  pool->start([port, reader = std::move(found->second.reader), message = std::move(message)]() mutable {
+    std::function<void()> answer;
+    {
+      const MessageReadOnce once(message);
+      answer = reader(message);
+    }
+    message = QByteArray();  // freed before what was read from it is put to use
+    instance().handOver(port, std::move(answer));
   });
   return true;
 }

@@ -20,7 +20,9 @@ namespace kiv {
 class ReplyPorts {
  public:
   using Handler = std::function<void(const QByteArray& message)>;
-  // Reads a message on a worker thread and answers what to run on the receiver's thread.
+  // Reads a message on a worker thread and answers what to run on the receiver's thread. The
+  // message is read once, front to back: the pages a decoder has passed may be given back as it
+  // reads (MessageReadOnce), and the message is freed before the answer runs.
   using Reader = std::function<std::function<void()>(const QByteArray& message)>;
 
   static ReplyPorts& instance();

@@ -32,7 +32,8 @@ typedef struct KivSyncResult {
 } KivSyncResult;
 
 /* Posts a message to a reply port. The bytes are lent for the duration of the call only: copy
- * them. Called on an engine worker thread. Returns whether the message was taken. */
+ * them. The engine never reads them again, so the host may give back the pages it has copied
+ * while it copies. Called on an engine worker thread. Returns whether the message was taken. */
 typedef bool (*KivPostFunction)(int64_t port, const uint8_t* message, int32_t length);
 
 /* Run by the host when it shuts down; the argument is ignored. */

@@ -89,6 +89,7 @@ void queue_sheet_evaluation(int64_t reply_port, CallArguments& arguments) {
   std::string scope = args.scope_id;
   std::shared_ptr<CancelMark> mark = BridgeHandler::instance().latest_requests().supersede(scope);
   queue_on_worker([reply_port, args = std::move(args), scope = std::move(scope), mark]() mutable {
+    size_t answered = 0;
     {
       std::vector<uint8_t> answer;
       if (!mark->raised()) {
@@ -98,8 +99,9 @@ void queue_sheet_evaluation(int64_t reply_port, CallArguments& arguments) {
       if (mark->raised()) answer = guarded_message([] { return superseded_message(); });
       BridgeHandler::instance().latest_requests().finished(scope, mark);
       BridgeHandler::instance().post(reply_port, answer);
+      answered = answer.size();
     }
-    return_freed_memory();  // the evaluation's values and its answer are gone by now
+    return_freed_memory_after(answered);  // the evaluation's values and its answer are gone by now
   });
 }
 

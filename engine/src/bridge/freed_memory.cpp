@@ -41,6 +41,10 @@ void FreedMemoryCheck::after_call() {
     resident_.returned(resident);
     return;
   }
+  give_back();
+}
+
+void FreedMemoryCheck::give_back() {
   probes_.give_back();
   resident_.returned(probes_.resident_bytes());
 }
@@ -75,23 +79,54 @@ void trim_arenas() {
 
 }  // namespace
 
+namespace {
+
+#if defined(__GLIBC__)
+// The one check of the process, and the lock that gives memory back one call at a time.
+struct FreedMemoryState {
+  std::mutex mutex;
+  FreedMemoryCheck check{{&statm_resident_bytes, &arena_free_bytes, &trim_arenas}};
+};
+
+FreedMemoryState& freed_memory_state() {
+  static FreedMemoryState state;
+  return state;
+}
+
+// Runs `use` on the check under its lock. Giving memory back is a courtesy: the call's answer
+// stands whatever happens here.
+template <class Use>
+void with_freed_memory_check(Use&& use) noexcept {
+  FreedMemoryState& state = freed_memory_state();
+  try {
+    std::lock_guard hold(state.mutex);
+    use(state.check);
+  } catch (...) {
+  }
+}
+#endif
+
+}  // namespace
+
 void return_freed_memory() noexcept {
 #if defined(__GLIBC__)
   using Clock = std::chrono::steady_clock;
-  static std::mutex mutex;
-  static FreedMemoryCheck check({&statm_resident_bytes, &arena_free_bytes, &trim_arenas});
   static std::atomic<Clock::rep> last_check{0};
   const Clock::rep now = Clock::now().time_since_epoch().count();
   const Clock::rep period = std::chrono::duration_cast<Clock::duration>(kFreedMemoryCheckPeriod).count();
   Clock::rep last = last_check.load(std::memory_order_relaxed);
   if (now - last < period || !last_check.compare_exchange_strong(last, now, std::memory_order_relaxed))
     return;
-  try {
-    std::lock_guard hold(mutex);
-    check.after_call();
-  } catch (...) {
-    // Giving memory back is a courtesy: the call's answer stands either way.
-  }
+  with_freed_memory_check([](FreedMemoryCheck& check) { check.after_call(); });
+#endif
+}
+
+void return_freed_memory_after(size_t answer_bytes) noexcept {
+#if defined(__GLIBC__)
+  if (answer_bytes < kLongAnswerBytes) return return_freed_memory();
+  with_freed_memory_check([](FreedMemoryCheck& check) { check.give_back(); });
+#else
+  (void)answer_bytes;
 #endif
 }
 

@@ -55,6 +55,8 @@ class FreedMemoryCheck {
  public:
   explicit FreedMemoryCheck(FreedMemoryProbes probes) : probes_(probes) {}
   void after_call();
+  // Gives memory back now, whatever the readings say.
+  void give_back();
 
  private:
   FreedMemoryProbes probes_;
@@ -64,5 +66,13 @@ class FreedMemoryCheck {
 // Gives the arenas' unused pages back to the system when the process-wide check says so, at most
 // once per kFreedMemoryCheckPeriod. Run after every call.
 void return_freed_memory() noexcept;
+
+// An answer this long comes from a long sheet evaluated from its start: what encoding it freed
+// lies in the arenas however little the resident memory grew since the last check, and is given
+// back at once rather than held for as long as the sheet is typed into.
+inline constexpr size_t kLongAnswerBytes = size_t{4} << 20;
+// Run after a sheet evaluation's answer of `answer_bytes` was handed over, instead of
+// return_freed_memory.
+void return_freed_memory_after(size_t answer_bytes) noexcept;
 
 }  // namespace kiv

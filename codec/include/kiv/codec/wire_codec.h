@@ -146,7 +146,10 @@ struct WireCodec<std::vector<T>> {
     // splice needs, so that the first key after it does not move every item.
     const size_t most = std::min(count, in.remaining() / std::max<size_t>(WireCodec<T>::kMinBytes, 1));
     items.reserve(most >= kRoomyList ? most + list_spare_room(most) : most);
-    for (size_t i = 0; i < count; ++i) items.push_back(wire_read<T>(in));
+    for (size_t i = 0; i < count; ++i) {
+      items.push_back(wire_read<T>(in));
+      in.item_read();
+    }
     return items;
   }
   static constexpr void describe(WireSignature& s) {

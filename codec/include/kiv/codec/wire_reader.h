@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kiv/codec/page_release.h"
+
 namespace kiv::wire {
 
 // Reads values in the wire encoding from a byte range, front to back. Every failure is a WireError
@@ -24,6 +26,11 @@ class WireReader {
   std::string text();
 
   size_t position() const { return position_; }
+  // The holder of bytes read once gives back the pages passed as each item of a list is read.
+  void release_passed(PassedPages* passed) { passed_ = passed; }
+  void item_read() noexcept {
+    if (passed_) passed_->reached(data_ + position_);
+  }
   size_t remaining() const { return size_ - position_; }
 
   // The end check of an argument message: the arguments must end exactly at the data length.
@@ -36,6 +43,7 @@ class WireReader {
   const uint8_t* data_;
   size_t size_;
   size_t position_ = 0;
+  PassedPages* passed_ = nullptr;
 };
 
 // The failure text of a byte sequence that is not UTF-8, or empty when it is valid.

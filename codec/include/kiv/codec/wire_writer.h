@@ -90,12 +90,9 @@ class WireWriter {
   size_t size() const { return used_; }
 
   std::span<const uint8_t> bytes() const { return {bytes_.data(), used_}; }
-  // The bytes written, copied out; the writer starts again empty.
-  std::vector<uint8_t> take() {
-    std::vector<uint8_t> written(bytes_.data(), bytes_.data() + used_);
-    *this = WireWriter();
-    return written;
-  }
+  // The bytes written, copied out; the writer starts again empty. A long message is copied a step
+  // at a time, its pages given back behind the copy, so that it is not held twice.
+  std::vector<uint8_t> take();
   // The bytes written, handed over without a copy; the writer starts again empty.
   WireBytes take_bytes() {
     bytes_.resize(used_);

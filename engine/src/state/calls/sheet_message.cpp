@@ -1,5 +1,9 @@
 #include "kiv/engine/state/calls/sheet_message.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -58,6 +62,21 @@ void compact_encodings(DocumentMemo& memo) {
     line.encoded_at = at;
   }
   memo.encoding = std::move(compacted);
+}
+
+// A message this long answers a long sheet evaluated from its start. The values and the per-line
+// work of that evaluation lie freed in the arenas by the time it is finished, resident however
+// little of them the next allocations reuse: they are given back before the message's own copies
+// (the memo's records, the message handed over, the host's copy of it) are made, so that these
+// land on free pages instead of on top of them.
+constexpr size_t kLongMessageBytes = size_t{4} << 20;
+
+void give_back_freed_pages(size_t message_bytes) {
+#if defined(__GLIBC__)
+  if (message_bytes >= kLongMessageBytes) malloc_trim(0);
+#else
+  (void)message_bytes;
+#endif
 }
 
 }  // namespace
@@ -169,6 +188,7 @@ void SheetMessage::write_tail(const DocumentEvaluation& evaluation,
 std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentMemo& memo) && {
   if (form_ == Form::DeltaOfChanged) return std::move(*this).finish_changed(std::move(resumed), memo);
   if (ends_.size() != memo.lines.size()) throw EnginePanic("a line of the sheet was not encoded");
+  give_back_freed_pages(out_.size());
   // The memo keeps each line's record folded, for the next evaluation to send again or compare: a
   // kept line's as it held it, a line evaluated anew's folded now.
   const std::span<const uint8_t> lines = out_.bytes().subspan(lines_start_);
