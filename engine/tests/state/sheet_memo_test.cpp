@@ -577,7 +577,14 @@ TEST(SheetMemo, KeysFarBelowAnUnreadFailedAssignmentFindItsNameUnbound) {
 std::string sheet_far_below_two_checkpoints(size_t count, const MemoSheetInputs& inputs, DocumentMemo& memo) {
   std::string text;
   for (size_t i = 0; i < count; ++i) text += "x" + std::to_string(i) + " = " + std::to_string(i) + " * 3\n";
-  expect_as_whole_sheet(text, inputs, memo);
+  // Checkpoints are spaced by the time they take, so a machine busy with other work may stretch the
+  // first one and push the second far down: the sheet is evaluated afresh until the second lies high.
+  constexpr int kTries = 5;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    memo = DocumentMemo{};
+    expect_as_whole_sheet(text, inputs, memo);
+    if (memo.checkpoints.size() > 1 && memo.checkpoints[1].line + 1000 < count) break;
+  }
   EXPECT_GT(memo.checkpoints.size(), 1u);
   memo.checkpoints.resize(2);
   memo.checkpoint_bytes = memo.checkpoints[0].bytes + memo.checkpoints[1].bytes;
