@@ -11,6 +11,7 @@
 set -eu
 out=${1:-kiv-screenshot.png}
 build=${2:-build}
+[ -x "$build/runner/grab_screen" ] || cmake --build "$build" --target grab_screen >/dev/null
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 # The welcome tour counts as seen, so it does not cover every screenshot
