@@ -105,7 +105,8 @@ Expectation comparisons(Draws& draws) {
   const int op = draws.pick(4);
   const int sign = mpfr_cmp_z(c.scaled.value.get(), c.whole.get_mpz_t());
   Expectation e;
-  e.truth = op % 2 == 0 ? sign < 0 : sign > 0;
+  // " < " and " > " are strict, " <= " and " >= " hold at equality (sqrt(25) * 10^16).
+  e.truth = op == 0 ? sign < 0 : op == 1 ? sign > 0 : op == 2 ? sign <= 0 : sign >= 0;
   const std::string compared = std::string(kOperators[static_cast<size_t>(op)]) + text_of(c.whole);
   e.sheet = draws.pick(2) == 0 ? c.scaled.text + compared : "x = " + c.scaled.text + "\nx" + compared;
   return e;

@@ -7,6 +7,7 @@
 
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/display/value_display_parts.h"
+#include "kiv/engine/core/math/ball_text.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/wide_float.h"
@@ -36,10 +37,21 @@ std::string truth_text(bool value) {
 // inexact operands cancelled, wherever it writes more digits than they left it
 // (exp(36.428) - 6614231431412456 is no exact 0).
 std::string float_result_text(const Value::Number& v, const EngineConfig& config) {
+  // A midpoint that holds more than its double shows the digits of its ball.
+  if (v.precise() && v.inexact() && std::isfinite(v.value)) {
+    if (std::optional<std::string> sure = sure_float_text(v, config)) return std::move(*sure);
+  }
   std::string text = format_float_result(v.value, config);
   if (!v.inexact() || v.lost_digits() == 0 || !std::isfinite(v.value)) return text;
-  if (!take_mark(text) && !writes_unsure_digits(text, v.lost_digits(), config)) return text;
-  return with_mark(std::move(text));
+  const bool marked = take_mark(text);
+  // The count of lost digits is rounded down: a text that writes the last digit it may keep is
+  // read against the ball.
+  if (writes_unsure_digits(text, v.lost_digits() + 1U, config)) {
+    // Only the digits the ball guarantees: its double writes some it does not.
+    if (std::optional<std::string> sure = sure_float_text(v, config)) return std::move(*sure);
+    return with_mark(std::move(text));
+  }
+  return marked ? with_mark(std::move(text)) : text;
 }
 
 // A percentage known exactly shows the exact number's digits, rounded from it where cut at the

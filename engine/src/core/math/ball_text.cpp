@@ -5,6 +5,7 @@
 #include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
+#include "kiv/engine/model/float_ball_arb.h"
 
 namespace kiv {
 namespace {
@@ -134,6 +135,13 @@ std::optional<std::string> sure_digits_text(arb_srcptr x, const EngineConfig& co
   }
   fewer.decimal_places = 0;
   return with_mark(format_rational_scientific(p->middle, fewer));
+}
+
+std::optional<std::string> sure_float_text(const FloatBall& x, const EngineConfig& config) {
+  Ball ball;
+  arb_of_float_ball(ball.get(), x);
+  if (std::optional<std::string> text = sure_ball_text(ball.get(), config)) return text;
+  return sure_digits_text(ball.get(), config);
 }
 
 }  // namespace kiv
