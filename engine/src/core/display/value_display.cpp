@@ -37,20 +37,16 @@ std::string truth_text(bool value) {
 // inexact operands cancelled, wherever it writes more digits than they left it
 // (exp(36.428) - 6614231431412456 is no exact 0).
 std::string float_result_text(const Value::Number& v, const EngineConfig& config) {
-  // A midpoint that holds more than its double shows the digits of its ball.
-  if (v.precise() && v.inexact() && std::isfinite(v.value)) {
-    if (std::optional<std::string> sure = sure_float_text(v, config)) return std::move(*sure);
-  }
   std::string text = format_float_result(v.value, config);
-  if (!v.inexact() || v.lost_digits() == 0 || !std::isfinite(v.value)) return text;
+  if (!v.inexact() || !std::isfinite(v.value)) return text;
+  // A midpoint that holds more than its double is read against its ball.
+  if (v.precise()) return float_ball_text(v, std::move(text), config);
+  if (v.lost_digits() == 0) return text;
   const bool marked = take_mark(text);
   // The count of lost digits is rounded down: a text that writes the last digit it may keep is
   // read against the ball.
-  if (writes_unsure_digits(text, v.lost_digits() + 1U, config)) {
-    // Only the digits the ball guarantees: its double writes some it does not.
-    if (std::optional<std::string> sure = sure_float_text(v, config)) return std::move(*sure);
-    return with_mark(std::move(text));
-  }
+  if (writes_unsure_digits(text, v.lost_digits() + 1U, config))
+    return float_ball_text(v, std::move(text), config);
   return marked ? with_mark(std::move(text)) : text;
 }
 

@@ -78,7 +78,8 @@ std::optional<Value::Number> ball_arithmetic(WideOp op, const Value::Number& x, 
 }
 
 Value::Number number_ball_of_rational(const mpq_class& q) {
-  const slong bits = static_cast<slong>(mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2));
+  const slong bits =
+      static_cast<slong>(mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2));
   Ball x;
   set_ball_rational(x.get(), q, std::clamp(bits + 64, kStepBallBits, kMostBallBits));
   return float_ball_of_arb(x.get());

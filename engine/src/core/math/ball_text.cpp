@@ -137,11 +137,21 @@ std::optional<std::string> sure_digits_text(arb_srcptr x, const EngineConfig& co
   return with_mark(format_rational_scientific(p->middle, fewer));
 }
 
-std::optional<std::string> sure_float_text(const FloatBall& x, const EngineConfig& config) {
+std::string float_ball_text(const FloatBall& x, std::string text, const EngineConfig& config) {
   Ball ball;
   arb_of_float_ball(ball.get(), x);
-  if (std::optional<std::string> text = sure_ball_text(ball.get(), config)) return text;
-  return sure_digits_text(ball.get(), config);
+  // A narrow ball about a tie (0.00005 at four places) is that tie, which the text rounds.
+  if (ball_within_text(ball.get(), text, config, x.lost_digits() == 0)) {
+    // A ball narrower than a double's rounding about the number the text writes may be that
+    // number; a wider one (about 0 after a cancellation) is unsure.
+    const bool may_be_it = x.lost_digits() == 0 && ball_may_equal_text(ball.get(), text, config);
+    if (text.starts_with("\u2248") || may_be_it) return text;
+    return with_mark(std::move(text));
+  }
+  if (std::optional<std::string> sure = sure_ball_text(ball.get(), config)) return std::move(*sure);
+  if (std::optional<std::string> sure = sure_digits_text(ball.get(), config)) return std::move(*sure);
+  take_mark(text);
+  return with_mark(std::move(text));
 }
 
 }  // namespace kiv

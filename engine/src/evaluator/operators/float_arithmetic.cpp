@@ -217,7 +217,13 @@ EvalResult ball_step(BinaryOp op, const Value::Number& x, const Value::Number& y
   if (std::optional<Value::Number> r = double_ball_step(op, x, y)) return Value(*r);
   if (std::optional<Value::Number> r = ball_arithmetic(wide_op_of(op), x, y)) return Value(*r);
   EvalResult r = float_step(op, x, y);
-  mark_inexact(r, Value::Number::kAllDigitsLost);
+  if (!r.ok()) return r;
+  // Nothing bounds the value: a divisor whose ball holds zero.
+  if (auto* number = r->get_if<Value::Number>()) {
+    *number = number->widened(INFINITY);
+  } else {
+    mark_inexact(r, Value::Number::kAllDigitsLost);
+  }
   return r;
 }
 
