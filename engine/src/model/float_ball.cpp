@@ -207,8 +207,8 @@ FloatBall FloatBall::losing_digits(uint8_t lost) const {
     return unsure(value, std::max(radius_, radius));
   }
   // A precise midpoint is unsure only past the bits it holds beyond the double's; a ball already
-  // unsure bounds its own error, which a count of digits would only guess.
-  if (inexact()) return *this;
+  // unsure bounds its own error.
+  if (lost == 0 && inexact()) return *this;
   arb_t x;
   arb_init(x);
   arb_set(x, precise_->get());

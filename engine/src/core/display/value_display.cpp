@@ -1,5 +1,7 @@
 #include "kiv/engine/core/display/value_display.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -39,14 +41,15 @@ std::string truth_text(bool value) {
 std::string float_result_text(const Value::Number& v, const EngineConfig& config) {
   std::string text = format_float_result(v.value, config);
   if (!v.inexact() || !std::isfinite(v.value)) return text;
-  // A midpoint that holds more than its double is read against its ball.
-  if (v.precise()) return float_ball_text(v, std::move(text), config);
-  if (v.lost_digits() == 0) return text;
-  const bool marked = take_mark(text);
-  // The count of lost digits is rounded down: a text that writes the last digit it may keep is
-  // read against the ball.
-  if (writes_unsure_digits(text, v.lost_digits() + 1U, config))
+  // A ball that may move the last digits a double writes is read against the text: a midpoint that
+  // holds more than its double, a radius past a few units of a double's last place, or a text of
+  // all its digits.
+  constexpr double kFewUnitsOfDouble = 0x1p-50;
+  // A zero within the least normal double of its radius shows its one digit ("0").
+  if (v.precise() || v.radius() > std::max(std::fabs(v.value) * kFewUnitsOfDouble, DBL_MIN))
     return float_ball_text(v, std::move(text), config);
+  const bool marked = take_mark(text);
+  if (writes_unsure_digits(text, 1, config)) return float_ball_text(v, std::move(text), config);
   return marked ? with_mark(std::move(text)) : text;
 }
 

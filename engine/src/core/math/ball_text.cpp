@@ -140,11 +140,12 @@ std::optional<std::string> sure_digits_text(arb_srcptr x, const EngineConfig& co
 std::string float_ball_text(const FloatBall& x, std::string text, const EngineConfig& config) {
   Ball ball;
   arb_of_float_ball(ball.get(), x);
-  // A narrow ball about a tie (0.00005 at four places) is that tie, which the text rounds.
-  if (ball_within_text(ball.get(), text, config, x.lost_digits() == 0)) {
-    // A ball narrower than a double's rounding about the number the text writes may be that
-    // number; a wider one (about 0 after a cancellation) is unsure.
-    const bool may_be_it = x.lost_digits() == 0 && ball_may_equal_text(ball.get(), text, config);
+  // A ball narrower than a hundred bits about the number the text writes is taken to be it, and
+  // one about a tie (0.00005 at four places) that tie, which the text rounds.
+  constexpr slong kSameNumberBits = 100;
+  const bool narrow = arb_rel_accuracy_bits(ball.get()) >= kSameNumberBits;
+  if (ball_within_text(ball.get(), text, config, narrow)) {
+    const bool may_be_it = narrow && ball_may_equal_text(ball.get(), text, config);
     if (text.starts_with("\u2248") || may_be_it) return text;
     return with_mark(std::move(text));
   }

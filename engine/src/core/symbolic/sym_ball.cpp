@@ -138,4 +138,15 @@ std::optional<Value::Number> sym_ball_number(const SymExpr& expr) {
   return float_ball_of_arb(value.get());
 }
 
+std::optional<int> sym_ball_sign(const SymExpr& expr) {
+  Ball value;
+  for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
+    if (!eval_ball(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
+    if (arb_is_positive(value.get())) return 1;
+    if (arb_is_negative(value.get())) return -1;
+    if (arb_is_zero(value.get())) return 0;
+  }
+  return 0;
+}
+
 }  // namespace kiv

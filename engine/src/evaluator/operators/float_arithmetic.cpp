@@ -149,12 +149,21 @@ uint8_t digits_lost_in_sum(double operand, uint8_t lost_before, double result) {
   return lost < Value::Number::kAllDigitsLost ? static_cast<uint8_t>(lost) : Value::Number::kAllDigitsLost;
 }
 
+namespace {
+
+// A ball computed by Arb bounds its own error: a count of digits would only guess it.
+Value::Number losing_unless_bounded(const Value::Number& x, uint8_t lost_digits) {
+  return x.precise() && x.inexact() ? x : x.losing_digits(lost_digits);
+}
+
+}  // namespace
+
 void mark_inexact(EvalResult& result, uint8_t lost_digits) {
   if (!result.ok()) return;
   if (auto* number = result->get_if<Value::Number>()) {
-    *number = number->losing_digits(lost_digits);
+    *number = losing_unless_bounded(*number, lost_digits);
   } else if (auto* quantity = result->get_if<Value::Quantity>()) {
-    quantity->amount = quantity->amount.losing_digits(lost_digits);
+    quantity->amount = losing_unless_bounded(quantity->amount, lost_digits);
   } else if (auto* complex = result->get_if<Value::Complex>()) {
     *complex = complex->losing_digits(lost_digits);
   }
