@@ -206,7 +206,9 @@ FloatBall FloatBall::losing_digits(uint8_t lost) const {
     const double radius = value == 0 ? zero_radius : std::fabs(value) * relative;
     return unsure(value, std::max(radius_, radius));
   }
-  // A precise midpoint is unsure only past the bits it holds beyond the double's.
+  // A precise midpoint is unsure only past the bits it holds beyond the double's; a ball already
+  // unsure bounds its own error.
+  if (lost == 0 && inexact()) return *this;
   arb_t x;
   arb_init(x);
   arb_set(x, precise_->get());

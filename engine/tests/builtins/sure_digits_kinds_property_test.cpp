@@ -105,7 +105,8 @@ Expectation comparisons(Draws& draws) {
   const int op = draws.pick(4);
   const int sign = mpfr_cmp_z(c.scaled.value.get(), c.whole.get_mpz_t());
   Expectation e;
-  e.truth = op % 2 == 0 ? sign < 0 : sign > 0;
+  // " < " and " > " are strict, " <= " and " >= " hold at equality (sqrt(25) * 10^16).
+  e.truth = op == 0 ? sign < 0 : op == 1 ? sign > 0 : op == 2 ? sign <= 0 : sign >= 0;
   const std::string compared = std::string(kOperators[static_cast<size_t>(op)]) + text_of(c.whole);
   e.sheet = draws.pick(2) == 0 ? c.scaled.text + compared : "x = " + c.scaled.text + "\nx" + compared;
   return e;
@@ -431,17 +432,25 @@ constexpr Family kFamilies[] = {
 
 // Families whose values still lose digits in code that is being rebuilt around balls; each is
 // switched on again once its kind keeps them.
+// One family a line, so that each is switched on by an edit of its own line.
+// clang-format off
 constexpr std::string_view kFamiliesNotYetSure[] = {
-    "remainders",          "comparisons",
-    "amount differences",  "amount conversions",
-    "percentages",         "percentages of values",
-    "complex parts",       "complex magnitudes",
-    "vector differences",  "dot products",
-    "determinants",        "scaled matrices",
-    "range entries",       "aggregates of arguments",
-    "aggregates of lines", "bound names",
+    "amount differences",
+    "amount conversions",
+    "percentages",
+    "percentages of values",
+    "complex parts",
+    "complex magnitudes",
+    "vector differences",
+    "dot products",
+    "determinants",
+    "scaled matrices",
+    "range entries",
+    "aggregates of arguments",
+    "aggregates of lines",
     "exact amounts",
 };
+// clang-format on
 
 // KIV_SURE_DIGITS_EVERY_FAMILY runs them too, by hand.
 bool not_yet_sure(std::string_view family) {

@@ -116,6 +116,19 @@ TEST(SureDigits, PlainLinesShowNoDigitOfNoise) {
   });
 }
 
+// A remainder or an order of floats is taken from their balls, at more bits where the line is a
+// constant tree: the quotient's whole part and the order are never guessed from doubles.
+TEST(SureDigits, RemaindersAndOrdersOfFloats) {
+  expect_sure_digits({
+      {"exp(40) mod 7", {"≈ 0.4079", "≈ 0.4078999107", "≈ 0.407899910749"}},
+      {"(pi * 10^21) % 27", {"≈ 15.6434", "≈ 15.6433832795", "≈ 15.643383279503"}},
+      {"cos(pi/7) * 10^16 <= 9009688679024191", {"false"}},
+      {"ln(2)*10^17 >= 69314718055994531", {"false"}},
+      {"exp(0.5)^3 - exp(1.5)", {"≈ 0"}},
+      {"sin(30.5)", {"≈ 0.5075", "≈ 0.507538363", "≈ 0.507538362961"}},
+  });
+}
+
 // Built-ins keep a value's size past 10^±308, or say it cannot be held.
 TEST(SureDigits, BuiltInsPastADoublesRange) {
   expect_sure_digits({
@@ -143,6 +156,11 @@ TEST(SureDigits, BoundNamesKeepTheirBalls) {
       {"ln(2)", "floor(@*10^17) - 69314718055994530", {"0"}},
       {"ln(2)", "ceil(@*10^17) - 69314718055994530", {"1"}},
       {"exp(36.428)", "round(@) - 6614231431412456", {"1"}},
+      {"sin(pi/8) * 10^25",
+       "@ - 3826834323650897717284600",
+       {"≈ -0.1597", "≈ -0.1596960113", "≈ -0.159696011332"}},
+      {"exp(397/2)", "@ % 35", {"≈ 9.1341", "≈ 9.1340695154", "≈ 9.134069515401"}},
+      {"cos(pi/7) * 10^16", "@ <= 9009688679024191", {"false"}},
   };
   for (const BoundCase& row : rows) {
     for (const std::string name : {"x", "X"}) {

@@ -7,7 +7,7 @@
 
 // A percentage and a complex number hold the exact value where their parts are exact, and show its
 // digits past the 2^53 a double holds exactly, in both modes and in every context; an amount with a
-// unit or a currency is a float, marked "≈" there.
+// unit or a currency too.
 
 namespace kiv {
 namespace {
@@ -33,15 +33,15 @@ const std::vector<DigitsRow>& digits_rows() {
       {"(t+1)% of 100", "1,152,921,504,606,846,977"},
       {"(t+1) + 2i", "1152921504606846977 + 2i", "1,152,921,504,606,846,977 + 2i"},
       {"(t+1) + i/2", "1152921504606846977 + i/2", "1,152,921,504,606,846,977 + 0.5i"},
-      // An amount with a unit or a currency is a float, which holds only some of these digits.
-      {"(t+1) m", "≈ 1,152,921,504,606,846,976 m"},
+      // An amount with a unit or a currency holds an exact number as a ball of radius 0.
+      {"(t+1) m", "1,152,921,504,606,846,977 m"},
       {"(t) m", "≈ 1,152,921,504,606,846,976 m"},
-      {"-(t+1) m", "≈ -1,152,921,504,606,846,976 m"},
-      {"2 * (t+1) m", "≈ 2,305,843,009,213,693,952 m"},
-      {"(t+1) m / 3", "≈ 384,307,168,202,282,304 m"},
-      {"(t+1) USD + 1 USD", "≈ 1,152,921,504,606,846,976 USD"},
-      {"$1 * (t+1)", "≈ $1,152,921,504,606,846,976"},
-      {"(t+1) m + 1 km", "≈ 1,152,921,504,606,848,000 m"},
+      {"-(t+1) m", "-1,152,921,504,606,846,977 m"},
+      {"2 * (t+1) m", "2,305,843,009,213,693,954 m"},
+      {"(t+1) m / 3", "≈ 384,307,168,202,282,325.6667 m"},
+      {"(t+1) USD + 1 USD", "1,152,921,504,606,846,978 USD"},
+      {"$1 * (t+1)", "$1,152,921,504,606,846,977"},
+      {"(t+1) m + 1 km", "1,152,921,504,606,847,977 m"},
       {"(t+1) kg in g", "≈ 1.1529e21 g"},
   };
   return rows;

@@ -1,5 +1,7 @@
 #include "kiv/engine/core/display/value_display.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -7,6 +9,7 @@
 
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/display/value_display_parts.h"
+#include "kiv/engine/core/math/ball_text.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/wide_float.h"
@@ -37,9 +40,17 @@ std::string truth_text(bool value) {
 // (exp(36.428) - 6614231431412456 is no exact 0).
 std::string float_result_text(const Value::Number& v, const EngineConfig& config) {
   std::string text = format_float_result(v.value, config);
-  if (!v.inexact() || v.lost_digits() == 0 || !std::isfinite(v.value)) return text;
-  if (!take_mark(text) && !writes_unsure_digits(text, v.lost_digits(), config)) return text;
-  return with_mark(std::move(text));
+  if (!v.inexact() || !std::isfinite(v.value)) return text;
+  // A ball that may move the last digits a double writes is read against the text: a midpoint that
+  // holds more than its double, a radius past a few units of a double's last place, or a text of
+  // all its digits.
+  constexpr double kFewUnitsOfDouble = 0x1p-50;
+  // A zero within the least normal double of its radius shows its one digit ("0").
+  if (v.precise() || v.radius() > std::max(std::fabs(v.value) * kFewUnitsOfDouble, DBL_MIN))
+    return float_ball_text(v, std::move(text), config);
+  const bool marked = take_mark(text);
+  if (writes_unsure_digits(text, 1, config)) return float_ball_text(v, std::move(text), config);
+  return marked ? with_mark(std::move(text)) : text;
 }
 
 // A percentage known exactly shows the exact number's digits, rounded from it where cut at the

@@ -5,6 +5,7 @@
 #include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
+#include "kiv/engine/model/float_ball_arb.h"
 
 namespace kiv {
 namespace {
@@ -134,6 +135,24 @@ std::optional<std::string> sure_digits_text(arb_srcptr x, const EngineConfig& co
   }
   fewer.decimal_places = 0;
   return with_mark(format_rational_scientific(p->middle, fewer));
+}
+
+std::string float_ball_text(const FloatBall& x, std::string text, const EngineConfig& config) {
+  Ball ball;
+  arb_of_float_ball(ball.get(), x);
+  // A ball narrower than a hundred bits about the number the text writes is taken to be it, and
+  // one about a tie (0.00005 at four places) that tie, which the text rounds.
+  constexpr slong kSameNumberBits = 100;
+  const bool narrow = arb_rel_accuracy_bits(ball.get()) >= kSameNumberBits;
+  if (ball_within_text(ball.get(), text, config, narrow)) {
+    const bool may_be_it = narrow && ball_may_equal_text(ball.get(), text, config);
+    if (text.starts_with("\u2248") || may_be_it) return text;
+    return with_mark(std::move(text));
+  }
+  if (std::optional<std::string> sure = sure_ball_text(ball.get(), config)) return std::move(*sure);
+  if (std::optional<std::string> sure = sure_digits_text(ball.get(), config)) return std::move(*sure);
+  take_mark(text);
+  return with_mark(std::move(text));
 }
 
 }  // namespace kiv

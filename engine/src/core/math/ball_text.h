@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/model/float_ball.h"
 
 namespace kiv {
 
@@ -19,6 +20,11 @@ std::optional<std::string> sure_ball_text(arb_srcptr x, const EngineConfig& conf
 // significant digits, always marked; "≈ 0" for a ball about zero that no digit settles. None for a
 // ball not finite or past some million bits of exponent.
 std::optional<std::string> sure_digits_text(arb_srcptr x, const EngineConfig& config);
+
+// The text of an unsure float: `text`, the text of its double, where every point of its ball shows
+// it (unmarked where the ball may be the number it writes: log(1000) is 3), else the digits the
+// ball guarantees.
+std::string float_ball_text(const FloatBall& x, std::string text, const EngineConfig& config);
 
 // Whether every point of a finite ball rounds to a text format_number wrote ("≈ 0.011",
 // "≈ 10,686,474,581,524.463", "≈ -5.1847e21"): it lies within half a unit of the text's last

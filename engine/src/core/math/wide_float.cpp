@@ -189,7 +189,7 @@ Value::Number float_function(double (*real)(double), WideFunction f, const Value
 }
 
 std::optional<int> sure_ball_order(const Value::Number& a, const Value::Number& b) {
-  if (!a.precise() && !b.precise()) return std::nullopt;
+  if (!a.precise() && !b.precise() && !a.inexact() && !b.inexact()) return std::nullopt;
   Ball x, y;
   arb_of_float_ball(x.get(), a);
   arb_of_float_ball(y.get(), b);

@@ -81,8 +81,8 @@ Result<Value::Number> wide_function(WideFunction f, const Value::Number& x);
 Value::Number float_function(double (*real)(double), WideFunction f, const Value::Number& x);
 
 // -1 or 1 where the balls of a and b lie apart, 0 where both are the same single number, for two
-// floats one of which holds its midpoint to more bits than a double's; none where the balls overlap
-// or neither holds more (their doubles then decide).
+// floats one of which is unsure or holds its midpoint to more bits than a double's; none where the
+// balls overlap or both are exact doubles (their doubles then decide).
 std::optional<int> sure_ball_order(const Value::Number& a, const Value::Number& b);
 
 // -1, 0 or 1 as a is below, equal to or above b; NaN compares equal to nothing and gives 0.

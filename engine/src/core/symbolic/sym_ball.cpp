@@ -114,15 +114,39 @@ std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule) 
 }
 
 std::optional<Value::Number> sym_ball_number(const SymExpr& expr) {
-  // Twice a double's bits and more, so the tail itself is sure to its last place.
+  // Twice a double's bits and more, so the tail itself is sure to its last place; a large value
+  // keeps as many bits again past its units (10^30·π mod 7, e^(397/2) mod 35), and a cancellation
+  // (10^25·π - 31415926535897932384626434) is computed again at more bits until its digits are sure.
   constexpr slong kTailBits = 192;
-  Ball value;
-  if (!eval_ball(expr, value.get(), kTailBits) || !arb_is_finite(value.get())) return std::nullopt;
-  // A float inside the tree is known only to its double's last place: no tail is sure.
   constexpr slong kSureTailBits = 110;
-  if (arb_rel_accuracy_bits(value.get()) < kSureTailBits) return std::nullopt;
+  Ball value;
+  slong accuracy = -1;
+  for (slong bits = kTailBits;;) {
+    if (!eval_ball(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
+    const slong whole = arf_is_zero(arb_midref(value.get()))
+                            ? 0
+                            : std::max<slong>(0, arf_abs_bound_lt_2exp_si(arb_midref(value.get())));
+    const slong wanted = std::min(kTailBits + whole, kMostBallBits);
+    const slong reached = arb_rel_accuracy_bits(value.get());
+    // A float inside the tree is known only to its double's last place: more bits gain nothing.
+    const bool stalled = reached <= accuracy;
+    if ((reached >= kSureTailBits && bits >= wanted) || stalled || bits >= kMostBallBits) break;
+    accuracy = reached;
+    bits = std::min(std::max(2 * bits, wanted), kMostBallBits);
+  }
   if (!std::isnormal(arf_get_d(arb_midref(value.get()), ARF_RND_NEAR))) return std::nullopt;
   return float_ball_of_arb(value.get());
+}
+
+std::optional<int> sym_ball_sign(const SymExpr& expr) {
+  Ball value;
+  for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
+    if (!eval_ball(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
+    if (arb_is_positive(value.get())) return 1;
+    if (arb_is_negative(value.get())) return -1;
+    if (arb_is_zero(value.get())) return 0;
+  }
+  return 0;
 }
 
 }  // namespace kiv

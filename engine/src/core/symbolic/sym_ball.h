@@ -40,4 +40,9 @@ std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule);
 // its 0.26. None past a double's normal range, or for a tree sym_ball_text has no value for.
 std::optional<Value::Number> sym_ball_number(const SymExpr& expr);
 
+// The sign of a real constant tree (-1, 0 or 1), at as many bits as it takes to tell: the order of
+// cos(π/7)·10^16 and 9009688679024191. A tree the most bits leave about zero equals zero to a
+// thousand digits and counts as 0. None for a tree sym_ball_text has no value for.
+std::optional<int> sym_ball_sign(const SymExpr& expr);
+
 }  // namespace kiv

@@ -189,7 +189,7 @@ EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
   // add: its double may be infinite or zero, its value is neither.
   if (const auto wide = value_as_number(x); wide && wide->is_wide() && wide->wide().fraction > 0)
     return Value(float_function(log.real, log.wide, *wide));
-  if (*view > 0) return Value(with_exact_argument_ball(log.wide, x, Value::Number{log.real(*view)}));
+  if (*view > 0) return Value(with_argument_ball(log.wide, x, Value::Number{log.real(*view)}));
   if (std::isnan(*view)) return Value::number(log.real(*view));
   return logarithm_of_complex(call, log, Complex{*view, 0});
 }
@@ -310,7 +310,12 @@ EvalResult builtin_exp(const BuiltinCall& call) {
   if (const auto* z = x.get_if<Value::Complex>()) return complex_value(complex_exp(*z));
   // An exact argument gives the float of its exact value, not of its double's.
   if (is_exact_number(x)) {
-    if (const std::optional<Value::Number> power = exp_of_exact(exact_to_rational(x))) return Value(*power);
+    const mpq_class q = exact_to_rational(x);
+    if (const std::optional<Value::Number> power = exp_of_exact(q)) {
+      if (power->is_wide()) return Value(*power);
+      const std::optional<Value::Number> ball = function_ball_of_exact(WideFunction::Exp, q, power->value);
+      return Value(ball ? *ball : *power);
+    }
   }
   const auto view = value_as_number(x);
   if (!view) return message("exp expects numeric or complex argument");
@@ -320,7 +325,7 @@ EvalResult builtin_exp(const BuiltinCall& call) {
   if (std::isinf(power.value) && !power.is_wide() && std::isfinite(view->value) && !view->is_wide())
     return EvalError::Overflow{};
   if (view->is_wide() && view->wide().fraction > 0 && !power.is_wide()) return EvalError::Overflow{};
-  return Value(power);
+  return Value(with_argument_ball(WideFunction::Exp, x, power));
 }
 
 EvalResult builtin_sqrt(const BuiltinCall& call) {
@@ -332,7 +337,7 @@ EvalResult builtin_sqrt(const BuiltinCall& call) {
       return Value(float_function([](double v) { return std::sqrt(v); }, WideFunction::Sqrt, *number));
     if (v < 0) return complex_value(complex_new_checked(0, std::sqrt(-v)));
     KIV_TRY(double root, checked_sqrt(v));
-    return Value::number(root);
+    return Value(with_argument_ball(WideFunction::Sqrt, x, Value::Number{root}));
   }
   if (const auto* z = x.get_if<Value::Complex>()) return complex_value(complex_sqrt(*z));
   return message("Argument to sqrt must be a number or complex");
@@ -349,13 +354,16 @@ EvalResult builtin_cbrt(const BuiltinCall& call) {
     if (sgn(q) != 0 && !std::isnormal(bigrat_to_double(q))) return cube_root_beyond_doubles(q);
   }
   const auto number = value_as_number(x);
-  return Value(float_function(real_cbrt, WideFunction::Cbrt, number ? *number : Value::Number{*view}));
+  const Value::Number root =
+      float_function(real_cbrt, WideFunction::Cbrt, number ? *number : Value::Number{*view});
+  return Value(with_argument_ball(WideFunction::Cbrt, x, root));
 }
 
 EvalResult builtin_abs(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
   if (const auto* number = x.get_if<Value::Number>()) {
-    if (!number->is_wide()) return Value::number(std::fabs(number->value));
+    // The ball keeps its radius: |x| of an unsure x is as unsure.
+    if (!number->is_wide()) return Value(std::signbit(number->value) ? number->negated() : *number);
     return Value(number->wide().fraction < 0 ? negated_number(*number) : *number);
   }
   if (const auto* integer = x.get_if<Value::BigInteger>()) return Value::integer(abs(integer->value()));

@@ -98,15 +98,34 @@ mpq_class within_one_turn(const mpq_class& degrees) {
   return turn;
 }
 
+WideFunction wide_of(SymKind node) {
+  return node == SymKind::Sin   ? WideFunction::Sin
+         : node == SymKind::Cos ? WideFunction::Cos
+                                : WideFunction::Tan;
+}
+
 // Reduced modulo 360 first, exactly for exact angles, so that large angles keep their precision:
-// the multiples of 30° and 45° give their exact values and the others a number.
-EvalResult trig_in_degrees(const DegreeAngle& angle, SymKind node, RealFunction on_real) {
-  if (!angle.exact) return Value::number(on_real(std::fmod(angle.value, 360.0) * kRadiansPerDegree));
+// the multiples of 30° and 45° give their exact values and the others a ball. `x` is the angle's
+// number.
+EvalResult trig_in_degrees(const DegreeAngle& angle, const Value& x, SymKind node, RealFunction on_real) {
+  if (!angle.exact) {
+    const double value = on_real(std::fmod(angle.value, 360.0) * kRadiansPerDegree);
+    return Value(with_argument_ball(wide_of(node), x, Value::Number{value}, DegreesAt::Argument));
+  }
   const mpq_class turn = within_one_turn(*angle.exact);
   const mpq_class k(turn / 180);
   if (node == SymKind::Tan && is_tangent_pole(k)) return undefined_result_error();
   if (auto exact = exact_value_at(node, k)) return normalize_exact(std::move(*exact));
-  return Value::number(on_real(bigrat_to_double(turn) * kRadiansPerDegree));
+  const double value = on_real(bigrat_to_double(turn) * kRadiansPerDegree);
+  const std::optional<Value::Number> ball =
+      function_ball_of_exact(wide_of(node), turn, value, DegreesAt::Argument);
+  return Value(ball ? *ball : Value::Number{value});
+}
+
+// The number of an angle: an amount's, or the value itself.
+Value angle_number(const Value& x) {
+  if (const auto* quantity = x.get_if<Value::Quantity>()) return Value(quantity->amount);
+  return x;
 }
 
 // An exact multiple of π where tan has a pole: tan(pi/2).
@@ -142,7 +161,8 @@ std::optional<Result<double>> reduced_exact_radians(const Value& x, const Builti
 EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction on_complex,
                          RealFunction on_real) {
   KIV_TRY(Value x, call.arg(0));
-  if (auto degrees = angle_in_degrees(x, call)) return trig_in_degrees(*degrees, node, on_real);
+  if (auto degrees = angle_in_degrees(x, call))
+    return trig_in_degrees(*degrees, angle_number(x), node, on_real);
   if (at_symbolic_tangent_pole(x, node)) return undefined_result_error();
   if (auto exact = exact_attempt(x, node)) return normalize_exact(std::move(*exact));
   if (const auto z = complex_argument(x)) return complex_value(on_complex(*z));
@@ -151,11 +171,8 @@ EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction 
   // An angle beyond the doubles has no place in the turn to show.
   const double value = on_real(radians);
   if (std::isnan(value)) return undefined_result_error();
-  if (!angle_unit_is_radians(call.settings())) return Value::number(value);
-  const WideFunction wide = node == SymKind::Sin   ? WideFunction::Sin
-                            : node == SymKind::Cos ? WideFunction::Cos
-                                                   : WideFunction::Tan;
-  return Value(with_exact_argument_ball(wide, x, Value::Number{value}));
+  if (!angle_unit_is_radians(call.settings()) && !is_angle_in_radians(x)) return Value::number(value);
+  return Value(with_argument_ball(wide_of(node), x, Value::Number{value}));
 }
 
 // asin, acos and atan: real results follow the angle unit.
@@ -281,8 +298,12 @@ EvalResult inverse_trigonometric(const BuiltinCall& call, const InverseTrig& f) 
   if (auto exact = exact_inverse(x, *view, f, call.settings())) return std::move(*exact);
   const auto number = value_as_number(x);
   const Value::Number radians = float_function(f.on_real, f.wide, number ? *number : Value::Number{*view});
-  if (angle_unit_is_radians(call.settings())) return Value(with_exact_argument_ball(f.wide, x, radians));
-  if (!radians.is_wide()) return Value::number(radians_to_angle_unit(radians.value, call.settings()));
+  if (angle_unit_is_radians(call.settings())) return Value(with_argument_ball(f.wide, x, radians));
+  if (!radians.is_wide()) {
+    const Value::Number angle{radians_to_angle_unit(radians.value, call.settings())};
+    if (!angle_unit_is_degrees(call.settings())) return Value(angle);
+    return Value(with_argument_ball(f.wide, x, angle, DegreesAt::Result));
+  }
   return wide_in_angle_unit(radians, call.settings());
 }
 
@@ -316,7 +337,7 @@ EvalResult hyperbolic(const BuiltinCall& call, const char* message, ComplexFunct
   const auto view = value_as_number(x);
   if (!view) return EvalError::message(message);
   // Kept past a double's range, as exp is: cosh(1000) is about 9.8507e433.
-  return Value(with_exact_argument_ball(wide, x, float_function(on_real, wide, *view)));
+  return Value(with_argument_ball(wide, x, float_function(on_real, wide, *view)));
 }
 
 double real_sin(double x) {

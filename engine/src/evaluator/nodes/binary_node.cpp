@@ -1,4 +1,6 @@
+#include "kiv/engine/evaluator/nodes/constant_order.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/evaluator/operators/comparisons.h"
 #include "kiv/engine/evaluator/operators/operators.h"
 
 namespace kiv {
@@ -13,7 +15,12 @@ EvalResult eval_binary(const Expr::Binary& node, Evaluator& ev) {
     return eval_expr(child_of(node.right), ev);
   }();
   if (!right.ok()) return right;
-  return apply_binary_op(std::move(*left), node.op, std::move(*right), ev);
+  EvalResult result = apply_binary_op(std::move(*left), node.op, std::move(*right), ev);
+  // Values too close for their balls to order are compared again from their trees, at more bits.
+  if (!result.ok() && is_undecided_order(result.error())) {
+    if (const std::optional<bool> truth = order_by_constant_trees(node, ev)) return Value::boolean(*truth);
+  }
+  return result;
 }
 
 }  // namespace kiv

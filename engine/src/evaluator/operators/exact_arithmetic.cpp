@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "kiv/engine/core/math/ball_arithmetic.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
@@ -131,12 +132,10 @@ EvalError exponent_limit_error(uint64_t e, uint64_t limit) {
 
 namespace {
 
-// The float x of an exact number it does not hold (1/3, 2^60 + 1): inexact, with the part of the
-// number it leaves out, which a sum with a float that carries one uses.
-Value rounded_float_of_exact(double x, const mpq_class& exact) {
-  const double tail = bigrat_to_double(mpq_class(exact - bigrat_from_double(x)));
-  // The tail to a double's bits: within a unit of its last, and never an exact zero.
-  return Value::Number::with_tail(x, tail, 0).losing_digits(0).widened(std::fabs(tail) * 0x1p-52);
+// The float x of an exact number it does not hold (1/3, 2^60 + 1): a ball around the number,
+// exact where its digits fit, which a step with a float reads whole.
+Value rounded_float_of_exact(const mpq_class& exact) {
+  return Value(number_ball_of_rational(exact));
 }
 
 bool double_holds(double x, const Value::BigInteger& n) {
@@ -158,7 +157,7 @@ Value exact_as_number(const Value& exact) {
     const double x = bigint_to_double(*n);
     if (!leaves_double_range(x)) {
       if (double_holds(x, *n)) return Value::number(x);
-      return rounded_float_of_exact(x, mpq_class(n->value()));
+      return rounded_float_of_exact(mpq_class(n->value()));
     }
     return Value(number_of_integer(n->value()));
   }
@@ -166,7 +165,7 @@ Value exact_as_number(const Value& exact) {
   const double x = bigrat_to_double(q);
   if (!leaves_double_range(x, q.sign() != 0)) {
     if (double_holds(x, q)) return Value::number(x);
-    return rounded_float_of_exact(x, q.value());
+    return rounded_float_of_exact(q.value());
   }
   return Value(number_of_rational(q.value()));
 }

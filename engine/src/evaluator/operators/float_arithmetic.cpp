@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "kiv/engine/core/math/ball_arithmetic.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
@@ -110,35 +111,6 @@ EvalResult power(double a, double b, bool exact) {
   return within_double_range(checked_pow(a, b), BinaryOp::Pow, a, b, exact);
 }
 
-// The digits an inexact operand's error takes from a sum r.
-uint8_t digits_lost_beside(const Value::Number& operand, double r) {
-  if (!operand.inexact()) return 0;
-  return digits_lost_in_sum(operand.value, operand.lost_digits(), r);
-}
-
-// The digits of a step's result that its inexact operands' errors leave unsure. A sum or a
-// remainder loses what it cancels; a product or quotient keeps its operands' relative error; a
-// power multiplies the base's by the exponent, and the exponent's by the logarithm of the base.
-uint8_t lost_digits_of(BinaryOp op, const Value::Number& x, const Value::Number& y, double r) {
-  double lost = 0;
-  switch (op) {
-    case BinaryOp::Add:
-    case BinaryOp::Sub:
-    case BinaryOp::Mod: return std::max(digits_lost_beside(x, r), digits_lost_beside(y, r));
-    case BinaryOp::Pow: {
-      const auto amplified = [](const Value::Number& operand, double factor) {
-        if (!operand.inexact()) return 0.0;
-        return operand.lost_digits() + std::max(0.0, std::log10(std::fabs(factor)));
-      };
-      lost = std::max(amplified(x, y.value), amplified(y, y.value * std::log(std::fabs(x.value))));
-      break;
-    }
-    default: lost = std::max(x.inexact() ? x.lost_digits() : 0, y.inexact() ? y.lost_digits() : 0); break;
-  }
-  if (!(lost < Value::Number::kAllDigitsLost)) return Value::Number::kAllDigitsLost;
-  return static_cast<uint8_t>(std::floor(lost));
-}
-
 EvalResult float_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
   if (x.is_wide() || y.is_wide()) {
     if (op == BinaryOp::Pow && (x.value < 0 || (x.is_wide() && x.wide().fraction < 0)) &&
@@ -177,12 +149,21 @@ uint8_t digits_lost_in_sum(double operand, uint8_t lost_before, double result) {
   return lost < Value::Number::kAllDigitsLost ? static_cast<uint8_t>(lost) : Value::Number::kAllDigitsLost;
 }
 
+namespace {
+
+// A ball computed by Arb bounds its own error: a count of digits would only guess it.
+Value::Number losing_unless_bounded(const Value::Number& x, uint8_t lost_digits) {
+  return x.precise() && x.inexact() ? x : x.losing_digits(lost_digits);
+}
+
+}  // namespace
+
 void mark_inexact(EvalResult& result, uint8_t lost_digits) {
   if (!result.ok()) return;
   if (auto* number = result->get_if<Value::Number>()) {
-    *number = number->losing_digits(lost_digits);
+    *number = losing_unless_bounded(*number, lost_digits);
   } else if (auto* quantity = result->get_if<Value::Quantity>()) {
-    quantity->amount = quantity->amount.losing_digits(lost_digits);
+    quantity->amount = losing_unless_bounded(quantity->amount, lost_digits);
   } else if (auto* complex = result->get_if<Value::Complex>()) {
     *complex = complex->losing_digits(lost_digits);
   }
@@ -190,70 +171,20 @@ void mark_inexact(EvalResult& result, uint8_t lost_digits) {
 
 namespace {
 
-// Whether a float's value is known to far more digits than its double's: it is exact, or carries
-// the part its double leaves out.
-bool known_precisely(const Value::Number& x) {
-  return !x.is_wide() && std::isfinite(x.value) && (!x.inexact() || x.tail() != 0);
-}
-
-// The digits a cancellation took from a precise sum r: its operands are known to some 15 digits
-// beyond a double's, so only a cancellation past those leaves digits unsure.
-uint8_t digits_lost_in_precise_sum(const Value::Number& x, const Value::Number& y, double r) {
-  const auto lost_beside = [r](const Value::Number& operand) {
-    if (!operand.inexact() || operand.value == 0) return 0.0;
-    return std::log10(std::fabs(operand.value / r)) - kFloatSignificantDigits;
-  };
-  const double lost = std::clamp(std::max(lost_beside(x), lost_beside(y)), 0.0,
-                                 static_cast<double>(Value::Number::kAllDigitsLost));
-  return static_cast<uint8_t>(lost);
-}
-
-// a - q·b for q the quotient a / b truncated toward zero: the remainder with the sign of a.
-mpq_class truncated_remainder(const mpq_class& a, const mpq_class& b) {
-  const mpq_class quotient = a / b;
-  mpz_class whole;
-  mpz_tdiv_q(whole.get_mpz_t(), quotient.get_num_mpz_t(), quotient.get_den_mpz_t());
-  return a - mpq_class(whole) * b;
-}
-
-// A step where a float carries the part of its value its double leaves out, done with that part:
-// exp(36.428) - 6614231431412456 is 0.654…, where the doubles alone cancel to 0, a remainder is
-// taken of the value (exp(40) mod 7 is 0.4079…), and a product or quotient keeps the part too (exp(36.428) km
-// is exp(36.428) · 1 km). None for another operator, where an operand is not known that precisely, or where
-// the result is zero or leaves a double's range.
-std::optional<Value::Number> precise_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
-  const bool basic = op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mul ||
-                     op == BinaryOp::Div || op == BinaryOp::Mod;
-  if (!basic || (x.tail() == 0 && y.tail() == 0)) return std::nullopt;
-  if (!known_precisely(x) || !known_precisely(y)) return std::nullopt;
-  const mpq_class a = bigrat_from_double(x.value) + bigrat_from_double(x.tail());
-  const mpq_class b = bigrat_from_double(y.value) + bigrat_from_double(y.tail());
-  if ((op == BinaryOp::Div || op == BinaryOp::Mod) && sgn(b) == 0) return std::nullopt;
-  mpq_class exact;
-  switch (op) {
-    case BinaryOp::Add: exact = a + b; break;
-    case BinaryOp::Sub: exact = a - b; break;
-    case BinaryOp::Mul: exact = a * b; break;
-    case BinaryOp::Mod: exact = truncated_remainder(a, b); break;
-    default: exact = a / b; break;
-  }
-  const double value = bigrat_to_double(exact);
-  if (value == 0 || leaves_double_range(value)) return std::nullopt;
-  const double tail = bigrat_to_double(mpq_class(exact - bigrat_from_double(value)));
-  const Value::Number r = Value::Number::with_tail(value, tail, 0);
-  if (op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mod)
-    return r.losing_digits(digits_lost_in_precise_sum(x, y, value));
-  return r.losing_digits(std::max(x.lost_digits(), y.lost_digits()));
+// Whether a step must read x as a ball: it is unsure, or its midpoint holds more than its double.
+// An exact midpoint past a double's range is stepped at a double's bits, as a typed one is.
+bool read_as_ball(const Value::Number& x) {
+  return x.inexact() || (x.precise() && !x.is_wide());
 }
 
 // How far the number x op y stands for may lie from the double r, for a sum, difference, product
-// or quotient within a double's range: the operands' radii carried through the step, and the
-// step's own rounding. Each bound is computed in doubles and then raised by a few units in its last
-// place, so that it stays a bound whatever the rounding of its own terms. None for another step.
+// or quotient of two double balls: the operands' radii carried through the step, and the step's own
+// rounding. Each bound is computed in doubles and then raised by a few units in its last place, so
+// that it stays a bound whatever the rounding of its own terms. None for another step, or a divisor
+// whose ball reaches zero.
 std::optional<double> carried_radius(BinaryOp op, const Value::Number& x, const Value::Number& y, double r) {
-  // A precise midpoint lies its tail away from the double the step read.
-  const double rx = x.radius() + std::fabs(x.tail());
-  const double ry = y.radius() + std::fabs(y.tail());
+  const double rx = x.radius();
+  const double ry = y.radius();
   const double ax = std::fabs(x.value);
   const double ay = std::fabs(y.value);
   double carried = 0;
@@ -262,38 +193,53 @@ std::optional<double> carried_radius(BinaryOp op, const Value::Number& x, const 
     case BinaryOp::Sub: carried = rx + ry; break;
     case BinaryOp::Mul: carried = ax * ry + ay * rx + rx * ry; break;
     case BinaryOp::Div:
-      if (!(ay > ry)) return INFINITY;
+      if (!(ay > ry)) return std::nullopt;
       carried = (rx + std::fabs(r) * ry) / (ay - ry);
       break;
     default: return std::nullopt;
   }
   constexpr double kOutward = 1 + 0x1p-50;
-  return (carried + std::fabs(r) * 0x1p-53) * kOutward;
+  const double radius = (carried + std::fabs(r) * 0x1p-53) * kOutward;
+  if (!std::isfinite(radius)) return std::nullopt;
+  return radius;
 }
 
-// Marks the float result r of x op y as float_arithmetic does: inexact where an operand was, with
-// the digits its operands' errors leave unsure and at least the radius they carry into it, or
-// where the step rounded.
-void mark_step(Value::Number& r, BinaryOp op, const Value::Number& x, const Value::Number& y, bool rounded) {
-  // A product with an exact zero is that zero, however unsure the other factor: sinh(1) * acos(1).
-  const auto exact_zero = [](const Value::Number& n) { return !n.inexact() && !n.is_wide() && n.value == 0; };
-  if (op == BinaryOp::Mul && (exact_zero(x) || exact_zero(y)) && std::isfinite(x.value) &&
-      std::isfinite(y.value))
-    return;
-  if (x.inexact() || y.inexact()) {
-    r = r.losing_digits(r.is_wide() ? uint8_t{0} : lost_digits_of(op, x, y, r.value));
-    const bool within_range = !r.is_wide() && !x.is_wide() && !y.is_wide() && std::isfinite(r.value);
-    if (const std::optional<double> carried = carried_radius(op, x, y, r.value); within_range && carried)
-      r = r.widened(*carried);
-  } else if (rounded) {
-    r = r.losing_digits(0);
+// x op y of two balls whose midpoints are doubles, in doubles, where the result stays within a
+// double's range; none where Arb must take the step.
+std::optional<Value::Number> double_ball_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
+  if (x.precise() || y.precise() || !std::isfinite(x.value) || !std::isfinite(y.value)) return std::nullopt;
+  Result<double> r = op == BinaryOp::Add   ? checked_add(x.value, y.value)
+                     : op == BinaryOp::Sub ? checked_sub(x.value, y.value)
+                     : op == BinaryOp::Mul ? checked_mul(x.value, y.value)
+                     : op == BinaryOp::Div ? checked_div(x.value, y.value)
+                                           : Result<double>(EvalError::Overflow{});
+  if (!r.ok() || left_double_range(wide_op_of(op), x.value, y.value, r)) return std::nullopt;
+  const std::optional<double> radius = carried_radius(op, x, y, *r);
+  if (!radius) return std::nullopt;
+  return Value::Number::unsure(*r, *radius);
+}
+
+// x op y where an operand is read as a ball: in doubles where the radius they carry is a bound, else
+// by Arb. A step Arb has no finite ball for is taken as the doubles take it, with none of its
+// digits sure.
+EvalResult ball_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
+  if (std::optional<Value::Number> r = double_ball_step(op, x, y)) return Value(*r);
+  if (std::optional<Value::Number> r = ball_arithmetic(wide_op_of(op), x, y)) return Value(*r);
+  EvalResult r = float_step(op, x, y);
+  if (!r.ok()) return r;
+  // Nothing bounds the value: a divisor whose ball holds zero.
+  if (auto* number = r->get_if<Value::Number>()) {
+    *number = number->widened(INFINITY);
+  } else {
+    mark_inexact(r, Value::Number::kAllDigitsLost);
   }
+  return r;
 }
 
 }  // namespace
 
 EvalResult float_arithmetic(BinaryOp op, const Value::Number& x, const Value::Number& y) {
-  if (const std::optional<Value::Number> precise = precise_step(op, x, y)) return Value(*precise);
+  if (read_as_ball(x) || read_as_ball(y)) return ball_step(op, x, y);
   bool rounded = false;
   EvalResult result = [&] {
     const RoundingWatch watch;
@@ -308,8 +254,8 @@ EvalResult float_arithmetic(BinaryOp op, const Value::Number& x, const Value::Nu
     if (const auto* r = result->get_if<Value::Number>(); r && is_exact_whole_double(r->value))
       rounded = false;
   }
-  if (result.ok()) {
-    if (auto* r = result->get_if<Value::Number>()) mark_step(*r, op, x, y, rounded);
+  if (rounded && result.ok()) {
+    if (auto* r = result->get_if<Value::Number>()) *r = r->losing_digits(0);
   }
   return result;
 }
@@ -335,10 +281,10 @@ Result<Value::Number> tracked_float_step(BinaryOp op, const Value::Number& a, co
   const bool precise = a.tail() != 0 || b.tail() != 0;
   const Value::Number x = precise ? as_shown_decimal(a) : a;
   const Value::Number y = precise ? as_shown_decimal(b) : b;
-  if (const std::optional<Value::Number> precise_result = precise_step(op, x, y)) return *precise_result;
-  KIV_TRY(Value::Number r, float_step(wide_op_of(op), x, y));
-  mark_step(r, op, x, y, false);
-  return r;
+  if (!read_as_ball(x) && !read_as_ball(y)) return float_step(wide_op_of(op), x, y);
+  KIV_TRY(Value r, ball_step(op, x, y));
+  if (const auto* number = r.get_if<Value::Number>()) return *number;
+  return EvalError::message("Result is undefined (NaN)");
 }
 
 }  // namespace kiv

@@ -12,7 +12,11 @@ StageOutcome two_numbers(BinaryOperands& ops) {
   const Value::Number& x = ops.left.as<Value::Number>();
   const Value::Number& y = ops.right.as<Value::Number>();
   if (is_arithmetic(ops.op)) return float_arithmetic(ops.op, x, y);
-  if (is_comparison(ops.op)) return Value::boolean(compare_numbers(ops.op, x, y));
+  if (is_comparison(ops.op)) {
+    const std::optional<bool> truth = sure_compare_numbers(ops.op, x, y);
+    if (!truth) return undecided_order_error();
+    return Value::boolean(*truth);
+  }
   if (ops.op == BinaryOp::Range) return number_range(x.value, y.value, std::nullopt);
   return StageOutcome::declined();
 }
