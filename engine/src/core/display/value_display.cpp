@@ -7,12 +7,15 @@
 
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/display/value_display_parts.h"
+#include "kiv/engine/core/math/ball.h"
+#include "kiv/engine/core/math/ball_text.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix_text.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/float_ball_arb.h"
 #include "kiv/engine/model/overloaded.h"
 
 namespace kiv {
@@ -86,9 +89,35 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
   return with_unit(text, marked, q.unit);
 }
 
+// The text of a float whose midpoint is held past its double. The double's text where the ball lies
+// within its last digit, marked unless the ball may be the number it writes; else the digits every
+// point of the ball shows. A ball about zero below 2^53 settles no digit, so the double's text,
+// marked, stands there; past 2^53 that text writes digits the double does not hold.
+std::optional<std::string> ball_number_text(const Value::Number& v, const EngineConfig& config) {
+  constexpr double kTwoTo53 = 9007199254740992.0;
+  if (!v.precise() || v.is_wide() || !std::isfinite(v.value)) return std::nullopt;
+  Ball x;
+  arb_of_float_ball(x.get(), v);
+  std::string text = float_result_text(v, config);
+  // A narrow ball about the point halfway between two texts is that tie (0.00005 at four places).
+  constexpr slong kTieBits = 64;
+  const bool on_tie = arb_rel_accuracy_bits(x.get()) >= kTieBits;
+  if (ball_within_text(x.get(), text, config, on_tie)) {
+    if (text.starts_with("\u2248") || !v.inexact() || ball_may_equal_text(x.get(), text, config)) return text;
+    return with_mark(std::move(text));
+  }
+  if (std::optional<std::string> sure = sure_ball_text(x.get(), config)) return sure;
+  if (std::fabs(v.value) < kTwoTo53 && arb_contains_zero(x.get())) {
+    return text.starts_with("\u2248") ? text : with_mark(std::move(text));
+  }
+  if (std::optional<std::string> sure = sure_digits_text(x.get(), config)) return sure;
+  return with_mark(std::move(text));
+}
+
 // A float result, wide or not.
 std::string number_text(const Value::Number& v, const EngineConfig& config) {
   if (v.is_wide()) return with_mark(format_wide_scientific(v, config));
+  if (std::optional<std::string> text = ball_number_text(v, config)) return std::move(*text);
   return float_result_text(v, config);
 }
 

@@ -109,9 +109,12 @@ Result<Value::Number> combine(AggregateKind kind, const std::vector<Value::Numbe
     case AggregateKind::Sum:
     case AggregateKind::GrandTotal: return numbers_total(numbers);
     case AggregateKind::Average: return numbers_mean(numbers);
-    case AggregateKind::Min: return numbers[numbers_extreme_at(numbers, false)];
-    case AggregateKind::Max: return numbers[numbers_extreme_at(numbers, true)];
-    case AggregateKind::Median: return numbers_median(numbers);
+    case AggregateKind::Min: return numbers_extreme(numbers, false).value;
+    case AggregateKind::Max: return numbers_extreme(numbers, true).value;
+    case AggregateKind::Median: {
+      KIV_TRY(const NumberChoice median, numbers_median(numbers));
+      return median.value;
+    }
     case AggregateKind::Count: return Value::Number{static_cast<double>(numbers.size())};
   }
   return numbers_total(numbers);
