@@ -89,15 +89,20 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
   return with_unit(text, marked, q.unit);
 }
 
-// The text of a float whose midpoint is held past its double. The double's text where the ball lies
-// within its last digit, marked unless the ball may be the number it writes; else the digits every
-// point of the ball shows. A ball about zero below 2^53 settles no digit, so the double's text,
-// marked, stands there; past 2^53 that text writes digits the double does not hold.
+// The text of a float whose midpoint is held past its double. Past 2^53, where a double's text
+// writes digits the double does not hold, the text every point of the ball shows at the places.
+// Else the double's text where the ball lies within its last digit, marked unless the ball may be
+// the number it writes; else the digits every point of the ball shows. A ball about zero below 2^53
+// settles no digit, so the double's text, marked, stands there.
 std::optional<std::string> ball_number_text(const Value::Number& v, const EngineConfig& config) {
   constexpr double kTwoTo53 = 9007199254740992.0;
   if (!v.precise() || v.is_wide() || !std::isfinite(v.value)) return std::nullopt;
   Ball x;
   arb_of_float_ball(x.get(), v);
+  const bool past_doubles = std::fabs(v.value) >= kTwoTo53;
+  if (past_doubles) {
+    if (std::optional<std::string> sure = sure_ball_text(x.get(), config)) return sure;
+  }
   std::string text = float_result_text(v, config);
   // A narrow ball about the point halfway between two texts is that tie (0.00005 at four places).
   constexpr slong kTieBits = 64;
@@ -106,9 +111,9 @@ std::optional<std::string> ball_number_text(const Value::Number& v, const Engine
     if (text.starts_with("\u2248") || !v.inexact() || ball_may_equal_text(x.get(), text, config)) return text;
     return with_mark(std::move(text));
   }
-  if (std::optional<std::string> sure = sure_ball_text(x.get(), config)) return sure;
-  if (std::fabs(v.value) < kTwoTo53 && arb_contains_zero(x.get())) {
-    return text.starts_with("\u2248") ? text : with_mark(std::move(text));
+  if (!past_doubles) {
+    if (std::optional<std::string> sure = sure_ball_text(x.get(), config)) return sure;
+    if (arb_contains_zero(x.get())) return text.starts_with("\u2248") ? text : with_mark(std::move(text));
   }
   if (std::optional<std::string> sure = sure_digits_text(x.get(), config)) return sure;
   return with_mark(std::move(text));

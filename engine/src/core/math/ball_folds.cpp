@@ -98,6 +98,14 @@ void add_all(arb_ptr total, std::span<const FloatBall> values, slong bits) {
 
 }  // namespace
 
+FloatBall ball_of_rational(const mpq_class& q) {
+  const auto bits =
+      static_cast<slong>(mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2));
+  Ball x;
+  set_ball_rational(x.get(), q, std::clamp(bits, kLeastFoldBits, kMostBallBits));
+  return float_ball_of_arb(x.get());
+}
+
 bool fold_needs_balls(std::span<const FloatBall> values) {
   return std::any_of(values.begin(), values.end(),
                      [](const FloatBall& x) { return x.inexact() || x.precise() != nullptr; });
@@ -123,7 +131,8 @@ BallChoice balls_extreme(std::span<const FloatBall> values, bool largest) {
   std::optional<size_t> chosen;
   for (size_t i = 0; i < values.size(); ++i) {
     if (is_nan_ball(values[i])) continue;
-    if (!chosen || (largest ? midpoint_below(balls[*chosen], balls[i]) : midpoint_below(balls[i], balls[*chosen])))
+    if (!chosen ||
+        (largest ? midpoint_below(balls[*chosen], balls[i]) : midpoint_below(balls[i], balls[*chosen])))
       chosen = i;
   }
   if (!chosen) return {0, values.front()};
@@ -131,8 +140,8 @@ BallChoice balls_extreme(std::span<const FloatBall> values, bool largest) {
   Ball hull = balls[*chosen];
   for (size_t i = 0; i < values.size(); ++i) {
     if (i == *chosen || is_nan_ball(values[i])) continue;
-    const bool settled = largest ? arb_ge(balls[*chosen].get(), balls[i].get())
-                                 : arb_le(balls[*chosen].get(), balls[i].get());
+    const bool settled =
+        largest ? arb_ge(balls[*chosen].get(), balls[i].get()) : arb_le(balls[*chosen].get(), balls[i].get());
     if (settled) continue;
     sure = false;
     largest ? arb_max(hull.get(), hull.get(), balls[i].get(), bits)
@@ -147,7 +156,8 @@ BallChoice balls_median(std::span<const FloatBall> values) {
   const std::vector<Ball> balls = fold_balls(values, bits);
   std::vector<size_t> order(values.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return midpoint_below(balls[a], balls[b]); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return midpoint_below(balls[a], balls[b]); });
   const size_t rank = values.size() / 2;
   const bool pair = values.size() % 2 == 0;
   if (!pair && surely_at_rank(balls, order[rank], rank)) return {order[rank], values[order[rank]]};

@@ -4,6 +4,8 @@
 #include <optional>
 #include <span>
 
+#include <gmpxx.h>
+
 #include "kiv/engine/model/float_ball.h"
 
 namespace kiv {
@@ -13,6 +15,10 @@ namespace kiv {
 // the balls leave open is said in the result, never guessed. Each is computed at 128 bits or more,
 // at least the bits of the values' own midpoints. An exact double that is no whole number stands
 // for the decimal it shows, as an exact amount or a typed decimal does.
+
+// An exact number as a float: exactly where it is a binary fraction of at most some thousand bits
+// (a whole number past 2^53, 1/4), else a ball about it of at least 128 bits (1/3).
+FloatBall ball_of_rational(const mpq_class& q);
 
 // Whether a fold of these values is one for balls: some value is unsure, or holds a midpoint past
 // its double.

@@ -14,7 +14,6 @@
 #include "kiv/engine/evaluator/builtins/unit_fold.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
-#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/evaluator/runtime/value_footprint.h"
 
 namespace kiv {
@@ -58,7 +57,7 @@ const std::vector<mpq_class>* exact_elements(const Value& m) {
 // (pi, √2), not every numeric view.
 std::optional<Value::Number> real_kept_number(const Value& value) {
   if (!real_number(value)) return std::nullopt;
-  return kept_number(value);
+  return fold_number(value);
 }
 
 Result<Value::Number> add(const Value::Number& running, const Value::Number& x) {
@@ -89,7 +88,7 @@ struct ArgumentSum {
 };
 
 Result<ArgumentSum> sum_arguments(const BuiltinCall& call, std::optional<Value> first, FoldTexts texts) {
-  ArgumentFold fold(call, texts, kept_number);
+  ArgumentFold fold(call, texts, fold_number);
   ExactSum exact;
   std::vector<Value::Number> amounts;
   std::vector<Value> arguments;
@@ -330,7 +329,7 @@ EvalResult builtin_median(const BuiltinCall& call) {
     if (only.is<Value::Matrix>()) return matrix_median(only);
     first = std::move(only);
   }
-  ArgumentFold fold(call, kMedianTexts, kept_number);
+  ArgumentFold fold(call, kMedianTexts, fold_number);
   ExactValues exact;
   std::vector<Value::Number> amounts;
   std::vector<Value> arguments;

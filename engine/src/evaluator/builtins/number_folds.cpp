@@ -7,6 +7,7 @@
 #include "kiv/engine/core/math/ball_folds.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
+#include "kiv/engine/evaluator/operators/kept_number.h"
 
 namespace kiv {
 namespace {
@@ -34,6 +35,11 @@ Result<Value::Number> checked_fold(const Value::Number& x) {
 }
 
 }  // namespace
+
+std::optional<Value::Number> fold_number(const Value& value) {
+  if (const auto* fraction = value.get_if<Value::BigRational>()) return ball_of_rational(fraction->value());
+  return kept_number(value);
+}
 
 Result<Value::Number> numbers_add(const Value::Number& a, const Value::Number& b) {
   const std::array<Value::Number, 2> pair{a, b};

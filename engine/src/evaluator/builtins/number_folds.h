@@ -14,6 +14,10 @@ namespace kiv {
 // a value is unsure or precise the fold is computed with balls (ball_folds.h), else by the steps of
 // exact doubles. The folds of lines and of arguments, and the elements of matrices, are computed so.
 
+// The float a fold reads for a value with all it keeps (kept_number): a fraction as a ball about it
+// rather than its double. None for a value without a numeric view.
+std::optional<Value::Number> fold_number(const Value& value);
+
 // The sum, 0 for none.
 Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers);
 

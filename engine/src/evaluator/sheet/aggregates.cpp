@@ -11,7 +11,6 @@
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
 #include "kiv/engine/evaluator/builtins/number_folds.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
-#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/evaluator/sheet/running_totals.h"
 #include "kiv/engine/model/unicode.h"
@@ -54,7 +53,7 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
     into.numbers.push_back(amount);
     return std::monostate{};
   }
-  if (auto x = kept_number(value)) {
+  if (auto x = fold_number(value)) {
     into.exact.add(fold_exact_argument(value));
     into.numbers.push_back(*x);
     into.percentages.push_back(value.is<Value::Percentage>());
