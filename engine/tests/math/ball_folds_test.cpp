@@ -64,7 +64,8 @@ TEST(BallFolds, TheMedianLiesBetweenTheMediansOfTheEnds) {
 
 TEST(BallFolds, SumsAndMeansBoundTheirValues) {
   // 0.1 + 0.2 - 0.3 of the decimals the doubles stand for is exactly 0.
-  EXPECT_LE(std::fabs(balls_total(std::vector<FloatBall>{FloatBall::unsure(0.1, 0), 0.2, -0.3}).value), 1e-30);
+  EXPECT_LE(std::fabs(balls_total(std::vector<FloatBall>{FloatBall::unsure(0.1, 0), 0.2, -0.3}).value),
+            1e-30);
   const FloatBall mean = balls_mean(std::vector<FloatBall>{FloatBall::unsure(1, 0.5), 2});
   EXPECT_LE(ends_of(mean).low, 1.25);
   EXPECT_GE(ends_of(mean).high, 1.75);
