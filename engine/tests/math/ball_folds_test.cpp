@@ -63,7 +63,7 @@ TEST(BallFolds, TheMedianLiesBetweenTheMediansOfTheEnds) {
 }
 
 TEST(BallFolds, SumsAndMeansBoundTheirValues) {
-  // 0.1 + 0.2 - 0.3 of the decimals the doubles stand for is exactly 0.
+  // 0.1 + 0.2 - 0.3 of the decimals the doubles stand for is 0, to the bits of the balls.
   EXPECT_LE(std::fabs(balls_total(std::vector<FloatBall>{FloatBall::unsure(0.1, 0), 0.2, -0.3}).value),
             1e-30);
   const FloatBall mean = balls_mean(std::vector<FloatBall>{FloatBall::unsure(1, 0.5), 2});
