@@ -1,7 +1,9 @@
 #include <QtTest>
 
 #include "kiv/app/api/engine_client.h"
+#include "kiv/app/core/document/result_aggregates.h"
 #include "kiv/app/features/files/document_export.h"
+#include "kiv/app/features/status/footer_format.h"
 #include "support/built_engine.h"
 #include "support/test_main.h"
 
@@ -83,6 +85,42 @@ class ExportRealEngineTest : public QObject {
                        "### Metrics Summary\n"
                        "- **Document Total (Sum):** `765.50`\n"
                        "- **Document Average (Avg):** `255.17`\n"));
+  }
+
+  // The window's sum and average of what the engine answers, and the report's total: exact past
+  // 2^53, where doubles of the window's own would lose the last digits.
+  void theWindowsTotalsOfTheEnginesResults_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<QString>("avg");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("2^53 + 1 and -(2^53)") << "2^53 + 1\n-(2^53)"
+                                          << "1"
+                                          << "0.5"
+                                          << "`1.00`";
+    QTest::newRow("big lines") << "2^60 + 1\n10^20 + 3"
+                               << "1.01e+20"
+                               << "5.06e+19"
+                               << "`101152921504606846980.00`";
+    QTest::newRow("an unsure line") << "sum(exp(36.428), -6614231431412456)\n2"
+                                    << "\u2248 2.65"
+                                    << "\u2248 1.33"
+                                    << "`\u2248 2.65`";
+  }
+  void theWindowsTotalsOfTheEnginesResults() {
+    QFETCH(QString, sheet);
+    QFETCH(QString, sum);
+    QFETCH(QString, avg);
+    QFETCH(QString, total);
+    DocumentExportInput input = evaluatedTrip(sheet);
+    const ResultAggregates totals = computeAggregates({input.lines.begin(), input.lines.end()});
+    QVERIFY(totals.sum && totals.avg);
+    QCOMPARE(footer_format::number(*totals.sum), sum);
+    QCOMPARE(footer_format::number(*totals.avg), avg);
+    input.sum = totals.sum;
+    input.avg = totals.avg;
+    const QString report = DocumentExportHelper::formatAsMarkdown(input);
+    QVERIFY2(report.contains(QStringLiteral("- **Document Total (Sum):** ") + total), qPrintable(report));
   }
 
   void json() {

@@ -140,9 +140,9 @@ TEST(EveryKindKeepsItsFloats, MatrixAndVectorEntries) {
 
 TEST(EveryKindKeepsItsFloats, RangesComplexPartsRemaindersAmountsAndPercentages) {
   const KeptCase cases[] = {
-      {"(1 .. 3) * 1e-400", "[≈ 1.0000e-400 -> ≈ 3.0000e-400 (3)]",
-       "[≈ 1.000000000000e-400 -> ≈ 3.000000000000e-400 (3)]"},
-      {"sum((1 .. 3) * 1e-400)", "≈ 6.0000e-400", "≈ 6.000000000000e-400"},
+      {"(1 .. 3) * 1e-400", "[1.0000e-400 -> 3.0000e-400 (3)]",
+       "[1.000000000000e-400 -> 3.000000000000e-400 (3)]"},
+      {"sum((1 .. 3) * 1e-400)", "6.0000e-400", "6.000000000000e-400"},
       {"(1 .. 3) km * exp(-1000)", "[≈ 5.0760e-435 km -> ≈ 1.5228e-434 km (3)]",
        "[≈ 5.075958897549e-435 km -> ≈ 1.522787669265e-434 km (3)]"},
       // Every entry keeps the part of its value its double leaves out, not only those past the range.

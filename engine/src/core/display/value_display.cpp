@@ -9,13 +9,16 @@
 
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/display/value_display_parts.h"
+#include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/math/ball_text.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix_text.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
+#include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/float_ball_arb.h"
 #include "kiv/engine/model/overloaded.h"
 
 namespace kiv {
@@ -97,9 +100,97 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
   return with_unit(text, marked, q.unit);
 }
 
+// The number a display text writes and the unit of its last digit, as doubles; none for a text
+// that writes no plain number.
+struct ShownDouble {
+  double value;
+  double unit;
+};
+std::optional<ShownDouble> shown_double(std::string_view text, const EngineConfig& config) {
+  if (text.starts_with("\u2248 ")) text.remove_prefix(std::string_view("\u2248 ").size());
+  std::string plain;
+  int places = 0;
+  bool point = false;
+  int exponent = 0;
+  const std::string_view thousands = config.thousands_separator;
+  const std::string_view decimal = config.decimal_separator;
+  for (size_t at = 0; at < text.size();) {
+    const std::string_view rest = text.substr(at);
+    if (!thousands.empty() && thousands != decimal && rest.starts_with(thousands)) {
+      at += thousands.size();
+    } else if (!point && !decimal.empty() && rest.starts_with(decimal)) {
+      point = true;
+      plain += '.';
+      at += decimal.size();
+    } else if (text[at] == 'e') {
+      const std::string_view digits = rest.substr(1);
+      if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ptr !=
+          digits.data() + digits.size())
+        return std::nullopt;
+      plain += rest;
+      break;
+    } else if ((text[at] >= '0' && text[at] <= '9') || (text[at] == '-' && plain.empty())) {
+      if (point && text[at] != '-') ++places;
+      plain += text[at++];
+    } else {
+      return std::nullopt;
+    }
+  }
+  const std::optional<double> value = parse_double(plain);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
+  return ShownDouble{*value, std::pow(10.0, exponent - places)};
+}
+
+// Whether every point of a float's ball surely lies within half a unit of the last digit of the
+// text its double shows, told from doubles with room for their rounding; false where the room is
+// too small to tell (the exact test is then needed).
+bool surely_within_double_text(const Value::Number& v, std::string_view text, const EngineConfig& config) {
+  const std::optional<ShownDouble> shown = shown_double(text, config);
+  if (!shown) return false;
+  const double scale = std::max(std::fabs(v.value), std::fabs(shown->value));
+  const double rounding = 8 * scale * 0x1p-52;
+  const double reach = std::fabs(v.value - shown->value) + std::fabs(v.tail()) + v.radius() + rounding;
+  return reach < 0.49 * shown->unit;
+}
+
+// The text of a float whose midpoint is held past its double. Past 2^53, where a double's text
+// writes digits the double does not hold, the text every point of the ball shows at the places.
+// Else the double's text where the ball lies within its last digit, marked unless the ball may be
+// the number it writes; else the digits every point of the ball shows. A ball about zero below 2^53
+// settles no digit, so the double's text, marked, stands there.
+std::optional<std::string> ball_number_text(const Value::Number& v, const EngineConfig& config) {
+  constexpr double kTwoTo53 = 9007199254740992.0;
+  if (!v.precise() || v.is_wide() || !std::isfinite(v.value)) return std::nullopt;
+  const bool past_doubles = std::fabs(v.value) >= kTwoTo53;
+  std::string text = float_result_text(v, config);
+  // Most balls are far narrower than the last digit their double shows, which the places have
+  // marked; past 2^53 only a text in scientific notation writes no more digits than the double's.
+  const bool own_digits = !past_doubles || text.find('e') != std::string::npos;
+  if (own_digits && text.starts_with("\u2248") && surely_within_double_text(v, text, config)) return text;
+  Ball x;
+  arb_of_float_ball(x.get(), v);
+  if (past_doubles) {
+    if (std::optional<std::string> sure = sure_ball_text(x.get(), config)) return sure;
+  }
+  // A narrow ball about the point halfway between two texts is that tie (0.00005 at four places).
+  constexpr slong kTieBits = 64;
+  const bool on_tie = arb_rel_accuracy_bits(x.get()) >= kTieBits;
+  if (ball_within_text(x.get(), text, config, on_tie)) {
+    if (text.starts_with("\u2248") || !v.inexact() || ball_may_equal_text(x.get(), text, config)) return text;
+    return with_mark(std::move(text));
+  }
+  if (!past_doubles) {
+    if (std::optional<std::string> sure = sure_ball_text(x.get(), config)) return sure;
+    if (arb_contains_zero(x.get())) return text.starts_with("\u2248") ? text : with_mark(std::move(text));
+  }
+  if (std::optional<std::string> sure = sure_digits_text(x.get(), config)) return sure;
+  return with_mark(std::move(text));
+}
+
 // A float result, wide or not.
 std::string number_text(const Value::Number& v, const EngineConfig& config) {
   if (v.is_wide()) return with_mark(format_wide_scientific(v, config));
+  if (std::optional<std::string> text = ball_number_text(v, config)) return std::move(*text);
   return float_result_text(v, config);
 }
 

@@ -14,7 +14,6 @@
 #include "kiv/engine/evaluator/builtins/unit_fold.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
-#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/evaluator/runtime/value_footprint.h"
 
 namespace kiv {
@@ -58,21 +57,20 @@ const std::vector<mpq_class>* exact_elements(const Value& m) {
 // (pi, √2), not every numeric view.
 std::optional<Value::Number> real_kept_number(const Value& value) {
   if (!real_number(value)) return std::nullopt;
-  return kept_number(value);
+  return fold_number(value);
 }
 
 Result<Value::Number> add(const Value::Number& running, const Value::Number& x) {
   return numbers_add(running, x);
 }
 Result<Value::Number> keep_extreme(const Value::Number& running, const Value::Number& x, bool largest) {
-  const std::vector<Value::Number> pair{running, x};
-  return pair[numbers_extreme_at(pair, largest)];
+  return numbers_extreme({running, x}, largest).value;
 }
 Result<Value::Number> kept_smallest(const std::vector<Value::Number>& numbers) {
-  return numbers[numbers_extreme_at(numbers, false)];
+  return numbers_extreme(numbers, false).value;
 }
 Result<Value::Number> kept_largest(const std::vector<Value::Number>& numbers) {
-  return numbers[numbers_extreme_at(numbers, true)];
+  return numbers_extreme(numbers, true).value;
 }
 Result<Value::Number> keep_smaller(const Value::Number& running, const Value::Number& x) {
   return keep_extreme(running, x, false);
@@ -90,7 +88,7 @@ struct ArgumentSum {
 };
 
 Result<ArgumentSum> sum_arguments(const BuiltinCall& call, std::optional<Value> first, FoldTexts texts) {
-  ArgumentFold fold(call, texts, kept_number);
+  ArgumentFold fold(call, texts, fold_number);
   ExactSum exact;
   std::vector<Value::Number> amounts;
   std::vector<Value> arguments;
@@ -164,8 +162,8 @@ EvalResult stream_median(const Stream& stream, const BuiltinCall& call) {
   }
   KIV_TRY(StreamAmounts gathered, stream_amounts(stream, call));
   if (gathered.amounts.empty()) return Value::number(0);
-  KIV_TRY(const Value::Number median, numbers_median(std::move(gathered.amounts)));
-  return gathered.result(median);
+  KIV_TRY(const NumberChoice median, numbers_median(std::move(gathered.amounts)));
+  return gathered.result(median.value);
 }
 
 // The median of a matrix's elements, as of a list of the same numbers; 0 for the empty matrix, as
@@ -174,8 +172,8 @@ EvalResult matrix_median(const Value& m) {
   if (const auto* exact = exact_elements(m)) return exact_mean_result(exact_median(*exact));
   const auto& matrix = m.as<Value::Matrix>();
   if (matrix.entries.empty()) return Value::number(0);
-  KIV_TRY(const Value::Number median, numbers_median(matrix_entry_numbers(matrix)));
-  return Value(median);
+  KIV_TRY(const NumberChoice median, numbers_median(matrix_entry_numbers(matrix)));
+  return Value(median.value);
 }
 
 EvalResult divide_total(const Value& total, double divisor) {
@@ -250,10 +248,10 @@ EvalResult extreme_of_arguments(const BuiltinCall& call, const Extreme& extreme)
     arguments.push_back(std::move(argument));
   }
   if (exact.exact()) return exact_result(exact_extreme(exact.values(), extreme.largest));
-  const size_t at = numbers_extreme_at(numbers, extreme.largest);
-  Value result = fold.result(numbers[at]);
-  if (result.is<Value::Quantity>()) return result;
-  return chosen_argument(arguments[at], numbers[at], any_wide(numbers));
+  const NumberChoice chosen = numbers_extreme(numbers, extreme.largest);
+  Value result = fold.result(chosen.value);
+  if (result.is<Value::Quantity>() || !chosen.at) return result;
+  return chosen_argument(arguments[*chosen.at], chosen.value, any_wide(numbers));
 }
 
 // min and max: one argument is folded when it is a stream and returned as it is otherwise.
@@ -331,7 +329,7 @@ EvalResult builtin_median(const BuiltinCall& call) {
     if (only.is<Value::Matrix>()) return matrix_median(only);
     first = std::move(only);
   }
-  ArgumentFold fold(call, kMedianTexts, kept_number);
+  ArgumentFold fold(call, kMedianTexts, fold_number);
   ExactValues exact;
   std::vector<Value::Number> amounts;
   std::vector<Value> arguments;
@@ -345,17 +343,12 @@ EvalResult builtin_median(const BuiltinCall& call) {
     arguments.push_back(std::move(argument));
   }
   if (exact.exact()) return exact_mean_result(exact_median(std::move(exact).take()));
-  if (amounts.size() % 2 == 1 && !fold.result(amounts.front()).is<Value::Quantity>()) {
-    // An odd count's median is one of the arguments, chosen as min and max choose.
-    std::vector<size_t> order(amounts.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const size_t middle = order.size() / 2;
-    std::nth_element(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(middle), order.end(),
-                     [&](size_t a, size_t b) { return numbers_in_order(amounts[a], amounts[b]); });
-    return chosen_argument(arguments[order[middle]], amounts[order[middle]], any_wide(amounts));
-  }
-  KIV_TRY(const Value::Number median, numbers_median(std::move(amounts)));
-  return fold.result(median);
+  const bool wide = any_wide(amounts);
+  KIV_TRY(const NumberChoice median, numbers_median(std::move(amounts)));
+  Value result = fold.result(median.value);
+  // An odd count's median is one of the arguments, chosen as min and max choose.
+  if (result.is<Value::Quantity>() || !median.at) return result;
+  return chosen_argument(arguments[*median.at], median.value, wide);
 }
 
 EvalResult builtin_min(const BuiltinCall& call) {

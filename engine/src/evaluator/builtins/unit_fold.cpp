@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "kiv/engine/evaluator/builtins/number_folds.h"
 #include "kiv/engine/evaluator/evaluator.h"
-#include "kiv/engine/evaluator/operators/kept_number.h"
 
 namespace kiv {
 namespace {
@@ -57,7 +57,7 @@ Result<StreamFold> fold_stream(const Stream& stream, const Value::Number& start,
         continue;
       }
       KIV_TRY(x, amount_in(*quantity, *fold.unit, call));
-    } else if (auto view = kept_number(*element)) {
+    } else if (auto view = fold_number(*element)) {
       x = *view;
     } else {
       continue;
@@ -87,7 +87,7 @@ Result<StreamAmounts> stream_amounts(const Stream& stream, const BuiltinCall& ca
       }
       KIV_TRY(Value::Number x, amount_in(*quantity, *gathered.unit, call));
       gathered.amounts.push_back(x);
-    } else if (auto view = kept_number(*element)) {
+    } else if (auto view = fold_number(*element)) {
       gathered.amounts.push_back(*view);
     }
   }

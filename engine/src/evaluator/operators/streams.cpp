@@ -9,6 +9,7 @@
 
 #include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/evaluator/operators/bitwise.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/operators/operators.h"
 #include "kiv/engine/evaluator/runtime/value_footprint.h"
@@ -107,10 +108,30 @@ Value stream_of_results(std::vector<Value> results) {
   return values_to_stream(std::move(results));
 }
 
+// A range's whole numbers beside an exact fraction are the integers they are, so that the results
+// stay exact ((1 .. 3) * 1e-400): a double element would make each of them a float.
+bool whole_range_beside_fraction(const Stream& stream, const Value& scalar) {
+  const auto* numeric = stream.get_if<Stream::Numeric>();
+  if (!numeric || numeric->unit || !scalar.is<Value::BigRational>()) return false;
+  return std::all_of(numeric->values.begin(), numeric->values.end(), is_exact_whole_double);
+}
+
+// An exact result a double holds to the bit, within its range, is that double, so that a range
+// times 0.5 stays a stream of numbers; any other stays exact.
+Value as_double_where_exact(Value element) {
+  if (!is_exact_number(element)) return element;
+  const mpq_class q = exact_to_rational(element);
+  const double x = bigrat_to_double(q);
+  if ((x != 0 && !std::isnormal(x)) || bigrat_from_double(x) != q) return element;
+  return Value::number(x);
+}
+
 // Pairs element i of each side (or the one scalar with every element) through the whole chain.
 // One element may take long (a huge exact power), so the cancel mark is read before each.
+// `settle` is applied to each result before it counts against the limits.
 template <class PairAt>
-Result<std::vector<Value>> element_results(uint64_t n, BinaryOp op, const Evaluator& ev, PairAt pair_at) {
+Result<std::vector<Value>> element_results(uint64_t n, BinaryOp op, const Evaluator& ev, PairAt pair_at,
+                                           Value (*settle)(Value) = nullptr) {
   std::vector<Value> results;
   results.reserve(n);
   ElementResultsBound bound(ev.element_wise_exact_bits);
@@ -118,6 +139,7 @@ Result<std::vector<Value>> element_results(uint64_t n, BinaryOp op, const Evalua
     if (evaluation_cancelled()) return cancelled_error();
     auto [left, right] = pair_at(i);
     KIV_TRY(Value element, apply_binary_op(std::move(left), op, std::move(right), ev));
+    if (settle) element = settle(std::move(element));
     if (auto within = bound.add(element); !within.ok()) return within.error();
     results.push_back(std::move(element));
   }
@@ -127,6 +149,17 @@ Result<std::vector<Value>> element_results(uint64_t n, BinaryOp op, const Evalua
 template <class PairAt>
 EvalResult element_wise(uint64_t n, BinaryOp op, const Evaluator& ev, PairAt pair_at) {
   KIV_TRY(std::vector<Value> results, element_results(n, op, ev, pair_at));
+  return stream_of_results(std::move(results));
+}
+
+// Element i of a range whose elements are whole doubles within 2^53, as its integer.
+Value whole_element_at(const Stream& stream, uint64_t index) {
+  return Value::integer(static_cast<int64_t>(stream.as<Stream::Numeric>().values[index]));
+}
+
+template <class PairAt>
+EvalResult exact_element_wise(uint64_t n, BinaryOp op, const Evaluator& ev, PairAt pair_at) {
+  KIV_TRY(std::vector<Value> results, element_results(n, op, ev, pair_at, as_double_where_exact));
   return stream_of_results(std::move(results));
 }
 
@@ -180,6 +213,18 @@ StageOutcome stream_stage(BinaryOperands& ops, const Evaluator& ev) {
         left ? whole_power_bits(*left->box, ops.right, true) : whole_power_bits(*right->box, ops.left, false);
     if (bits > static_cast<double>(ev.element_wise_exact_bits))
       return stream_digits_exceeded(ev.element_wise_exact_bits);
+  }
+  if (left && whole_range_beside_fraction(*left->box, ops.right)) {
+    std::shared_ptr<const Stream> a = left->box;
+    const Value& scalar = ops.right;
+    return exact_element_wise(stream_len(*a), ops.op, ev,
+                              [&](uint64_t i) { return std::pair(whole_element_at(*a, i), scalar); });
+  }
+  if (right && whole_range_beside_fraction(*right->box, ops.left)) {
+    std::shared_ptr<const Stream> b = right->box;
+    const Value& scalar = ops.left;
+    return exact_element_wise(stream_len(*b), ops.op, ev,
+                              [&](uint64_t i) { return std::pair(scalar, whole_element_at(*b, i)); });
   }
   if (left) {
     std::shared_ptr<const Stream> a = left->box;

@@ -11,7 +11,6 @@
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
 #include "kiv/engine/evaluator/builtins/number_folds.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
-#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/evaluator/sheet/running_totals.h"
 #include "kiv/engine/model/unicode.h"
@@ -54,7 +53,7 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
     into.numbers.push_back(amount);
     return std::monostate{};
   }
-  if (auto x = kept_number(value)) {
+  if (auto x = fold_number(value)) {
     into.exact.add(fold_exact_argument(value));
     into.numbers.push_back(*x);
     into.percentages.push_back(value.is<Value::Percentage>());
@@ -109,9 +108,12 @@ Result<Value::Number> combine(AggregateKind kind, const std::vector<Value::Numbe
     case AggregateKind::Sum:
     case AggregateKind::GrandTotal: return numbers_total(numbers);
     case AggregateKind::Average: return numbers_mean(numbers);
-    case AggregateKind::Min: return numbers[numbers_extreme_at(numbers, false)];
-    case AggregateKind::Max: return numbers[numbers_extreme_at(numbers, true)];
-    case AggregateKind::Median: return numbers_median(numbers);
+    case AggregateKind::Min: return numbers_extreme(numbers, false).value;
+    case AggregateKind::Max: return numbers_extreme(numbers, true).value;
+    case AggregateKind::Median: {
+      KIV_TRY(const NumberChoice median, numbers_median(numbers));
+      return median.value;
+    }
     case AggregateKind::Count: return Value::Number{static_cast<double>(numbers.size())};
   }
   return numbers_total(numbers);

@@ -1,10 +1,9 @@
 #include "kiv/engine/evaluator/sheet/running_totals.h"
 
-#include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/math/ball_folds.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/number_folds.h"
 #include "kiv/engine/evaluator/evaluator.h"
-#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -18,7 +17,7 @@ void add_running(RunningSum& running, const Value& value) {
     running.quantity = true;
     return;
   }
-  const std::optional<Value::Number> x = kept_number(value);
+  const std::optional<Value::Number> x = fold_number(value);
   if (!x) return;
   ++running.count;
   if (running.failed) return;
@@ -29,7 +28,8 @@ void add_running(RunningSum& running, const Value& value) {
   }
   // While the sum is exact no float sum is kept: it could overflow where the exact one does not.
   if (running.exact.exact()) return;
-  if (was_exact) running.sum = number_of_rational(running.exact.sum());
+  // The exact sum so far, as a float that keeps it, past a double's bits too (2^53 + 1).
+  if (was_exact) running.sum = ball_of_rational(running.exact.sum());
   Result<Value::Number> sum = numbers_add(running.sum, *x);
   if (sum.ok()) {
     running.sum = sum.value();

@@ -1,0 +1,180 @@
+#include "kiv/engine/core/math/ball_folds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "kiv/engine/core/math/ball.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/model/float_ball_arb.h"
+
+namespace kiv {
+namespace {
+
+constexpr slong kLeastFoldBits = 128;
+// Room above the widest midpoint, so that a sum of exact values that fit stays exact.
+constexpr slong kFoldBitsMargin = 32;
+
+bool is_nan_ball(const FloatBall& x) {
+  return !x.precise() && std::isnan(x.value);
+}
+
+slong fold_bits(std::span<const FloatBall> values) {
+  slong bits = kLeastFoldBits;
+  for (const FloatBall& x : values) {
+    if (x.precise()) bits = std::max(bits, arb_bits(x.precise()->get()) + kFoldBitsMargin);
+  }
+  return std::min(bits, kMostBallBits);
+}
+
+// x as a ball; an exact double that is no whole number as the decimal it shows (0.1, not the
+// double nearest it), since that is the number it stands for.
+void set_fold_ball(arb_ptr out, const FloatBall& x, slong bits) {
+  if (!x.inexact() && !x.precise() && std::isfinite(x.value) && std::trunc(x.value) != x.value) {
+    if (std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x.value)))) {
+      set_ball_rational(out, x.value < 0 ? mpq_class(-*decimal) : *decimal, bits);
+      return;
+    }
+  }
+  arb_of_float_ball(out, x);
+}
+
+std::vector<Ball> fold_balls(std::span<const FloatBall> values, slong bits) {
+  std::vector<Ball> balls(values.size());
+  for (size_t i = 0; i < values.size(); ++i) set_fold_ball(balls[i].get(), values[i], bits);
+  return balls;
+}
+
+bool midpoint_below(const Ball& a, const Ball& b) {
+  return arf_cmp(arb_midref(a.get()), arb_midref(b.get())) < 0;
+}
+
+// Whether ball `at` is surely at position `rank` of the sorted values: enough of the others lie
+// surely at or below it, and enough surely at or above it, whatever points the balls hold.
+bool surely_at_rank(const std::vector<Ball>& balls, size_t at, size_t rank) {
+  size_t below = 0, above = 0;
+  for (size_t i = 0; i < balls.size(); ++i) {
+    if (i == at) continue;
+    if (arb_le(balls[i].get(), balls[at].get())) ++below;
+    if (arb_ge(balls[i].get(), balls[at].get())) ++above;
+  }
+  return below >= rank && above >= balls.size() - 1 - rank;
+}
+
+// The lower (or upper) ends of the balls as exact points, in ascending order.
+std::vector<Ball> sorted_ends(const std::vector<Ball>& balls, bool upper) {
+  std::vector<Ball> ends(balls.size());
+  for (size_t i = 0; i < balls.size(); ++i) {
+    arf_t end;
+    arf_init(end);
+    upper ? arb_get_ubound_arf(end, balls[i].get(), ARF_PREC_EXACT)
+          : arb_get_lbound_arf(end, balls[i].get(), ARF_PREC_EXACT);
+    arb_set_arf(ends[i].get(), end);
+    arf_clear(end);
+  }
+  std::sort(ends.begin(), ends.end(), midpoint_below);
+  return ends;
+}
+
+// The order statistic at `rank` (with `pair`, the mean of it and the one before) of exact points.
+void statistic_of(arb_ptr out, const std::vector<Ball>& sorted, size_t rank, bool pair, slong bits) {
+  if (!pair) {
+    arb_set(out, sorted[rank].get());
+    return;
+  }
+  arb_add(out, sorted[rank - 1].get(), sorted[rank].get(), bits);
+  arb_mul_2exp_si(out, out, -1);
+}
+
+void add_all(arb_ptr total, std::span<const FloatBall> values, slong bits) {
+  Ball x;
+  for (const FloatBall& value : values) {
+    set_fold_ball(x.get(), value, bits);
+    arb_add(total, total, x.get(), bits);
+  }
+}
+
+}  // namespace
+
+FloatBall ball_of_rational(const mpq_class& q) {
+  const auto bits =
+      static_cast<slong>(mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2));
+  Ball x;
+  set_ball_rational(x.get(), q, std::clamp(bits, kLeastFoldBits, kMostBallBits));
+  return float_ball_of_arb(x.get());
+}
+
+bool fold_needs_balls(std::span<const FloatBall> values) {
+  return std::any_of(values.begin(), values.end(),
+                     [](const FloatBall& x) { return x.inexact() || x.precise() != nullptr; });
+}
+
+FloatBall balls_total(std::span<const FloatBall> values) {
+  Ball total;
+  add_all(total.get(), values, fold_bits(values));
+  return float_ball_of_arb(total.get());
+}
+
+FloatBall balls_mean(std::span<const FloatBall> values) {
+  const slong bits = fold_bits(values);
+  Ball total;
+  add_all(total.get(), values, bits);
+  arb_div_ui(total.get(), total.get(), values.size(), bits);
+  return float_ball_of_arb(total.get());
+}
+
+BallChoice balls_extreme(std::span<const FloatBall> values, bool largest) {
+  const slong bits = fold_bits(values);
+  const std::vector<Ball> balls = fold_balls(values, bits);
+  std::optional<size_t> chosen;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (is_nan_ball(values[i])) continue;
+    if (!chosen ||
+        (largest ? midpoint_below(balls[*chosen], balls[i]) : midpoint_below(balls[i], balls[*chosen])))
+      chosen = i;
+  }
+  if (!chosen) return {0, values.front()};
+  bool sure = true;
+  Ball hull = balls[*chosen];
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i == *chosen || is_nan_ball(values[i])) continue;
+    const bool settled =
+        largest ? arb_ge(balls[*chosen].get(), balls[i].get()) : arb_le(balls[*chosen].get(), balls[i].get());
+    if (settled) continue;
+    sure = false;
+    largest ? arb_max(hull.get(), hull.get(), balls[i].get(), bits)
+            : arb_min(hull.get(), hull.get(), balls[i].get(), bits);
+  }
+  if (sure) return {chosen, values[*chosen]};
+  return {std::nullopt, float_ball_of_arb(hull.get())};
+}
+
+BallChoice balls_median(std::span<const FloatBall> values) {
+  const slong bits = fold_bits(values);
+  const std::vector<Ball> balls = fold_balls(values, bits);
+  std::vector<size_t> order(values.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return midpoint_below(balls[a], balls[b]); });
+  const size_t rank = values.size() / 2;
+  const bool pair = values.size() % 2 == 0;
+  if (!pair && surely_at_rank(balls, order[rank], rank)) return {order[rank], values[order[rank]]};
+  // The median grows with every value, so it lies between the medians of the lower ends and of the
+  // upper ends.
+  Ball low, high;
+  statistic_of(low.get(), sorted_ends(balls, false), rank, pair, bits);
+  statistic_of(high.get(), sorted_ends(balls, true), rank, pair, bits);
+  Ball median;
+  if (pair) {
+    arb_add(median.get(), balls[order[rank - 1]].get(), balls[order[rank]].get(), bits);
+    arb_mul_2exp_si(median.get(), median.get(), -1);
+    if (arb_contains(median.get(), low.get()) && arb_contains(median.get(), high.get()))
+      return {std::nullopt, float_ball_of_arb(median.get())};
+  }
+  arb_union(median.get(), low.get(), high.get(), bits);
+  return {std::nullopt, float_ball_of_arb(median.get())};
+}
+
+}  // namespace kiv

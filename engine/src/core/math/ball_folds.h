@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+#include <gmpxx.h>
+
+#include "kiv/engine/model/float_ball.h"
+
+namespace kiv {
+
+// Sums, means, medians and extremes of floats computed as Arb balls, for folds where a value is
+// unsure or holds more than its double: the radius of the result bounds it rigorously, and an order
+// the balls leave open is said in the result, never guessed. Each is computed at 128 bits or more,
+// at least the bits of the values' own midpoints. An exact double that is no whole number stands
+// for the decimal it shows, as an exact amount or a typed decimal does.
+
+// An exact number as a float: exactly where it is a binary fraction of at most some thousand bits
+// (a whole number past 2^53, 1/4), else a ball about it of at least 128 bits (1/3).
+FloatBall ball_of_rational(const mpq_class& q);
+
+// Whether a fold of these values is one for balls: some value is unsure, or holds a midpoint past
+// its double.
+bool fold_needs_balls(std::span<const FloatBall> values);
+
+// The sum; NaN where an infinity meets its opposite.
+FloatBall balls_total(std::span<const FloatBall> values);
+
+// The sum over the count; `values` is not empty.
+FloatBall balls_mean(std::span<const FloatBall> values);
+
+// A value chosen among balls: the position of the one the balls show is it, or none where balls
+// overlap so that it may be any of several; `value` holds every value it may be in either case.
+struct BallChoice {
+  std::optional<size_t> at;
+  FloatBall value;
+};
+
+// The smallest (or largest) value; a NaN is chosen only where every value is one. Not empty.
+BallChoice balls_extreme(std::span<const FloatBall> values, bool largest);
+
+// The middle value, or the mean of the two middle ones (then `at` is none). Not empty, no NaN.
+BallChoice balls_median(std::span<const FloatBall> values);
+
+}  // namespace kiv
