@@ -3,16 +3,21 @@
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/display/value_display_parts.h"
+#include "kiv/engine/core/math/ball.h"
+#include "kiv/engine/core/math/ball_text.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix_text.h"
+#include "kiv/engine/core/matrix/precise_entry_text.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/float_ball_arb.h"
 #include "kiv/engine/model/overloaded.h"
 
 namespace kiv {
@@ -86,19 +91,41 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
   return with_unit(text, marked, q.unit);
 }
 
+// A wide ball about zero: no digit of its midpoint is sure, only "≈ 0" (a determinant of a
+// singular matrix of floats past a double's range); none for another ball.
+std::optional<std::string> wide_zero_text(const Value::Number& v, const EngineConfig& config) {
+  if (!v.inexact()) return std::nullopt;
+  Ball ball;
+  arb_of_float_ball(ball.get(), v);
+  if (!arb_contains_zero(ball.get())) return std::nullopt;
+  return sure_digits_text(ball.get(), config);
+}
+
 // A float result, wide or not.
 std::string number_text(const Value::Number& v, const EngineConfig& config) {
-  if (v.is_wide()) return with_mark(format_wide_scientific(v, config));
-  return float_result_text(v, config);
+  if (v.is_wide()) {
+    if (std::optional<std::string> zero = wide_zero_text(v, config)) return std::move(*zero);
+    return with_mark(format_wide_scientific(v, config));
+  }
+  std::string text = float_result_text(v, config);
+  // A ball held by Arb with a radius is unsure whatever digits its double happens to show, unless
+  // it may be the very number the text writes (log(1000) is 3).
+  if (!v.precise() || !v.inexact() || text.starts_with("\u2248")) return text;
+  Ball ball;
+  arb_of_float_ball(ball.get(), v);
+  return ball_may_equal_text(ball.get(), text, config) ? text : with_mark(std::move(text));
 }
 
 // An entry of a matrix that keeps its floats: wide, or marked where it is unsure and shows more
-// than it knows (in scientific notation, or digits a cancellation left unsure).
+// than it knows (in scientific notation, or digits a cancellation left unsure); a midpoint past a
+// double's bits as its ball guarantees.
 std::string kept_entry_text(const Value::Number& x, const EngineConfig& config) {
   if (x.is_wide()) {
+    if (std::optional<std::string> zero = wide_zero_text(x, config)) return std::move(*zero);
     std::string text = format_wide_scientific(x, config);
     return x.inexact() || !wide_shows_digits(x, config) ? with_mark(std::move(text)) : text;
   }
+  if (x.precise()) return precise_entry_text(x, config);
   if (!x.inexact() || !std::isfinite(x.value)) return float_element_text(x.value, config);
   if (std::fabs(x.value) >= kShortestDigitsLimit) return with_mark(format_scientific(x.value, config));
   return float_result_text(x, config);
