@@ -436,8 +436,6 @@ constexpr std::string_view kFamiliesNotYetSure[] = {
     "amount differences",  "amount conversions",
     "percentages",         "percentages of values",
     "complex parts",       "complex magnitudes",
-    "vector differences",  "dot products",
-    "determinants",        "scaled matrices",
     "range entries",       "aggregates of arguments",
     "aggregates of lines", "bound names",
     "exact amounts",

@@ -191,7 +191,8 @@ Result<Matrix> ball_power(const Matrix& m, int64_t exponent) {
       return EvalError::message(kSingularInverseMessage);
     arb_mat_set(x.get(), out.get());
   }
-  const uint64_t magnitude = exponent < 0 ? 0 - static_cast<uint64_t>(exponent) : static_cast<uint64_t>(exponent);
+  const uint64_t magnitude =
+      exponent < 0 ? 0 - static_cast<uint64_t>(exponent) : static_cast<uint64_t>(exponent);
   arb_mat_pow_ui(out.get(), x.get(), magnitude, bits);
   return matrix_of_balls(out);
 }

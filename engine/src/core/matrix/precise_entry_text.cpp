@@ -19,7 +19,7 @@ std::string precise_entry_text(const Value::Number& x, const EngineConfig& confi
     if (std::optional<std::string> exact = sure_ball_text(ball.get(), config)) return std::move(*exact);
   }
   std::string text = std::fabs(x.value) >= kShortestDigitsLimit ? format_scientific(x.value, config)
-                                                                 : format_float_result(x.value, config);
+                                                                : format_float_result(x.value, config);
   take_mark(text);
   if (ball_within_text(ball.get(), text, config)) return with_mark(std::move(text));
   if (std::optional<std::string> sure = sure_digits_text(ball.get(), config)) return std::move(*sure);
