@@ -23,6 +23,18 @@ bool keeps_more_than_double(const Value::Number& x) {
   return x.precise() != nullptr || x.inexact();
 }
 
+bool matrix_holds_wide_entries(const Matrix& m) {
+  if (m.numbers)
+    return std::any_of(m.numbers->begin(), m.numbers->end(), [](const auto& x) { return x.is_wide(); });
+  if (!m.exact) return false;
+  for (size_t i = 0; i < m.entries.size() && i < m.exact->size(); ++i) {
+    const double x = m.entries[i];
+    if (std::isinf(x) || ((x == 0 || std::fpclassify(x) == FP_SUBNORMAL) && sgn((*m.exact)[i]) != 0))
+      return true;
+  }
+  return false;
+}
+
 Value::Number matrix_entry_number(const Matrix& m, size_t i) {
   if (m.numbers) return (*m.numbers)[i];
   if (m.exact && i < m.exact->size()) return kept_exact_entry((*m.exact)[i]);

@@ -23,6 +23,10 @@ inline bool matrix_keeps_numbers(const Matrix& m) {
   return m.numbers != nullptr;
 }
 
+// Whether an entry lies past a double's range: a wide float, or an exact entry whose double is
+// infinite, or zero or subnormal for a number that is not zero.
+bool matrix_holds_wide_entries(const Matrix& m);
+
 // Entry i (row-major, from 0) as a float: as kept, or an exact entry as kept_exact_entry holds it,
 // or its double.
 Value::Number matrix_entry_number(const Matrix& m, size_t i);
