@@ -14,7 +14,7 @@
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix_text.h"
-#include "kiv/engine/core/matrix/precise_entry_text.h"
+#include "kiv/engine/core/matrix/sure_entry_text.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/float_ball_arb.h"
@@ -116,19 +116,28 @@ std::string number_text(const Value::Number& v, const EngineConfig& config) {
   return ball_may_equal_text(ball.get(), text, config) ? text : with_mark(std::move(text));
 }
 
+// A float result marked whether or not its places cut it.
+std::string marked_float_result(double x, const EngineConfig& config) {
+  std::string text = format_float_result(x, config);
+  take_mark(text);
+  return with_mark(std::move(text));
+}
+
 // An entry of a matrix that keeps its floats: wide, or marked where it is unsure and shows more
-// than it knows (in scientific notation, or digits a cancellation left unsure); a midpoint past a
-// double's bits as its ball guarantees.
+// than it knows (in scientific notation, digits a cancellation left unsure, a midpoint past a
+// double's bits), and cut to the digits its ball guarantees.
 std::string kept_entry_text(const Value::Number& x, const EngineConfig& config) {
   if (x.is_wide()) {
     if (std::optional<std::string> zero = wide_zero_text(x, config)) return std::move(*zero);
     std::string text = format_wide_scientific(x, config);
     return x.inexact() || !wide_shows_digits(x, config) ? with_mark(std::move(text)) : text;
   }
-  if (x.precise()) return precise_entry_text(x, config);
-  if (!x.inexact() || !std::isfinite(x.value)) return float_element_text(x.value, config);
-  if (std::fabs(x.value) >= kShortestDigitsLimit) return with_mark(format_scientific(x.value, config));
-  return float_result_text(x, config);
+  if (!std::isfinite(x.value) || (!x.inexact() && !x.precise())) return float_element_text(x.value, config);
+  std::string written = std::fabs(x.value) >= kShortestDigitsLimit
+                            ? with_mark(format_scientific(x.value, config))
+                        : x.precise() ? marked_float_result(x.value, config)
+                                      : float_result_text(x, config);
+  return sure_entry_text(x, std::move(written), config);
 }
 
 // A matrix whose entries keep their floats, written as matrix_to_text writes one of doubles.

@@ -70,8 +70,8 @@ Result<Value::Number> scaled_back(double c, int64_t shift) {
 
 }  // namespace
 
-Result<PolynomialFit> fit_polynomial_scaled(std::span<const Value::Number> x, std::span<const Value::Number> y,
-                                            uint64_t degree) {
+Result<PolynomialFit> fit_polynomial_scaled(std::span<const Value::Number> x,
+                                            std::span<const Value::Number> y, uint64_t degree) {
   const int64_t ex = largest_exponent(x);
   const int64_t ey = largest_exponent(y);
   const std::vector<double> xs = scaled_doubles(x, ex);

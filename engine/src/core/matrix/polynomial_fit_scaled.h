@@ -12,7 +12,7 @@ namespace kiv {
 // scale: the x and the y values divided by the powers of two that bring the largest of each near
 // 1, fitted in doubles, and the coefficients scaled back, kept past a double's range where they
 // leave it (PolynomialFit::kept_coefficients). R² is the same at any scale.
-Result<PolynomialFit> fit_polynomial_scaled(std::span<const Value::Number> x, std::span<const Value::Number> y,
-                                            uint64_t degree);
+Result<PolynomialFit> fit_polynomial_scaled(std::span<const Value::Number> x,
+                                            std::span<const Value::Number> y, uint64_t degree);
 
 }  // namespace kiv

@@ -48,6 +48,15 @@ std::optional<Result<Matrix>> kept_solve(const Matrix& a, const Matrix& b) {
   return ball_solve(a, b);
 }
 
+std::optional<Result<Matrix>> kept_quotient(const Matrix& a, const Matrix& b) {
+  if (!any_keeps(a, b) || !kept_eliminable(b) || !matrix_has_elements(a) || a.cols != b.rows)
+    return std::nullopt;
+  if (a.rows * b.rows * b.rows > kMostKeptSteps) return std::nullopt;
+  Result<Matrix> inverse = ball_inverse(b);
+  if (!inverse.ok()) return inverse;
+  return ball_matrix_product(a, *inverse);
+}
+
 std::optional<Result<Matrix>> kept_power(const Matrix& m, int64_t exponent) {
   if (!matrix_keeps_numbers(m) || !kept_eliminable(m)) return std::nullopt;
   if (exponent == 0 || exponent == 1) return std::nullopt;

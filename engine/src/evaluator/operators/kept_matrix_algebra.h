@@ -19,6 +19,8 @@ std::optional<Result<Value::Number>> kept_determinant(const Matrix& m);
 std::optional<Result<Matrix>> kept_inverse(const Matrix& m);
 // The solution X of a X = b for a square a.
 std::optional<Result<Matrix>> kept_solve(const Matrix& a, const Matrix& b);
+// a / b, the product of a and the inverse of a square b.
+std::optional<Result<Matrix>> kept_quotient(const Matrix& a, const Matrix& b);
 // A whole power of a square matrix, negative ones through the inverse.
 std::optional<Result<Matrix>> kept_power(const Matrix& m, int64_t exponent);
 // The cross product of two 3-element vectors, in the shape of the first.
