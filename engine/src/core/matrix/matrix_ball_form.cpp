@@ -26,6 +26,11 @@ BallMatrix::BallMatrix(slong rows, slong cols) {
   arb_mat_init(m_, rows, cols);
 }
 
+BallMatrix::BallMatrix(const Matrix& m, slong bits)
+    : BallMatrix(static_cast<slong>(m.rows), static_cast<slong>(m.cols)) {
+  set_ball_matrix(*this, m, bits);
+}
+
 BallMatrix::~BallMatrix() {
   arb_mat_clear(m_);
 }

@@ -16,6 +16,8 @@ namespace kiv {
 class BallMatrix {
  public:
   BallMatrix(slong rows, slong cols);
+  // The entries of `m` at `bits`, as set_ball_matrix sets them.
+  BallMatrix(const Matrix& m, slong bits);
   BallMatrix(const BallMatrix&) = delete;
   BallMatrix& operator=(const BallMatrix&) = delete;
   ~BallMatrix();

@@ -40,8 +40,7 @@ void set_ball_scalar_step(arb_ptr out, BallStep step, arb_srcptr a, arb_srcptr b
 
 // The entries of a matrix in one row of balls, row-major.
 void set_ball_row(arb_ptr out, const Matrix& m, slong bits) {
-  BallMatrix balls(row_count(m), col_count(m));
-  set_ball_matrix(balls, m, bits);
+  BallMatrix balls(m, bits);
   for (slong i = 0; i < balls.rows(); ++i) {
     for (slong j = 0; j < balls.cols(); ++j) arb_set(out + i * balls.cols() + j, balls.entry(i, j));
   }
@@ -58,13 +57,20 @@ bool eliminated(const BallMatrix& a, slong bits, Solve solved) {
   }
 }
 
+// One number of a matrix's balls, as `of` computes it (arb_mat_det, arb_mat_trace).
+Result<Value::Number> number_of_ball_matrix(const Matrix& m, void (*of)(arb_t, const arb_mat_t, slong)) {
+  const slong bits = matrix_ball_bits({&m});
+  const BallMatrix x(m, bits);
+  Ball out;
+  of(out.get(), x.get(), bits);
+  return number_of_ball(out.get());
+}
+
 }  // namespace
 
 Result<Matrix> ball_matrices_sum(const Matrix& a, const Matrix& b, bool subtract) {
   const slong bits = matrix_ball_bits({&a, &b});
-  BallMatrix x(row_count(a), col_count(a)), y(row_count(b), col_count(b)), out(row_count(a), col_count(a));
-  set_ball_matrix(x, a, bits);
-  set_ball_matrix(y, b, bits);
+  BallMatrix x(a, bits), y(b, bits), out(row_count(a), col_count(a));
   if (subtract) {
     arb_mat_sub(out.get(), x.get(), y.get(), bits);
   } else {
@@ -75,17 +81,14 @@ Result<Matrix> ball_matrices_sum(const Matrix& a, const Matrix& b, bool subtract
 
 Result<Matrix> ball_matrix_product(const Matrix& a, const Matrix& b) {
   const slong bits = matrix_ball_bits({&a, &b});
-  BallMatrix x(row_count(a), col_count(a)), y(row_count(b), col_count(b)), out(row_count(a), col_count(b));
-  set_ball_matrix(x, a, bits);
-  set_ball_matrix(y, b, bits);
+  BallMatrix x(a, bits), y(b, bits), out(row_count(a), col_count(b));
   arb_mat_mul(out.get(), x.get(), y.get(), bits);
   return matrix_of_balls(out);
 }
 
 Result<Matrix> ball_matrix_scalar(BallStep step, const Matrix& m, const Value::Number& x, bool matrix_first) {
   const slong bits = matrix_ball_bits({&m}, number_ball_bits(x));
-  BallMatrix entries(row_count(m), col_count(m));
-  set_ball_matrix(entries, m, bits);
+  BallMatrix entries(m, bits);
   Ball scalar;
   arb_of_float_ball(scalar.get(), x);
   for (slong i = 0; i < entries.rows(); ++i) {
@@ -132,21 +135,11 @@ Result<Matrix> ball_cross(const Matrix& a, const Matrix& b) {
 }
 
 Result<Value::Number> ball_determinant(const Matrix& m) {
-  const slong bits = matrix_ball_bits({&m});
-  BallMatrix x(row_count(m), col_count(m));
-  set_ball_matrix(x, m, bits);
-  Ball det;
-  arb_mat_det(det.get(), x.get(), bits);
-  return number_of_ball(det.get());
+  return number_of_ball_matrix(m, arb_mat_det);
 }
 
 Result<Value::Number> ball_trace(const Matrix& m) {
-  const slong bits = matrix_ball_bits({&m});
-  BallMatrix x(row_count(m), col_count(m));
-  set_ball_matrix(x, m, bits);
-  Ball trace;
-  arb_mat_trace(trace.get(), x.get(), bits);
-  return number_of_ball(trace.get());
+  return number_of_ball_matrix(m, arb_mat_trace);
 }
 
 Result<Value::Number> ball_norm(const Matrix& m) {
@@ -163,9 +156,8 @@ Result<Value::Number> ball_norm(const Matrix& m) {
 
 Result<Matrix> ball_inverse(const Matrix& m) {
   const slong n = row_count(m);
-  BallMatrix x(n, n), out(n, n);
   const slong bits = matrix_ball_bits({&m});
-  set_ball_matrix(x, m, bits);
+  BallMatrix x(m, bits), out(n, n);
   if (!eliminated(x, bits, [&](slong b) { return arb_mat_inv(out.get(), x.get(), b) != 0; }))
     return EvalError::message(kSingularInverseMessage);
   return matrix_of_balls(out);
@@ -173,9 +165,7 @@ Result<Matrix> ball_inverse(const Matrix& m) {
 
 Result<Matrix> ball_solve(const Matrix& a, const Matrix& b) {
   const slong bits = matrix_ball_bits({&a, &b});
-  BallMatrix x(row_count(a), col_count(a)), y(row_count(b), col_count(b)), out(row_count(b), col_count(b));
-  set_ball_matrix(x, a, bits);
-  set_ball_matrix(y, b, bits);
+  BallMatrix x(a, bits), y(b, bits), out(row_count(b), col_count(b));
   if (!eliminated(x, bits, [&](slong b) { return arb_mat_solve(out.get(), x.get(), y.get(), b) != 0; }))
     return EvalError::message(kSingularSystemMessage);
   return matrix_of_balls(out);
@@ -183,9 +173,8 @@ Result<Matrix> ball_solve(const Matrix& a, const Matrix& b) {
 
 Result<Matrix> ball_power(const Matrix& m, int64_t exponent) {
   const slong n = row_count(m);
-  BallMatrix x(n, n), out(n, n);
   const slong bits = matrix_ball_bits({&m});
-  set_ball_matrix(x, m, bits);
+  BallMatrix x(m, bits), out(n, n);
   if (exponent < 0) {
     if (!eliminated(x, bits, [&](slong b) { return arb_mat_inv(out.get(), x.get(), b) != 0; }))
       return EvalError::message(kSingularInverseMessage);
