@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "kiv/engine/core/matrix/matrix.h"
 
@@ -35,5 +36,10 @@ Result<Matrix> ball_inverse(const Matrix& m);
 Result<Matrix> ball_solve(const Matrix& a, const Matrix& b);
 // A whole power of a square matrix, a negative one through the inverse.
 Result<Matrix> ball_power(const Matrix& m, int64_t exponent);
+
+// The real eigenvalues of a square matrix in descending order, each a ball that encloses it
+// (equal ones enclose their cluster): none where they cannot be enclosed apart, may be no real
+// numbers, or the matrix is too large to take on balls.
+std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m);
 
 }  // namespace kiv
