@@ -59,7 +59,13 @@ void set_ball_matrix(BallMatrix& out, const Matrix& m, slong bits) {
     if (m.numbers) {
       arb_of_float_ball(entry, (*m.numbers)[i]);
     } else if (m.exact && i < m.exact->size()) {
-      set_ball_rational(entry, (*m.exact)[i], bits);
+      const mpq_class& q = (*m.exact)[i];
+      // A small whole number, as most entries are, without the rational's round trip.
+      if (q.get_den() == 1 && q.get_num().fits_slong_p()) {
+        arb_set_si(entry, q.get_num().get_si());
+      } else {
+        set_ball_rational(entry, q, bits);
+      }
     } else {
       arb_set_d(entry, m.entries[i]);
     }
