@@ -124,6 +124,31 @@ TEST(EveryKindKeepsItsFloats, MatrixAndVectorEntries) {
       {"trace(exp(1000) * [1, 2; 3, 4])", "≈ 9.8504e434", "≈ 9.850355570085e434"},
       {"norm(exp(1000) * [3, 4])", "≈ 9.8504e434", "≈ 9.850355570085e434"},
       {"inv(exp(-1000))", "≈ 1.9701e434", "≈ 1.970071114017e434"},
+      // Singularity is what the balls say, not a pivot tolerance of the doubles.
+      {"inv([exp(36.428), 1; 6614231431412456, 1])", "[≈ 1.5288, ≈ -1.5288; ≈ -1.0112e16, ≈ 1.0112e16]",
+       "[≈ 1.528831783464, ≈ -1.528831783464; ≈ -1.011204723553e16, ≈ 1.011204723553e16]"},
+      {"linsolve([exp(36.428), 1; 6614231431412456, 1], [1; 0])", "[≈ 1.5288; ≈ -1.0112e16]",
+       "[≈ 1.528831783464; ≈ -1.011204723553e16]"},
+      {"inv([pi, 1; pi, 1])",
+       "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted",
+       "Evaluation error: Matrix is singular (determinant is zero) and cannot be inverted"},
+      {"linsolve([pi, 1; pi, 1], [1; 2])",
+       "Evaluation error: Coefficient matrix A is singular; unique solution does not exist",
+       "Evaluation error: Coefficient matrix A is singular; unique solution does not exist"},
+      {"[exp(36.428), 1] / [exp(36.428), 1; 6614231431412456, 1]", "[≈ 1, ≈ 0]", "[≈ 1, ≈ 0]"},
+      // Constants scaled past a double's digits beside the whole numbers they nearly are, exact
+      // entries beside floats, and results whose double happens to end early, all marked.
+      {"[sqrt(30) * 10^29, pi] - [547722557505166113456969782801, 1]", "[≈ -0.1979, ≈ 2.1416]",
+       "[≈ -0.197866047255, ≈ 2.14159265359]"},
+      {"[sin(pi/22) * 10^16, 1] - [1423148382732851, 1]", "[≈ 0.4044, 0]", "[≈ 0.404437926686, 0]"},
+      {"dot([e * 10^28, 1], [1, -27182818284590452353602874714])", "≈ -0.4734", "≈ -0.473375022428"},
+      {"dot([sqrt(23) * 10^23, 1], [1, -479583152331271954159744])", "≈ -0.1936", "≈ -0.193583730608"},
+      {"det([pi^8 * 10^21, 9488531016070574007128576; 1, 1])", "≈ -0.4961", "≈ -0.496093234203"},
+      {"det([exp(300/4) * 10^23, 0; 1, 1])", "≈ 3.7332e55", "≈ 3.733241996799e55"},
+      {"ln(653) * [ln(61), 1]", "[≈ 26.6449, ≈ 6.4816]", "[≈ 26.644946019366, ≈ 6.481577129276]"},
+      {"[pi, 1/3] * 3", "[≈ 9.4248, ≈ 1]", "[≈ 9.424777960769, ≈ 1]"},
+      {"[pi, 1; 2, 3]^2", "[≈ 11.8696, ≈ 6.1416; ≈ 12.2832, 11]",
+       "[≈ 11.869604401089, ≈ 6.14159265359; ≈ 12.28318530718, 11]"},
       // Rank, rref and eigenvalues take the entries at their own scale, past a double's range too.
       {"rank(exp(-1000) * [1, 2; 2, 4])", "1", "1"},
       {"rref(exp(1000) * [1, 2; 2, 4])", "[1, 2; 0, 0]", "[1, 2; 0, 0]"},
@@ -131,6 +156,10 @@ TEST(EveryKindKeepsItsFloats, MatrixAndVectorEntries) {
        "[≈ 1.522787669265e-434, ≈ 5.075958897549e-435]"},
       {"eig(exp(1000) * [2, 1, 0; 1, 3, 1; 0, 1, 4])", "[≈ 9.3225e434, ≈ 5.9102e434, ≈ 2.4980e434]",
        "[≈ 9.322476606052e434, ≈ 5.910213342051e434, ≈ 2.497950078050e434]"},
+      // Balls enclose the eigenvalues the iteration finds, equal ones too.
+      {"eig([pi, 1, 2; 1, e, 0; 2, 0, 1])", "[≈ 4.7177, ≈ 2.4326, ≈ -0.2905]",
+       "[≈ 4.717681941746, ≈ 2.43264743641, ≈ -0.290454896107]"},
+      {"eig([pi, 0; 0, pi])", "[≈ 3.1416, ≈ 3.1416]", "[≈ 3.14159265359, ≈ 3.14159265359]"},
       // Eigenvalues are found by iteration: unsure, and marked where they are cut.
       {"eig([2, 1, 0; 1, 3, 1; 0, 1, 4] * 1e200)", "[≈ 4.7321e200, ≈ 3.0000e200, ≈ 1.2679e200]",
        "[≈ 4.732050807569e200, ≈ 3.000000000000e200, ≈ 1.267949192431e200]"},

@@ -48,6 +48,18 @@ TEST(Polyfit, PointsFarFromZeroKeepTheirDigits) {
   EXPECT_EQ(last_line_text("polyfit([1e300, 2e300], [1, 2])"), "y = 1.0000e-300*x (R² = 1)");
 }
 
+TEST(Polyfit, PointsPastADoublesRangeAtTheirOwnScale) {
+  const LineCase cases[] = {
+      {"polyfit(exp(-1000) * [1, 2, 3], [2, 4, 6])", "y ≈ 3.9401e434*x (R² = 1)"},
+      {"polyfit([1, 2, 3], exp(1000) * [1, 2, 3])", "y ≈ 1.9701e434*x (R² = 1)"},
+      {"polyfit(exp(1000) * [1, 2, 3], exp(1000) * [2, 4, 7])", "y ≈ 2.5*x - 1.3134e434 (R² = 0.9868)"},
+      {"polyfit(1e-400 * [1, 2, 3], 1e-400 * [2, 4, 6])", "y = 2*x (R² = 1)"},
+      {"polyfit(exp(-1000) * [1, 2, 3], [2, 4, 6], 3)",
+       "Evaluation error: polyfit error: number of points (3) must be greater than polynomial degree (3)"},
+  };
+  expect_lines(cases);
+}
+
 TEST(Polyfit, Refusals) {
   const LineCase cases[] = {
       {"polyfit([1, 2, 3], [1, 2, 3], 3)",

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "kiv/engine/core/bignum/bignum.h"
@@ -15,6 +16,7 @@
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix_text.h"
+#include "kiv/engine/core/matrix/sure_entry_text.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
 #include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/model/big_convert.h"
@@ -187,23 +189,48 @@ std::optional<std::string> ball_number_text(const Value::Number& v, const Engine
   return with_mark(std::move(text));
 }
 
+// A wide ball about zero: no digit of its midpoint is sure, only "≈ 0" (a determinant of a
+// singular matrix of floats past a double's range); none for another ball.
+std::optional<std::string> wide_zero_text(const Value::Number& v, const EngineConfig& config) {
+  if (!v.inexact()) return std::nullopt;
+  Ball ball;
+  arb_of_float_ball(ball.get(), v);
+  if (!arb_contains_zero(ball.get())) return std::nullopt;
+  return sure_digits_text(ball.get(), config);
+}
+
 // A float result, wide or not.
 std::string number_text(const Value::Number& v, const EngineConfig& config) {
-  if (v.is_wide()) return with_mark(format_wide_scientific(v, config));
+  if (v.is_wide()) {
+    if (std::optional<std::string> zero = wide_zero_text(v, config)) return std::move(*zero);
+    return with_mark(format_wide_scientific(v, config));
+  }
   if (std::optional<std::string> text = ball_number_text(v, config)) return std::move(*text);
   return float_result_text(v, config);
 }
 
+// A float result marked whether or not its places cut it.
+std::string marked_float_result(double x, const EngineConfig& config) {
+  std::string text = format_float_result(x, config);
+  take_mark(text);
+  return with_mark(std::move(text));
+}
+
 // An entry of a matrix that keeps its floats: wide, or marked where it is unsure and shows more
-// than it knows (in scientific notation, or digits a cancellation left unsure).
+// than it knows (in scientific notation, digits a cancellation left unsure, a midpoint past a
+// double's bits), and cut to the digits its ball guarantees.
 std::string kept_entry_text(const Value::Number& x, const EngineConfig& config) {
   if (x.is_wide()) {
+    if (std::optional<std::string> zero = wide_zero_text(x, config)) return std::move(*zero);
     std::string text = format_wide_scientific(x, config);
     return x.inexact() || !wide_shows_digits(x, config) ? with_mark(std::move(text)) : text;
   }
-  if (!x.inexact() || !std::isfinite(x.value)) return float_element_text(x.value, config);
-  if (std::fabs(x.value) >= kShortestDigitsLimit) return with_mark(format_scientific(x.value, config));
-  return float_result_text(x, config);
+  if (!std::isfinite(x.value) || (!x.inexact() && !x.precise())) return float_element_text(x.value, config);
+  std::string written = std::fabs(x.value) >= kShortestDigitsLimit
+                            ? with_mark(format_scientific(x.value, config))
+                        : x.precise() ? marked_float_result(x.value, config)
+                                      : float_result_text(x, config);
+  return sure_entry_text(x, std::move(written), config);
 }
 
 // A matrix whose entries keep their floats, written as matrix_to_text writes one of doubles.

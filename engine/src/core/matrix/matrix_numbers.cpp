@@ -5,32 +5,39 @@
 #include <memory>
 #include <utility>
 
-#include "kiv/engine/core/math/wide_float.h"
-#include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/core/math/ball.h"
+#include "kiv/engine/model/float_ball_arb.h"
 
 namespace kiv {
-namespace {
 
-// An exact entry as its nearest float; one its double does not hold carries the rest.
-Value::Number number_of_exact_entry(const mpq_class& q) {
-  Value::Number x = number_of_rational(q);
-  if (x.is_wide()) return x;
-  const mpq_class rest = q - bigrat_from_double(x.value);
-  if (sgn(rest) == 0) return x;
-  // The rest to a double's bits: within a unit of its last.
-  const double tail = bigrat_to_double(rest);
-  return Value::Number::with_tail(x.value, tail, std::fabs(tail) * 0x1p-52);
+Value::Number kept_exact_entry(const mpq_class& q) {
+  if (q.get_den() == 1 && mpz_sizeinbase(q.get_num_mpz_t(), 2) <= 53) return Value::Number{q.get_d()};
+  const slong bits = std::min<slong>(
+      std::max<slong>(128, static_cast<slong>(mpz_sizeinbase(q.get_num_mpz_t(), 2))), kMostBallBits);
+  Ball ball;
+  set_ball_rational(ball.get(), q, bits);
+  return float_ball_of_arb(ball.get());
 }
 
-}  // namespace
-
 bool keeps_more_than_double(const Value::Number& x) {
-  return x.is_wide() || x.tail() != 0 || x.inexact();
+  return x.precise() != nullptr || x.inexact();
+}
+
+bool matrix_holds_wide_entries(const Matrix& m) {
+  if (m.numbers)
+    return std::any_of(m.numbers->begin(), m.numbers->end(), [](const auto& x) { return x.is_wide(); });
+  if (!m.exact) return false;
+  for (size_t i = 0; i < m.entries.size() && i < m.exact->size(); ++i) {
+    const double x = m.entries[i];
+    if (std::isinf(x) || ((x == 0 || std::fpclassify(x) == FP_SUBNORMAL) && sgn((*m.exact)[i]) != 0))
+      return true;
+  }
+  return false;
 }
 
 Value::Number matrix_entry_number(const Matrix& m, size_t i) {
   if (m.numbers) return (*m.numbers)[i];
-  if (m.exact && i < m.exact->size()) return number_of_exact_entry((*m.exact)[i]);
+  if (m.exact && i < m.exact->size()) return kept_exact_entry((*m.exact)[i]);
   return Value::Number{m.entries[i]};
 }
 

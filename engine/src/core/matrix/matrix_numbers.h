@@ -14,13 +14,21 @@ namespace kiv {
 // Whether a float holds more than its double: a size past its range, a tail, or unsureness.
 bool keeps_more_than_double(const Value::Number& x);
 
+// An exact number as a matrix entry beside floats: exactly where its bits allow (a whole number of
+// any size, a binary fraction), else a ball around it (1/3).
+Value::Number kept_exact_entry(const mpq_class& q);
+
 // Whether any entry of the matrix is held as such a float.
 inline bool matrix_keeps_numbers(const Matrix& m) {
   return m.numbers != nullptr;
 }
 
-// Entry i (row-major, from 0) as a float: as kept, or the nearest float of an exact entry (with the
-// part its double leaves out), or its double.
+// Whether an entry lies past a double's range: a wide float, or an exact entry whose double is
+// infinite, or zero or subnormal for a number that is not zero.
+bool matrix_holds_wide_entries(const Matrix& m);
+
+// Entry i (row-major, from 0) as a float: as kept, or an exact entry as kept_exact_entry holds it,
+// or its double.
 Value::Number matrix_entry_number(const Matrix& m, size_t i);
 
 // Every entry so.

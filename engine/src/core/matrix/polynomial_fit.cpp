@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
 #include "kiv/engine/core/matrix/matrix_exact.h"
@@ -57,6 +58,16 @@ CoefficientText float_coefficient(double c, const EngineConfig& settings) {
   CoefficientText text{c < 0, std::fabs(std::fabs(c) - 1) < 1e-10, c == 0, false,
                        format_float_result(std::fabs(c), settings)};
   text.marked = take_mark(text.magnitude);
+  return text;
+}
+
+// A coefficient past a double's range in e-notation, cut to the places and so marked.
+CoefficientText kept_coefficient(const Value::Number& c, const EngineConfig& settings) {
+  if (!c.is_wide()) return float_coefficient(c.value, settings);
+  const bool negative = c.wide().fraction < 0;
+  CoefficientText text{negative, false, false, true,
+                       format_wide_scientific(negative ? c.negated() : c, settings)};
+  take_mark(text.magnitude);
   return text;
 }
 
@@ -262,9 +273,10 @@ std::string format_polynomial(const PolynomialFit& fit, const EngineConfig& sett
   bool marked = false;
   const size_t count = fit.coefficients.size();
   for (size_t i = 0; i < count; ++i) {
-    const CoefficientText c = fit.exact_coefficients
-                                  ? exact_coefficient((*fit.exact_coefficients)[i], settings)
-                                  : float_coefficient(fit.coefficients[i], settings);
+    const CoefficientText c =
+        fit.exact_coefficients  ? exact_coefficient((*fit.exact_coefficients)[i], settings)
+        : fit.kept_coefficients ? kept_coefficient((*fit.kept_coefficients)[i], settings)
+                                : float_coefficient(fit.coefficients[i], settings);
     if (c.zero && count >= 2 && written) continue;
     polynomial += term_text(c, fit.degree - i, !written);
     marked |= c.marked;

@@ -10,6 +10,7 @@
 
 #include "kiv/engine/core/settings/engine_config.h"
 #include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/model/value.h"
 
 namespace kiv {
 
@@ -20,6 +21,8 @@ struct PolynomialFit {
   uint64_t degree = 0;
   double r_squared = 0;
   std::optional<std::vector<mpq_class>> exact_coefficients = std::nullopt;
+  // The coefficients of a fit made at the points' own scale, past a double's range too.
+  std::optional<std::vector<Value::Number>> kept_coefficients = std::nullopt;
 };
 
 // The points exactly, where every one is known exactly (as typed or computed exactly).

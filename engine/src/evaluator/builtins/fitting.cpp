@@ -4,7 +4,9 @@
 #include <optional>
 #include <utility>
 
+#include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/core/matrix/polynomial_fit.h"
+#include "kiv/engine/core/matrix/polynomial_fit_scaled.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
@@ -41,6 +43,12 @@ EvalResult builtin_polyfit(const BuiltinCall& call) {
   if (!xs) return EvalError::message("polyfit x must be a vector/matrix: e.g. [1, 2, 3]");
   const auto* ys = y.get_if<Value::Matrix>();
   if (!ys) return EvalError::message("polyfit y must be a vector/matrix: e.g. [2, 4, 6]");
+  // Points past a double's range are fitted at their own scale.
+  if (matrix_holds_wide_entries(*xs) || matrix_holds_wide_entries(*ys)) {
+    KIV_TRY(PolynomialFit fit,
+            fit_polynomial_scaled(matrix_entry_numbers(*xs), matrix_entry_numbers(*ys), degree));
+    return Value::text(format_polynomial(fit, call.settings()));
+  }
   // Exact points give exact coefficients: 5.3 is 53/10, not its double.
   std::optional<ExactPoints> exact;
   if (xs->exact && ys->exact) exact = ExactPoints{*xs->exact, *ys->exact};

@@ -204,11 +204,7 @@ EvalResult builtin_norm(const BuiltinCall& call) {
       if (!*squares) return std::move(*squares).error();
       return exact_norm(**squares);
     }
-    if (std::optional<Result<Value::Number>> kept = kept_norm(*m)) {
-      EvalResult norm = kept_number_value(std::move(*kept));
-      mark_inexact(norm);
-      return norm;
-    }
+    if (std::optional<Result<Value::Number>> kept = kept_norm(*m)) return kept_number_value(std::move(*kept));
     return number_value(guard_element(frobenius_norm(*m)));
   }
   if (is_exact_number(only)) return exact_from_rational(abs(exact_to_rational(only)));

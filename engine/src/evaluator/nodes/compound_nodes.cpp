@@ -10,7 +10,9 @@
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_exact.h"
 #include "kiv/engine/core/matrix/matrix_numbers.h"
+#include "kiv/engine/core/symbolic/sym_ball.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/model/big_convert.h"
@@ -116,6 +118,20 @@ EvalResult stream_field(const Stream& stream, const std::string& name) {
   return make_stream_value(Stream::Numeric{records.columns[found.position], records.units[found.position]});
 }
 
+// A matrix element as a float that keeps what its value holds; an unsure float whose element is a
+// constant tree (sin(π/22)·10^16) computed again from the tree, as a line of it is, so that it keeps
+// the digits its double steps lost.
+Value::Number kept_matrix_element(const Value& value, const Expr& element, const Evaluator& ev, double x) {
+  const auto* number = value.get_if<Value::Number>();
+  if (number && number->inexact() && !number->is_wide()) {
+    if (const std::optional<SymExpr> tree = constant_tree_of(element, ev)) {
+      if (std::optional<Value::Number> kept = sym_ball_number(*tree)) return *kept;
+    }
+  }
+  const std::optional<Value::Number> kept = kept_number(value);
+  return kept ? *kept : Value::Number{x};
+}
+
 }  // namespace
 
 EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
@@ -143,10 +159,19 @@ EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
       std::optional<double> x = value_as_f64(value);
       if (!x) return EvalError::message("Matrix elements must evaluate to numbers");
       numbers.push_back(*x);
-      all_exact = all_exact && is_exact_number(value);
-      if (all_exact) exact.push_back(exact_to_rational(value));
-      const std::optional<Value::Number> number = kept_number(value);
-      kept.push_back(number ? *number : Value::Number{*x});
+      const bool exact_entry = is_exact_number(value);
+      all_exact = all_exact && exact_entry;
+      if (all_exact) {
+        // Taken as floats only where a float follows (below).
+        exact.push_back(exact_to_rational(value));
+        kept.push_back(Value::Number{*x});
+      } else if (exact_entry) {
+        // An exact entry beside floats keeps its value: a big whole number exactly, a fraction as a
+        // ball around it (1/3), not its double taken as exact.
+        kept.push_back(kept_exact_entry(exact_to_rational(value)));
+      } else {
+        kept.push_back(kept_matrix_element(value, element, ev, *x));
+      }
       keeps = keeps || keeps_more_than_double(kept.back());
     }
     rows.push_back(std::move(numbers));
@@ -163,6 +188,7 @@ EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
     }
   }
   if (keeps && rectangular) {
+    for (size_t i = 0; i < exact.size(); ++i) kept[i] = kept_exact_entry(exact[i]);
     KIV_TRY(Matrix kept_matrix, matrix_of_numbers(row_count, col_count, std::move(kept)));
     return Value(std::move(kept_matrix));
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/matrix/matrix_balls.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
 #include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/evaluator/operators/kept_magnitudes.h"
@@ -67,6 +68,8 @@ std::optional<Result<Matrix>> kept_eigenvalues(const Matrix& m) {
   if (!scaled.ok()) return Result<Matrix>(std::move(scaled).error());
   Result<Matrix> values = matrix_eigenvalues(scaled->doubles);
   if (!values.ok()) return values;
+  // Where the doubles find them, balls enclose them; else they stand as the doubles found them.
+  if (std::optional<Result<Matrix>> enclosed = ball_eigenvalues(m)) return enclosed;
   std::vector<Value::Number> back = matrix_entry_numbers(*values);
   for (Value::Number& x : back) {
     Result<Value::Number> scaled_back = float_step(WideOp::Mul, x, scaled->scale);

@@ -7,12 +7,12 @@
 
 namespace kiv {
 
-// Matrix arithmetic entry by entry through the steps every float takes (tracked_float_step), where
-// an operand keeps more than its doubles (Value::Matrix::numbers, or a scalar that is wide, unsure
-// or carries a tail): [exp(36.428), 1] - [6614231431412456, 1] is [0.654…, 0], and exp(-1000) *
-// [1, 2] is no [0, 0]. None where neither operand does, and where the double routine is to answer
-// instead (a shape it refuses with its own message, a division by zero, a product too large to
-// take step by step); those go on in doubles.
+// Matrix arithmetic on balls (matrix_balls.h) where an operand keeps more than its doubles
+// (Value::Matrix::numbers, or a scalar that is wide, unsure or precise): [exp(36.428), 1] -
+// [6614231431412456, 1] is [0.654…, 0], and exp(-1000) * [1, 2] is no [0, 0]. None where neither
+// operand does, and where the double routine is to answer instead (a shape it refuses with its own
+// message, a division by an exact zero, a product too large to take on balls); those go on in
+// doubles.
 
 // a + b, a - b, or the product a · b.
 std::optional<Result<Matrix>> kept_matrices_step(BinaryOp op, const Matrix& a, const Matrix& b);

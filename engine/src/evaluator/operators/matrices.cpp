@@ -61,6 +61,7 @@ Result<Matrix> two_matrix_result(BinaryOp op, const Value& left, const Value& ri
     case BinaryOp::Sub: return matrix_sub(a, b);
     case BinaryOp::Mul: return matrix_multiply(a, b);
     default: {
+      if (std::optional<Result<Matrix>> kept = kept_quotient(a, b)) return std::move(*kept);
       KIV_TRY(Matrix inverse, matrix_inverse(b));
       return matrix_multiply(a, inverse);
     }

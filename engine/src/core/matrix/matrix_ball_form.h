@@ -1,0 +1,50 @@
+#pragma once
+
+// A matrix as Arb balls, for the sources of the core layer that compute with them; no header of a
+// layer above includes this one.
+
+#include <arb.h>
+#include <arb_mat.h>
+
+#include <vector>
+
+#include "kiv/engine/core/matrix/matrix.h"
+
+namespace kiv {
+
+// One arb_mat_t, released with its scope.
+class BallMatrix {
+ public:
+  BallMatrix(slong rows, slong cols);
+  // The entries of `m` at `bits`, as set_ball_matrix sets them.
+  BallMatrix(const Matrix& m, slong bits);
+  BallMatrix(const BallMatrix&) = delete;
+  BallMatrix& operator=(const BallMatrix&) = delete;
+  ~BallMatrix();
+  arb_mat_struct* get() { return m_; }
+  const arb_mat_struct* get() const { return m_; }
+  slong rows() const { return arb_mat_nrows(m_); }
+  slong cols() const { return arb_mat_ncols(m_); }
+  arb_ptr entry(slong i, slong j) { return arb_mat_entry(m_, i, j); }
+
+ private:
+  arb_mat_t m_;
+};
+
+// The precision a step with these matrices computes at: at least 128 bits, and at least the bits
+// of every midpoint (a kept float's, an exact integer's), so that no entry is rounded on the way in;
+// at most kMostBallBits.
+slong matrix_ball_bits(const std::vector<const Matrix*>& matrices, slong least = 0);
+
+// The bits of one float's midpoint: 53 for a double.
+slong number_ball_bits(const Value::Number& x);
+
+// The matrix's entries as balls at `bits`: a kept float exactly, an exact entry exactly where it fits
+// the bits (else within a rigorous radius), a double exactly.
+void set_ball_matrix(BallMatrix& out, const Matrix& m, slong bits);
+
+// The balls as a matrix of floats, each keeping its radius and its midpoint's bits (a NaN or an
+// infinity is refused by the element guard).
+Result<Matrix> matrix_of_balls(const BallMatrix& balls);
+
+}  // namespace kiv

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "kiv/engine/core/matrix/matrix.h"
+
+namespace kiv {
+
+// Matrix arithmetic on balls (Arb's arb_mat), for matrices whose entries keep more than their
+// doubles (Value::Matrix::numbers) and the exact or double matrices they meet: each entry of the
+// result is a ball whose radius bounds its error rigorously, computed at the bits of the
+// operands' midpoints and at least 128, so [exp(36.428), 1] - [6614231431412456, 1] keeps its
+// 0.654… and an exact entry beside a float is taken exactly. Singularity is what the balls say:
+// an inverse or a system is refused only where no elimination of the balls can tell its pivots
+// from zero, whatever the entries' scale. The callers check the shapes.
+
+enum class BallStep { Add, Sub, Mul, Div };
+
+// a + b or a - b, entry by entry.
+Result<Matrix> ball_matrices_sum(const Matrix& a, const Matrix& b, bool subtract);
+// The product a · b.
+Result<Matrix> ball_matrix_product(const Matrix& a, const Matrix& b);
+// m op x, or x op m where the scalar comes first.
+Result<Matrix> ball_matrix_scalar(BallStep step, const Matrix& m, const Value::Number& x, bool matrix_first);
+// The sum of the products of the entries of two matrices of as many entries.
+Result<Value::Number> ball_dot(const Matrix& a, const Matrix& b);
+// The cross product of two 3-entry vectors, in the shape of the first.
+Result<Matrix> ball_cross(const Matrix& a, const Matrix& b);
+Result<Value::Number> ball_determinant(const Matrix& m);
+Result<Value::Number> ball_trace(const Matrix& m);
+// The square root of the sum of the squares of every entry.
+Result<Value::Number> ball_norm(const Matrix& m);
+Result<Matrix> ball_inverse(const Matrix& m);
+// The solution X of a X = b for a square a.
+Result<Matrix> ball_solve(const Matrix& a, const Matrix& b);
+// A whole power of a square matrix, a negative one through the inverse.
+Result<Matrix> ball_power(const Matrix& m, int64_t exponent);
+
+// The real eigenvalues of a square matrix in descending order, each a ball that encloses it
+// (equal ones enclose their cluster): none where they cannot be enclosed apart, may be no real
+// numbers, or the matrix is too large to take on balls.
+std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m);
+
+}  // namespace kiv
