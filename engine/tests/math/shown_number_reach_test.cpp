@@ -41,7 +41,8 @@ TEST(ShownNumberReach, BallsAgainstTheLastDigitTheTextWrites) {
       {"5.18466e21", "5.18474e21", "≈ 5.1847e21", true, true, true},
       {"5.1848e21", "5.1849e21", "≈ 5.1847e21", false, false, false},
       {"6.18346e-9", "6.18354e-9", "≈ 6.1835e-9", true, true, true},
-      {"17347845605812680995.5", "17347845605812680995.6", "≈ 17,347,845,605,812,682,752", false, false, false},
+      {"17347845605812680995.5", "17347845605812680995.6", "≈ 17,347,845,605,812,682,752", false, false,
+       false},
       {"0.5", "0.5", "0.5", true, true, true},
       {"1.9", "2.1", "2", true, true, true},
   };

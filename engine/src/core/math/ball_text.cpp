@@ -74,23 +74,50 @@ bool shown_fixed_at_every_point(arb_srcptr x) {
   return fits;
 }
 
-// The text of a ball's midpoint where every point of the ball rounds to the same fixed text, found
-// with one text rather than one for each end; none where that does not settle it.
-std::optional<std::string> text_every_point_rounds_to(arb_srcptr x, const EngineConfig& config) {
-  if (!shown_fixed_at_every_point(x)) return std::nullopt;
+// Whether a ball is more than a unit of the places' last digit wide: its ends round apart, by any
+// rule.
+bool wider_than_last_place(arb_srcptr x, unsigned places) {
+  fmpz_t power;
+  fmpz_init_set_ui(power, 10);
+  fmpz_pow_ui(power, power, places);
+  arf_t width;
+  arf_init(width);
+  arf_set_mag(width, arb_radref(x));
+  arf_mul_fmpz(width, width, power, ARF_PREC_EXACT, ARF_RND_DOWN);
+  arf_mul_2exp_si(width, width, 1);
+  const bool wider = arf_cmp_si(width, 1) > 0;
+  arf_clear(width);
+  fmpz_clear(power);
+  return wider;
+}
+
+// What a ball shown in fixed notation at every point settles without a text for each end: the text
+// every point rounds to, or that the points show different texts.
+struct FixedTexts {
+  bool settled = false;
+  std::optional<std::string> text;
+};
+
+FixedTexts fixed_texts_of(arb_srcptr x, const EngineConfig& config) {
+  if (!shown_fixed_at_every_point(x)) return {};
+  const unsigned places = display_places(config);
+  if (wider_than_last_place(x, places)) return {true, std::nullopt};
+  // Only a rule to the nearest rounds every point within half a unit to the same text.
+  const RoundingRule rule = rounding_rule_of(config);
+  if (rule != RoundingRule::HalfUp && rule != RoundingRule::HalfEven) return {};
   const std::optional<mpq_class> middle = rational_of_arf(arb_midref(x));
-  if (!middle) return std::nullopt;
+  if (!middle) return {};
   std::string text = format_rational_rounded(*middle, config);
-  if (text.find('e') != std::string::npos) return std::nullopt;
+  if (text.find('e') != std::string::npos) return {};
   // The text leaves out trailing zeros; its points round at the places, to its number.
   std::optional<ShownDigits> shown = read_shown_digits(text, config);
-  const long unit = -static_cast<long>(display_places(config));
-  if (!shown || shown->last < unit) return std::nullopt;
+  const long unit = -static_cast<long>(places);
+  if (!shown || shown->last < unit) return {};
   shown->digits.append(static_cast<size_t>(shown->last - unit), '0');
   shown->last = unit;
   const std::optional<ShownReach> reach = reach_of_shown(x, *shown);
-  if (!reach || !reach->inside) return std::nullopt;
-  return text;
+  if (!reach || !reach->inside) return {};
+  return {true, std::move(text)};
 }
 
 }  // namespace
@@ -122,8 +149,10 @@ bool ball_may_equal_text(arb_srcptr x, std::string_view text, const EngineConfig
 
 std::optional<std::string> sure_ball_text(arb_srcptr x, const EngineConfig& config) {
   if (arb_is_finite(x) && !arb_is_exact(x)) {
-    if (std::optional<std::string> text = text_every_point_rounds_to(x, config))
-      return with_mark(std::move(*text));
+    if (FixedTexts fixed = fixed_texts_of(x, config); fixed.settled) {
+      if (!fixed.text) return std::nullopt;
+      return with_mark(std::move(*fixed.text));
+    }
   }
   const std::optional<BallPoints> p = points_of(x);
   if (!p) return std::nullopt;
