@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "kiv/engine/core/math/double_pair.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
@@ -216,6 +217,33 @@ mpq_class truncated_remainder(const mpq_class& a, const mpq_class& b) {
   return a - mpq_class(whole) * b;
 }
 
+// x op y exactly, as a double and the part it leaves out. Sums, differences and products are exact in
+// binary; a quotient or remainder is taken of the rationals. None for a division by zero.
+std::optional<DoublePair> exact_pair_of(BinaryOp op, const Value::Number& x, const Value::Number& y) {
+  const DoublePair a{x.value, x.tail()};
+  const DoublePair b{y.value, y.tail()};
+  const auto binary = [&](PairStep step) { return exact_pair_step(step, a, b); };
+  std::optional<DoublePair> pair;
+  if (op == BinaryOp::Add) pair = binary(PairStep::Add);
+  if (op == BinaryOp::Sub) pair = binary(PairStep::Sub);
+  if (op == BinaryOp::Mul) pair = binary(PairStep::Mul);
+  if (pair) return pair;
+  const mpq_class p = bigrat_from_double(a.high) + bigrat_from_double(a.low);
+  const mpq_class q = bigrat_from_double(b.high) + bigrat_from_double(b.low);
+  if ((op == BinaryOp::Div || op == BinaryOp::Mod) && sgn(q) == 0) return std::nullopt;
+  mpq_class exact;
+  switch (op) {
+    case BinaryOp::Add: exact = p + q; break;
+    case BinaryOp::Sub: exact = p - q; break;
+    case BinaryOp::Mul: exact = p * q; break;
+    case BinaryOp::Mod: exact = truncated_remainder(p, q); break;
+    default: exact = p / q; break;
+  }
+  const double value = bigrat_to_double(exact);
+  if (value == 0 || leaves_double_range(value)) return DoublePair{value, 0};
+  return DoublePair{value, bigrat_to_double(mpq_class(exact - bigrat_from_double(value)))};
+}
+
 // A step where a float carries the part of its value its double leaves out, done with that part:
 // exp(36.428) - 6614231431412456 is 0.654…, where the doubles alone cancel to 0, a remainder is
 // taken of the value (exp(40) mod 7 is 0.4079…), and a product or quotient keeps the part too (exp(36.428) km
@@ -226,23 +254,11 @@ std::optional<Value::Number> precise_step(BinaryOp op, const Value::Number& x, c
                      op == BinaryOp::Div || op == BinaryOp::Mod;
   if (!basic || (x.tail() == 0 && y.tail() == 0)) return std::nullopt;
   if (!known_precisely(x) || !known_precisely(y)) return std::nullopt;
-  const mpq_class a = bigrat_from_double(x.value) + bigrat_from_double(x.tail());
-  const mpq_class b = bigrat_from_double(y.value) + bigrat_from_double(y.tail());
-  if ((op == BinaryOp::Div || op == BinaryOp::Mod) && sgn(b) == 0) return std::nullopt;
-  mpq_class exact;
-  switch (op) {
-    case BinaryOp::Add: exact = a + b; break;
-    case BinaryOp::Sub: exact = a - b; break;
-    case BinaryOp::Mul: exact = a * b; break;
-    case BinaryOp::Mod: exact = truncated_remainder(a, b); break;
-    default: exact = a / b; break;
-  }
-  const double value = bigrat_to_double(exact);
-  if (value == 0 || leaves_double_range(value)) return std::nullopt;
-  const double tail = bigrat_to_double(mpq_class(exact - bigrat_from_double(value)));
-  const Value::Number r = Value::Number::with_tail(value, tail, 0);
+  const std::optional<DoublePair> pair = exact_pair_of(op, x, y);
+  if (!pair || pair->high == 0 || leaves_double_range(pair->high)) return std::nullopt;
+  const Value::Number r = Value::Number::with_tail(pair->high, pair->low, 0);
   if (op == BinaryOp::Add || op == BinaryOp::Sub || op == BinaryOp::Mod)
-    return r.losing_digits(digits_lost_in_precise_sum(x, y, value));
+    return r.losing_digits(digits_lost_in_precise_sum(x, y, pair->high));
   return r.losing_digits(std::max(x.lost_digits(), y.lost_digits()));
 }
 
