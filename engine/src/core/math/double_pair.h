@@ -19,4 +19,9 @@ enum class PairStep { Add, Sub, Mul };
 // whose rounding the caller takes its own way.
 std::optional<DoublePair> exact_pair_step(PairStep op, DoublePair a, DoublePair b);
 
+// What a positive double leaves out of the decimal its shortest text writes (0.1 is 0.1 less about
+// 5.55e-18), rounded to the nearest double; none for a text it cannot read or a double near the
+// ends of its range, whose rounding the caller takes its own way.
+std::optional<double> shown_decimal_rest(double magnitude);
+
 }  // namespace kiv
