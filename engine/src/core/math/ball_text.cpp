@@ -62,33 +62,27 @@ std::optional<ShownNumber> read_display_text(std::string_view text, const Engine
 // magnitude alone deciding: the same sign, from where the fewest places still show a digit
 // (2^-14 > 0.00005) to below 10^21 (2^69), where scientific notation starts.
 bool shown_fixed_at_every_point(arb_srcptr x) {
-  arf_t bound;
-  arf_init(bound);
-  arb_get_lbound_arf(bound, x, ARF_PREC_EXACT);
-  const int low_sign = arf_sgn(bound);
-  const bool low_fits = arf_cmpabs_2exp_si(bound, -14) >= 0 && arf_cmpabs_2exp_si(bound, 69) < 0;
-  arb_get_ubound_arf(bound, x, ARF_PREC_EXACT);
-  const bool fits = low_fits && low_sign == arf_sgn(bound) && arf_cmpabs_2exp_si(bound, -14) >= 0 &&
-                    arf_cmpabs_2exp_si(bound, 69) < 0;
-  arf_clear(bound);
-  return fits;
+  const auto fixed_magnitude = [](arf_srcptr end) {
+    return arf_cmpabs_2exp_si(end, -14) >= 0 && arf_cmpabs_2exp_si(end, 69) < 0;
+  };
+  ArfValue low, high;
+  arb_get_lbound_arf(low.get(), x, ARF_PREC_EXACT);
+  arb_get_ubound_arf(high.get(), x, ARF_PREC_EXACT);
+  return arf_sgn(low.get()) == arf_sgn(high.get()) && fixed_magnitude(low.get()) &&
+         fixed_magnitude(high.get());
 }
 
 // Whether a ball is more than a unit of the places' last digit wide: its ends round apart, by any
 // rule.
 bool wider_than_last_place(arb_srcptr x, unsigned places) {
-  fmpz_t power;
-  fmpz_init_set_ui(power, 10);
-  fmpz_pow_ui(power, power, places);
-  arf_t width;
-  arf_init(width);
-  arf_set_mag(width, arb_radref(x));
-  arf_mul_fmpz(width, width, power, ARF_PREC_EXACT, ARF_RND_DOWN);
-  arf_mul_2exp_si(width, width, 1);
-  const bool wider = arf_cmp_si(width, 1) > 0;
-  arf_clear(width);
-  fmpz_clear(power);
-  return wider;
+  FmpzValue power;
+  fmpz_set_ui(power.get(), 10);
+  fmpz_pow_ui(power.get(), power.get(), places);
+  ArfValue width;
+  arf_set_mag(width.get(), arb_radref(x));
+  arf_mul_fmpz(width.get(), width.get(), power.get(), ARF_PREC_EXACT, ARF_RND_DOWN);
+  arf_mul_2exp_si(width.get(), width.get(), 1);
+  return arf_cmp_si(width.get(), 1) > 0;
 }
 
 // What a ball shown in fixed notation at every point settles without a text for each end: the text

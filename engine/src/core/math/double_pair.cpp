@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/text/number_text.h"
 
 namespace kiv {
@@ -15,20 +16,8 @@ namespace {
 // Past 2^-1000 in magnitude a double's rounding nears the subnormals.
 constexpr long kLeastPairExponent = -1000;
 
-class PairArf {
- public:
-  PairArf() { arf_init(v_); }
-  PairArf(const PairArf&) = delete;
-  PairArf& operator=(const PairArf&) = delete;
-  ~PairArf() { arf_clear(v_); }
-  arf_ptr get() { return v_; }
-
- private:
-  arf_t v_;
-};
-
 void set_pair(arf_ptr out, DoublePair x) {
-  PairArf low;
+  ArfValue low;
   arf_set_d(out, x.high);
   arf_set_d(low.get(), x.low);
   arf_add(out, out, low.get(), ARF_PREC_EXACT, ARF_RND_DOWN);
@@ -40,25 +29,13 @@ bool near_subnormal(arf_srcptr x) {
 }
 
 // Beyond 2^±900 a double's rest nears the subnormals.
-constexpr int kMostShownExponent = 900;
+constexpr int kMostRestExponent = 900;
 
 bool within_shown_exponents(double magnitude) {
   int exponent = 0;
   std::frexp(magnitude, &exponent);
-  return std::isfinite(magnitude) && exponent > -kMostShownExponent && exponent < kMostShownExponent;
+  return std::isfinite(magnitude) && exponent > -kMostRestExponent && exponent < kMostRestExponent;
 }
-
-class PairFmpz {
- public:
-  PairFmpz() { fmpz_init(v_); }
-  PairFmpz(const PairFmpz&) = delete;
-  PairFmpz& operator=(const PairFmpz&) = delete;
-  ~PairFmpz() { fmpz_clear(v_); }
-  fmpz* get() { return v_; }
-
- private:
-  fmpz_t v_;
-};
 
 // The digits of a shortest text ("107.05", "1.5e-07", "1e+22", "261218938994666050000") as a whole
 // number and the power of ten of its last digit, trailing zeros taken into the power; false for
@@ -106,7 +83,7 @@ bool read_shortest_digits(const std::string& text, uint64_t& whole, long& last) 
 }  // namespace
 
 std::optional<DoublePair> exact_pair_step(PairStep op, DoublePair a, DoublePair b) {
-  PairArf x, y;
+  ArfValue x, y;
   set_pair(x.get(), a);
   set_pair(y.get(), b);
   if (!arf_is_finite(x.get()) || !arf_is_finite(y.get())) return std::nullopt;
@@ -131,11 +108,11 @@ std::optional<double> shown_decimal_rest(double magnitude) {
   uint64_t whole = 0;
   long last = 0;
   if (!read_shortest_digits(shortest_double_text(magnitude), whole, last)) return std::nullopt;
-  PairFmpz digits, power;
+  FmpzValue digits, power;
   fmpz_set_ui(digits.get(), whole);
   fmpz_set_ui(power.get(), 10);
   fmpz_pow_ui(power.get(), power.get(), static_cast<ulong>(last < 0 ? -last : last));
-  PairArf x, shown;
+  ArfValue x, shown;
   arf_set_d(x.get(), magnitude);
   if (last >= 0) {
     // A whole decimal: its rest is exact in binary.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/math/number_format.h"
 
 namespace kiv {
@@ -11,33 +12,9 @@ namespace {
 // Past this many digits of exponent a text is no float's; its power of ten is not worth making.
 constexpr long kMostShownExponent = 100000;
 
-class ReachArf {
- public:
-  ReachArf() { arf_init(v_); }
-  ReachArf(const ReachArf&) = delete;
-  ReachArf& operator=(const ReachArf&) = delete;
-  ~ReachArf() { arf_clear(v_); }
-  arf_ptr get() { return v_; }
-
- private:
-  arf_t v_;
-};
-
-class ReachFmpz {
- public:
-  ReachFmpz() { fmpz_init(v_); }
-  ReachFmpz(const ReachFmpz&) = delete;
-  ReachFmpz& operator=(const ReachFmpz&) = delete;
-  ~ReachFmpz() { fmpz_clear(v_); }
-  fmpz* get() { return v_; }
-
- private:
-  fmpz_t v_;
-};
-
 // The sign of the binary float less the whole number.
 int compare_with_whole(arf_srcptr x, const fmpz_t whole) {
-  ReachArf w;
+  ArfValue w;
   arf_set_fmpz(w.get(), whole);
   return arf_cmp(x, w.get());
 }
@@ -80,18 +57,18 @@ std::optional<ShownDigits> read_shown_digits(std::string_view written, const Eng
 
 std::optional<ShownReach> reach_of_shown(arb_srcptr x, const ShownDigits& shown) {
   if (!arb_is_finite(x) || std::labs(shown.last) > kMostShownExponent) return std::nullopt;
-  ReachFmpz whole;
+  FmpzValue whole;
   if (fmpz_set_str(whole.get(), shown.digits.c_str(), 10) != 0) return std::nullopt;
-  ReachFmpz power;
+  FmpzValue power;
   fmpz_set_ui(power.get(), 10);
   fmpz_pow_ui(power.get(), power.get(), static_cast<ulong>(std::labs(shown.last)));
   // Twice the ends against 2s - 1, 2s and 2s + 1 in units of the last digit, each side scaled by the
   // power of ten so that both are exact: the ends times 10^-last below the units, s times 10^last
   // from them on.
-  ReachArf low, high;
+  ArfValue low, high;
   arb_get_lbound_arf(low.get(), x, ARF_PREC_EXACT);
   arb_get_ubound_arf(high.get(), x, ARF_PREC_EXACT);
-  ReachFmpz twice, below, above;
+  FmpzValue twice, below, above;
   fmpz_mul_2exp(twice.get(), whole.get(), 1);
   if (shown.last >= 0) {
     fmpz_mul(twice.get(), twice.get(), power.get());
