@@ -63,16 +63,40 @@ FloatBall ball_of_owned_arb(arb_ptr x) {
   return ball;
 }
 
-// A ball around the same midpoint as one held with the double `value`, which stays its view.
-FloatBall same_view_of_owned_arb(double value, arb_ptr x) {
-  FloatBall ball = FloatBall::of_precise(value, std::make_shared<const PreciseMidpoint>(x));
+// A ball around the same midpoint as one held with the double `value`, which stays its view, and
+// `rest`, the part of the midpoint it leaves out.
+FloatBall same_view_of_owned_arb(double value, double rest, arb_ptr x) {
+  FloatBall ball = FloatBall::of_precise(value, std::make_shared<const PreciseMidpoint>(x, value, rest));
   arb_clear(x);
   return ball;
 }
 
 }  // namespace
 
+namespace {
+
+// What the midpoint leaves out beside a double view of it, to 53 bits.
+double rest_beside(arb_srcptr x, double view) {
+  arf_t rest;
+  arf_init(rest);
+  arf_set_d(rest, view);
+  arf_sub(rest, arb_midref(x), rest, 53, ARF_RND_NEAR);
+  const double tail = arf_get_d(rest, ARF_RND_NEAR);
+  arf_clear(rest);
+  return tail;
+}
+
+}  // namespace
+
 PreciseMidpoint::PreciseMidpoint(arb_srcptr x) {
+  arb_init(v_);
+  arb_set(v_, x);
+  if (!arf_is_finite(arb_midref(v_))) return;
+  view_ = arf_get_d(arb_midref(v_), ARF_RND_NEAR);
+  if (std::isfinite(view_)) rest_ = rest_beside(v_, view_);
+}
+
+PreciseMidpoint::PreciseMidpoint(arb_srcptr x, double view, double rest) : view_(view), rest_(rest) {
   arb_init(v_);
   arb_set(v_, x);
 }
@@ -108,7 +132,7 @@ FloatBall FloatBall::with_tail(double value, double tail, double radius) {
   arf_clear(rest);
   mag_set_d(arb_radref(x), radius);
   // `value` stays the double it was computed as, which the tail completes.
-  return same_view_of_owned_arb(value, x);
+  return same_view_of_owned_arb(value, tail, x);
 }
 
 FloatBall FloatBall::of_precise(double value, std::shared_ptr<const PreciseMidpoint> precise) {
@@ -161,13 +185,8 @@ FloatBall::Wide FloatBall::wide() const {
 
 double FloatBall::tail() const {
   if (!precise_ || is_wide()) return 0;
-  arf_t rest;
-  arf_init(rest);
-  arf_set_d(rest, value);
-  arf_sub(rest, arb_midref(precise_->get()), rest, 53, ARF_RND_NEAR);
-  const double tail = arf_get_d(rest, ARF_RND_NEAR);
-  arf_clear(rest);
-  return tail;
+  if (value == precise_->view() && std::isfinite(value)) return precise_->rest();
+  return rest_beside(precise_->get(), value);
 }
 
 bool FloatBall::identical(const FloatBall& other) const {
@@ -181,7 +200,7 @@ FloatBall FloatBall::negated() const {
   arb_t x;
   arb_init(x);
   arb_neg(x, precise_->get());
-  return same_view_of_owned_arb(-value, x);
+  return same_view_of_owned_arb(-value, -tail(), x);
 }
 
 FloatBall FloatBall::widened(double radius) const {
@@ -195,7 +214,7 @@ FloatBall FloatBall::widened(double radius) const {
   mag_set_d(m, radius);
   mag_max(arb_radref(x), arb_radref(x), m);
   mag_clear(m);
-  return same_view_of_owned_arb(value, x);
+  return same_view_of_owned_arb(value, tail(), x);
 }
 
 FloatBall FloatBall::losing_digits(uint8_t lost) const {
@@ -213,7 +232,7 @@ FloatBall FloatBall::losing_digits(uint8_t lost) const {
   arb_init(x);
   arb_set(x, precise_->get());
   set_relative_radius(x, lost == 0 ? kDoubleRounding * kDoubleRounding : relative);
-  return same_view_of_owned_arb(value, x);
+  return same_view_of_owned_arb(value, tail(), x);
 }
 
 bool same_midpoint(const FloatBall& a, const FloatBall& b) {

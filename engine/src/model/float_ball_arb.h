@@ -13,13 +13,21 @@ namespace kiv {
 class PreciseMidpoint {
  public:
   explicit PreciseMidpoint(arb_srcptr x);
+  // x, whose midpoint is known to be `view` and `rest` (a double each, the rest to 53 bits).
+  PreciseMidpoint(arb_srcptr x, double view, double rest);
   PreciseMidpoint(const PreciseMidpoint&) = delete;
   PreciseMidpoint& operator=(const PreciseMidpoint&) = delete;
   ~PreciseMidpoint();
   arb_srcptr get() const { return v_; }
+  // A double view of the midpoint (its nearest double, unless made with another) and the part of the
+  // midpoint it leaves out, to 53 bits: found once, as every step on the float reads them.
+  double view() const { return view_; }
+  double rest() const { return rest_; }
 
  private:
   arb_t v_;
+  double view_ = 0;
+  double rest_ = 0;
 };
 
 // x as a ball: a double midpoint with its radius where a double holds the midpoint exactly and the

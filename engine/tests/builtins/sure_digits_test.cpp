@@ -129,6 +129,26 @@ TEST(SureDigits, RemaindersAndOrdersOfFloats) {
   });
 }
 
+// A float line of constants shows its double's text where the line's ball lies within that text's
+// last digit (unmarked where the ball may be the number it writes), and the ball's own digits where
+// the double's are noise: large and small, fixed and scientific, either sign.
+TEST(SureDigits, FloatLinesOfConstantsShowTheirBallsDigits) {
+  expect_sure_digits({
+      {"exp(44.3)",
+       {"≈ 17,347,845,605,812,680,995.558", "≈ 17,347,845,605,812,680,995.5579731144",
+        "≈ 17,347,845,605,812,680,995.557973114416"}},
+      {"-exp(44.3)",
+       {"≈ -17,347,845,605,812,680,995.558", "≈ -17,347,845,605,812,680,995.5579731144",
+        "≈ -17,347,845,605,812,680,995.557973114416"}},
+      {"exp(30.1) / 7",
+       {"≈ 1,687,197,274,893.6374", "≈ 1,687,197,274,893.6374414498", "≈ 1,687,197,274,893.637441449817"}},
+      {"exp(48.7)", {"≈ 1.4130e21", "≈ 1.4129970941e21", "≈ 1.412997094059e21"}},
+      {"exp(-20) * 3", {"≈ 6.1835e-9", "≈ 6.1834608673e-9", "≈ 6.183460867316e-9"}},
+      {"sin(pi/6)", {"1/2"}, {"0.5"}},
+      {"cos(pi/3) * 4", {"2"}},
+  });
+}
+
 // Built-ins keep a value's size past 10^±308, or say it cannot be held.
 TEST(SureDigits, BuiltInsPastADoublesRange) {
   expect_sure_digits({

@@ -33,6 +33,32 @@ class Ball {
   arb_t v_;
 };
 
+// One of Arb's binary floats, released with its scope.
+class ArfValue {
+ public:
+  ArfValue() { arf_init(v_); }
+  ArfValue(const ArfValue&) = delete;
+  ArfValue& operator=(const ArfValue&) = delete;
+  ~ArfValue() { arf_clear(v_); }
+  arf_ptr get() { return v_; }
+
+ private:
+  arf_t v_;
+};
+
+// One of FLINT's whole numbers, released with its scope.
+class FmpzValue {
+ public:
+  FmpzValue() { fmpz_init(v_); }
+  FmpzValue(const FmpzValue&) = delete;
+  FmpzValue& operator=(const FmpzValue&) = delete;
+  ~FmpzValue() { fmpz_clear(v_); }
+  fmpz* get() { return v_; }
+
+ private:
+  fmpz_t v_;
+};
+
 // To be called before a thread's first Arb step: Arb keeps the constants it has computed (π, log 2,
 // …) in caches of that thread, which are released when the thread ends.
 void release_arb_caches_at_thread_end();

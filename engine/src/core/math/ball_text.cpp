@@ -6,6 +6,7 @@
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/model/float_ball_arb.h"
+#include "kiv/engine/core/math/shown_number_reach.h"
 
 namespace kiv {
 namespace {
@@ -43,68 +44,111 @@ struct ShownNumber {
   mpq_class value, half_unit;
 };
 
-std::optional<ShownNumber> read_display_text(std::string text, const EngineConfig& config) {
-  take_mark(text);
-  std::string digits;
-  long exponent = 0;
-  long places = 0;
-  bool point = false;
-  for (size_t at = 0; at < text.size();) {
-    const std::string_view rest = std::string_view(text).substr(at);
-    if (!config.thousands_separator.empty() && rest.starts_with(config.thousands_separator) &&
-        config.thousands_separator != config.decimal_separator) {
-      at += config.thousands_separator.size();
-    } else if (!point && rest.starts_with(config.decimal_separator)) {
-      point = true;
-      at += config.decimal_separator.size();
-    } else if (text[at] == 'e') {
-      try {
-        exponent = std::stol(text.substr(at + 1));
-      } catch (...) {
-        return std::nullopt;
-      }
-      break;
-    } else if ((text[at] >= '0' && text[at] <= '9') || (text[at] == '-' && digits.empty())) {
-      digits += text[at++];
-      if (point && digits.back() != '-') ++places;
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (digits.empty() || digits == "-") return std::nullopt;
-  mpz_class whole(digits, 10);
-  // Every digit written counts, zeros too: "…020,000" claims its zeros.
-  const long last = exponent - places;
+std::optional<ShownNumber> read_display_text(std::string_view text, const EngineConfig& config) {
+  const std::optional<ShownDigits> shown = read_shown_digits(text, config);
+  if (!shown) return std::nullopt;
   const auto power = [](long e) {
     mpz_class p;
     mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(std::labs(e)));
     return e >= 0 ? mpq_class(p) : mpq_class(1, p);
   };
-  mpq_class value = mpq_class(whole) * power(exponent - places);
+  mpq_class value = mpq_class(mpz_class(shown->digits, 10)) * power(shown->last);
   value.canonicalize();
-  mpq_class half = power(last) / 2;
+  mpq_class half = power(shown->last) / 2;
   half.canonicalize();
   return ShownNumber{std::move(value), std::move(half)};
 }
 
+// Whether every point of a finite ball shows in fixed notation as its midpoint does, its sign and
+// magnitude alone deciding: the same sign, from where the fewest places still show a digit
+// (2^-14 > 0.00005) to below 10^21 (2^69), where scientific notation starts.
+bool shown_fixed_at_every_point(arb_srcptr x) {
+  const auto fixed_magnitude = [](arf_srcptr end) {
+    return arf_cmpabs_2exp_si(end, -14) >= 0 && arf_cmpabs_2exp_si(end, 69) < 0;
+  };
+  ArfValue low, high;
+  arb_get_lbound_arf(low.get(), x, ARF_PREC_EXACT);
+  arb_get_ubound_arf(high.get(), x, ARF_PREC_EXACT);
+  return arf_sgn(low.get()) == arf_sgn(high.get()) && fixed_magnitude(low.get()) &&
+         fixed_magnitude(high.get());
+}
+
+// Whether a ball is more than a unit of the places' last digit wide: its ends round apart, by any
+// rule.
+bool wider_than_last_place(arb_srcptr x, unsigned places) {
+  FmpzValue power;
+  fmpz_set_ui(power.get(), 10);
+  fmpz_pow_ui(power.get(), power.get(), places);
+  ArfValue width;
+  arf_set_mag(width.get(), arb_radref(x));
+  arf_mul_fmpz(width.get(), width.get(), power.get(), ARF_PREC_EXACT, ARF_RND_DOWN);
+  arf_mul_2exp_si(width.get(), width.get(), 1);
+  return arf_cmp_si(width.get(), 1) > 0;
+}
+
+// What a ball shown in fixed notation at every point settles without a text for each end: the text
+// every point rounds to, or that the points show different texts.
+struct FixedTexts {
+  bool settled = false;
+  std::optional<std::string> text;
+};
+
+FixedTexts fixed_texts_of(arb_srcptr x, const EngineConfig& config) {
+  if (!shown_fixed_at_every_point(x)) return {};
+  const unsigned places = display_places(config);
+  if (wider_than_last_place(x, places)) return {true, std::nullopt};
+  // Only a rule to the nearest rounds every point within half a unit to the same text.
+  const RoundingRule rule = rounding_rule_of(config);
+  if (rule != RoundingRule::HalfUp && rule != RoundingRule::HalfEven) return {};
+  const std::optional<mpq_class> middle = rational_of_arf(arb_midref(x));
+  if (!middle) return {};
+  std::string text = format_rational_rounded(*middle, config);
+  if (text.find('e') != std::string::npos) return {};
+  // The text leaves out trailing zeros; its points round at the places, to its number.
+  std::optional<ShownDigits> shown = read_shown_digits(text, config);
+  const long unit = -static_cast<long>(places);
+  if (!shown || shown->last < unit) return {};
+  shown->digits.append(static_cast<size_t>(shown->last - unit), '0');
+  shown->last = unit;
+  const std::optional<ShownReach> reach = reach_of_shown(x, *shown);
+  if (!reach || !reach->inside) return {};
+  return {true, std::move(text)};
+}
+
 }  // namespace
 
+std::optional<ShownReach> ball_reach_of_text(arb_srcptr x, std::string_view text,
+                                             const EngineConfig& config) {
+  const std::optional<ShownDigits> shown = read_shown_digits(text, config);
+  if (!shown) return std::nullopt;
+  return reach_of_shown(x, *shown);
+}
+
 bool ball_within_text(arb_srcptr x, std::string_view text, const EngineConfig& config, bool on_tie) {
-  const std::optional<ShownNumber> shown = read_display_text(std::string(text), config);
+  if (!on_tie) {
+    const std::optional<ShownReach> reach = ball_reach_of_text(x, text, config);
+    return reach && reach->within;
+  }
+  const std::optional<ShownNumber> shown = read_display_text(text, config);
   const std::optional<BallPoints> p = points_of(x);
   if (!shown || !p) return false;
-  // A ball about a tie, the half unit itself, counts as within when asked.
-  const mpq_class reach = on_tie ? mpq_class(shown->half_unit + (p->high - p->low)) : shown->half_unit;
+  // A ball about a tie, the half unit itself, counts as within.
+  const mpq_class reach = shown->half_unit + (p->high - p->low);
   return abs(p->low - shown->value) <= reach && abs(p->high - shown->value) <= reach;
 }
 
 bool ball_may_equal_text(arb_srcptr x, std::string_view text, const EngineConfig& config) {
-  const std::optional<ShownNumber> shown = read_display_text(std::string(text), config);
-  const std::optional<BallPoints> p = points_of(x);
-  return shown && p && p->low <= shown->value && shown->value <= p->high;
+  const std::optional<ShownReach> reach = ball_reach_of_text(x, text, config);
+  return reach && reach->may_equal;
 }
 
 std::optional<std::string> sure_ball_text(arb_srcptr x, const EngineConfig& config) {
+  if (arb_is_finite(x) && !arb_is_exact(x)) {
+    if (FixedTexts fixed = fixed_texts_of(x, config); fixed.settled) {
+      if (!fixed.text) return std::nullopt;
+      return with_mark(std::move(*fixed.text));
+    }
+  }
   const std::optional<BallPoints> p = points_of(x);
   if (!p) return std::nullopt;
   if (p->exact) return format_exact_decimal(p->middle, config);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "kiv/engine/core/math/shown_number_reach.h"
 #include "kiv/engine/core/settings/engine_config.h"
 #include "kiv/engine/model/float_ball.h"
 
@@ -31,6 +32,10 @@ std::string float_ball_text(const FloatBall& x, std::string text, const EngineCo
 // digit; false while the ball is too wide to tell, or for a text that writes no number.
 // `on_tie` also takes a ball about the point halfway between two texts: its value is that tie.
 bool ball_within_text(arb_srcptr x, std::string_view text, const EngineConfig& config, bool on_tie = false);
+
+// How a finite ball lies against the number a display text writes and its last digit; none for a
+// text that writes no number.
+std::optional<ShownReach> ball_reach_of_text(arb_srcptr x, std::string_view text, const EngineConfig& config);
 
 // Whether the number a display text writes lies in the ball: the ball's value may be that number.
 bool ball_may_equal_text(arb_srcptr x, std::string_view text, const EngineConfig& config);

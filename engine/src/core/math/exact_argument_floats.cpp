@@ -1,8 +1,9 @@
 #include "kiv/engine/core/math/exact_argument_floats.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "kiv/engine/core/math/wide_float_mpfr.h"
+#include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -30,44 +31,30 @@ std::optional<double> normal(double x) {
 }
 
 // Far more bits than a double's 53: the tail of a result holds the next 53 and more.
-constexpr mpfr_prec_t kTailBits = 160;
+constexpr slong kTailBits = 160;
 
-// A value at kTailBits, released with its scope.
-class Precise {
- public:
-  Precise() {
-    release_mpfr_caches_at_thread_end();
-    mpfr_init2(v_, kTailBits);
-  }
-  Precise(const Precise&) = delete;
-  Precise& operator=(const Precise&) = delete;
-  ~Precise() { mpfr_clear(v_); }
-  mpfr_ptr get() { return v_; }
-
- private:
-  mpfr_t v_;
-};
-
-// exp(exponent · ln(base)), or exp(exponent) without a base, at kTailBits; whether a step rounded.
-bool precise_power(mpfr_ptr out, const mpq_class* base, const mpq_class& exponent) {
-  int rounded = mpfr_set_q(out, exponent.get_mpq_t(), MPFR_RNDN);
+// exp(exponent · ln(base)), or exp(exponent) without a base, as a ball at kTailBits.
+void precise_power(arb_ptr out, const mpq_class* base, const mpq_class& exponent) {
+  set_ball_rational(out, exponent, kTailBits);
   if (base) {
-    Precise logarithm;
-    rounded |= mpfr_set_q(logarithm.get(), base->get_mpq_t(), MPFR_RNDN);
-    rounded |= mpfr_log(logarithm.get(), logarithm.get(), MPFR_RNDN);
-    rounded |= mpfr_mul(out, out, logarithm.get(), MPFR_RNDN);
+    Ball logarithm;
+    set_ball_rational(logarithm.get(), *base, kTailBits);
+    arb_log(logarithm.get(), logarithm.get(), kTailBits);
+    arb_mul(out, out, logarithm.get(), kTailBits);
   }
-  rounded |= mpfr_exp(out, out, MPFR_RNDN);
-  return rounded != 0;
+  arb_exp(out, out, kTailBits);
 }
 
 // The float `value` of exp(exponent · ln(base)) with the part of that value it leaves out; inexact
 // unless it is the value itself (exp(0)).
 Value::Number with_tail(double value, const mpq_class* base, const mpq_class& exponent) {
-  Precise precise;
-  const bool rounded = precise_power(precise.get(), base, exponent);
-  mpfr_sub_d(precise.get(), precise.get(), value, MPFR_RNDN);
-  const double tail = mpfr_get_d(precise.get(), MPFR_RNDN);
+  Ball precise;
+  precise_power(precise.get(), base, exponent);
+  const bool rounded = !arb_is_exact(precise.get());
+  ArfValue rest;
+  arf_set_d(rest.get(), value);
+  arf_sub(rest.get(), arb_midref(precise.get()), rest.get(), 53, ARF_RND_NEAR);
+  const double tail = arf_get_d(rest.get(), ARF_RND_NEAR);
   // The tail holds the next 53 bits; what lies past them is within a unit of its last.
   const double radius =
       rounded || tail != 0 ? std::max(std::fabs(tail), std::fabs(value) * 0x1p-53) * 0x1p-52 : 0;

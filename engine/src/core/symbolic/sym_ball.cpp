@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/math/ball_text.h"
+#include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 
 namespace kiv {
@@ -78,18 +80,24 @@ std::optional<std::string> sym_ball_text(const SymExpr& expr, const EngineConfig
   return sure_digits_text(value.get(), config);
 }
 
-std::optional<bool> sym_ball_within_text(const SymExpr& expr, std::string_view text,
-                                         const EngineConfig& config) {
+std::optional<std::string> sym_ball_line_text(const SymExpr& expr, std::string text,
+                                              const EngineConfig& config) {
+  const auto as_written = [&text](bool may_equal) {
+    if (may_equal || text.starts_with("\u2248")) return std::move(text);
+    return with_mark(std::move(text));
+  };
   Ball value;
   for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
     if (!eval_ball(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
-    if (ball_within_text(value.get(), text, config)) return ball_may_equal_text(value.get(), text, config);
+    const std::optional<ShownReach> reach = ball_reach_of_text(value.get(), text, config);
+    if (reach && reach->within) return as_written(reach->may_equal);
     // A narrow ball outside the text settles it.
-    if (sure_ball_text(value.get(), config)) return std::nullopt;
+    if (std::optional<std::string> sure = sure_ball_text(value.get(), config)) return sure;
   }
   // Still unsettled at the most bits: a value on a tie (0.00005 at four places) rounds either way.
-  if (!ball_within_text(value.get(), text, config, true)) return std::nullopt;
-  return ball_may_equal_text(value.get(), text, config);
+  if (ball_within_text(value.get(), text, config, true))
+    return as_written(ball_may_equal_text(value.get(), text, config));
+  return sure_digits_text(value.get(), config);
 }
 
 std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule) {

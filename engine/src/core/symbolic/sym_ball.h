@@ -22,12 +22,13 @@ namespace kiv {
 // names anything but e and π or has no finite real value.
 std::optional<std::string> sym_ball_text(const SymExpr& expr, const EngineConfig& config);
 
-// Whether the ball of a real constant tree lies within the last digit of a text the display wrote
-// for its float (ball_within_text), at as many bits as it takes to tell: none where it does not,
-// else whether the tree may equal the number the text writes (0.5 for sin(π/6)), which an unmarked
-// text must.
-std::optional<bool> sym_ball_within_text(const SymExpr& expr, std::string_view text,
-                                         const EngineConfig& config);
+// The text of a line whose value is a real constant tree, from the text the display wrote for its
+// float: that text where the tree's ball, at as many bits as it takes to tell, lies within its last
+// digit (ball_within_text), marked unless the tree may equal the number it writes (0.5 for
+// sin(π/6)); else the digits the ball guarantees, as sym_ball_text. None for a tree sym_ball_text
+// has no value for.
+std::optional<std::string> sym_ball_line_text(const SymExpr& expr, std::string text,
+                                              const EngineConfig& config);
 
 // The whole number a real constant tree rounds to by the rule, from a ball that settles it: floor
 // of 10^20·π has all of its 21 digits right. None where the tree has no finite real value, names

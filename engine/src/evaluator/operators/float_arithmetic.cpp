@@ -268,10 +268,15 @@ namespace {
 // decimal's value (exp(36.428) km * 1.1 is 1.1 times exp(36.428) km, not times the double 1.1).
 Value::Number as_shown_decimal(const Value::Number& x) {
   if (x.inexact() || x.tail() != 0 || x.is_wide() || !std::isfinite(x.value)) return x;
-  const std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x.value)));
-  if (!decimal) return x;
-  const mpq_class rest = *decimal - bigrat_from_double(std::fabs(x.value));
-  const double tail = std::copysign(1.0, x.value) * bigrat_to_double(rest);
+  // A whole double within 2^53 is the decimal it shows.
+  if (is_exact_whole_double(x.value)) return x;
+  std::optional<double> rest = shown_decimal_rest(std::fabs(x.value));
+  if (!rest) {
+    const std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x.value)));
+    if (!decimal) return x;
+    rest = bigrat_to_double(mpq_class(*decimal - bigrat_from_double(std::fabs(x.value))));
+  }
+  const double tail = std::copysign(1.0, x.value) * *rest;
   return tail == 0 ? x : Value::Number::with_tail(x.value, tail, 0).losing_digits(0);
 }
 

@@ -62,12 +62,8 @@ std::string line_value_text(const Value& value, const Expr& statement, const Eva
   const Expr& expr = assignment && assignment->value ? *assignment->value : statement;
   const std::optional<SymExpr> tree = constant_tree_of(expr, ev);
   if (!tree) return text;
-  if (const std::optional<bool> may_equal = sym_ball_within_text(*tree, text, ev.settings)) {
-    if (*may_equal || text.starts_with("\u2248")) return text;
-    return with_mark(std::move(text));
-  }
-  std::optional<std::string> sure = sym_ball_text(*tree, ev.settings);
-  return sure ? std::move(*sure) : text;
+  std::optional<std::string> shown = sym_ball_line_text(*tree, text, ev.settings);
+  return shown ? std::move(*shown) : text;
 }
 
 void fill_value(LineRecord& record, Value&& value, const std::optional<std::string>& branch, bool yields,
