@@ -1,5 +1,6 @@
 #include <QProcess>
 #include <QtTest>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -68,6 +69,15 @@ QObject& lastingReceiver() {
   return *receiver;
 }
 
+// Spreads the answers over the application's end without leaving the processor: a yield would hand
+// it, on a core shared with other busy work, to that work for a whole time slice per answer, which
+// made the thousand ends take minutes on a busy machine.
+void pauseBetweenPosts() {
+  std::atomic<int> spin{0};
+  while (spin.fetch_add(1, std::memory_order_relaxed) < 1000) {
+  }
+}
+
 // Opens ports of the lasting receiver and answers most of them from a thread of the engine's own,
 // which goes on while the application ends; the rest are never answered, as a request still being
 // computed as the program ends.
@@ -86,7 +96,7 @@ std::vector<int64_t> answerTheLastingReceiver(std::thread& engine) {
     const uint8_t message[] = {0, 1, 2};
     for (size_t i = 0; i < opened.size() * 3 / 4; ++i) {
       kiv::ReplyPorts::post(opened[i], message, 3);
-      std::this_thread::yield();
+      pauseBetweenPosts();
     }
   });
   return opened;

@@ -92,11 +92,13 @@ class AutosaveKillTest : public QObject {
     for (int run = 0; run < 3; ++run) {
       const KillRun outcome = killWhileSaving();
       if (QTest::currentTestFailed()) return;
-      if (outcome.lostFor <= 2000) return;
       lastLoss = QStringLiteral("%1 ms of typing lost (%2 of %3 marks saved)")
                      .arg(outcome.lostFor)
                      .arg(outcome.savedMarks)
                      .arg(outcome.typedMarks);
+      // Said for every run: a later run that finds too little time left fails on that alone.
+      qInfo("run %d: %s", run + 1, qPrintable(lastLoss));
+      if (outcome.lostFor <= 2000) return;
     }
     QFAIL(qPrintable(lastLoss));
   }
