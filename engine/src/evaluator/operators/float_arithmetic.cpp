@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kiv/engine/core/math/ball_arithmetic.h"
+#include "kiv/engine/core/math/double_pair.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
