@@ -60,12 +60,23 @@ std::vector<uint8_t> evaluate_from_memo(const std::string& text, const std::stri
   }
 }
 
+// Where the evaluation thread writes the text of a key's edit: one room for every sheet, its
+// pages kept resident from one key to the next.
+std::string& splice_room() {
+  thread_local std::string room;
+  return room;
+}
+
 std::vector<uint8_t> evaluate_on_worker(const std::string& text, const std::string& scope_id,
                                         std::optional<uint64_t> known_version = std::nullopt) {
   install_activity_registry();  // activity lines and dice rolls reach the registry
   const uint64_t settings_writes = engine_settings().writes();
-  return evaluate_from_memo(text, scope_id, known_version, take_sheet_memo(scope_id, settings_writes),
-                            settings_writes);
+  std::vector<uint8_t> answer = evaluate_from_memo(
+      text, scope_id, known_version, take_sheet_memo(scope_id, settings_writes), settings_writes);
+  // The keys that follow a sheet sent whole are edits of it: their room is made now, while the
+  // window shows the answer, instead of by the first key.
+  ready_splice_room(splice_room(), text.size());
+  return answer;
 }
 
 // The text the sheet's memo holds, edited by the splice, evaluated as a delta of the memo's
@@ -84,7 +95,8 @@ std::vector<uint8_t> evaluate_splice_on_worker(const calls::EvaluateDocumentSpli
     if (fault) return wire::error_message(*fault);
     return wire::success_message(std::optional<wire::DocumentEvaluationDeltaDto>{});
   }
-  const std::string text = spliced_text(memo.text, {args.start, args.removed, args.inserted});
+  std::string& text = splice_room();
+  splice_into(text, memo.text, {args.start, args.removed, args.inserted});
   // Where the texts differ is known: they are not compared.
   const TextChange change{static_cast<size_t>(args.start), static_cast<size_t>(args.removed),
                           args.inserted.size()};
