@@ -31,7 +31,8 @@ TEST(TextSplice, TheRoomHoldsTheEditedTextWhateverItHeld) {
       {"the whole text replaced", "a = 1", 0, 5, "b = 2", "b = 2"},
       {"an empty text", "", 0, 0, "1 + 1", "1 + 1"},
   };
-  for (const std::string& held : {std::string(), std::string("an earlier key's much longer text, left over")}) {
+  for (const std::string& held :
+       {std::string(), std::string("an earlier key's much longer text, left over")}) {
     for (const SpliceCase& c : cases) {
       std::string room = held;
       splice_into(room, c.text, {c.start, c.removed, c.inserted});

@@ -9,7 +9,9 @@
 #include "kiv/engine/evaluator/runtime/eval_thread.h"
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/evaluator/sheet/document_memo.h"
+#include "kiv/engine/evaluator/sheet/document_steps.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/stream.h"
 #include "kiv/engine/state/activities/activity_registry.h"
 #include "kiv/engine/state/calls/call_bodies.h"
@@ -94,6 +96,16 @@ std::vector<uint8_t> evaluate_splice_on_worker(const calls::EvaluateDocumentSpli
     if (memo.valid) keep_sheet_memo(args.scope_id, std::move(memo), settings_writes);
     if (fault) return wire::error_message(*fault);
     return wire::success_message(std::optional<wire::DocumentEvaluationDeltaDto>{});
+  }
+  // An edit that changes nothing marks where the next key will come: the memo gets ready for it
+  // while the user has not typed yet.
+  if (args.removed == 0 && args.inserted.empty()) {
+    ready_memo_line(memo, count_line_feeds(std::string_view(memo.text).substr(0, args.start)));
+    // Superseded by a key: the memo stays of the version the key's edit is made against.
+    if (evaluation_cancelled()) {
+      keep_sheet_memo(args.scope_id, std::move(memo), settings_writes);
+      return wire::success_message(std::optional<wire::DocumentEvaluationDeltaDto>{});
+    }
   }
   std::string& text = splice_room();
   splice_into(text, memo.text, {args.start, args.removed, args.inserted});
