@@ -100,7 +100,9 @@ void PaneSession::setStateText(const QString& text) {
   if (!sameText(text, m_state.text)) {
     const KnownEnds known = editors ? knownEndsWithEditor() : KnownEnds{};
     m_state.text = text;
-    m_readyLine.reset();  // the engine's memo follows the text's edits
+    // The engine's memo follows the text's edits, which ready their own lines.
+    m_readyLine.reset();
+    m_readyNext.reset();
     m_textSteps.push_back({++m_textRevision, known});
     if (m_textSteps.size() > kMaxTextSteps) m_textSteps.pop_front();
   }
@@ -148,13 +150,13 @@ void PaneSession::setActiveLine(int line) {
 void PaneSession::caretMovedTo(int line) {
   setActiveLine(line);
   if (line == m_readyLine || !m_state.result || m_state.result->lines.size() < kReadyCaretLineFrom) return;
-  // Only while the engine holds the text shown and nothing waits to be sent: a key's evaluation
-  // readies its own line.
   // One line readied at a time: the engine's answer for one is the base the next is sent against.
   if (isReadying()) {
     m_readyNext = line;
     return;
   }
+  // Only while the engine holds the text shown and nothing waits to be sent: a key's evaluation
+  // readies its own line.
   if (isEvaluating() || m_resultVersion == 0 || m_engineText.revision != m_textRevision ||
       m_services.typingTimer->isActive() || m_engineText.scope != wireText(m_services.scope()))
     return;
