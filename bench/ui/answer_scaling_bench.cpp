@@ -24,9 +24,10 @@
 // would.
 //
 // The first keys, and the peak a user's machine sees, are read in child processes (`--open LINES
-// LINE`), each of which opens the sheet, types its first key as soon as the first answer is shown,
-// settles, types a round of keys and settles again, and reads its VmHWM, the most resident memory
-// it ever held, its allocator untrimmed.
+// LINE`), each of which opens the sheet, types its first key as soon as the first answer is shown
+// (in the middle, once the window has settled after the caret was moved there, as a user's move
+// comes long before the key), settles, types a round of keys and settles again, and reads its
+// VmHWM, the most resident memory it ever held, its allocator untrimmed.
 //
 // Prints one row per sheet. With --guard it is a test: at 100,000 lines a key's answer (single keys,
 // bursts, eager bursts, keys in the middle and the first key after opening) must come within twice
@@ -205,7 +206,8 @@ class AnswerRun {
       waitForEvents();
       m_window->editor().viewport()->repaint();
       m_window->pane().resultsColumn().repaint();
-    } while (highlighter.isRestyling() || m_window->evaluating());
+    } while (highlighter.isRestyling() || m_window->evaluating() ||
+             m_window->controller().pane(EditorPane::Main).isReadying());
     QApplication::processEvents();
   }
 
@@ -316,7 +318,12 @@ int openAndType(int lines, int line) {
   AnswerRun run(assignmentSheet(lines), lines, Opening::Untouched);
   if (!run.loaded()) qFatal("the sheet did not load");
   const size_t answered = peakResidentBytes();
-  if (line >= 0) run.caretAtEndOfLine(line);
+  // A caret the user moves into the sheet comes far longer before the key than the window takes to
+  // settle there: what the window does while it waits for the key is not the key's cost.
+  if (line >= 0) {
+    run.caretAtEndOfLine(line);
+    run.settle();
+  }
   const double first = run.key(QStringLiteral("7"));
   const size_t keyed = peakResidentBytes();
   run.settle();
@@ -409,8 +416,7 @@ class BusyThreads {
 // (the engine's step from the edit to its line, the delta's lines) is the same at any size.
 constexpr double kMostRatio = 2.0;
 constexpr double kMostBytesPerLine = 2048;
-// Where the first keys after opening, at the end and in the middle, stand among the ratios below.
-constexpr size_t kFirstKeyAtTheEnd = 6;
+// Where the first key in the middle after opening stands among the ratios below.
 constexpr size_t kFirstKeyInTheMiddle = 7;
 
 int measure(bool guarding, int load) {
@@ -420,13 +426,14 @@ int measure(bool guarding, int load) {
   std::vector<double> peaks;
   std::vector<double> smallPeaks;
   // The small and the large sheet in turn, so that both meet the machine's load alike; a first key
-  // is typed once per child, so a guard whose first keys do not hold yet opens a few more.
+  // is typed once per child, so a guard whose first keys do not hold in the first rounds (the least
+  // of a few, as the machine's other work only adds) opens a few more before it fails.
   const auto firstKeysHold = [&times] { return times[2].first <= kMostRatio * times[0].first; };
   constexpr int kFirstKeyRounds = 3;
   constexpr int kMostFirstKeyRounds = 6;
   bool opened = true;
   for (int round = 0; opened && round < kMostFirstKeyRounds; ++round) {
-    if (round >= kFirstKeyRounds && (!guarding || firstKeysHold())) break;  // shown, not guarded
+    if (round >= kFirstKeyRounds && (!guarding || firstKeysHold())) break;
     opened = firstKeys(1000, times[0], smallPeaks) && firstKeys(100000, times[2], peaks);
   }
   std::vector<std::unique_ptr<AnswerRun>> runs;
@@ -466,7 +473,7 @@ int measure(bool guarding, int load) {
   };
   const auto timesHold = [&ratios] {
     std::vector<double> all = ratios();
-    all.erase(all.begin() + kFirstKeyAtTheEnd, all.begin() + kFirstKeyInTheMiddle + 1);  // not guarded yet
+    all.erase(all.begin() + kFirstKeyInTheMiddle);  // not guarded yet
     return std::all_of(all.begin(), all.end(), [](double ratio) { return ratio <= kMostRatio; });
   };
   // Each time is the least over the rounds, so a round more can only take out what the machine's
@@ -510,9 +517,10 @@ int measure(bool guarding, int load) {
     holds &= ok;
   };
   // Goals the window does not reach yet, or only in some runs, are measured and shown beside their
-  // bound but do not fail the guard: the first key of a sheet just opened (at its end 0.9–2.05 times
-  // the small sheet's; in its middle the engine still walks from the checkpoint above it) and the
-  // peak of a child opening 100,000 lines (about 2.2 KB a line).
+  // bound but do not fail the guard: the first key in the middle of a sheet just opened, its line
+  // made ready while the window settled (1.2–2.1 times the small sheet's beside other work), and
+  // the peak of a child opening 100,000 lines (about 2.3 KB a line at its first answer, 2.6 after
+  // typing).
   const auto notYetHeld = [](const char* what, double value, double most) {
     std::printf("%-60s %10.2f (at most %.1f)  %s\n", what, value, most,
                 value <= most ? "ok" : "not held yet");
@@ -529,7 +537,7 @@ int measure(bool guarding, int load) {
                                     "key, names of both cases, 100,000 against 1,000",
                                     "burst, names of both cases, 100,000 against 1,000"};
   for (size_t i = 0; i < timeRatios.size(); ++i) {
-    if (i == kFirstKeyAtTheEnd || i == kFirstKeyInTheMiddle) {
+    if (i == kFirstKeyInTheMiddle) {
       notYetHeld(ratioNames[i], timeRatios[i], kMostRatio);
     } else {
       check(ratioNames[i], timeRatios[i], kMostRatio);

@@ -1,4 +1,5 @@
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTextBlock>
 #include <QtTest>
 #include <deque>
@@ -227,6 +228,47 @@ class SpliceTypingRealEngineTest : public QObject {
     QCOMPARE(w.engine.resendsAsked, resendsAtStart + 1);
     QCOMPARE(w.engine.wholeTexts, wholeAtStart + 1);
     QVERIFY(w.engine.largestSplice < 200);
+  }
+
+  // In a long sheet the caret moved far down makes the engine ready for a key there (an edit that
+  // changes nothing, sent while the user has not typed yet), shown nowhere: no busy mark, the
+  // answer as it was. The key there then answers as a whole answer does. In a short sheet a caret
+  // move sends nothing.
+  void aCaretMovedIntoALongSheetReadiesItsLine() {
+    for (const int lines : {6000, 300}) {
+      SpliceWindow w;
+      w.screen->resize(900, 600);
+      w.screen->show();
+      QString sheet;
+      for (int i = 1; i <= lines; ++i) {
+        sheet += i % 50 == 0 ? QStringLiteral("x%1 = x%2 + 1\n").arg(i).arg(i - 1)
+                             : QStringLiteral("x%1 = %1 * 3\n").arg(i);
+      }
+      w.screen->controller().newPage(QStringLiteral("Ready"), sheet);
+      QTRY_VERIFY(w.session().result() && !w.session().isEvaluating() && !w.session().isReadying());
+      const std::shared_ptr<const kiv::DocumentEvaluationResultDto> before = w.session().result();
+      const int splicesAtStart = w.engine.splices;
+      const int wholeAtStart = w.engine.wholeTexts;
+      QSignalSpy busy(&w.session(), &kiv::PaneSession::busyLineChanged);
+      w.editor().setFocus();
+      const int line = lines * 2 / 3;
+      QTextCursor caret(w.editor().document()->findBlockByNumber(line));
+      caret.movePosition(QTextCursor::EndOfBlock);
+      w.editor().setTextCursor(caret);
+      QTRY_VERIFY(!w.session().isReadying());
+      QCOMPARE(w.engine.splices, splicesAtStart + (lines > 1000 ? 1 : 0));
+      QCOMPARE(busy.size(), 0);
+      QVERIFY(w.session().result()->lines == before->lines);
+
+      QTest::keyClick(w.editor().viewport(), Qt::Key_7);
+      QTRY_VERIFY(!w.session().isEvaluating() && !w.session().isReadying());
+      const kiv::DocumentEvaluationResultDto whole =
+          kiv::test::builtEngineWholeAnswer(w.session().editor().text(), "ready_whole");
+      QVERIFY(w.session().result()->lines == whole.lines);
+      QVERIFY(w.session().result()->variables == whole.variables);
+      QCOMPARE(w.engine.wholeTexts, wholeAtStart);
+      QCOMPARE(w.engine.resendsAsked, 0);
+    }
   }
 
   // A key comes after the engine answered the edit before it but before the window took that

@@ -80,6 +80,11 @@ class EditedSheet {
   }
 
   const DocumentMemo& memo() const { return memo_; }
+  // Readies line `line` for a key, as the sheet does while it waits for the user; answers the lines
+  // the checkpoint above it came down.
+  size_t ready_line(size_t line) {
+    return run_with_large_stack([&] { return ready_memo_line(memo_, line); });
+  }
 
  private:
   std::string scope_;
@@ -203,6 +208,44 @@ TEST(MemoUpdatedInPlace, RandomByteEditsOfLongSheetsAnswerAsFreshSheets) {
       sheet.expect_fresh_answer(text, edit % 9 == 8);
     }
   }
+}
+
+// The byte where line `line` of `text` ends.
+size_t end_of_line(const std::string& text, size_t line) {
+  size_t at = 0;
+  for (size_t i = 0; i < line; ++i) at = text.find('\n', at) + 1;
+  return text.find('\n', at);
+}
+
+// A line readied for a key while the sheet waits (the checkpoint above it brought down to it, what
+// the lines between bound written again) answers as a fresh sheet when the key comes there, above
+// it or below it, in long sheets that bind names again, define functions and multi-line
+// definitions, and read the lines above.
+TEST(MemoUpdatedInPlace, ALineReadiedForAKeyAnswersAsAFreshSheet) {
+  const std::vector<std::string> pool = {
+      "x = 3",         "y = x * 2", "x = x + 1", "f(a) = a + x", "f(y)",     "p =", "| 1 when x > 4",
+      "| 2 otherwise", "p * 3",     "prev + 1",  "sum",          "# a note", "",    "line3 * 2",
+      "X = 7",         "X + x",     "k = 2 kg",  "k in g"};
+  std::mt19937 random(91);
+  size_t walked = 0;
+  for (int round = 0; round < 4; ++round) {
+    EditedSheet sheet("in_place_ready_" + std::to_string(round));
+    std::string text;
+    const size_t count = 3000 + random() % 1000;
+    for (size_t i = 0; i < count; ++i) text += pool[random() % pool.size()] + "\n";
+    sheet.expect_fresh_answer(text);
+    for (int key = 0; key < 6; ++key) {
+      const size_t line = count / 2 + random() % (count / 2);
+      walked += sheet.ready_line(line);
+      // The key on the readied line, one far above it and one below it, each taken away again.
+      const size_t lines[] = {line, line / 3, std::min(count - 1, line + 1 + random() % 50)};
+      const size_t at = end_of_line(text, lines[key % 3]);
+      const std::string typed = text.substr(0, at) + (key % 2 ? "7" : "\nx = 9") + text.substr(at);
+      sheet.expect_fresh_answer(typed);
+      sheet.expect_fresh_answer(text);
+    }
+  }
+  EXPECT_GT(walked, 0u) << "no line was readied below a checkpoint";
 }
 
 // An edit at the top of a long plain sheet evaluates only the edited line, however many lines

@@ -17,7 +17,7 @@ void DocumentController::onPaneEdited(EditorPane pane) {
   const int line = session.editorCaretLine();
   const bool textChanged = text != session.state().text;
   if (!textChanged && !detached) {
-    session.setActiveLine(line);
+    session.caretMovedTo(line);
     return;
   }
 

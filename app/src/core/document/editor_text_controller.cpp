@@ -154,6 +154,11 @@ QString EditorTextController::edited(const TextChange& edit) {
     wire::reserve_list_room(text, static_cast<size_t>(std::max(size, m_text.size())));
     text.replace(m_spareEdit->start, m_spareEdit->removed, m_spareEdit->inserted);
     text.replace(edit.start, edit.removed, edit.inserted);
+  } else if (m_reserve.isDetached() &&
+             m_reserve.capacity() >= m_text.size() - edit.removed + edit.inserted.size()) {
+    // The text before the newest edit is still held elsewhere (the sheet keeps the text it opened
+    // with until it is saved): written into the room made ready for it, whose pages are resident.
+    text = edit.appliedInto(std::exchange(m_reserve, QString()), m_text);
   } else {
     text = edit.appliedTo(m_text);
   }
@@ -162,20 +167,29 @@ QString EditorTextController::edited(const TextChange& edit) {
   return text;
 }
 
+// A copy of `text` with room for a little more, every page of it written.
+QString EditorTextController::roomFor(const QString& text) {
+  const qsizetype size = text.size();
+  QString room;
+  room.reserve(size + static_cast<qsizetype>(wire::list_spare_room(static_cast<size_t>(size))));
+  room.append(QStringView(text));
+  return room;
+}
+
 void EditorTextController::prepareForTyping() {
   if (m_spareEdit || m_text.isEmpty()) return;
   // A copy of the text the editor alone holds, changed by nothing yet: edited() writes the next
-  // edit into it in place.
-  const qsizetype size = m_text.size();
-  m_spare = QString();
-  m_spare.reserve(size + static_cast<qsizetype>(wire::list_spare_room(static_cast<size_t>(size))));
-  m_spare.append(QStringView(m_text));
+  // edit into it in place. The key after it finds the text before it still shared, and writes
+  // into the second room.
+  m_spare = roomFor(m_text);
   m_spareEdit = TextChange{};
+  m_reserve = roomFor(m_text);
 }
 
 void EditorTextController::dropSpare() {
   m_spare = QString();
   m_spareEdit.reset();
+  m_reserve = QString();
 }
 
 QString EditorTextController::documentText() const {

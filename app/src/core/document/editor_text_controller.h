@@ -85,6 +85,7 @@ class EditorTextController : public QObject {
   // brought up to date in place, else a copy.
   QString edited(const TextChange& edit);
   void dropSpare();
+  static QString roomFor(const QString& text);
   QString documentText() const;
 
   QTextDocument* m_document;
@@ -97,6 +98,8 @@ class EditorTextController : public QObject {
   // whole text.
   QString m_spare;
   std::optional<TextChange> m_spareEdit;
+  // Room for one edit's text made ready with the spare, for the key that finds the spare shared.
+  QString m_reserve;
   // The text holds characters besides line feeds that end a block of the document.
   bool m_otherLineEnds = false;
   uint64_t m_textRevision = 0;

@@ -1,5 +1,7 @@
 #include "kiv/app/core/document/pane_session.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -98,6 +100,9 @@ void PaneSession::setStateText(const QString& text) {
   if (!sameText(text, m_state.text)) {
     const KnownEnds known = editors ? knownEndsWithEditor() : KnownEnds{};
     m_state.text = text;
+    // The engine's memo follows the text's edits, which ready their own lines.
+    m_readyLine.reset();
+    m_readyNext.reset();
     m_textSteps.push_back({++m_textRevision, known});
     if (m_textSteps.size() > kMaxTextSteps) m_textSteps.pop_front();
   }
@@ -142,6 +147,30 @@ void PaneSession::setActiveLine(int line) {
   emit activeLineChanged(line);
 }
 
+void PaneSession::caretMovedTo(int line) {
+  setActiveLine(line);
+  if (line == m_readyLine || !m_state.result || m_state.result->lines.size() < kReadyCaretLineFrom) return;
+  // One line readied at a time: the engine's answer for one is the base the next is sent against.
+  if (isReadying()) {
+    m_readyNext = line;
+    return;
+  }
+  // Only while the engine holds the text shown and nothing waits to be sent: a key's evaluation
+  // readies its own line.
+  if (isEvaluating() || m_resultVersion == 0 || m_engineText.revision != m_textRevision ||
+      m_services.typingTimer->isActive() || m_engineText.scope != wireText(m_services.scope()))
+    return;
+  const QTextBlock block = m_editor->document()->findBlockByNumber(line);
+  if (!block.isValid()) return;
+  m_readyLine = line;
+  // The same text sent from the anchor is an edit that changes nothing at the anchor. Answered as
+  // a key's evaluation is: it changes nothing the window shows.
+  m_engineText.anchor = anchorAt(m_engineText.text, m_engineText.anchor, block.position());
+  const bool before = std::exchange(m_readying, true);
+  evaluate(true);
+  m_readying = before;
+}
+
 // The engine supersedes a request by the next one of the same scope. When the pane has moved to
 // another sheet, the sheet it left gets an empty request of its own, so that the engine does not
 // finish the old sheet's evaluation before starting the new one.
@@ -178,8 +207,10 @@ void PaneSession::evaluate(bool isUserInput) {
     // to go on from, and the next answer would cost the whole sheet. Once it has run several
     // times as long as the last evaluation took, it may be a slow line the key mends, and is
     // superseded.
+    // One that only readies the caret's line holds nothing the key needs: it is superseded, and the
+    // key goes on from as far as it got.
     const int64_t wait = std::min(kMostWaitForRunningEditMicros, 4 * m_lastEvalMicros + 1000);
-    if (isUserInput && m_running && !m_runningIsWhole && m_runningScope == scope &&
+    if (isUserInput && m_running && !m_runningIsWhole && !m_runningReadies && m_runningScope == scope &&
         m_services.monotonicMicros() - m_runningSince < wait) {
       m_evaluateWhenAnswered = true;
       return;
@@ -288,7 +319,8 @@ void PaneSession::track(uint64_t request, const std::string& scope, int64_t tick
     m_running = ticket;
     m_runningScope = scope;
     m_runningIsWhole = whole;
-    if (m_services.busyTimer) {
+    m_runningReadies = m_readying;
+    if (m_services.busyTimer && !m_readying) {
       m_services.busyTimer->start(kBusyMarkDelay, [this] {
         if (m_running) setBusyLine(m_state.activeLineIndex);
       });
@@ -336,6 +368,8 @@ void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_
   }
   if (!isUserInput) emit evaluatedOutsideTyping();
   emit evaluationFinished();
+  if (const std::optional<int> line = std::exchange(m_readyNext, std::nullopt); line && !m_running)
+    caretMovedTo(*line);
 }
 
 void PaneSession::adoptSuperseded(EngineResult<DocumentEvaluationDeltaDto>& result, SentText& sent) {

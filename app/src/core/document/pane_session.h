@@ -89,6 +89,10 @@ class PaneSession : public QObject {
   void show(const QString& text, const TextSelection& selection, const QString& title, int line);
   void setText(const QString& text, int line);
   void setActiveLine(int line);
+  // The caret alone moved to `line`. In a long sheet whose answer is current, the engine is told
+  // where the next key will come (an edit that changes nothing, there), and gets ready for it
+  // while the user has not typed yet: the first key there then costs what a later one does.
+  void caretMovedTo(int line);
   void setTitle(const QString& title) { m_state.selectedTemplate = title; }
   void setFontSize(double size) { m_state.fontSize = size; }
 
@@ -99,7 +103,10 @@ class PaneSession : public QObject {
   // it edits only its last line, but follows it once it answers.
   void evaluate(bool isUserInput = false);
   // An evaluation has been sent and has not answered yet.
-  bool isEvaluating() const { return m_running.has_value(); }
+  bool isEvaluating() const { return m_running.has_value() && !m_runningReadies; }
+  // The engine gets ready for a key at the caret's line (caretMovedTo): no evaluation the window
+  // waits for, and no busy mark.
+  bool isReadying() const { return m_running.has_value() && m_runningReadies; }
   // The line whose result cell shows that the evaluation is still working: the caret line, once
   // an evaluation has run for kBusyMarkDelay without answering (the engine does not say which
   // line it is on; the line being typed is the one that started it). None otherwise.
@@ -139,6 +146,9 @@ class PaneSession : public QObject {
     KnownEnds known;
   };
   static constexpr size_t kMaxTextSteps = 256;
+  // From this many lines a key far below where the engine last stopped costs more than the key
+  // itself: the caret's line is made ready when the caret moves.
+  static constexpr size_t kReadyCaretLineFrom = 4096;
   // A running edit is waited for by the next key rather than superseded at most this long.
   static constexpr int64_t kMostWaitForRunningEditMicros = 50000;
   void setStateText(const QString& text);
@@ -191,6 +201,8 @@ class PaneSession : public QObject {
   // Counts the changes of the state's text; the newest steps, oldest first; the revision of the
   // editor's text that the state's text is, when it is one.
   uint64_t m_textRevision = 1;
+  std::optional<int> m_readyLine;  // the caret's line the engine was last made ready for
+  std::optional<int> m_readyNext;  // the caret's line to ready once the one running answers
   std::deque<TextStep> m_textSteps;
   std::optional<uint64_t> m_editorRevision;
   // The newest request; answers of older ones are dropped.
@@ -205,7 +217,9 @@ class PaneSession : public QObject {
   std::optional<int64_t> m_running;
   std::string m_runningScope;
   bool m_runningIsWhole = false;
-  QString m_runningText;  // the text of a whole evaluation while it runs
+  bool m_runningReadies = false;  // the request running only readies the caret's line
+  bool m_readying = false;        // set while caretMovedTo sends its request
+  QString m_runningText;          // the text of a whole evaluation while it runs
   uint64_t m_runningRevision = 0;
   // Typing came while a whole evaluation ran: the text is evaluated again when it answers.
   bool m_evaluateWhenAnswered = false;

@@ -33,6 +33,14 @@ uint64_t utf8Size(QStringView stretch) {
 
 }  // namespace
 
+Utf8Anchor anchorAt(const QString& text, const Utf8Anchor& anchor, qsizetype units) {
+  const Utf8Anchor from = anchor.units <= text.size() ? anchor : Utf8Anchor{};
+  units = std::clamp<qsizetype>(units, 0, text.size());
+  const QStringView view(text);
+  return {units, units >= from.units ? from.bytes + utf8Size(view.sliced(from.units, units - from.units))
+                                     : from.bytes - utf8Size(view.sliced(units, from.units - units))};
+}
+
 WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QString& after,
                       KnownEnds known) {
   const Utf8Anchor from = anchor.units <= before.size() ? anchor : Utf8Anchor{};
@@ -50,8 +58,7 @@ WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QSt
   qsizetype end = commonEnd(old, now, std::min(old.size(), now.size()) - start, known.end);
   if (end > 0 && old[old.size() - end].isLowSurrogate()) --end;
 
-  splice.start = start >= from.units ? from.bytes + utf8Size(old.sliced(from.units, start - from.units))
-                                     : from.bytes - utf8Size(old.sliced(start, from.units - start));
+  splice.start = anchorAt(before, from, start).bytes;
   splice.removed = utf8Size(old.sliced(start, old.size() - end - start));
   const QByteArray inserted = now.sliced(start, now.size() - end - start).toUtf8();
   splice.inserted.assign(inserted.constData(), static_cast<size_t>(inserted.size()));

@@ -26,6 +26,10 @@ struct WireSplice {
   Utf8Anchor after;
 };
 
+// The place `units` of `text` (clamped to it), its bytes counted from `anchor`, a place in `text`
+// (its start when it lies beyond it): the stretch between the two, not the text before it.
+Utf8Anchor anchorAt(const QString& text, const Utf8Anchor& anchor, qsizetype units);
+
 // The edit that turns `before` into `after`: the stretch between their longest common start and
 // end, never cutting a surrogate pair. `anchor` is a place in `before` (the start when it lies
 // beyond it). The same text shared by both costs nothing; so does what they are `known` to share.

@@ -27,14 +27,16 @@ int asInt(qsizetype value) {
 }  // namespace
 
 QString TextChange::appliedTo(const QString& text) const {
+  return appliedInto(QString(), text);
+}
+
+QString TextChange::appliedInto(QString room, const QString& text) const {
   const qsizetype from = std::clamp<qsizetype>(start, 0, text.size());
   const qsizetype count = std::clamp<qsizetype>(removed, 0, text.size() - from);
-  QString result;
-  result.reserve(text.size() - count + inserted.size());
-  result.append(QStringView(text).first(from))
-      .append(inserted)
-      .append(QStringView(text).sliced(from + count));
-  return result;
+  room.resize(0);
+  room.reserve(text.size() - count + inserted.size());
+  room.append(QStringView(text).first(from)).append(inserted).append(QStringView(text).sliced(from + count));
+  return room;
 }
 
 TextChange TextChange::between(const QString& from, const QString& to, KnownEnds known) {

@@ -20,6 +20,8 @@ struct TextChange {
 
   // The text with this change made; a change that does not fit the text is cut to fit it.
   QString appliedTo(const QString& text) const;
+  // The same, written into `room`'s memory when it has enough (its text is dropped).
+  QString appliedInto(QString room, const QString& text) const;
   // The change that turns `from` into `to`: what they share at their start and end is kept.
   // `known`: what they are known to share, which is not compared again.
   static TextChange between(const QString& from, const QString& to, KnownEnds known = {});

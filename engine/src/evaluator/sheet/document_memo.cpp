@@ -417,6 +417,18 @@ void rebind_counted(NameMap<T>& bindings, const std::string& name, std::optional
   held->second = std::move(*binding);  // not moved from: try_emplace leaves it when the name is held
 }
 
+// A kept line writes again the variables and functions it wrote, `entry` being its entry.
+void write_again(const MemoLine& line, const LineEntry& entry, NameMap<NameBinding>& variables,
+                 NameMap<UserFunction>& functions, size_t& bytes) {
+  if (!line.writes) return;
+  for (const WrittenVariable& written : line.writes->variables) {
+    rebind_counted(variables, written.name,
+                   written.bound() ? std::optional(written.binding_after(entry)) : std::nullopt, bytes);
+  }
+  for (const auto& [name, function] : line.writes->functions())
+    rebind_counted(functions, name, function, bytes);
+}
+
 // Takes checkpoints while the lines of one evaluation go by.
 class CheckpointTaker {
  public:
@@ -951,15 +963,7 @@ class ResumingPass {
         complete = false;
         break;
       }
-      if (line.writes) {
-        for (const WrittenVariable& written : line.writes->variables) {
-          rebind_counted(ev_.variables, written.name,
-                         written.bound() ? std::optional(written.binding_after(ev_.lines[i])) : std::nullopt,
-                         bytes);
-        }
-        for (const auto& [name, function] : line.writes->functions())
-          rebind_counted(ev_.functions, name, function, bytes);
-      }
+      write_again(line, ev_.lines[i], ev_.variables, ev_.functions, bytes);
       ev_.piecewise_name = line.writes ? line.writes->piecewise_name() : std::nullopt;
       ev_.piecewise_matched = line.writes && line.writes->piecewise_matched();
       ev_.lines.show_next();
@@ -1467,6 +1471,32 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   memo.valid = !outside_seen && memo.value_bytes + memo.checkpoint_bytes <= kMemoValueBytes;
   if (!memo.valid) memo.checkpoints.clear();
   return resumed;
+}
+
+size_t ready_memo_line(DocumentMemo& memo, size_t line) {
+  if (!memo.valid || line >= memo.lines.size() || memo.entries.size() != memo.lines.size()) return 0;
+  ContextCheckpoint* checkpoint = nullptr;
+  for (ContextCheckpoint& each : memo.checkpoints) {
+    if (each.line <= line) checkpoint = &each;
+  }
+  // The checkpoint at the first line never moves; one near the line is near enough.
+  if (!checkpoint || checkpoint->line == 0 || line < checkpoint->line + kMemoCheckpointMoveDistance) return 0;
+  const size_t from = checkpoint->line;
+  size_t bytes = checkpoint->bytes;
+  size_t i = from;
+  for (; i < line; ++i) {
+    const MemoLine& kept = memo.lines[i];
+    // Such a line may give another record at the next evaluation: the checkpoint stays above it.
+    if (kept.outside || kept.budget_spent) break;
+    if (i % kMemoCancelLookEvery == 0 && evaluation_cancelled()) break;
+    write_again(kept, memo.entries[i], checkpoint->variables, checkpoint->functions, bytes);
+    checkpoint->piecewise_name = kept.writes ? kept.writes->piecewise_name() : std::nullopt;
+    checkpoint->piecewise_matched = kept.writes && kept.writes->piecewise_matched();
+  }
+  checkpoint->line = i;
+  memo.checkpoint_bytes = memo.checkpoint_bytes - std::min(memo.checkpoint_bytes, checkpoint->bytes) + bytes;
+  checkpoint->bytes = bytes;
+  return i - from;
 }
 
 }  // namespace kiv

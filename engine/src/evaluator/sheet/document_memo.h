@@ -259,4 +259,10 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
                                              Clock clock = {}, LocalZone zone = {},
                                              std::optional<TextChange> change = std::nullopt);
 
+// Brings the memo's checkpoint above line `line` down to it, writing again what the lines between
+// wrote, while the sheet waits for the user: the first key on that line then goes on from there,
+// instead of keeping every line between. Stops above a line that may give another record, and when
+// superseded. Answers the lines it went past (0: no checkpoint lies far enough above the line).
+size_t ready_memo_line(DocumentMemo& memo, size_t line);
+
 }  // namespace kiv

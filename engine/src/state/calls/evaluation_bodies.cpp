@@ -9,7 +9,9 @@
 #include "kiv/engine/evaluator/runtime/eval_thread.h"
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/evaluator/sheet/document_memo.h"
+#include "kiv/engine/evaluator/sheet/document_steps.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
+#include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/stream.h"
 #include "kiv/engine/state/activities/activity_registry.h"
 #include "kiv/engine/state/calls/call_bodies.h"
@@ -60,12 +62,23 @@ std::vector<uint8_t> evaluate_from_memo(const std::string& text, const std::stri
   }
 }
 
+// Where the evaluation thread writes the text of a key's edit: one room for every sheet, its
+// pages kept resident from one key to the next.
+std::string& splice_room() {
+  thread_local std::string room;
+  return room;
+}
+
 std::vector<uint8_t> evaluate_on_worker(const std::string& text, const std::string& scope_id,
                                         std::optional<uint64_t> known_version = std::nullopt) {
   install_activity_registry();  // activity lines and dice rolls reach the registry
   const uint64_t settings_writes = engine_settings().writes();
-  return evaluate_from_memo(text, scope_id, known_version, take_sheet_memo(scope_id, settings_writes),
-                            settings_writes);
+  std::vector<uint8_t> answer = evaluate_from_memo(
+      text, scope_id, known_version, take_sheet_memo(scope_id, settings_writes), settings_writes);
+  // The keys that follow a sheet sent whole are edits of it: their room is made now, while the
+  // window shows the answer, instead of by the first key.
+  ready_splice_room(splice_room(), text.size());
+  return answer;
 }
 
 // The text the sheet's memo holds, edited by the splice, evaluated as a delta of the memo's
@@ -84,7 +97,18 @@ std::vector<uint8_t> evaluate_splice_on_worker(const calls::EvaluateDocumentSpli
     if (fault) return wire::error_message(*fault);
     return wire::success_message(std::optional<wire::DocumentEvaluationDeltaDto>{});
   }
-  const std::string text = spliced_text(memo.text, {args.start, args.removed, args.inserted});
+  // An edit that changes nothing marks where the next key will come: the memo gets ready for it
+  // while the user has not typed yet.
+  if (args.removed == 0 && args.inserted.empty()) {
+    ready_memo_line(memo, count_line_feeds(std::string_view(memo.text).substr(0, args.start)));
+    // Superseded by a key: the memo stays of the version the key's edit is made against.
+    if (evaluation_cancelled()) {
+      keep_sheet_memo(args.scope_id, std::move(memo), settings_writes);
+      return wire::success_message(std::optional<wire::DocumentEvaluationDeltaDto>{});
+    }
+  }
+  std::string& text = splice_room();
+  splice_into(text, memo.text, {args.start, args.removed, args.inserted});
   // Where the texts differ is known: they are not compared.
   const TextChange change{static_cast<size_t>(args.start), static_cast<size_t>(args.removed),
                           args.inserted.size()};

@@ -89,10 +89,11 @@ SheetMessage::SheetMessage(size_t expected_bytes) : out_(expected_bytes + 128) {
 }
 
 size_t SheetMessage::expected_bytes(const DocumentMemo& memo, std::string_view text) {
-  // A sheet of short lines of figures answers in about a dozen bytes per byte of its text; the room
-  // past the answer is never touched, and growing by doubling instead would copy the answer and
-  // fault in fresh pages several times over.
-  constexpr size_t kAnswerBytesPerTextByte = 16;
+  // A sheet of short lines that bind names answers in about sixteen bytes per byte of its text,
+  // its variables included; the room past the answer is never touched, so it is asked for twice
+  // over: growing would copy the answer, the old and the new buffer resident at once, at the
+  // sheet's peak.
+  constexpr size_t kAnswerBytesPerTextByte = 32;
   if (memo.answer_bytes != 0) return memo.answer_bytes;
   return text.size() * kAnswerBytesPerTextByte;
 }

@@ -1,5 +1,7 @@
 #include "kiv/engine/state/calls/text_splice.h"
 
+#include "kiv/codec/list_room.h"
+
 namespace kiv {
 namespace {
 
@@ -24,15 +26,24 @@ std::optional<std::string> text_splice_fault(std::string_view text, const TextSp
   return std::nullopt;
 }
 
-std::string spliced_text(std::string_view text, const TextSplice& splice) {
+void splice_into(std::string& room, std::string_view text, const TextSplice& splice) {
   const size_t start = static_cast<size_t>(splice.start);
   const size_t end = start + static_cast<size_t>(splice.removed);
-  std::string result;
-  result.reserve(text.size() - (end - start) + splice.inserted.size());
-  result.append(text.substr(0, start));
-  result.append(splice.inserted);
-  result.append(text.substr(end));
-  return result;
+  room.clear();
+  wire::reserve_list_room(room, text.size() - (end - start) + splice.inserted.size());
+  room.append(text.substr(0, start));
+  room.append(splice.inserted);
+  room.append(text.substr(end));
+}
+
+void ready_splice_room(std::string& room, size_t size) {
+  // Made anew at the size of the sheet evaluated last, so that one long sheet's room does not
+  // stay for good; resized rather than reserved, as only writing the room makes it resident.
+  if (room.capacity() >= size && room.capacity() <= 2 * size + wire::list_spare_room(size)) return;
+  std::string fresh;
+  fresh.resize(size + wire::list_spare_room(size));
+  fresh.clear();
+  room.swap(fresh);
 }
 
 }  // namespace kiv

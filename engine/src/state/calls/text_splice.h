@@ -19,7 +19,13 @@ struct TextSplice {
 // texts), so a splice that fits leaves valid UTF-8.
 std::optional<std::string> text_splice_fault(std::string_view text, const TextSplice& splice);
 
-// `text` with `splice` applied; the splice must fit (text_splice_fault).
-std::string spliced_text(std::string_view text, const TextSplice& splice);
+// `text` with `splice` applied, written into `room` (which must not hold `text`); the splice must
+// fit (text_splice_fault). The room keeps its memory when it has enough: a key then writes the
+// sheet's text into pages already resident instead of faulting in fresh ones.
+void splice_into(std::string& room, std::string_view text, const TextSplice& splice);
+
+// Readies `room` for the texts of edits of a text of `size` bytes, its pages touched, so that the
+// first edit after a sheet was evaluated whole costs no more than the next.
+void ready_splice_room(std::string& room, size_t size);
 
 }  // namespace kiv
