@@ -19,14 +19,17 @@ slong magnitude_bits(arb_srcptr x) {
 void truncated_remainder(arb_ptr out, arb_srcptr x, arb_srcptr y, slong bits) {
   Ball quotient;
   arb_div(quotient.get(), x, y, bits);
-  const slong whole_bits = std::max<slong>(0, magnitude_bits(quotient.get()));
-  const slong wider = std::min(bits + whole_bits, kMostBallBits + whole_bits);
-  if (whole_bits > 0) arb_div(quotient.get(), x, y, wider);
   if (!arb_is_finite(quotient.get())) {
     arb_indeterminate(out);
     return;
   }
-  if (const std::optional<mpz_class> n = sure_whole_number(quotient.get(), RoundingRule::Trunc)) {
+  // A quotient past the most bits has no whole part its dividend's ball could settle.
+  const slong whole_bits = std::max<slong>(0, magnitude_bits(quotient.get()));
+  const slong wider = bits + whole_bits;
+  if (whole_bits > 0 && whole_bits <= kMostBallBits) arb_div(quotient.get(), x, y, wider);
+  const std::optional<mpz_class> n =
+      whole_bits <= kMostBallBits ? sure_whole_number(quotient.get(), RoundingRule::Trunc) : std::nullopt;
+  if (n) {
     fmpz_t whole;
     fmpz_init(whole);
     fmpz_set_mpz(whole, n->get_mpz_t());
