@@ -76,7 +76,12 @@ std::optional<Value::Number> ball_arithmetic(WideOp op, const Value::Number& x, 
     case WideOp::Mod: truncated_remainder(r.get(), a.get(), b.get(), bits); break;
     case WideOp::Pow: arb_pow(r.get(), a.get(), b.get(), bits); break;
   }
-  if (!arb_is_finite(r.get())) return std::nullopt;
+  // A result past MPFR's exponents is left to the doubles' step, which says it cannot be held.
+  constexpr slong kMostExponent = slong{1} << 30;
+  if (!arb_is_finite(r.get()) || arf_cmpabs_2exp_si(arb_midref(r.get()), kMostExponent) > 0)
+    return std::nullopt;
+  if (!arf_is_zero(arb_midref(r.get())) && arf_cmpabs_2exp_si(arb_midref(r.get()), -kMostExponent) < 0)
+    return std::nullopt;
   return float_ball_of_arb(r.get());
 }
 
