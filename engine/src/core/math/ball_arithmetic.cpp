@@ -19,14 +19,17 @@ slong magnitude_bits(arb_srcptr x) {
 void truncated_remainder(arb_ptr out, arb_srcptr x, arb_srcptr y, slong bits) {
   Ball quotient;
   arb_div(quotient.get(), x, y, bits);
-  const slong whole_bits = std::max<slong>(0, magnitude_bits(quotient.get()));
-  const slong wider = std::min(bits + whole_bits, kMostBallBits + whole_bits);
-  if (whole_bits > 0) arb_div(quotient.get(), x, y, wider);
   if (!arb_is_finite(quotient.get())) {
     arb_indeterminate(out);
     return;
   }
-  if (const std::optional<mpz_class> n = sure_whole_number(quotient.get(), RoundingRule::Trunc)) {
+  // A quotient past the most bits has no whole part its dividend's ball could settle.
+  const slong whole_bits = std::max<slong>(0, magnitude_bits(quotient.get()));
+  const slong wider = bits + whole_bits;
+  if (whole_bits > 0 && whole_bits <= kMostBallBits) arb_div(quotient.get(), x, y, wider);
+  const std::optional<mpz_class> n =
+      whole_bits <= kMostBallBits ? sure_whole_number(quotient.get(), RoundingRule::Trunc) : std::nullopt;
+  if (n) {
     fmpz_t whole;
     fmpz_init(whole);
     fmpz_set_mpz(whole, n->get_mpz_t());
@@ -73,7 +76,12 @@ std::optional<Value::Number> ball_arithmetic(WideOp op, const Value::Number& x, 
     case WideOp::Mod: truncated_remainder(r.get(), a.get(), b.get(), bits); break;
     case WideOp::Pow: arb_pow(r.get(), a.get(), b.get(), bits); break;
   }
-  if (!arb_is_finite(r.get())) return std::nullopt;
+  // A result past MPFR's exponents is left to the doubles' step, which says it cannot be held.
+  constexpr slong kMostExponent = slong{1} << 30;
+  if (!arb_is_finite(r.get()) || arf_cmpabs_2exp_si(arb_midref(r.get()), kMostExponent) > 0)
+    return std::nullopt;
+  if (!arf_is_zero(arb_midref(r.get())) && arf_cmpabs_2exp_si(arb_midref(r.get()), -kMostExponent) < 0)
+    return std::nullopt;
   return float_ball_of_arb(r.get());
 }
 

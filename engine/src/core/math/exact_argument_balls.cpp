@@ -119,7 +119,7 @@ std::optional<Value::Number> function_ball_of_float(WideFunction f, const Value:
 std::optional<Value::Number> function_ball_of_exact(WideFunction f, const mpq_class& x, double value,
                                                     DegreesAt degrees) {
   const BallFunction ball = ball_function_of(f);
-  if (!ball || !std::isnormal(value)) return std::nullopt;
+  if (!ball || std::isnan(value)) return std::nullopt;
   // An argument's whole part takes bits of its own (sin(10^30) places 10^30 in its turn), and a
   // large result as many more to keep digits past its units.
   const slong argument_whole =
@@ -135,6 +135,8 @@ std::optional<Value::Number> function_ball_of_exact(WideFunction f, const mpq_cl
   if (const slong whole = whole_bits_of(result.get()); whole > 0)
     compute(kExactArgumentBits + argument_whole + whole);
   if (!arb_is_finite(result.get())) return std::nullopt;
+  // Past a double's range (exp(1000)) the ball is its own view.
+  if (!std::isnormal(value)) return float_ball_of_arb(result.get());
   return Value::Number::of_precise(value, std::make_shared<const PreciseMidpoint>(result.get()));
 }
 

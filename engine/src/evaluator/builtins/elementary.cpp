@@ -312,7 +312,6 @@ EvalResult builtin_exp(const BuiltinCall& call) {
   if (is_exact_number(x)) {
     const mpq_class q = exact_to_rational(x);
     if (const std::optional<Value::Number> power = exp_of_exact(q)) {
-      if (power->is_wide()) return Value(*power);
       const std::optional<Value::Number> ball = function_ball_of_exact(WideFunction::Exp, q, power->value);
       return Value(ball ? *ball : *power);
     }

@@ -209,11 +209,14 @@ std::optional<double> carried_radius(BinaryOp op, const Value::Number& x, const 
 // double's range; none where Arb must take the step.
 std::optional<Value::Number> double_ball_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
   if (x.precise() || y.precise() || !std::isfinite(x.value) || !std::isfinite(y.value)) return std::nullopt;
-  Result<double> r = op == BinaryOp::Add   ? checked_add(x.value, y.value)
-                     : op == BinaryOp::Sub ? checked_sub(x.value, y.value)
-                     : op == BinaryOp::Mul ? checked_mul(x.value, y.value)
-                     : op == BinaryOp::Div ? checked_div(x.value, y.value)
-                                           : Result<double>(EvalError::Overflow{});
+  Result<double> r = 0.0;
+  switch (op) {
+    case BinaryOp::Add: r = checked_add(x.value, y.value); break;
+    case BinaryOp::Sub: r = checked_sub(x.value, y.value); break;
+    case BinaryOp::Mul: r = checked_mul(x.value, y.value); break;
+    case BinaryOp::Div: r = checked_div(x.value, y.value); break;
+    default: return std::nullopt;
+  }
   if (!r.ok() || left_double_range(wide_op_of(op), x.value, y.value, r)) return std::nullopt;
   const std::optional<double> radius = carried_radius(op, x, y, *r);
   if (!radius) return std::nullopt;

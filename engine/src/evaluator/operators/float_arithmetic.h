@@ -14,13 +14,16 @@ namespace kiv {
 // whose operand or result lies past a double's exponent range is done by MPFR at the same 53 bits,
 // and the number keeps its value; a negative base with a fractional exponent takes the principal
 // complex power.
+// Where an operand is unsure or holds more than its double, the step is a step of balls: in doubles
+// where the radius they carry bounds the error, else by Arb, so that the result's radius is a bound
+// (a remainder whose quotient's whole part the balls leave open may be anything up to the divisor).
 // The result is inexact (Value::Number::inexact) when an operand is or the step rounded; whole
 // operands that are inexact are no whole numbers to compute with exactly.
 EvalResult float_arithmetic(BinaryOp op, const Value::Number& a, const Value::Number& b);
 
 // a op b of two floats for Add, Sub, Mul or Div by float_step, past a double's range too, keeping
-// what float_arithmetic keeps of its operands: the part of their value their doubles leave out, and
-// whether they are inexact, with the digits a cancellation took. Amounts, percentages and the parts
+// what float_arithmetic keeps of its operands: their balls, midpoints past their doubles included,
+// and a radius that bounds the step's error. Amounts, percentages and the parts
 // of complex numbers are computed so. A step that rounds leaves exact operands' result exact here:
 // such a float stands for the decimal it shows, as a typed amount does ("10 EUR * 1.1 - 11 EUR" is
 // 0 EUR), and is marked where it shows more digits than a double holds.
