@@ -1,0 +1,105 @@
+#include "kiv/engine/core/symbolic/sym_complex_ball.h"
+
+#include "kiv/engine/core/math/ball.h"
+#include "kiv/engine/core/math/complex_ball_acb.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/sym_eval.h"
+
+namespace kiv {
+namespace {
+
+// One Arb complex ball of a tree's node, released with its scope.
+class TreeComplexBall {
+ public:
+  TreeComplexBall() {
+    release_arb_caches_at_thread_end();
+    acb_init(v_);
+  }
+  TreeComplexBall(const TreeComplexBall&) = delete;
+  TreeComplexBall& operator=(const TreeComplexBall&) = delete;
+  ~TreeComplexBall() { acb_clear(v_); }
+  acb_ptr get() { return v_; }
+
+ private:
+  acb_t v_;
+};
+
+bool set_complex_leaf(const SymExpr& expr, acb_ptr out, slong bits) {
+  acb_zero(out);
+  arb_ptr re = acb_realref(out);
+  switch (expr.kind()) {
+    // A float inside a tree was computed in doubles (asin(1 + i) in sin(asin(1 + i))), to no bound
+    // a ball could claim: such a tree is left to the doubles.
+    case SymKind::Float: return false;
+    case SymKind::Rational: set_ball_rational(re, expr.rational_value(), bits); return true;
+    default: break;
+  }
+  const std::string& name = expr.var_name();
+  if (is_imaginary_unit_name(name)) {
+    acb_onei(out);
+  } else if (name == "e") {
+    arb_const_e(re, bits);
+  } else if (is_pi_name(name)) {
+    arb_const_pi(re, bits);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The tree's value into `out` at `bits`; false where it names anything but i, e and π.
+bool eval_complex_ball(const SymExpr& expr, acb_ptr out, slong bits) {
+  if (!expr.is_binary() && !expr.is_unary()) return set_complex_leaf(expr, out, bits);
+  if (expr.is_binary()) {
+    TreeComplexBall right;
+    if (!eval_complex_ball(expr.left(), out, bits) || !eval_complex_ball(expr.right(), right.get(), bits))
+      return false;
+    switch (expr.kind()) {
+      case SymKind::Add: acb_add(out, out, right.get(), bits); break;
+      case SymKind::Sub: acb_sub(out, out, right.get(), bits); break;
+      case SymKind::Mul: acb_mul(out, out, right.get(), bits); break;
+      case SymKind::Div: acb_div(out, out, right.get(), bits); break;
+      default: acb_pow(out, out, right.get(), bits); break;
+    }
+    return true;
+  }
+  if (!eval_complex_ball(expr.arg(), out, bits)) return false;
+  switch (expr.kind()) {
+    case SymKind::Neg: acb_neg(out, out); break;
+    case SymKind::Sin: acb_sin(out, out, bits); break;
+    case SymKind::Cos: acb_cos(out, out, bits); break;
+    case SymKind::Tan: acb_tan(out, out, bits); break;
+    case SymKind::Exp: acb_exp(out, out, bits); break;
+    case SymKind::Ln: acb_log(out, out, bits); break;
+    default: acb_sqrt(out, out, bits); break;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Complex> sym_complex_ball(const SymExpr& expr) {
+  // Twice a double's bits and more: a cancellation against an exact number keeps its digits.
+  constexpr slong kTreeBits = 256;
+  TreeComplexBall value;
+  if (!eval_complex_ball(expr, value.get(), kTreeBits) || !acb_is_finite(value.get())) return std::nullopt;
+  if (!complex_ball_shown(value.get())) return std::nullopt;
+  return complex_of_acb(value.get());
+}
+
+Result<Complex> sym_complex_value(const SymExpr& expr) {
+  if (std::optional<Complex> z = sym_complex_ball(expr)) return *z;
+  return sym_eval_complex(expr, "", Complex{});
+}
+
+std::optional<std::string> sym_complex_ball_text(const SymExpr& expr, const EngineConfig& config) {
+  TreeComplexBall value;
+  for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
+    if (!eval_complex_ball(expr, value.get(), bits) || !acb_is_finite(value.get())) return std::nullopt;
+    if (std::optional<std::string> text = complex_ball_text(value.get(), config, bits == kMostBallBits))
+      return text;
+  }
+  return std::nullopt;
+}
+
+}  // namespace kiv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "kiv/engine/core/settings/engine_config.h"
+#include "kiv/engine/model/eval_error.h"
+#include "kiv/engine/model/fraction.h"
+#include "kiv/engine/model/sym_expr.h"
+
+namespace kiv {
+
+// Trees without variables that may hold the imaginary unit (3 + 4i, e^(iπ), √(1 + i)), computed as
+// Arb complex balls, so that each part keeps the digits it is sure of.
+
+// The number of such a tree, its parts balls computed at more bits than any double holds; none for
+// a tree that names anything but i, e and π or has no finite value.
+std::optional<Complex> sym_complex_ball(const SymExpr& expr);
+
+// The number of a tree without variables: its balls where sym_complex_ball has them, else its
+// numeric evaluation in doubles (sym_eval_complex), with that evaluation's error.
+Result<Complex> sym_complex_value(const SymExpr& expr);
+
+// The text of such a tree as Decimal mode shows it, computed at more bits until both parts show sure
+// digits; a part that stays about zero at the most bits counts as zero (e^(iπ) is -1). None as for
+// sym_complex_ball.
+std::optional<std::string> sym_complex_ball_text(const SymExpr& expr, const EngineConfig& config);
+
+}  // namespace kiv
