@@ -13,9 +13,10 @@
 namespace kiv {
 
 // The digits of x that its ball guarantees, "≈" before them unless x is exact and shown whole; the
-// text its midpoint's float shows, unmarked, where every point of the ball has that float's 15
-// significant digits (sin(π/6) is 0.5 to every bit computed). Before the last try (more bits may follow), none while
-// the ball is too wide for the places; at the last, only its sure digits.
+// text its midpoint's float shows, unmarked, where the ball holds the very number it writes
+// (sin(π/6) is 0.5 to every bit computed). Before the last try (more bits may follow), none while
+// the ball is too wide for the places or still holds that number; at the last, only its sure
+// digits.
 std::optional<std::string> ball_number_text(arb_srcptr x, const EngineConfig& config, bool last_try);
 
 }  // namespace kiv

@@ -87,7 +87,8 @@ slong complex_ball_bits(const Complex& z) {
 
 Result<Complex> complex_ball_step(ComplexStep op, const Complex& z, const Complex& w) {
   if (op == ComplexStep::Div && is_exact_complex_zero(w)) return EvalError::DivisionByZero{};
-  if (op == ComplexStep::Pow && is_exact_complex_zero(z)) return is_exact_complex_zero(w) ? Complex{1, 0} : Complex{0, 0};
+  if (op == ComplexStep::Pow && is_exact_complex_zero(z))
+    return is_exact_complex_zero(w) ? Complex{1, 0} : Complex{0, 0};
   const slong bits = std::max(complex_ball_bits(z), complex_ball_bits(w));
   const ComplexBall a(z), b(w);
   ComplexBall r;

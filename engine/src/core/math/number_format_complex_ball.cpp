@@ -71,7 +71,8 @@ std::optional<std::string> complex_ball_text(acb_srcptr z, const EngineConfig& c
     text = re.text + (im.negative ? " - " : " + ") + imaginary_part_text(im);
   }
   // A zero shown for a part that is not known to be zero is as sure as the digits beside it.
-  const bool unsure_zero = re.shown == ComplexPartShown::Zero && im.shown == ComplexPartShown::Zero && !acb_is_exact(z);
+  const bool unsure_zero =
+      re.shown == ComplexPartShown::Zero && im.shown == ComplexPartShown::Zero && !acb_is_exact(z);
   return re.marked || im.marked || unsure_zero ? with_mark(std::move(text)) : text;
 }
 
@@ -94,8 +95,8 @@ std::string complex_polar_ball_text(const Complex& z, const EngineConfig& config
     marked = take_mark(text) || marked;
     return text;
   };
-  std::string text = shown(complex_ball_abs(z)) + " ∠ " + shown(complex_ball_arg(z, degrees)) +
-                     (degrees ? "°" : " rad");
+  std::string text =
+      shown(complex_ball_abs(z)) + " ∠ " + shown(complex_ball_arg(z, degrees)) + (degrees ? "°" : " rad");
   return marked ? with_mark(std::move(text)) : text;
 }
 

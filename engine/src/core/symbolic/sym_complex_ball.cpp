@@ -76,7 +76,50 @@ bool eval_complex_ball(const SymExpr& expr, acb_ptr out, slong bits) {
   return true;
 }
 
+bool eval_line_tree(const ComplexLineTree& tree, acb_ptr out, slong bits) {
+  using Op = ComplexLineTree::Op;
+  if (tree.op == Op::Leaf) return tree.leaf && eval_complex_ball(*tree.leaf, out, bits);
+  if (tree.args.empty() || !eval_line_tree(tree.args[0], out, bits)) return false;
+  if (tree.args.size() == 2) {
+    TreeComplexBall right;
+    if (!eval_line_tree(tree.args[1], right.get(), bits)) return false;
+    switch (tree.op) {
+      case Op::Add: acb_add(out, out, right.get(), bits); return true;
+      case Op::Sub: acb_sub(out, out, right.get(), bits); return true;
+      case Op::Mul: acb_mul(out, out, right.get(), bits); return true;
+      case Op::Div: acb_div(out, out, right.get(), bits); return true;
+      case Op::Pow: acb_pow(out, out, right.get(), bits); return true;
+      default: return false;
+    }
+  }
+  switch (tree.op) {
+    case Op::Neg: acb_neg(out, out); return true;
+    case Op::Conj: acb_conj(out, out); return true;
+    case Op::Abs: {
+      Ball size;
+      acb_abs(size.get(), out, bits);
+      arb_swap(acb_realref(out), size.get());
+      break;
+    }
+    case Op::Re: break;
+    case Op::Im: arb_swap(acb_realref(out), acb_imagref(out)); break;
+    default: return false;
+  }
+  arb_zero(acb_imagref(out));
+  return true;
+}
+
 }  // namespace
+
+std::optional<std::string> complex_line_tree_text(const ComplexLineTree& tree, const EngineConfig& config) {
+  TreeComplexBall value;
+  for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
+    if (!eval_line_tree(tree, value.get(), bits) || !acb_is_finite(value.get())) return std::nullopt;
+    if (std::optional<std::string> text = complex_ball_text(value.get(), config, bits == kMostBallBits))
+      return text;
+  }
+  return std::nullopt;
+}
 
 std::optional<Complex> sym_complex_ball(const SymExpr& expr) {
   // Twice a double's bits and more: a cancellation against an exact number keeps its digits.

@@ -59,12 +59,20 @@ const Expr& statement_value(const Expr& statement) {
   return assignment && assignment->value ? *assignment->value : statement;
 }
 
+// The text of a line that takes a complex number apart around constant trees (abs(i·sin(π/20)·10^17),
+// re(π·10^20 + 2i) - 314159265358979323846), from its ball at more bits; none for another line.
+std::optional<std::string> complex_part_line_text(const Expr& statement, const Evaluator& ev) {
+  const std::optional<ComplexLineTree> line = complex_line_tree_of(statement_value(statement), ev);
+  if (!line) return std::nullopt;
+  return complex_line_tree_text(*line, ev.settings);
+}
+
 // The text of a line's complex number, or where the line is a constant tree ((cos(π/20)·10^18 +
 // e^9·i) - 987688340595137726), the text of its ball at more bits: each part's sure digits.
 std::string complex_line_text(std::string text, const Expr& statement, const Evaluator& ev) {
   const std::optional<SymExpr> tree = constant_tree_of(statement_value(statement), ev);
-  if (!tree) return text;
-  std::optional<std::string> sure = sym_complex_ball_text(*tree, ev.settings);
+  std::optional<std::string> sure =
+      tree ? sym_complex_ball_text(*tree, ev.settings) : complex_part_line_text(statement, ev);
   return sure ? std::move(*sure) : text;
 }
 
@@ -76,7 +84,7 @@ std::string line_value_text(const Value& value, const Expr& statement, const Eva
   const auto* number = value.get_if<Value::Number>();
   if (!number || !number->inexact() || number->is_wide() || !std::isfinite(number->value)) return text;
   const std::optional<SymExpr> tree = constant_tree_of(statement_value(statement), ev);
-  if (!tree) return text;
+  if (!tree) return complex_part_line_text(statement, ev).value_or(std::move(text));
   if (const std::optional<bool> may_equal = sym_ball_within_text(*tree, text, ev.settings)) {
     if (*may_equal || text.starts_with("\u2248")) return text;
     return with_mark(std::move(text));
