@@ -12,22 +12,9 @@
 namespace kiv {
 namespace {
 
-// One Arb complex ball, released with its scope.
-class ComplexBall {
- public:
-  ComplexBall() {
-    release_arb_caches_at_thread_end();
-    acb_init(v_);
-  }
-  explicit ComplexBall(const Complex& z) : ComplexBall() { acb_of_complex(v_, z); }
-  ComplexBall(const ComplexBall&) = delete;
-  ComplexBall& operator=(const ComplexBall&) = delete;
-  ~ComplexBall() { acb_clear(v_); }
-  acb_ptr get() { return v_; }
-  acb_srcptr get() const { return v_; }
-
- private:
-  acb_t v_;
+// z as an Arb complex ball.
+struct ComplexOperand : ComplexBall {
+  explicit ComplexOperand(const Complex& z) { acb_of_complex(get(), z); }
 };
 
 slong complex_part_bits(const FloatBall& x) {
@@ -56,6 +43,15 @@ Value::Number number_of_ball(Ball& x) {
 }
 
 }  // namespace
+
+ComplexBall::ComplexBall() {
+  release_arb_caches_at_thread_end();
+  acb_init(v_);
+}
+
+ComplexBall::~ComplexBall() {
+  acb_clear(v_);
+}
 
 void acb_of_complex(acb_ptr out, const Complex& z) {
   const std::array<FloatBall, 2> p = z.parts();
@@ -90,7 +86,7 @@ Result<Complex> complex_ball_step(ComplexStep op, const Complex& z, const Comple
   if (op == ComplexStep::Pow && is_exact_complex_zero(z))
     return is_exact_complex_zero(w) ? Complex{1, 0} : Complex{0, 0};
   const slong bits = std::max(complex_ball_bits(z), complex_ball_bits(w));
-  const ComplexBall a(z), b(w);
+  const ComplexOperand a(z), b(w);
   ComplexBall r;
   switch (op) {
     case ComplexStep::Add: acb_add(r.get(), a.get(), b.get(), bits); break;
@@ -104,7 +100,7 @@ Result<Complex> complex_ball_step(ComplexStep op, const Complex& z, const Comple
 
 Result<Complex> complex_ball_function(ComplexFunction f, const Complex& z) {
   const slong bits = complex_ball_bits(z);
-  const ComplexBall a(z);
+  const ComplexOperand a(z);
   ComplexBall r;
   switch (f) {
     case ComplexFunction::Exp: acb_exp(r.get(), a.get(), bits); break;
@@ -115,7 +111,7 @@ Result<Complex> complex_ball_function(ComplexFunction f, const Complex& z) {
 
 Result<Complex> complex_ball_log(const Complex& z, unsigned base) {
   const slong bits = complex_ball_bits(z);
-  const ComplexBall a(z);
+  const ComplexOperand a(z);
   ComplexBall r;
   acb_log(r.get(), a.get(), bits);
   if (base != 0) {
@@ -127,7 +123,7 @@ Result<Complex> complex_ball_log(const Complex& z, unsigned base) {
 }
 
 Value::Number complex_ball_abs(const Complex& z) {
-  const ComplexBall a(z);
+  const ComplexOperand a(z);
   Ball r;
   acb_abs(r.get(), a.get(), complex_ball_bits(z));
   return number_of_ball(r);
@@ -135,7 +131,7 @@ Value::Number complex_ball_abs(const Complex& z) {
 
 Value::Number complex_ball_arg(const Complex& z, bool degrees) {
   const slong bits = complex_ball_bits(z);
-  const ComplexBall a(z);
+  const ComplexOperand a(z);
   Ball r;
   acb_arg(r.get(), a.get(), bits);
   if (degrees) {

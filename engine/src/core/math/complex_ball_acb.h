@@ -13,6 +13,20 @@
 
 namespace kiv {
 
+// One Arb complex ball, released with its scope.
+class ComplexBall {
+ public:
+  ComplexBall();
+  ComplexBall(const ComplexBall&) = delete;
+  ComplexBall& operator=(const ComplexBall&) = delete;
+  ~ComplexBall();
+  acb_ptr get() { return v_; }
+  acb_srcptr get() const { return v_; }
+
+ private:
+  acb_t v_;
+};
+
 // z in `out`, each part exactly the ball it holds.
 void acb_of_complex(acb_ptr out, const Complex& z);
 

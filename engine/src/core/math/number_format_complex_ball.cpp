@@ -77,13 +77,9 @@ std::optional<std::string> complex_ball_text(acb_srcptr z, const EngineConfig& c
 }
 
 std::string format_complex_balls(const Complex& z, const EngineConfig& config) {
-  acb_t x;
-  acb_init(x);
-  acb_of_complex(x, z);
-
-  std::string text = complex_ball_text(x, config, true).value_or(format_complex(z, config));
-  acb_clear(x);
-  return text;
+  ComplexBall x;
+  acb_of_complex(x.get(), z);
+  return complex_ball_text(x.get(), config, true).value_or(format_complex(z, config));
 }
 
 std::string complex_polar_ball_text(const Complex& z, const EngineConfig& config, bool degrees) {

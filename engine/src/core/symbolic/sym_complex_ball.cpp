@@ -8,22 +8,6 @@
 namespace kiv {
 namespace {
 
-// One Arb complex ball of a tree's node, released with its scope.
-class TreeComplexBall {
- public:
-  TreeComplexBall() {
-    release_arb_caches_at_thread_end();
-    acb_init(v_);
-  }
-  TreeComplexBall(const TreeComplexBall&) = delete;
-  TreeComplexBall& operator=(const TreeComplexBall&) = delete;
-  ~TreeComplexBall() { acb_clear(v_); }
-  acb_ptr get() { return v_; }
-
- private:
-  acb_t v_;
-};
-
 bool set_complex_leaf(const SymExpr& expr, acb_ptr out, slong bits) {
   acb_zero(out);
   arb_ptr re = acb_realref(out);
@@ -51,7 +35,7 @@ bool set_complex_leaf(const SymExpr& expr, acb_ptr out, slong bits) {
 bool eval_complex_ball(const SymExpr& expr, acb_ptr out, slong bits) {
   if (!expr.is_binary() && !expr.is_unary()) return set_complex_leaf(expr, out, bits);
   if (expr.is_binary()) {
-    TreeComplexBall right;
+    ComplexBall right;
     if (!eval_complex_ball(expr.left(), out, bits) || !eval_complex_ball(expr.right(), right.get(), bits))
       return false;
     switch (expr.kind()) {
@@ -81,7 +65,7 @@ bool eval_line_tree(const ComplexLineTree& tree, acb_ptr out, slong bits) {
   if (tree.op == Op::Leaf) return tree.leaf && eval_complex_ball(*tree.leaf, out, bits);
   if (tree.args.empty() || !eval_line_tree(tree.args[0], out, bits)) return false;
   if (tree.args.size() == 2) {
-    TreeComplexBall right;
+    ComplexBall right;
     if (!eval_line_tree(tree.args[1], right.get(), bits)) return false;
     switch (tree.op) {
       case Op::Add: acb_add(out, out, right.get(), bits); return true;
@@ -109,22 +93,28 @@ bool eval_line_tree(const ComplexLineTree& tree, acb_ptr out, slong bits) {
   return true;
 }
 
-}  // namespace
-
-std::optional<std::string> complex_line_tree_text(const ComplexLineTree& tree, const EngineConfig& config) {
-  TreeComplexBall value;
+// The text of a value `eval` computes at a number of bits, at more bits until its digits are sure.
+template <typename Eval>
+std::optional<std::string> text_at_more_bits(Eval eval, const EngineConfig& config) {
+  ComplexBall value;
   for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
-    if (!eval_line_tree(tree, value.get(), bits) || !acb_is_finite(value.get())) return std::nullopt;
+    if (!eval(value.get(), bits) || !acb_is_finite(value.get())) return std::nullopt;
     if (std::optional<std::string> text = complex_ball_text(value.get(), config, bits == kMostBallBits))
       return text;
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<std::string> complex_line_tree_text(const ComplexLineTree& tree, const EngineConfig& config) {
+  return text_at_more_bits([&](acb_ptr out, slong bits) { return eval_line_tree(tree, out, bits); }, config);
+}
+
 std::optional<Complex> sym_complex_ball(const SymExpr& expr) {
   // Twice a double's bits and more: a cancellation against an exact number keeps its digits.
   constexpr slong kTreeBits = 256;
-  TreeComplexBall value;
+  ComplexBall value;
   if (!eval_complex_ball(expr, value.get(), kTreeBits) || !acb_is_finite(value.get())) return std::nullopt;
   if (!complex_ball_shown(value.get())) return std::nullopt;
   return complex_of_acb(value.get());
@@ -136,13 +126,7 @@ Result<Complex> sym_complex_value(const SymExpr& expr) {
 }
 
 std::optional<std::string> sym_complex_ball_text(const SymExpr& expr, const EngineConfig& config) {
-  TreeComplexBall value;
-  for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
-    if (!eval_complex_ball(expr, value.get(), bits) || !acb_is_finite(value.get())) return std::nullopt;
-    if (std::optional<std::string> text = complex_ball_text(value.get(), config, bits == kMostBallBits))
-      return text;
-  }
-  return std::nullopt;
+  return text_at_more_bits([&](acb_ptr out, slong bits) { return eval_complex_ball(expr, out, bits); }, config);
 }
 
 }  // namespace kiv
