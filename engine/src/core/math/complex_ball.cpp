@@ -106,6 +106,9 @@ Result<Complex> complex_ball_function(ComplexFunction f, const Complex& z) {
     case ComplexFunction::Exp: acb_exp(r.get(), a.get(), bits); break;
     case ComplexFunction::Sqrt: acb_sqrt(r.get(), a.get(), bits); break;
   }
+  // An imaginary part too large for its place in the turn (e^(10^100000·i)) leaves no digit sure.
+  if (f == ComplexFunction::Exp && acb_is_finite(r.get()) && acb_rel_accuracy_bits(r.get()) < 0)
+    return EvalError::message("The angle has too many digits to find its place in the turn");
   return finite_complex_result(r.get(), false);
 }
 

@@ -93,14 +93,24 @@ bool eval_line_tree(const ComplexLineTree& tree, acb_ptr out, slong bits) {
   return true;
 }
 
+// Whether a part still holds zero at the most bits in a ball too wide to call it zero: e^(10^100000·i)
+// has no place in the turn to tell its parts by.
+bool holds_zero_widely(acb_srcptr z) {
+  for (arb_srcptr part : {acb_realref(z), acb_imagref(z)}) {
+    if (arb_contains_zero(part) && mag_cmp_2exp_si(arb_radref(part), -64) >= 0) return true;
+  }
+  return false;
+}
+
 // The text of a value `eval` computes at a number of bits, at more bits until its digits are sure.
 template <typename Eval>
 std::optional<std::string> text_at_more_bits(Eval eval, const EngineConfig& config) {
   ComplexBall value;
   for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
     if (!eval(value.get(), bits) || !acb_is_finite(value.get())) return std::nullopt;
-    if (std::optional<std::string> text = complex_ball_text(value.get(), config, bits == kMostBallBits))
-      return text;
+    const bool last_try = bits == kMostBallBits;
+    if (last_try && holds_zero_widely(value.get())) return std::nullopt;
+    if (std::optional<std::string> text = complex_ball_text(value.get(), config, last_try)) return text;
   }
   return std::nullopt;
 }
@@ -117,6 +127,10 @@ std::optional<Complex> sym_complex_ball(const SymExpr& expr) {
   ComplexBall value;
   if (!eval_complex_ball(expr, value.get(), kTreeBits) || !acb_is_finite(value.get())) return std::nullopt;
   if (!complex_ball_shown(value.get())) return std::nullopt;
+  // A number its bits cannot tell apart (e^(10^100000·i) has no place in the turn) has no ball to
+  // keep: it is left to the doubles, which say so.
+  constexpr slong kLeastSureBits = 8;
+  if (acb_rel_accuracy_bits(value.get()) < kLeastSureBits) return std::nullopt;
   return complex_of_acb(value.get());
 }
 
@@ -126,7 +140,8 @@ Result<Complex> sym_complex_value(const SymExpr& expr) {
 }
 
 std::optional<std::string> sym_complex_ball_text(const SymExpr& expr, const EngineConfig& config) {
-  return text_at_more_bits([&](acb_ptr out, slong bits) { return eval_complex_ball(expr, out, bits); }, config);
+  return text_at_more_bits([&](acb_ptr out, slong bits) { return eval_complex_ball(expr, out, bits); },
+                           config);
 }
 
 }  // namespace kiv

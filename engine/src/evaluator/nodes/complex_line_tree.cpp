@@ -21,7 +21,7 @@ struct PartFunction {
 };
 
 constexpr PartFunction kPartFunctions[] = {
-    {"abs", LineOp::Abs}, {"re", LineOp::Re},  {"real", LineOp::Re},          {"im", LineOp::Im},
+    {"abs", LineOp::Abs}, {"re", LineOp::Re},     {"real", LineOp::Re},        {"im", LineOp::Im},
     {"imag", LineOp::Im}, {"conj", LineOp::Conj}, {"conjugate", LineOp::Conj},
 };
 
