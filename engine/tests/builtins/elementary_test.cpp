@@ -28,14 +28,14 @@ TEST(Logarithms, RealArgumentsBelowOneGiveComplexResults) {
   expect_lines(cases);
 }
 
-// A real result past a double's range keeps its value (a departure from the plain double, whose
-// exp(1000) is infinite); past even MPFR's exponent it cannot be held, and says so.
+// A result past a double's range keeps its value, a complex one too (a departure from the plain
+// double, whose exp(1000) is infinite); past even MPFR's exponent it cannot be held, and says so.
 TEST(Exponentials, RealResultsKeepTheirValuePastTheRangeAndComplexOnesAreGuarded) {
   const LineCase cases[] = {
       {"exp(0)", "1"},
       {"exp(1000)", "≈ 1.9701e434"},
       {"exp(10^10)", "Mathematical overflow occurred"},
-      {"exp(complex(1000, 1))", "Mathematical overflow occurred"},
+      {"exp(complex(1000, 1))", "≈ 1.0644e434 + 1.6578e434i"},
       {"exp(i * pi)", "-1"},
       {"exp(complex(0, 1))", "≈ 0.5403 + 0.8415i"},
       {"exp(\"x\")", "Evaluation error: exp expects numeric or complex argument"},

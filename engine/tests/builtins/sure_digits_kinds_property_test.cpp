@@ -192,6 +192,8 @@ Expectation complex_parts(Draws& draws) {
     case 0:
       e.sheet = "(" + c.scaled.text + " + i * " + b.text + ") - " + text_of(c.whole);
       e.numbers = {cancelled(c), b.value};
+      // A real part that cancels to nothing (sqrt(16) * 10^19) is not written.
+      if (mpfr_zero_p(e.numbers[0].get())) e.numbers.erase(e.numbers.begin());
       e.letters = "i";
       break;
     case 1:
@@ -439,8 +441,6 @@ constexpr std::string_view kFamiliesNotYetSure[] = {
     "amount conversions",
     "percentages",
     "percentages of values",
-    "complex parts",
-    "complex magnitudes",
     "range entries",
     "aggregates of arguments",
     "aggregates of lines",

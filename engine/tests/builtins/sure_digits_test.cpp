@@ -191,6 +191,42 @@ TEST(SureDigits, BoundNamesKeepTheirBalls) {
   }
 }
 
+// Each part of a complex number keeps its ball: a cancellation in one part leaves the other's digits
+// and its own sure ones, a part past 10^±308 keeps its size, and a part is left out only where its
+// ball holds zero.
+TEST(SureDigits, ComplexPartsKeepTheirBalls) {
+  expect_sure_digits({
+      {"(sqrt(21) * 10^26 + i * sqrt(19)) - 458257569495584000658804719",
+       {"100000000000000000000000000√21 - 458257569495584000658804719 + i * √19"},
+       {"≈ 0.3728 + 4.3589i", "≈ 0.3728008489 + 4.3588989435i", "≈ 0.372800848898 + 4.358898943541i"}},
+      {"(cos(pi/20) * 10^18 + i * e^9) - 987688340595137726",
+       {"≈ 0.19 + 8,103.0839i", "≈ 0.1900402477 + 8,103.0839275754i",
+        "≈ 0.190040247693 + 8,103.083927575384i"}},
+      {"(e * 10^28 + i * exp(-860)) - 27182818284590452353602874714",
+       {"≈ -0.4734 + 3.2118e-374i", "≈ -0.4733750224 + 3.2117783273e-374i",
+        "≈ -0.473375022428 + 3.211778327257e-374i"}},
+      {"(exp(36.428) + 0i) - 6614231431412456", {"≈ 0.6541", "≈ 0.6540941985", "≈ 0.65409419847"}},
+      {"exp(-1000) + 2i", {"≈ 5.0760e-435 + 2i", "≈ 5.0759588975e-435 + 2i", "≈ 5.075958897549e-435 + 2i"}},
+      {"exp(1000) * i", {"≈ 1.9701e434i", "≈ 1.9700711140e434i", "≈ 1.970071114017e434i"}},
+      {"sqrt(-exp(1000))", {"≈ 1.4036e217i", "≈ 1.4035922179e217i", "≈ 1.403592217853e217i"}},
+      {"exp(i * pi)", {"-1"}},
+      {"polar(2, 90 deg)", {"2i"}},
+      {"i^i", {"≈ 0.2079", "≈ 0.2078795764", "≈ 0.207879576351"}},
+  });
+}
+
+// Taking a complex number apart keeps the digits of its parts' balls.
+TEST(SureDigits, ComplexMagnitudesAndPartsKeepTheirBalls) {
+  expect_sure_digits({
+      {"re(pi * 10^20 + i * 2) - 314159265358979323846", {"≈ 0.2643", "≈ 0.264338328", "≈ 0.26433832795"}},
+      {"im(e + i * e * 10^21) - 2718281828459045235360", {"≈ 0.2875", "≈ 0.2874713527", "≈ 0.287471352662"}},
+      {"abs(i * sin(pi/20) * 10^17)",
+       {"≈ 15,643,446,504,023,086.901", "≈ 15,643,446,504,023,086.9010105319",
+        "≈ 15,643,446,504,023,086.901010531947"}},
+      {"abs(3 + 4i)", {"5"}},
+  });
+}
+
 // Exact stays exact and unmarked.
 TEST(SureDigits, ExactValuesAreUnmarked) {
   expect_sure_digits({

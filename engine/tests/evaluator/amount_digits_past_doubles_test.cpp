@@ -106,15 +106,15 @@ TEST(AmountDigitsPastDoubles, NamesBoundAboveChangeNothing) {
   }
 }
 
-// Amounts typed and complex numbers computed in floats past the digits of a double are marked, as
-// the float holds only some of them; a stream's summary marks an end computed in floats as the
-// element shows on its own.
+// Amounts typed past the digits of a double are marked, as the float holds only some of them, while
+// a complex number keeps the exact parts it is given; a stream's summary marks an end computed in
+// floats as the element shows on its own.
 TEST(AmountDigitsPastDoubles, TypedAmountsAndStreamEnds) {
   const std::vector<test::SheetRow> rows = {
       {{"1e20 m + 1 m"}, {"≈ 100,000,000,000,000,000,000 m"}},
       {{"$9007199254740993"}, {"≈ $9,007,199,254,740,992"}},
       {{"EUR 9007199254740993"}, {"≈ 9,007,199,254,740,992 EUR"}},
-      {{"complex(2^60 + 1, 1)"}, {"≈ 1,152,921,504,606,846,976 + i"}},
+      {{"complex(2^60 + 1, 1)"}, {"1,152,921,504,606,846,977 + i"}},
       {{"s = (1..3) / 3", "s[1]"}, {"[≈ 0.3333 -> 1 (3)]", "≈ 0.3333"}},
   };
   test::expect_sheets(rows);

@@ -1,6 +1,7 @@
 #include "kiv/engine/core/display/value_display.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -257,8 +258,17 @@ bool writes_unsure_parts(const Complex& z, const EngineConfig& config) {
   return false;
 }
 
-// A complex number is marked as a whole when either part is cut or unsure.
+// Whether a part is held by Arb: computed with balls, past a double's bits or range.
+bool holds_precise_part(const Complex& z) {
+  if (!z.balls) return false;
+  const std::array<Value::Number, 2> parts = z.parts();
+  return parts[0].precise() || parts[1].precise();
+}
+
+// A complex number is marked as a whole when either part is cut or unsure; one with a part held by
+// Arb shows only the digits its balls guarantee.
 std::string complex_value_text(const Complex& z, const EngineConfig& config) {
+  if (holds_precise_part(z)) return format_complex_balls(z, config);
   std::string text = format_complex(z, config);
   if (shows_complex(z, config) && !writes_unsure_parts(z, config)) return text;
   return with_mark(std::move(text));

@@ -111,6 +111,11 @@ std::string format_exact_integer(const Value::BigInteger& n, std::string_view se
 // "3 + 4i", "3 - i", "2i", "-i"; a part that is noise (is_complex_noise) counts as zero.
 std::string format_complex(Complex c, const EngineConfig& config);
 
+// format_complex for a number whose parts are balls held by Arb (Complex::balls): each part with only the
+// digits its ball guarantees, marked "≈" as a whole where either is unsure; a part whose ball holds zero
+// counts as zero, so a number on an axis shows as a real or imaginary one ("-1" for exp(πi)).
+std::string format_complex_balls(const Complex& z, const EngineConfig& config);
+
 // "5 ∠ 53.1301°" when `degrees`, else "5 ∠ 0.9273 rad".
 std::string format_complex_polar(Complex c, const EngineConfig& config, bool degrees);
 

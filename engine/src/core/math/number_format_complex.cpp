@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "kiv/engine/core/math/complex_ball.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
 
@@ -70,6 +71,7 @@ std::string format_complex_polar(Complex c, const EngineConfig& config, bool deg
 }
 
 std::string format_complex_polar_result(Complex c, const EngineConfig& config, bool degrees) {
+  if (c.balls) return complex_polar_ball_text(c, config, degrees);
   std::string text = format_complex_polar(c, config, degrees);
   const Polar polar = polar_of(c, degrees);
   if (shows_float_result(polar.magnitude, config) && shows_float_result(polar.angle, config)) return text;

@@ -11,6 +11,7 @@
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/print_numbers.h"
 #include "kiv/engine/core/symbolic/sym_ball.h"
+#include "kiv/engine/core/symbolic/sym_complex_ball.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
 
@@ -112,6 +113,8 @@ std::string sym_value_text(const SymExpr& expr, const EngineConfig& settings) {
   if (std::optional<std::string> exact = exact_complex_text(expr, settings)) return std::move(*exact);
   // A real value with every digit the ball of the tree guarantees, past a double's range too.
   if (std::optional<std::string> text = sym_ball_text(expr, settings)) return std::move(*text);
+  // A complex value with every digit of each part the ball guarantees (e^(iπ) is -1).
+  if (std::optional<std::string> text = sym_complex_ball_text(expr, settings)) return std::move(*text);
   const auto value = sym_eval_complex(expr, "", Complex{0, 0});
   // A real value past a double's range (π·10^-400, 10^400·π) is shown with its own digits.
   if (!value.ok() || (value->im == 0 && leaves_double_range(value->re, true))) {

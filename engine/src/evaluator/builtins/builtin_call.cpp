@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/symbolic/sym_complex_ball.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/evaluator.h"
@@ -70,9 +71,12 @@ std::optional<double> real_number(const Value& value) {
 }
 
 std::optional<Result<Complex>> complex_view(const Value& z) {
+  // A float keeps its ball, past a double's range too.
+  if (const auto* n = z.get_if<Value::Number>(); n && (n->precise() || n->inexact()))
+    return Result<Complex>(Complex::of_parts(*n, 0.0));
   if (auto x = plain_number(z)) return complex_new_checked(*x, 0);
   if (const auto* c = z.get_if<Value::Complex>()) return Result<Complex>(*c);
-  if (const auto* expr = z.get_if<Value::Symbolic>()) return sym_eval_complex(*expr, "", Complex{});
+  if (const auto* expr = z.get_if<Value::Symbolic>()) return sym_complex_value(*expr);
   return std::nullopt;
 }
 

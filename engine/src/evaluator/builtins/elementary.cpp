@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "kiv/engine/core/math/complex_ball.h"
 #include "kiv/engine/core/math/exact_argument_balls.h"
 #include "kiv/engine/core/math/exact_argument_floats.h"
 #include "kiv/engine/core/math/guarded_math.h"
@@ -11,6 +13,7 @@
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/symbolic/exact_limits.h"
 #include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/sym_complex_ball.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
@@ -50,12 +53,6 @@ std::string shown_name(std::string_view typed) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return name;
-}
-
-Result<Complex> complex_log(const Logarithm& log, Complex z) {
-  KIV_TRY(Complex ln_z, complex_ln(z));
-  if (log.ln_base == 0) return ln_z;
-  return complex_div(ln_z, Complex{log.ln_base, 0});
 }
 
 // The top digits of |n| in `base` as a double, with the count of digits cut off: n ≈ top · base^cut.
@@ -174,8 +171,8 @@ std::optional<EvalResult> log_near_one(const Value& x, const Logarithm& log) {
 }
 
 EvalResult logarithm_of_complex(const BuiltinCall& call, const Logarithm& log, Complex z) {
-  if (z.re == 0 && z.im == 0) return message("Cannot take " + shown_name(call.name) + " of zero");
-  return complex_value(complex_log(log, z));
+  if (z.re == 0 && z.im == 0 && !z.balls) return message("Cannot take " + shown_name(call.name) + " of zero");
+  return complex_value(complex_ball_log(z, log.ln_base == 0 ? 0 : log.scale_base));
 }
 
 EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
@@ -191,6 +188,9 @@ EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
     return Value(float_function(log.real, log.wide, *wide));
   if (*view > 0) return Value(with_argument_ball(log.wide, x, Value::Number{log.real(*view)}));
   if (std::isnan(*view)) return Value::number(log.real(*view));
+  // A negative float keeps its ball, past a double's range too.
+  if (const std::optional<Result<Complex>> z = complex_view(x); z && z->ok())
+    return logarithm_of_complex(call, log, **z);
   return logarithm_of_complex(call, log, Complex{*view, 0});
 }
 
@@ -211,9 +211,18 @@ double log_base_2(double x) {
   return std::log2(x);
 }
 
-// e^z of a symbolic value, which is how i·π arrives: a real result within rounding (an imaginary
-// part that is noise beside the real one) close to a whole number is that integer exactly, so
-// exp(i·pi) is -1 while exp(i·10^-13) keeps its tiny imaginary part.
+// e^z of a symbolic value, which is how i·π arrives, from the balls of its parts: a result whose
+// imaginary ball holds zero is real, and one whose narrow ball holds a whole number is that integer
+// exactly, so exp(i·pi) is -1 while exp(i·10^-13) keeps its tiny imaginary part.
+EvalResult exp_of_complex_ball(const Complex& z) {
+  KIV_TRY(const Complex e, complex_ball_function(ComplexFunction::Exp, z));
+  const std::array<Value::Number, 2> parts = e.parts();
+  if (!part_may_be_zero(parts[1])) return Value(e);
+  if (std::optional<mpz_class> whole = whole_number_held(parts[0])) return Value::integer(std::move(*whole));
+  return Value(parts[0]);
+}
+
+// The same in doubles, for a tree the balls do not take.
 EvalResult exp_of_symbolic_complex(Complex z) {
   KIV_TRY(Complex e, complex_exp(z));
   if (!is_complex_noise(e.im, e)) return Value(e);
@@ -235,6 +244,7 @@ EvalResult abs_of_exact_complex(const mpq_class& p, const mpq_class& q) {
 
 EvalResult abs_of_symbolic(const SymExpr& expr) {
   if (auto parts = split_complex_rational(expr)) return abs_of_exact_complex(parts->first, parts->second);
+  if (std::optional<Complex> ball = sym_complex_ball(expr)) return Value(complex_ball_abs(*ball));
   auto z = sym_eval_complex(expr, "", Complex{});
   if (!z) {
     // A real value past a double's range (10^400·π) has its magnitude all the same.
@@ -244,6 +254,11 @@ EvalResult abs_of_symbolic(const SymExpr& expr) {
     return message("Cannot compute abs of symbolic expression");
   }
   return Value::number(std::hypot(z->re, z->im));
+}
+
+EvalResult abs_of_complex(const Complex& z) {
+  if (!z.balls) return Value::number(std::hypot(z.re, z.im));
+  return Value(complex_ball_abs(z));
 }
 
 // The cube root of an exact number that is a perfect cube, numerator and denominator alike:
@@ -305,9 +320,11 @@ EvalResult builtin_log2(const BuiltinCall& call) {
 EvalResult builtin_exp(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
   if (const auto* expr = x.get_if<Value::Symbolic>()) {
+    if (std::optional<Complex> z = sym_complex_ball(*expr)) return exp_of_complex_ball(*z);
     if (auto z = sym_eval_complex(*expr, "", Complex{})) return exp_of_symbolic_complex(*z);
   }
-  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(complex_exp(*z));
+  if (const auto* z = x.get_if<Value::Complex>())
+    return complex_value(complex_ball_function(ComplexFunction::Exp, *z));
   // An exact argument gives the float of its exact value, not of its double's.
   if (is_exact_number(x)) {
     const mpq_class q = exact_to_rational(x);
@@ -334,11 +351,14 @@ EvalResult builtin_sqrt(const BuiltinCall& call) {
     const double v = number->value;
     if (number->is_wide() && number->wide().fraction > 0)
       return Value(float_function([](double v) { return std::sqrt(v); }, WideFunction::Sqrt, *number));
+    if (v < 0 && (number->inexact() || number->precise()))
+      return complex_value(complex_ball_function(ComplexFunction::Sqrt, Complex::of_parts(*number, 0.0)));
     if (v < 0) return complex_value(complex_new_checked(0, std::sqrt(-v)));
     KIV_TRY(double root, checked_sqrt(v));
     return Value(with_argument_ball(WideFunction::Sqrt, x, Value::Number{root}));
   }
-  if (const auto* z = x.get_if<Value::Complex>()) return complex_value(complex_sqrt(*z));
+  if (const auto* z = x.get_if<Value::Complex>())
+    return complex_value(complex_ball_function(ComplexFunction::Sqrt, *z));
   return message("Argument to sqrt must be a number or complex");
 }
 
@@ -373,7 +393,7 @@ EvalResult builtin_abs(const BuiltinCall& call) {
     const Value::Number& amount = quantity->amount;
     return Value(Value::Quantity{quantity->unit, amount.value < 0 ? amount.negated() : amount});
   }
-  if (const auto* z = x.get_if<Value::Complex>()) return Value::number(std::hypot(z->re, z->im));
+  if (const auto* z = x.get_if<Value::Complex>()) return abs_of_complex(*z);
   if (const auto* expr = x.get_if<Value::Symbolic>()) return abs_of_symbolic(*expr);
   return message("abs expects a numeric or complex value");
 }

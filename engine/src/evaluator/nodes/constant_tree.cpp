@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
@@ -25,7 +26,21 @@ SymExpr pi_tree() {
   return SymExpr::var("pi");
 }
 
+// A number written with the imaginary unit ("4i") names nothing else.
+bool names_only_imaginary_unit(const SymExpr& e) {
+  std::vector<std::string> names;
+  sym_variables(e, names);
+  for (const std::string& name : names) {
+    if (!is_imaginary_unit_name(name)) return false;
+  }
+  return true;
+}
+
 Tree literal_tree(const Value& v) {
+  if (const auto* s = v.get_if<Value::Symbolic>()) {
+    if (names_only_imaginary_unit(*s)) return *s;
+    return std::nullopt;
+  }
   if (const auto* n = v.get_if<Value::BigInteger>()) return SymExpr::rational(mpq_class(n->value()));
   if (const auto* q = v.get_if<Value::BigRational>()) return SymExpr::rational(q->value());
   // A typed float stands for the decimal it shows.
@@ -41,6 +56,7 @@ Tree identifier_tree(const std::string& name, const Evaluator& ev) {
   if (name == "pi" || name == "\u03c0") return pi_tree();
   if (name == "e") return SymExpr::var("e");
   if (name == "tau") return node(SymKind::Mul, SymExpr::integer(2), pi_tree());
+  if (is_imaginary_unit_name(name)) return SymExpr::var("i");
   return std::nullopt;
 }
 
@@ -76,6 +92,8 @@ Tree angle_tree(const Expr& arg, const Evaluator& ev, int depth) {
   if (!degrees) {
     x = tree_of(arg, ev, depth);
     if (!x) return std::nullopt;
+    // A complex argument is in radians whatever the angle unit, as complex results are.
+    if (contains_imaginary_unit(*x)) return x;
     // Without a unit, an angle that names π is read in radians, as the trigonometric functions do.
     if (contains_variable(*x, "pi") || angle_unit_is_radians(ev.settings)) {
       degrees = false;

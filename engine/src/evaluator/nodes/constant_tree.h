@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "kiv/engine/core/symbolic/sym_complex_ball.h"
 #include "kiv/engine/model/sym_expr.h"
 #include "kiv/engine/parser/ast/expr.h"
 
@@ -14,5 +15,10 @@ struct Evaluator;
 // its value can be computed again at any precision: ln(1000)/ln(10), tan(89.9999999999). None where
 // the line holds anything else, or a name the sheet binds.
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev);
+
+// A line written as constant trees joined by the operations and abs, re, im and conj, at least one
+// of which it calls: its complex number computed again at any precision ("re(π·10^20 + 2i) -
+// 314159265358979323846"). None where the line holds anything else.
+std::optional<ComplexLineTree> complex_line_tree_of(const Expr& expr, const Evaluator& ev);
 
 }  // namespace kiv

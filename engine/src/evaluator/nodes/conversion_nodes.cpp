@@ -7,6 +7,7 @@
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/symbolic/sym_complex_ball.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/time/time_zones.h"
 #include "kiv/engine/core/units/compound_units.h"
@@ -159,8 +160,11 @@ EvalResult to_fraction(const Value& x) {
 // The complex number a value stands for, or nothing for kinds that have none.
 std::optional<Result<Complex>> complex_of(const Value& x) {
   if (const auto* z = x.get_if<Value::Complex>()) return Result<Complex>(*z);
-  if (const auto* expr = x.get_if<Value::Symbolic>()) return sym_eval_complex(*expr, "", Complex{});
+  if (const auto* expr = x.get_if<Value::Symbolic>()) return sym_complex_value(*expr);
   if (!is_plain_numeric(x)) return std::nullopt;
+  // A float keeps its ball, past a double's range too.
+  if (const auto* n = x.get_if<Value::Number>(); n && (n->precise() || n->inexact()))
+    return Result<Complex>(Complex::of_parts(*n, 0.0));
   // The numeric view of a plain number always exists; an exact value beyond a double overflows here.
   return complex_new_checked(value_as_f64(x).value_or(NAN), 0);
 }
@@ -176,7 +180,7 @@ EvalResult to_polar(const Value& x, const Evaluator& ev) {
 EvalResult to_cartesian(const Value& x) {
   if (x.is<Value::Complex>() || is_plain_numeric(x)) return x;
   if (const auto* expr = x.get_if<Value::Symbolic>()) {
-    KIV_TRY(Complex z, sym_eval_complex(*expr, "", Complex{}));
+    KIV_TRY(Complex z, sym_complex_value(*expr));
     return Value(z);
   }
   return EvalError::message("Cartesian conversion requires numeric or complex value");

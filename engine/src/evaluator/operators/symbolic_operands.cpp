@@ -1,16 +1,19 @@
 // A symbolic operand makes the operation symbolic: both sides become expressions, the result is
 // simplified, and a result that folds to a constant is a plain or exact number again.
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "kiv/engine/core/math/complex_ball.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/expand.h"
 #include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/sym_complex_ball.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/kept_number.h"
@@ -118,24 +121,34 @@ bool has_complex_power(const SymExpr& e) {
 }
 
 // A power of constants without an exact form is a complex number, as powers of complex numbers are;
-// a result on the real line within rounding is that real number.
+// a result whose imaginary ball holds zero lies on the real line and is that real number (i^i).
 std::optional<EvalResult> numeric_complex_power(const SymExpr& result) {
   if (!names_only_constants(result) || !has_complex_power(result)) return std::nullopt;
-  Result<Complex> z = sym_eval_complex(result, "", Complex{0, 0});
+  Result<Complex> z = sym_complex_value(result);
   if (!z.ok()) return EvalResult(std::move(z).error());
-  if (is_complex_noise(z->im, *z)) return EvalResult(Value::number(z->re));
+  const std::array<Value::Number, 2> parts = z->parts();
+  if (z->balls ? part_may_be_zero(parts[1]) : is_complex_noise(z->im, *z)) return EvalResult(Value(parts[0]));
   return EvalResult(Value(*z));
 }
 
 // A float beside a constant with a real value ("asin(0.5) + sin(1)", "pi + ln(2)"): the float has
-// no exact form, so the constant counts as its number and the result is a float.
+// no exact form, so the constant counts as its number and the result is a float. A complex number
+// is a float too.
 // A constant off the real line ("3i") becomes its complex number. An exact number held as a symbol
 // stays exact.
 bool float_beside_constant(BinaryOperands& ops) {
-  const auto is_float = [](const Value& v) { return v.is<Value::Number>() || v.is<Value::Scientific>(); };
+  const auto is_float = [](const Value& v) {
+    return v.is<Value::Number>() || v.is<Value::Scientific>() || v.is<Value::Complex>();
+  };
   Value* constant = is_float(ops.left) ? &ops.right : is_float(ops.right) ? &ops.left : nullptr;
   const auto* expr = constant ? constant->get_if<Value::Symbolic>() : nullptr;
   if (!expr) return false;
+  // A complex float keeps its balls beside an exact number too ((e·10^28 + exp(-860)·i) - …).
+  const bool complex = ops.left.is<Value::Complex>() || ops.right.is<Value::Complex>();
+  if (complex && expr->kind() == SymKind::Rational) {
+    *constant = normalize_exact(*expr);
+    return true;
+  }
   // A symbolic value that is a plain number ("0i" is 0) beside a float known to differ from its
   // double is that exact number: the float keeps all it carries, as beside any exact number, and
   // never becomes the exact value of its double.
@@ -148,8 +161,8 @@ bool float_beside_constant(BinaryOperands& ops) {
   }
   if (!is_named_constant(*expr)) return false;
   if (replace_by_number(*constant)) return true;
-  Result<Complex> z = sym_eval_complex(*expr, "", Complex{0, 0});
-  if (!z.ok() || !std::isfinite(z->re) || !std::isfinite(z->im)) return false;
+  Result<Complex> z = sym_complex_value(*expr);
+  if (!z.ok() || (!z->balls && (!std::isfinite(z->re) || !std::isfinite(z->im)))) return false;
   *constant = Value(*z);
   return true;
 }

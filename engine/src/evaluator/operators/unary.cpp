@@ -27,6 +27,7 @@ EvalResult negated_fraction(const Fraction& f) {
 }
 
 EvalResult negated_complex(const Complex& z) {
+  if (z.balls) return Value(Complex::of_parts(z.parts()[0].negated(), z.parts()[1].negated()));
   KIV_TRY(const Complex r, complex_new_checked(-z.re, -z.im));
   return Value(r);
 }

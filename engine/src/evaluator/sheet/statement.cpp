@@ -11,6 +11,7 @@
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/sym_ball.h"
+#include "kiv/engine/core/symbolic/sym_complex_ball.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/activities/activity_hooks.h"
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
@@ -52,16 +53,38 @@ void mark_arm(LineRecord& record, const std::string& branch, bool yields) {
   record.piecewise = wire::PiecewiseStatusDto{true, yields, branch};
 }
 
+// The expression of a statement, without the name it binds.
+const Expr& statement_value(const Expr& statement) {
+  const auto* assignment = statement.get_if<Expr::Assign>();
+  return assignment && assignment->value ? *assignment->value : statement;
+}
+
+// The text of a line that takes a complex number apart around constant trees (abs(i·sin(π/20)·10^17),
+// re(π·10^20 + 2i) - 314159265358979323846), from its ball at more bits; none for another line.
+std::optional<std::string> complex_part_line_text(const Expr& statement, const Evaluator& ev) {
+  const std::optional<ComplexLineTree> line = complex_line_tree_of(statement_value(statement), ev);
+  if (!line) return std::nullopt;
+  return complex_line_tree_text(*line, ev.settings);
+}
+
+// The text of a line's complex number, or where the line is a constant tree ((cos(π/20)·10^18 +
+// e^9·i) - 987688340595137726), the text of its ball at more bits: each part's sure digits.
+std::string complex_line_text(std::string text, const Expr& statement, const Evaluator& ev) {
+  const std::optional<SymExpr> tree = constant_tree_of(statement_value(statement), ev);
+  std::optional<std::string> sure =
+      tree ? sym_complex_ball_text(*tree, ev.settings) : complex_part_line_text(statement, ev);
+  return sure ? std::move(*sure) : text;
+}
+
 // The text of a line's float, or where the line is a constant tree (ln(2)*10^17 - 69314718055994530)
 // whose ball at more bits shows other digits than the double, the ball's: only digits it guarantees.
 std::string line_value_text(const Value& value, const Expr& statement, const Evaluator& ev) {
   std::string text = format_value(value, ev.settings);
+  if (value.is<Value::Complex>()) return complex_line_text(std::move(text), statement, ev);
   const auto* number = value.get_if<Value::Number>();
   if (!number || !number->inexact() || number->is_wide() || !std::isfinite(number->value)) return text;
-  const auto* assignment = statement.get_if<Expr::Assign>();
-  const Expr& expr = assignment && assignment->value ? *assignment->value : statement;
-  const std::optional<SymExpr> tree = constant_tree_of(expr, ev);
-  if (!tree) return text;
+  const std::optional<SymExpr> tree = constant_tree_of(statement_value(statement), ev);
+  if (!tree) return complex_part_line_text(statement, ev).value_or(std::move(text));
   std::optional<std::string> shown = sym_ball_line_text(*tree, text, ev.settings);
   return shown ? std::move(*shown) : text;
 }
