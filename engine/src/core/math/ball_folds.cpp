@@ -98,14 +98,6 @@ void add_all(arb_ptr total, std::span<const FloatBall> values, slong bits) {
 
 }  // namespace
 
-FloatBall ball_of_rational(const mpq_class& q) {
-  const auto bits =
-      static_cast<slong>(mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2));
-  Ball x;
-  set_ball_rational(x.get(), q, std::clamp(bits, kLeastFoldBits, kMostBallBits));
-  return float_ball_of_arb(x.get());
-}
-
 bool fold_needs_balls(std::span<const FloatBall> values) {
   return std::any_of(values.begin(), values.end(),
                      [](const FloatBall& x) { return x.inexact() || x.precise() != nullptr; });

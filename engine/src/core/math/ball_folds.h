@@ -16,9 +16,6 @@ namespace kiv {
 // at least the bits of the values' own midpoints. An exact double that is no whole number stands
 // for the decimal it shows, as an exact amount or a typed decimal does.
 
-// An exact number as a float: exactly where it is a binary fraction of at most some thousand bits
-// (a whole number past 2^53, 1/4), else a ball about it of at least 128 bits (1/3).
-FloatBall ball_of_rational(const mpq_class& q);
 
 // Whether a fold of these values is one for balls: some value is unsure, or holds a midpoint past
 // its double.

@@ -167,14 +167,6 @@ Result<Complex> complex_ball_polar(const Value::Number& r, const Value::Number& 
   return finite_complex_result(result.get(), false);
 }
 
-Value::Number ball_of_rational(const mpq_class& q) {
-  const size_t size = mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2);
-  const slong bits = std::clamp<slong>(static_cast<slong>(size), 128, kMostBallBits);
-  Ball x;
-  set_ball_rational(x.get(), q, bits);
-  return number_of_ball(x);
-}
-
 std::optional<mpz_class> whole_number_held(const Value::Number& x) {
   Ball ball;
   arb_of_float_ball(ball.get(), x);

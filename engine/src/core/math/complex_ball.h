@@ -37,9 +37,6 @@ Value::Number complex_ball_arg(const Complex& z, bool degrees);
 // r·(cos θ + i·sin θ) for θ in radians, or in degrees when `degrees`.
 Result<Complex> complex_ball_polar(const Value::Number& r, const Value::Number& theta, bool degrees);
 
-// An exact rational as a ball: exact where its binary form fits the bits a big number takes, else
-// a narrow ball around it.
-Value::Number ball_of_rational(const mpq_class& q);
 
 // "5 ∠ 53.1301°" when `degrees`, else "5 ∠ 0.9273 rad", for a number whose parts are balls: the
 // magnitude and the angle with the digits their balls guarantee, "≈" before the whole where either

@@ -2,6 +2,7 @@
 #include <optional>
 #include <utility>
 
+#include "kiv/engine/core/math/ball_arithmetic.h"
 #include "kiv/engine/core/math/complex_ball.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
@@ -68,8 +69,8 @@ Value angle_quantity(double radians, const EngineConfig& settings) {
 // A part's ball: a float as it is, an exact number exact where its bits fit, a real constant (π/2)
 // as its ball.
 std::optional<Value::Number> part_ball(const Value& v) {
-  if (const auto* n = v.get_if<Value::BigInteger>()) return ball_of_rational(mpq_class(n->value()));
-  if (const auto* q = v.get_if<Value::BigRational>()) return ball_of_rational(q->value());
+  if (const auto* n = v.get_if<Value::BigInteger>()) return number_ball_of_rational(mpq_class(n->value()));
+  if (const auto* q = v.get_if<Value::BigRational>()) return number_ball_of_rational(q->value());
   if (const auto* expr = v.get_if<Value::Symbolic>()) {
     const Result<Complex> z = sym_complex_value(*expr);
     if (z.ok() && z->balls && part_may_be_zero(z->parts()[1])) return z->parts()[0];

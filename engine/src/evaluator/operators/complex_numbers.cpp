@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "kiv/engine/core/math/ball_arithmetic.h"
 #include "kiv/engine/core/math/complex_ball.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
@@ -16,8 +17,8 @@ namespace {
 // of the real part: an exact number stays exact where its bits fit.
 std::optional<Value::Number> real_part_ball(const Value& v) {
   if (const auto* n = v.get_if<Value::Number>()) return *n;
-  if (const auto* n = v.get_if<Value::BigInteger>()) return ball_of_rational(mpq_class(n->value()));
-  if (const auto* q = v.get_if<Value::BigRational>()) return ball_of_rational(q->value());
+  if (const auto* n = v.get_if<Value::BigInteger>()) return number_ball_of_rational(mpq_class(n->value()));
+  if (const auto* q = v.get_if<Value::BigRational>()) return number_ball_of_rational(q->value());
   return std::nullopt;
 }
 

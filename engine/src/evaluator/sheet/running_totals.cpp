@@ -1,3 +1,4 @@
+#include "kiv/engine/core/math/ball_arithmetic.h"
 #include "kiv/engine/evaluator/sheet/running_totals.h"
 
 #include "kiv/engine/core/math/ball_folds.h"
@@ -29,7 +30,7 @@ void add_running(RunningSum& running, const Value& value) {
   // While the sum is exact no float sum is kept: it could overflow where the exact one does not.
   if (running.exact.exact()) return;
   // The exact sum so far, as a float that keeps it, past a double's bits too (2^53 + 1).
-  if (was_exact) running.sum = ball_of_rational(running.exact.sum());
+  if (was_exact) running.sum = number_ball_of_rational(running.exact.sum());
   Result<Value::Number> sum = numbers_add(running.sum, *x);
   if (sum.ok()) {
     running.sum = sum.value();
