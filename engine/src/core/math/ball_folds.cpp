@@ -117,6 +117,14 @@ FloatBall balls_mean(std::span<const FloatBall> values) {
   return float_ball_of_arb(total.get());
 }
 
+FloatBall ball_over_count(const FloatBall& x, size_t count) {
+  const slong bits = fold_bits(std::span<const FloatBall>(&x, 1));
+  Ball quotient;
+  set_fold_ball(quotient.get(), x, bits);
+  arb_div_ui(quotient.get(), quotient.get(), count, bits);
+  return float_ball_of_arb(quotient.get());
+}
+
 BallChoice balls_extreme(std::span<const FloatBall> values, bool largest) {
   const slong bits = fold_bits(values);
   const std::vector<Ball> balls = fold_balls(values, bits);

@@ -27,6 +27,9 @@ FloatBall balls_total(std::span<const FloatBall> values);
 // The sum over the count; `values` is not empty.
 FloatBall balls_mean(std::span<const FloatBall> values);
 
+// x over a count above 0.
+FloatBall ball_over_count(const FloatBall& x, size_t count);
+
 // A value chosen among balls: the position of the one the balls show is it, or none where balls
 // overlap so that it may be any of several; `value` holds every value it may be in either case.
 struct BallChoice {

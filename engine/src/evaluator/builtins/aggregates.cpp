@@ -13,7 +13,6 @@
 #include "kiv/engine/evaluator/builtins/number_folds.h"
 #include "kiv/engine/evaluator/builtins/unit_fold.h"
 #include "kiv/engine/evaluator/evaluator.h"
-#include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/runtime/value_footprint.h"
 
 namespace kiv {
@@ -176,14 +175,12 @@ EvalResult matrix_median(const Value& m) {
   return Value(median.value);
 }
 
-EvalResult divide_total(const Value& total, double divisor) {
+EvalResult divide_total(const Value& total, size_t count) {
   if (const auto* quantity = total.get_if<Value::Quantity>()) {
-    KIV_TRY(const Value::Number mean,
-            tracked_float_step(BinaryOp::Div, quantity->number(), Value::Number{divisor}));
+    KIV_TRY(const Value::Number mean, number_over_count(quantity->number(), count));
     return Value(Value::Quantity::of(quantity->unit, mean));
   }
-  KIV_TRY(const Value::Number mean,
-          tracked_float_step(BinaryOp::Div, total.as<Value::Number>(), Value::Number{divisor}));
+  KIV_TRY(const Value::Number mean, number_over_count(total.as<Value::Number>(), count));
   return Value(mean);
 }
 
@@ -201,7 +198,7 @@ EvalResult stream_mean(const Stream& stream, const BuiltinCall& call) {
   }
   KIV_TRY(StreamFold fold, fold_stream(stream, Value::Number{0}, add, call));
   if (fold.folded == 0) return Value::number(0);
-  return divide_total(fold.result(), static_cast<double>(fold.folded));
+  return divide_total(fold.result(), fold.folded);
 }
 
 // The smallest (or largest) of exact values, which are not empty.
@@ -318,7 +315,7 @@ EvalResult builtin_avg(const BuiltinCall& call) {
   }
   KIV_TRY(ArgumentSum sum, sum_arguments(call, std::move(first), kAvgTexts));
   if (sum.exact) return exact_mean_result(*sum.exact / static_cast<unsigned long>(sum.count));
-  return divide_total(sum.total, static_cast<double>(sum.count));
+  return divide_total(sum.total, sum.count);
 }
 
 EvalResult builtin_median(const BuiltinCall& call) {

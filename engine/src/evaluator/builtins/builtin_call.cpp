@@ -28,17 +28,15 @@ bool equals_ascii_ignoring_case(std::string_view text, std::string_view lower_wo
 EvalResult BuiltinCall::arg(size_t index) const {
   EvalResult value = eval_expr(args[index], ev);
   if (!value.ok()) return value;
-  const auto note = [this](double x, bool inexact, uint8_t lost_digits) {
+  const auto note = [this](bool inexact, uint8_t lost_digits) {
     if (!inexact) return;
     read_inexact_float = true;
     most_lost_digits = std::max(most_lost_digits, lost_digits);
-    largest_inexact_float = std::max(largest_inexact_float, std::fabs(x));
   };
   // An amount's float counts as a plain float does.
-  if (const auto* number = value->get_if<Value::Number>())
-    note(number->value, number->inexact(), number->lost_digits());
+  if (const auto* number = value->get_if<Value::Number>()) note(number->inexact(), number->lost_digits());
   if (const auto* quantity = value->get_if<Value::Quantity>())
-    note(quantity->amount.value, quantity->amount.inexact(), quantity->amount.lost_digits());
+    note(quantity->amount.inexact(), quantity->amount.lost_digits());
   return value;
 }
 

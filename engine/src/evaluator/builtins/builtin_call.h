@@ -26,7 +26,6 @@ struct BuiltinCall {
   // most digits any of them lost: a float result computed from them is inexact too.
   mutable bool read_inexact_float = false;
   mutable uint8_t most_lost_digits = 0;
-  mutable double largest_inexact_float = 0;  // in magnitude
 
   size_t count() const { return args.size(); }
   // Evaluates one argument on the caller's context; its error is the caller's to return unchanged.

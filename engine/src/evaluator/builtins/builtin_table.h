@@ -42,9 +42,9 @@ enum class FloatResult : uint8_t {
   // The value may be rounded (a transcendental function, a numerical method): the float is inexact
   // wherever a step of the call rounded.
   Approximates,
-  // The arguments are added up: a result smaller than an inexact argument lost as many of its digits
-  // as it is orders of magnitude smaller (sum(exp(36.428), -6614231431412456) keeps none).
-  Sums,
+  // The result is computed as a ball from its arguments' balls (sums, means, medians and extremes):
+  // its radius already bounds what their errors leave unsure, and nothing is added to it.
+  Bounded,
 };
 
 struct BuiltinEntry {
@@ -56,7 +56,7 @@ struct BuiltinEntry {
 };
 
 inline constexpr FloatResult kApproximates = FloatResult::Approximates;
-inline constexpr FloatResult kSums = FloatResult::Sums;
+inline constexpr FloatResult kBounded = FloatResult::Bounded;
 
 // Every built-in name, one row per name, in the order of their families.
 std::span<const BuiltinEntry> builtin_table();

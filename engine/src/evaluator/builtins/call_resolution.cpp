@@ -56,22 +56,6 @@ EvalError bound_name_refusal(EvalError error, const Evaluator& ev) {
                             name + "' has no value in them (write its value instead)");
 }
 
-// The digits of a float result that its inexact arguments' errors leave unsure: theirs, and for a
-// sum what it cancelled.
-uint8_t lost_digits_of(const BuiltinEntry& entry, const BuiltinCall& call, const EvalResult& result) {
-  if (entry.float_result != FloatResult::Sums || !result.ok() || call.largest_inexact_float == 0)
-    return call.most_lost_digits;
-  double sum = 0;
-  if (const auto* number = result->get_if<Value::Number>()) {
-    sum = number->value;
-  } else if (const auto* quantity = result->get_if<Value::Quantity>()) {
-    sum = quantity->amount.value;
-  } else {
-    return call.most_lost_digits;
-  }
-  return digits_lost_in_sum(call.largest_inexact_float, call.most_lost_digits, sum);
-}
-
 EvalResult call_builtin(const BuiltinEntry& entry, std::string_view name, const std::vector<Expr>& args,
                         Evaluator& ev) {
   if (auto error = check_arg_count(entry, name, args.size())) return std::move(*error);
@@ -86,7 +70,8 @@ EvalResult call_builtin(const BuiltinEntry& entry, std::string_view name, const 
       return value;
     }();
     if (!result.ok()) return bound_name_refusal(std::move(result).error(), ev);
-    if (call.read_inexact_float || rounded) mark_inexact(result, lost_digits_of(entry, call, result));
+    const bool bounded = entry.float_result == FloatResult::Bounded;
+    if ((call.read_inexact_float && !bounded) || rounded) mark_inexact(result, call.most_lost_digits);
     return result;
   } catch (const EvaluationCancelled&) {
     return cancelled_error();  // superseded inside a routine without an error path

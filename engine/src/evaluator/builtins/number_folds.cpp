@@ -60,7 +60,12 @@ Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers) {
 Result<Value::Number> numbers_mean(const std::vector<Value::Number>& numbers) {
   if (fold_needs_balls(numbers)) return checked_fold(balls_mean(numbers));
   KIV_TRY(const Value::Number total, numbers_total(numbers));
-  return tracked_float_step(BinaryOp::Div, total, Value::Number{static_cast<double>(numbers.size())});
+  return number_over_count(total, numbers.size());
+}
+
+Result<Value::Number> number_over_count(const Value::Number& x, size_t count) {
+  if (fold_needs_balls(std::span<const Value::Number>(&x, 1))) return checked_fold(ball_over_count(x, count));
+  return tracked_float_step(BinaryOp::Div, x, Value::Number{static_cast<double>(count)});
 }
 
 Result<NumberChoice> numbers_median(std::vector<Value::Number> numbers) {

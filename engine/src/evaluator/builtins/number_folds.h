@@ -24,6 +24,9 @@ Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers);
 // The sum over the count; `numbers` is not empty.
 Result<Value::Number> numbers_mean(const std::vector<Value::Number>& numbers);
 
+// x over a count above 0, as a mean divides its sum.
+Result<Value::Number> number_over_count(const Value::Number& x, size_t count);
+
 // A value chosen among numbers: the position of the one it is where their balls settle which, else
 // none, and then a ball that holds every value it may be.
 struct NumberChoice {
