@@ -431,6 +431,7 @@ constexpr Family kFamilies[] = {
 
 // Families whose values still lose digits in code that is being rebuilt around balls; each is
 // switched on again once its kind keeps them.
+// clang-format off
 constexpr std::string_view kFamiliesNotYetSure[] = {
     "remainders",          "comparisons",
     "amount differences",  "amount conversions",
@@ -440,8 +441,8 @@ constexpr std::string_view kFamiliesNotYetSure[] = {
     "determinants",        "scaled matrices",
     "range entries",       "aggregates of arguments",
     "aggregates of lines", "bound names",
-    "exact amounts",
 };
+// clang-format on
 
 // KIV_SURE_DIGITS_EVERY_FAMILY runs them too, by hand.
 bool not_yet_sure(std::string_view family) {

@@ -182,6 +182,8 @@ void mark_inexact(EvalResult& result, uint8_t lost_digits) {
   if (auto* number = result->get_if<Value::Number>()) {
     *number = number->losing_digits(lost_digits);
   } else if (auto* quantity = result->get_if<Value::Quantity>()) {
+    // An unsure amount carries the radius its steps gave it.
+    if (quantity->amount.inexact()) return;
     quantity->amount = quantity->amount.losing_digits(lost_digits);
   } else if (auto* complex = result->get_if<Value::Complex>()) {
     *complex = complex->losing_digits(lost_digits);

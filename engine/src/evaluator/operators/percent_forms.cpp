@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/operators/amount_steps.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/kept_number.h"
@@ -23,13 +25,22 @@ Result<mpq_class> share_before_of(const Value& percent) {
   return EvalError::message("Expected percentage or number before 'of'");
 }
 
-// The share as a float, as sure as the percentage or number it was named by.
-Value::Number share_as_float(const Value& percent, const mpq_class& share) {
-  const Value::Number number{bigrat_to_double(share)};
-  const Value::Number* named = nullptr;
-  if (const auto* p = percent.get_if<Value::Percentage>()) named = &p->value;
-  if (const auto* n = percent.get_if<Value::Number>()) named = n;
-  return named && named->inexact() ? number.losing_digits(named->lost_digits()) : number;
+// The float a percentage or a number before "of" was named by; none for an exact one.
+const Value::Number* named_float(const Value& percent) {
+  if (const auto* p = percent.get_if<Value::Percentage>()) return &p->value;
+  return percent.get_if<Value::Number>();
+}
+
+// The share of a float base: by the exact share where the percentage is sure, else by the balls
+// of both, so that 20% of ln(771)·10^18 keeps every digit the base has.
+Result<Value::Number> share_of_float(const Value& percent, const mpq_class& share,
+                                     const Value::Number& base) {
+  if (const Value::Number* named = named_float(percent); named && needs_ball(*named)) {
+    KIV_TRY(const Value::Number part, amount_step(BinaryOp::Mul, base, *named));
+    return ball_on_line(part, mpq_class(1, 100));
+  }
+  if (needs_ball(base)) return ball_on_line(base, share);
+  return tracked_float_step(BinaryOp::Mul, base, Value::Number{bigrat_to_double(share)});
 }
 
 EvalResult exact_share_of_base(const mpq_class& share, const mpq_class& base, bool exact_mode) {
@@ -70,7 +81,7 @@ EvalResult percent_of_values(Value percent, Value base, bool exact_mode) {
     if (const std::optional<Value::Number> kept = kept_number(base)) base = Value(*kept);
   }
   if (const auto* b = base.get_if<Value::Number>()) {
-    KIV_TRY(const Value::Number part, tracked_float_step(BinaryOp::Mul, *b, share_as_float(percent, share)));
+    KIV_TRY(const Value::Number part, share_of_float(percent, share, *b));
     return Value(part);
   }
   if (const auto* b = base.get_if<Value::BigInteger>())
@@ -78,8 +89,7 @@ EvalResult percent_of_values(Value percent, Value base, bool exact_mode) {
   if (const auto* b = base.get_if<Value::BigRational>())
     return exact_share_of_base(share, b->value(), exact_mode);
   if (const auto* b = base.get_if<Value::Quantity>()) {
-    KIV_TRY(const Value::Number amount,
-            tracked_float_step(BinaryOp::Mul, b->number(), share_as_float(percent, share)));
+    KIV_TRY(const Value::Number amount, share_of_float(percent, share, b->number()));
     return Value(Value::Quantity::of(b->unit, amount));
   }
   return EvalError::message("Cannot calculate percentage of non-numeric value");
