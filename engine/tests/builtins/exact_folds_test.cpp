@@ -30,7 +30,7 @@ TEST(ExactFolds, OfExactArgumentsKeepEveryDigit) {
 
 TEST(ExactFolds, FloatsStayFloats) {
   const LineCase cases[] = {
-      {"sum(1e20 * exp(0.5), 1)", "≈ 164,872,127,070,012,801,024"},
+      {"sum(1e20 * exp(0.5), 1)", "≈ 164,872,127,070,012,814,685.8651"},
       {"max(1/3, 0.25 * exp(0))", "≈ 0.3333"},
       {"avg(exp(0), 2)", "1.5"},
       {"sum(1e308 * exp(0.5), 1e308)", "≈ 2.6487e308"},

@@ -435,7 +435,7 @@ constexpr Family kFamilies[] = {
 constexpr std::string_view kFamiliesNotYetSure[] = {
     "remainders",          "comparisons",
     "amount differences",  "amount conversions",
-    "percentages",         "percentages of values",
+    "percentages of values",
     "complex parts",       "complex magnitudes",
     "vector differences",  "dot products",
     "determinants",        "scaled matrices",

@@ -153,6 +153,30 @@ TEST(SureDigits, BoundNamesKeepTheirBalls) {
   }
 }
 
+// An amount or a percentage keeps the ball of its float through sums, shares and conversions: a
+// cancellation shows the digits it leaves, an exact amount every digit, and a unit of the table
+// converts by its exact factor.
+TEST(SureDigits, AmountsAndPercentagesKeepTheirBalls) {
+  expect_sure_digits({
+      {"exp(39.709) km - 175954177335144268 km", {"≈ 0.5154 km", "≈ 0.5154466626 km", "≈ 0.515446662632 km"}},
+      {"333836177189028601771 km - 503645140223542844671 km", {"-169,808,963,034,514,242,900 km"}},
+      {"333836177189028601771 mi to ft", {"1,762,655,015,558,071,017,350,880 ft"}},
+      {"(ln(114)) km to m", {"≈ 4,736.1984 m", "≈ 4,736.1984483945 m", "≈ 4,736.198448394495 m"}},
+      {"(pi * 10^25 - 31415926535897932384626434) km to m",
+       {"≈ -167.205 m", "≈ -167.204971158 m", "≈ -167.204971158028 m"}},
+      {"9007199254740993 m to km", {"≈ 9,007,199,254,740.993 km"}},
+      {"exp(1000)%", {"≈ 1.9701e434%", "≈ 1.9700711140e434%", "≈ 1.970071114017e434%"}},
+      {"(e * 10^18 - 2718281828459045235)%", {"≈ 0.3603%", "≈ 0.3602874714%", "≈ 0.360287471353%"}},
+      {"20% of (ln(771) * 10^18)",
+       {"≈ 1,329,537,674,712,665,897.9494", "≈ 1,329,537,674,712,665,897.9494079103",
+        "≈ 1,329,537,674,712,665,897.949407910337"}},
+      {"(e * 10^20) - 35%",
+       {"≈ 176,688,318,849,837,940,298.4187", "≈ 176,688,318,849,837,940,298.4186856379",
+        "≈ 176,688,318,849,837,940,298.4186856379"}},
+      {"10 EUR * 1.1 - 11 EUR", {"0 EUR"}},
+  });
+}
+
 // Exact stays exact and unmarked.
 TEST(SureDigits, ExactValuesAreUnmarked) {
   expect_sure_digits({

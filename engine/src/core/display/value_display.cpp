@@ -109,8 +109,28 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
 
 // A float result, wide or not.
 std::string number_text(const Value::Number& v, const EngineConfig& config) {
-  if (v.is_wide()) return with_mark(format_wide_scientific(v, config));
-  return float_result_text(v, config);
+  std::string text =
+      v.is_wide() ? with_mark(format_wide_scientific(v, config)) : float_result_text(v, config);
+  // A midpoint held past a double's bits, or an unsure double past 2^53, where a double's digits
+  // are no longer the number's: where the text shows digits the ball does not guarantee
+  // (20% of ln(771)·10^18), the ball's own digits, if it settles any.
+  constexpr double kWholeDoublesEnd = 0x1p53;
+  const bool past_doubles = v.is_wide() || std::fabs(v.value) >= kWholeDoublesEnd;
+  if (!needs_ball(v) || (!v.precise() && !past_doubles)) return text;
+  Ball ball;
+  arb_of_float_ball(ball.get(), v);
+  // A precise midpoint on a tie (0.00005 at four places) may round either way.
+  if (!ball_within_text(ball.get(), text, config, /*on_tie=*/v.precise() != nullptr)) {
+    if (std::optional<std::string> sure = sure_ball_text(ball.get(), config)) return std::move(*sure);
+    // A ball about zero settles no digit the double's text does not already mark as unsure; a
+    // double's line may be a constant tree, whose digits the line computes again.
+    if (arb_contains_zero(ball.get()) || !v.precise()) return text;
+    return sure_digits_text(ball.get(), config).value_or(std::move(text));
+  }
+  // Past 2^53 the digits an unsure ball settles are no exact value.
+  std::string digits = text;
+  if (take_mark(digits) || !v.inexact() || !past_doubles) return text;
+  return with_mark(std::move(digits));
 }
 
 // An entry of a matrix that keeps its floats: wide, or marked where it is unsure and shows more

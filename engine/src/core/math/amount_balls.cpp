@@ -1,8 +1,8 @@
 #include "kiv/engine/core/math/amount_balls.h"
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -54,11 +54,13 @@ bool is_exact_ball(arb_srcptr x) {
   return mag_is_zero(arb_radref(x)) != 0;
 }
 
-// The float of a ball. An exact one past 2^53 keeps its Arb form though a double holds it (2^60):
-// a whole double there may be one a step rounded, which the display marks, and this one is sure.
+// The float of a ball. An exact whole one of sixteen digits or more keeps its Arb form though a
+// double holds it (2^60): a whole double there may be one a step rounded, which the display marks,
+// and this one is sure.
 Value::Number float_of_ball(arb_srcptr x) {
+  constexpr slong kWholeDigitsShownAsFloat = 49;  // 2^49 < 10^15, where floats show fifteen digits
   const bool whole_past_doubles = is_exact_ball(x) && arf_is_int(arb_midref(x)) &&
-                                  arf_cmpabs_2exp_si(arb_midref(x), 53) >= 0;
+                                  arf_cmpabs_2exp_si(arb_midref(x), kWholeDigitsShownAsFloat) >= 0;
   Value::Number ball = float_ball_of_arb(x);
   if (!whole_past_doubles || ball.precise()) return ball;
   return Value::Number::of_precise(ball.value, std::make_shared<const PreciseMidpoint>(x));
@@ -140,7 +142,8 @@ Result<Value::Number> ball_on_line(const Value::Number& x, const mpq_class& slop
   if (sgn(offset) != 0) {
     Ball shift;
     set_ball_rational(shift.get(), offset, bits);
-    arb_add(r.get(), r.get(), shift.get(), is_exact_ball(r.get()) && is_exact_ball(shift.get()) ? kMostBallBits : bits);
+    arb_add(r.get(), r.get(), shift.get(),
+            is_exact_ball(r.get()) && is_exact_ball(shift.get()) ? kMostBallBits : bits);
   }
   return number_of_ball(r.get());
 }

@@ -31,7 +31,8 @@ Result<Value::Number> ball_step(WideOp op, const Value::Number& a, const Value::
 
 // x · slope + offset for exact rationals: a unit conversion's straight line, or a share of x
 // (20 % of x is x · 1/5). Exact where x is and the result is a binary fraction that fits.
-Result<Value::Number> ball_on_line(const Value::Number& x, const mpq_class& slope, const mpq_class& offset = 0);
+Result<Value::Number> ball_on_line(const Value::Number& x, const mpq_class& slope,
+                                   const mpq_class& offset = 0);
 
 // The exact number q as a float: radius 0 where q is a binary fraction of at most the most bits a
 // ball takes (every whole amount of some thousand digits), else a ball around it at the bits of a

@@ -116,11 +116,18 @@ std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule) 
 std::optional<Value::Number> sym_ball_number(const SymExpr& expr) {
   // Twice a double's bits and more, so the tail itself is sure to its last place.
   constexpr slong kTailBits = 192;
-  Ball value;
-  if (!eval_ball(expr, value.get(), kTailBits) || !arb_is_finite(value.get())) return std::nullopt;
-  // A float inside the tree is known only to its double's last place: no tail is sure.
   constexpr slong kSureTailBits = 110;
-  if (arb_rel_accuracy_bits(value.get()) < kSureTailBits) return std::nullopt;
+  Ball value;
+  slong accuracy = 0;
+  // A cancellation (π·10^25 less its whole part) takes bits the ball computes again with; a float
+  // inside the tree is known only to its double's last place, and no more bits help it.
+  for (slong bits = kTailBits; bits <= kMostBallBits && accuracy < kSureTailBits; bits *= 2) {
+    if (!eval_ball(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
+    const slong before = accuracy;
+    accuracy = arb_rel_accuracy_bits(value.get());
+    if (bits > kTailBits && accuracy <= before) break;
+  }
+  if (accuracy < kSureTailBits) return std::nullopt;
   if (!std::isnormal(arf_get_d(arb_midref(value.get()), ARF_RND_NEAR))) return std::nullopt;
   return float_ball_of_arb(value.get());
 }
