@@ -113,7 +113,8 @@ Result<Value::Number> ball_step(WideOp op, const Value::Number& a, const Value::
     case WideOp::Sub: arb_sub(r.get(), x.get(), y.get(), prec); break;
     case WideOp::Mul: arb_mul(r.get(), x.get(), y.get(), prec); break;
     case WideOp::Div:
-      if (arb_is_zero(y.get())) return EvalError::DivisionByZero{};
+      // A divisor whose ball is about zero has no quotient to bound.
+      if (arf_is_zero(arb_midref(y.get()))) return EvalError::DivisionByZero{};
       arb_div(r.get(), x.get(), y.get(), bits);
       break;
     default: return EvalError::message("Unsupported operator between amounts");

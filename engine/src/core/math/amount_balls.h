@@ -26,7 +26,7 @@ bool needs_ball(const Value::Number& x);
 // a op b for Add, Sub, Mul and Div from the balls of a and b, at the bits of their midpoints and at
 // least 128. An exact double that is no whole number stands for the decimal it shows ("1.1 km" is
 // 11/10 km). The result of exact operands is exact wherever its bits fit (a sum of two thirty-digit
-// amounts); a quotient by an exact zero is the division error.
+// amounts); a quotient by a ball about zero is the division error.
 Result<Value::Number> ball_step(WideOp op, const Value::Number& a, const Value::Number& b);
 
 // x · slope + offset for exact rationals: a unit conversion's straight line, or a share of x

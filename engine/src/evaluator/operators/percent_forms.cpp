@@ -48,10 +48,24 @@ EvalResult exact_share_of_base(const mpq_class& share, const mpq_class& base, bo
   return exact_value_in_mode(base * share, exact_mode);
 }
 
-EvalResult as_percentage(Result<double> ratio) {
-  KIV_TRY(const double q, std::move(ratio));
+// part / whole as a percentage: by the balls where either is one, else by doubles.
+EvalResult percentage_of_ratio(const Value::Number& part, const Value::Number& whole) {
+  if (needs_ball(part) || needs_ball(whole)) {
+    KIV_TRY(const Value::Number ratio, ball_step(WideOp::Div, part, whole));
+    KIV_TRY(const Value::Number percent, ball_on_line(ratio, mpq_class(100)));
+    return Value(Value::Percentage::of(percent));
+  }
+  KIV_TRY(const double q, checked_div(part.value, whole.value));
   KIV_TRY(const double r, checked_mul(q, 100));
   return Value(Value::Percentage{r});
+}
+
+// A number a ratio is taken of, with the digits its double leaves out (a constant's, a float's).
+std::optional<Value::Number> ratio_operand(const Value& x) {
+  if (x.is<Value::Number>() || x.is<Value::Symbolic>()) return kept_number(x);
+  const std::optional<double> view = value_as_f64(x);
+  if (!view) return std::nullopt;
+  return Value::Number{*view};
 }
 
 // The exact number of an exact value or of a whole Number (the "1" that "x in %" divides by).
@@ -100,37 +114,37 @@ EvalResult as_percent_of_values(Value part, Value whole, const Evaluator& ev) {
   const auto* w = whole.get_if<Value::Quantity>();
   if (a && w) {
     // The part is taken into the whole's unit.
-    KIV_TRY(const double converted, scope_resolve(ev, a->amount.value, a->unit, w->unit));
-    return as_percentage(checked_div(converted, w->amount.value));
+    KIV_TRY(const Value::Number converted, scope_resolve_number(ev, a->number(), a->unit, w->unit));
+    return percentage_of_ratio(converted, w->number());
   }
   if (auto exact = exact_as_percentage(part, whole)) return std::move(*exact);
-  const auto x = value_as_f64(part);
-  const auto y = value_as_f64(whole);
+  const std::optional<Value::Number> x = ratio_operand(part);
+  const std::optional<Value::Number> y = ratio_operand(whole);
   if (!x || !y) return EvalError::message("Percentage ratio requires compatible numeric values");
-  return as_percentage(checked_div(*x, *y));
+  return percentage_of_ratio(*x, *y);
 }
 
 EvalResult percent_change_values(Value from, Value to, const Evaluator& ev) {
-  double old_value = 0, new_value = 0;
+  std::optional<Value::Number> old_value, new_value;
   const auto* o = from.get_if<Value::Quantity>();
   const auto* n = to.get_if<Value::Quantity>();
   if (o && n) {
     // The target is taken into the starting value's unit.
-    KIV_TRY(const double converted, scope_resolve(ev, n->amount.value, n->unit, o->unit));
-    old_value = o->amount.value;
+    KIV_TRY(const Value::Number converted, scope_resolve_number(ev, n->number(), n->unit, o->unit));
+    old_value = o->number();
     new_value = converted;
   } else {
-    const auto x = value_as_f64(from);
-    if (!x) return EvalError::message("Percentage change expects numeric starting value");
-    const auto y = value_as_f64(to);
-    if (!y) return EvalError::message("Percentage change expects numeric target value");
-    old_value = *x;
-    new_value = *y;
+    old_value = ratio_operand(from);
+    if (!old_value) return EvalError::message("Percentage change expects numeric starting value");
+    new_value = ratio_operand(to);
+    if (!new_value) return EvalError::message("Percentage change expects numeric target value");
   }
-  if (old_value == 0) return EvalError::DivisionByZero{};
+  if (!old_value->is_wide() && old_value->value == 0 && !old_value->inexact())
+    return EvalError::DivisionByZero{};
   // Relative to the magnitude, so -50 to -25 is a rise.
-  KIV_TRY(const double change, checked_sub(new_value, old_value));
-  return as_percentage(checked_div(change, std::fabs(old_value)));
+  KIV_TRY(const Value::Number change, amount_step(BinaryOp::Sub, *new_value, *old_value));
+  const bool falls_below_zero = old_value->is_wide() ? old_value->wide().fraction < 0 : old_value->value < 0;
+  return percentage_of_ratio(change, falls_below_zero ? old_value->negated() : *old_value);
 }
 
 EvalResult eval_percent_of(const Expr::PercentOf& node, Evaluator& ev) {
