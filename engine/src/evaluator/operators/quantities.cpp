@@ -32,8 +32,7 @@ std::optional<PlainNumber> plain_number(const Value& v) {
   return PlainNumber{word, false, *number};
 }
 
-// An amount in the unit; where an operand is past a double's range, or the double step leaves it,
-// MPFR keeps its value: 10^-400 · 1 km is 1e-400 km, not 0 km.
+// An amount in the unit, or the error of its step.
 StageOutcome quantity_or_error(Result<Value::Number> amount, const std::string& unit) {
   KIV_TRY(const Value::Number a, std::move(amount));
   return Value(Value::Quantity::of(unit, a));
