@@ -10,7 +10,7 @@
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/units/compound_units.h"
 #include "kiv/engine/core/units/unit_table.h"
-#include "kiv/engine/evaluator/operators/amount_steps.h"
+#include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
@@ -92,7 +92,8 @@ bool same_unit(const UnitTerm& a, const UnitTerm& b) {
 Result<Value::Number> scale_amount(Value::Number amount, double from, double to, int exponent) {
   KIV_TRY(const double ratio, checked_div(from, to));
   for (int i = 0; i < std::abs(exponent); ++i) {
-    KIV_TRY(amount, amount_step(exponent > 0 ? BinaryOp::Mul : BinaryOp::Div, amount, Value::Number{ratio}));
+    KIV_TRY(amount,
+            tracked_float_step(exponent > 0 ? BinaryOp::Mul : BinaryOp::Div, amount, Value::Number{ratio}));
   }
   return amount;
 }
@@ -222,7 +223,8 @@ EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string
   const std::optional<TermsMeasure> measure = measure_terms(terms);
   // Units that leave no dimension are a plain number: mph*h/mi.
   if (measure && measure->dimension.is_none()) {
-    KIV_TRY(const Value::Number number, amount_step(BinaryOp::Mul, amount, Value::Number{measure->size}));
+    KIV_TRY(const Value::Number number,
+            tracked_float_step(BinaryOp::Mul, amount, Value::Number{measure->size}));
     return Value(number);
   }
   if (terms.size() == 1 && terms.front().exponent == 1) {
