@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/simplify.h"
@@ -218,15 +219,11 @@ Parsed amount_leaf(std::string unit, const NumberLiteral& number) {
   if (auto beyond = exact_decimal_beyond_double(number.text, number.value); beyond && beyond->ok()) {
     quantity.amount = number_of_rational(beyond->value());
   } else if (std::fabs(number.value) >= kLargestWholeDouble && std::isfinite(number.value)) {
-    // A whole amount past 2^53 keeps the digits its double leaves out: 175954177335144268 km is
-    // not 175954177335144256 km.
+    // An amount past 2^53 keeps the digits its double leaves out: 175954177335144268 km is not
+    // 175954177335144256 km, and a whole one of any length is exact.
     std::optional<mpq_class> exact =
         number.big ? std::optional<mpq_class>(mpq_class(*number.big)) : parse_exact_decimal(number.text);
-    // Only where the two doubles hold it whole; a longer number stays a float amount, marked.
-    const bool whole = exact && exact->get_den() == 1;
-    const mpq_class rest = whole ? mpq_class(*exact - bigrat_from_double(number.value)) : mpq_class(0);
-    if (bigrat_from_double(bigrat_to_double(rest)) == rest)
-      quantity.amount = Value::Number::with_tail(number.value, bigrat_to_double(rest), 0);
+    if (exact) quantity.amount = ball_of_rational(*exact);
   }
   return literal_leaf(Value(std::move(quantity)));
 }
@@ -351,19 +348,19 @@ ParseResult parse_big_number_primary(Parser& p) {
 
 namespace {
 
-// The amount after a currency sign or code, consumed.
-std::optional<double> take_currency_amount(Parser& p) {
-  const TokenKind& amount = p.current().kind;
-  double value = 0;
-  if (const auto* number = amount.get_if<TokenKind::Number>()) {
-    value = number->value;
-  } else if (const auto* big = amount.get_if<TokenKind::BigNumber>()) {
-    value = bigint_to_double(big->value);
+// The amount after a currency sign or code, consumed: an amount as one written before its unit is.
+std::optional<Parsed> take_currency_amount(Parser& p, std::string unit) {
+  const Token& token = p.current();
+  std::optional<NumberLiteral> number;
+  if (const auto* plain = token.kind.get_if<TokenKind::Number>()) {
+    number = NumberLiteral{plain->value, token.text};
+  } else if (const auto* big = token.kind.get_if<TokenKind::BigNumber>()) {
+    number = NumberLiteral{bigint_to_double(big->value), {}, &big->value};
   } else {
     return std::nullopt;
   }
   p.consume();
-  return value;
+  return amount_leaf(std::move(unit), *number);
 }
 
 bool is_ascii_letter_word(std::string_view text) {
@@ -381,9 +378,9 @@ ParseResult parse_currency_primary(Parser& p) {
   std::string sign;
   append_utf8(sign, p.current().kind.as<TokenKind::Currency>().sign);
   p.consume();
-  std::optional<double> value = take_currency_amount(p);
-  if (!value) return EvalError::syntax("Expected number following currency symbol '" + sign + "'");
-  return literal_leaf(Value::Quantity{std::move(sign), *value});
+  std::optional<Parsed> amount = take_currency_amount(p, sign);
+  if (!amount) return EvalError::syntax("Expected number following currency symbol '" + sign + "'");
+  return std::move(*amount);
 }
 
 std::optional<Parsed> take_prefixed_amount(Parser& p) {
@@ -398,8 +395,7 @@ std::optional<Parsed> take_prefixed_amount(Parser& p) {
   if (p.known_name && p.known_name(unit->name)) return std::nullopt;
   std::string name = unit->name;
   p.consume();
-  const double value = *take_currency_amount(p);
-  return literal_leaf(Value::Quantity{std::move(name), value});
+  return take_currency_amount(p, std::move(name));
 }
 
 }  // namespace kiv

@@ -11,18 +11,17 @@ namespace {
 using test_support::BothModesCase;
 using test_support::expect_lines_in_both_modes;
 
-// A float that holds a whole number past 2^53 shows that number, marked: an amount with a unit or a
-// sign is a float, which holds only some of the digits typed; one typed with a unit keeps the rest
-// of its digits beside its float and shows them. A percentage keeps every digit typed.
+// A whole amount typed past 2^53 with a unit or a sign is exact and shows every digit typed, as a
+// percentage does.
 TEST(ShownDigits, WholeAmountsPastTheExactDoublesShowTheNumberTheFloatHolds) {
   const BothModesCase cases[] = {
-      {"9007199254740992 km", "≈ 9,007,199,254,740,992 km"},
-      {"$9007199254740992", "≈ $9,007,199,254,740,992"},
+      {"9007199254740992 km", "9,007,199,254,740,992 km"},
+      {"$9007199254740992", "$9,007,199,254,740,992"},
       {"12345678901234567 km", "12,345,678,901,234,567 km"},
       {"9007199254740992%", "9,007,199,254,740,992%"},
       {"9007199254740993%", "9,007,199,254,740,993%"},
       {"random(2^53, 2^53)", "9,007,199,254,740,992"},
-      {"1e30 km", "1.0000e30 km"},
+      {"1e30 km", "1,000,000,000,000,000,000,000,000,000,000 km"},
   };
   expect_lines_in_both_modes(cases);
 }

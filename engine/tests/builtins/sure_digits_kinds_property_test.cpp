@@ -439,12 +439,10 @@ constexpr Family kFamilies[] = {
 constexpr std::string_view kFamiliesNotYetSure[] = {
     "amount differences",
     "amount conversions",
-    "percentages",
     "percentages of values",
     "range entries",
     "aggregates of arguments",
     "aggregates of lines",
-    "exact amounts",
 };
 // clang-format on
 

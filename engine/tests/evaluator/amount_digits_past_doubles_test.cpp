@@ -5,9 +5,9 @@
 
 #include "sheet_support.h"
 
-// A percentage and a complex number hold the exact value where their parts are exact, and show its
-// digits past the 2^53 a double holds exactly, in both modes and in every context; an amount with a
-// unit or a currency too.
+// A percentage, a complex number and an amount with a unit or a currency hold the exact value where
+// their parts are exact, and show its digits past the 2^53 a double holds exactly, in both modes and
+// in every context.
 
 namespace kiv {
 namespace {
@@ -33,16 +33,16 @@ const std::vector<DigitsRow>& digits_rows() {
       {"(t+1)% of 100", "1,152,921,504,606,846,977"},
       {"(t+1) + 2i", "1152921504606846977 + 2i", "1,152,921,504,606,846,977 + 2i"},
       {"(t+1) + i/2", "1152921504606846977 + i/2", "1,152,921,504,606,846,977 + 0.5i"},
-      // An amount with a unit or a currency holds an exact number as a ball of radius 0.
+      // An amount with a unit or a currency keeps every digit; a third of one only those it knows.
       {"(t+1) m", "1,152,921,504,606,846,977 m"},
-      {"(t) m", "≈ 1,152,921,504,606,846,976 m"},
+      {"(t) m", "1,152,921,504,606,846,976 m"},
       {"-(t+1) m", "-1,152,921,504,606,846,977 m"},
       {"2 * (t+1) m", "2,305,843,009,213,693,954 m"},
       {"(t+1) m / 3", "≈ 384,307,168,202,282,325.6667 m"},
       {"(t+1) USD + 1 USD", "1,152,921,504,606,846,978 USD"},
       {"$1 * (t+1)", "$1,152,921,504,606,846,977"},
       {"(t+1) m + 1 km", "1,152,921,504,606,847,977 m"},
-      {"(t+1) kg in g", "≈ 1.1529e21 g"},
+      {"(t+1) kg in g", "1,152,921,504,606,846,977,000 g"},
   };
   return rows;
 }
@@ -106,14 +106,14 @@ TEST(AmountDigitsPastDoubles, NamesBoundAboveChangeNothing) {
   }
 }
 
-// Amounts typed past the digits of a double are marked, as the float holds only some of them, while
-// a complex number keeps the exact parts it is given; a stream's summary marks an end computed in
-// floats as the element shows on its own.
+// Amounts typed past the digits of a double keep them all, as a complex number keeps the exact
+// parts it is given; a stream's summary marks an end computed in floats as the element shows on
+// its own.
 TEST(AmountDigitsPastDoubles, TypedAmountsAndStreamEnds) {
   const std::vector<test::SheetRow> rows = {
-      {{"1e20 m + 1 m"}, {"≈ 100,000,000,000,000,000,000 m"}},
-      {{"$9007199254740993"}, {"≈ $9,007,199,254,740,992"}},
-      {{"EUR 9007199254740993"}, {"≈ 9,007,199,254,740,992 EUR"}},
+      {{"1e20 m + 1 m"}, {"100,000,000,000,000,000,001 m"}},
+      {{"$9007199254740993"}, {"$9,007,199,254,740,993"}},
+      {{"EUR 9007199254740993"}, {"9,007,199,254,740,993 EUR"}},
       {{"complex(2^60 + 1, 1)"}, {"1,152,921,504,606,846,977 + i"}},
       {{"s = (1..3) / 3", "s[1]"}, {"[≈ 0.3333 -> 1 (3)]", "≈ 0.3333"}},
   };

@@ -158,8 +158,8 @@ TEST(Conversions, ValuesBeyondTheirFormOverflow) {
       {{"1e20 in frac", "-1e19 in frac", "10^400 / 3 in sci", "10^400 in polar"},
        {"error: Mathematical overflow occurred", "error: Mathematical overflow occurred", "3.3333e399",
         "error: Mathematical overflow occurred"}},
-      // A unit amount converted past a double's range keeps its value, as every float does.
-      {{"1e300 TB in bit"}, {"≈ 8.0000e312 bit"}},
+      // A unit amount converted past a double's range keeps its value, exact where it was.
+      {{"1e300 TB in bit"}, {"8.0000e312 bit"}},
   });
 }
 

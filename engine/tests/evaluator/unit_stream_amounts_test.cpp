@@ -131,14 +131,14 @@ TEST(UnitStreamAmounts, NamesBoundAboveChangeNothing) {
 }
 
 // What is computed from the rounded doubles stays a float, marked as such: a scale other than one
-// of the unit, or arithmetic with other amounts.
+// of the unit, or arithmetic with other amounts; exact ends scaled by a whole number stay exact.
 TEST(UnitStreamAmounts, ArithmeticOnTheAmountsIsInFloats) {
   const std::vector<test::SheetRow> rows = {
       {{"u = (10^16 .. (10^16 + 3)) km", "u[4]"},
        {"[10,000,000,000,000,000 km -> 10,000,000,000,000,003 km (4)]", "≈ 10,000,000,000,000,004 km"}},
       {{"(10^16 .. (10^16 + 3)) km + 1 m"},
        {"[≈ 10,000,000,000,000,000 km -> ≈ 10,000,000,000,000,004 km (4)]"}},
-      {{"(10^16 .. (10^16 + 3)) * 2 km"}, {"[≈ 20,000,000,000,000,000 km -> 20,000,000,000,000,006 km (4)]"}},
+      {{"(10^16 .. (10^16 + 3)) * 2 km"}, {"[20,000,000,000,000,000 km -> 20,000,000,000,000,006 km (4)]"}},
   };
   test::expect_sheets(rows);
   test::expect_sheets(rows, test::decimal_mode());

@@ -11,6 +11,7 @@
 
 #include "kiv/engine/core/bignum/bignum.h"
 #include "kiv/engine/core/display/value_display_parts.h"
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/math/ball_text.h"
 #include "kiv/engine/core/math/number_format.h"
@@ -59,11 +60,32 @@ std::string float_result_text(const Value::Number& v, const EngineConfig& config
   return marked ? with_mark(std::move(text)) : text;
 }
 
+// An exact ball past a double's range in scientific notation, as a float there is shown: marked
+// unless the text writes the number itself (1.0000e400 is 10^400).
+std::string exact_wide_ball_text(arb_srcptr x, const EngineConfig& config) {
+  std::string text = format_rational_scientific(rational_of_arf(arb_midref(x)).value_or(0), config);
+  return ball_may_equal_text(x, text, config) ? text : with_mark(std::move(text));
+}
+
+// The text of an amount's or a percentage's float that is a ball (a precise midpoint, or unsure):
+// only the digits every point of the ball shows, marked "≈" unless the ball is one number written
+// out in full. None for a float that steps as an exact double does (past the range too, as typed),
+// or a ball without finite ends.
+std::optional<std::string> ball_amount_text(const Value::Number& x, const EngineConfig& config) {
+  if (!needs_ball(x)) return std::nullopt;
+  Ball ball;
+  arb_of_float_ball(ball.get(), x);
+  if (!x.inexact() && x.is_wide()) return exact_wide_ball_text(ball.get(), config);
+  if (std::optional<std::string> text = sure_ball_text(ball.get(), config)) return text;
+  return sure_digits_text(ball.get(), config);
+}
+
 // A percentage known exactly shows the exact number's digits, rounded from it where cut at the
 // places, since its double may lie below a tie ("12.34565%" is 12.3457% half up); one computed from
-// floats is a float result.
+// floats is a float result, of its ball where it is one.
 std::string percentage_text(const Value::Percentage& percentage, const EngineConfig& config) {
   if (percentage.exact) return format_exact_decimal(*percentage.exact, config) + "%";
+  if (std::optional<std::string> text = ball_amount_text(percentage.number(), config)) return *text + "%";
   if (percentage.number().is_wide())
     return with_mark(format_wide_scientific(percentage.number(), config)) + "%";
   return float_result_text(percentage.number(), config) + "%";
@@ -84,18 +106,14 @@ std::string with_unit(const std::string& amount, bool marked, const std::string&
   return marked ? with_mark(std::move(text)) : text;
 }
 
-// An amount is a float: past 2^53 it holds only some of the digits of the number it stands for
-// ("(2^60 + 1) m"), so it is marked there as every float result is.
+// An amount is a float: an exact double shows as a float result; a ball (an exact amount of more
+// digits than a double holds, or an unsure one) shows the digits it guarantees.
 std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) {
   const Value::Number amount = q.number();
-  // A typed whole amount whose double leaves out part of it (175954177335144268 km) shows the number
-  // typed, where whole amounts are written out in full (below 10^21).
-  constexpr double kWholeAmountsWrittenOut = 1e21;
-  if (!amount.inexact() && amount.tail() != 0 && std::fabs(amount.value) < kWholeAmountsWrittenOut) {
-    const mpq_class exact = bigrat_from_double(amount.value) + bigrat_from_double(amount.tail());
-    if (exact.get_den() == 1)
-      return exact_quantity_text(Value(Value::BigInteger(exact.get_num())), q.unit, config);
-    return exact_quantity_text(Value(Value::BigRational(exact)), q.unit, config);
+  if (std::optional<std::string> ball = ball_amount_text(amount, config)) {
+    std::string text = std::move(*ball);
+    const bool marked = take_mark(text);
+    return with_unit(text, marked, q.unit);
   }
   std::string text =
       amount.is_wide() ? format_wide_scientific(amount, config) : float_result_text(amount, config);

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/operators/amount_steps.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/kept_number.h"
@@ -23,13 +25,22 @@ Result<mpq_class> share_before_of(const Value& percent) {
   return EvalError::message("Expected percentage or number before 'of'");
 }
 
-// The share as a float, as sure as the percentage or number it was named by.
-Value::Number share_as_float(const Value& percent, const mpq_class& share) {
-  const Value::Number number{bigrat_to_double(share)};
-  const Value::Number* named = nullptr;
-  if (const auto* p = percent.get_if<Value::Percentage>()) named = &p->value;
-  if (const auto* n = percent.get_if<Value::Number>()) named = n;
-  return named && named->inexact() ? number.losing_digits(named->lost_digits()) : number;
+// The float a percentage or a number before "of" was named by; none for an exact one.
+const Value::Number* named_float(const Value& percent) {
+  if (const auto* p = percent.get_if<Value::Percentage>()) return &p->value;
+  return percent.get_if<Value::Number>();
+}
+
+// The share of a float base: by the exact share where the percentage is sure, else by the balls
+// of both, so that 20% of ln(771)·10^18 keeps every digit the base has.
+Result<Value::Number> share_of_float(const Value& percent, const mpq_class& share,
+                                     const Value::Number& base) {
+  if (const Value::Number* named = named_float(percent); named && needs_ball(*named)) {
+    KIV_TRY(const Value::Number part, amount_step(BinaryOp::Mul, base, *named));
+    return ball_on_line(part, mpq_class(1, 100));
+  }
+  if (needs_ball(base)) return ball_on_line(base, share);
+  return tracked_float_step(BinaryOp::Mul, base, Value::Number{bigrat_to_double(share)});
 }
 
 EvalResult exact_share_of_base(const mpq_class& share, const mpq_class& base, bool exact_mode) {
@@ -37,10 +48,24 @@ EvalResult exact_share_of_base(const mpq_class& share, const mpq_class& base, bo
   return exact_value_in_mode(base * share, exact_mode);
 }
 
-EvalResult as_percentage(Result<double> ratio) {
-  KIV_TRY(const double q, std::move(ratio));
+// part / whole as a percentage: by the balls where either is one, else by doubles.
+EvalResult percentage_of_ratio(const Value::Number& part, const Value::Number& whole) {
+  if (needs_ball(part) || needs_ball(whole)) {
+    KIV_TRY(const Value::Number ratio, ball_step(WideOp::Div, part, whole));
+    KIV_TRY(const Value::Number percent, ball_on_line(ratio, mpq_class(100)));
+    return Value(Value::Percentage::of(percent));
+  }
+  KIV_TRY(const double q, checked_div(part.value, whole.value));
   KIV_TRY(const double r, checked_mul(q, 100));
   return Value(Value::Percentage{r});
+}
+
+// A number a ratio is taken of, with the digits its double leaves out (a constant's, a float's).
+std::optional<Value::Number> ratio_operand(const Value& x) {
+  if (x.is<Value::Number>() || x.is<Value::Symbolic>()) return kept_number(x);
+  const std::optional<double> view = value_as_f64(x);
+  if (!view) return std::nullopt;
+  return Value::Number{*view};
 }
 
 // The exact number of an exact value or of a whole Number (the "1" that "x in %" divides by).
@@ -70,7 +95,7 @@ EvalResult percent_of_values(Value percent, Value base, bool exact_mode) {
     if (const std::optional<Value::Number> kept = kept_number(base)) base = Value(*kept);
   }
   if (const auto* b = base.get_if<Value::Number>()) {
-    KIV_TRY(const Value::Number part, tracked_float_step(BinaryOp::Mul, *b, share_as_float(percent, share)));
+    KIV_TRY(const Value::Number part, share_of_float(percent, share, *b));
     return Value(part);
   }
   if (const auto* b = base.get_if<Value::BigInteger>())
@@ -78,8 +103,7 @@ EvalResult percent_of_values(Value percent, Value base, bool exact_mode) {
   if (const auto* b = base.get_if<Value::BigRational>())
     return exact_share_of_base(share, b->value(), exact_mode);
   if (const auto* b = base.get_if<Value::Quantity>()) {
-    KIV_TRY(const Value::Number amount,
-            tracked_float_step(BinaryOp::Mul, b->number(), share_as_float(percent, share)));
+    KIV_TRY(const Value::Number amount, share_of_float(percent, share, b->number()));
     return Value(Value::Quantity::of(b->unit, amount));
   }
   return EvalError::message("Cannot calculate percentage of non-numeric value");
@@ -90,37 +114,37 @@ EvalResult as_percent_of_values(Value part, Value whole, const Evaluator& ev) {
   const auto* w = whole.get_if<Value::Quantity>();
   if (a && w) {
     // The part is taken into the whole's unit.
-    KIV_TRY(const double converted, scope_resolve(ev, a->amount.value, a->unit, w->unit));
-    return as_percentage(checked_div(converted, w->amount.value));
+    KIV_TRY(const Value::Number converted, scope_resolve_number(ev, a->number(), a->unit, w->unit));
+    return percentage_of_ratio(converted, w->number());
   }
   if (auto exact = exact_as_percentage(part, whole)) return std::move(*exact);
-  const auto x = value_as_f64(part);
-  const auto y = value_as_f64(whole);
+  const std::optional<Value::Number> x = ratio_operand(part);
+  const std::optional<Value::Number> y = ratio_operand(whole);
   if (!x || !y) return EvalError::message("Percentage ratio requires compatible numeric values");
-  return as_percentage(checked_div(*x, *y));
+  return percentage_of_ratio(*x, *y);
 }
 
 EvalResult percent_change_values(Value from, Value to, const Evaluator& ev) {
-  double old_value = 0, new_value = 0;
+  std::optional<Value::Number> old_value, new_value;
   const auto* o = from.get_if<Value::Quantity>();
   const auto* n = to.get_if<Value::Quantity>();
   if (o && n) {
     // The target is taken into the starting value's unit.
-    KIV_TRY(const double converted, scope_resolve(ev, n->amount.value, n->unit, o->unit));
-    old_value = o->amount.value;
+    KIV_TRY(const Value::Number converted, scope_resolve_number(ev, n->number(), n->unit, o->unit));
+    old_value = o->number();
     new_value = converted;
   } else {
-    const auto x = value_as_f64(from);
-    if (!x) return EvalError::message("Percentage change expects numeric starting value");
-    const auto y = value_as_f64(to);
-    if (!y) return EvalError::message("Percentage change expects numeric target value");
-    old_value = *x;
-    new_value = *y;
+    old_value = ratio_operand(from);
+    if (!old_value) return EvalError::message("Percentage change expects numeric starting value");
+    new_value = ratio_operand(to);
+    if (!new_value) return EvalError::message("Percentage change expects numeric target value");
   }
-  if (old_value == 0) return EvalError::DivisionByZero{};
+  if (!old_value->is_wide() && old_value->value == 0 && !old_value->inexact())
+    return EvalError::DivisionByZero{};
   // Relative to the magnitude, so -50 to -25 is a rise.
-  KIV_TRY(const double change, checked_sub(new_value, old_value));
-  return as_percentage(checked_div(change, std::fabs(old_value)));
+  KIV_TRY(const Value::Number change, amount_step(BinaryOp::Sub, *new_value, *old_value));
+  const bool falls_below_zero = old_value->is_wide() ? old_value->wide().fraction < 0 : old_value->value < 0;
+  return percentage_of_ratio(change, falls_below_zero ? old_value->negated() : *old_value);
 }
 
 EvalResult eval_percent_of(const Expr::PercentOf& node, Evaluator& ev) {

@@ -3,8 +3,10 @@
 
 #include <cmath>
 
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/evaluator/operators/amount_steps.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
@@ -19,11 +21,9 @@ Result<Value::Number> share_of(const Value::Percentage& percent) {
   return tracked_float_step(BinaryOp::Div, percent.number(), Value::Number{100});
 }
 
-// x + x·f, x − x·f, x·f or x / f, past a double's range too, as sure as x and f are; none for any
-// other operator.
-std::optional<Result<Value::Number>> scaled_by_share(BinaryOp op, const Value::Number& x,
-                                                     const Value::Percentage& percent) {
-  if (!is_basic_arithmetic(op)) return std::nullopt;
+// x + x·f, x − x·f, x·f or x / f of doubles that are exact.
+Result<Value::Number> scaled_by_double_share(BinaryOp op, const Value::Number& x,
+                                             const Value::Percentage& percent) {
   KIV_TRY(const Value::Number share, share_of(percent));
   switch (op) {
     case BinaryOp::Add:
@@ -36,6 +36,36 @@ std::optional<Result<Value::Number>> scaled_by_share(BinaryOp op, const Value::N
       if (share.value == 0) return Result<Value::Number>(EvalError::DivisionByZero{});
       return tracked_float_step(BinaryOp::Div, x, share);
   }
+}
+
+// x · (1 ± f), x · f or x / f where x or the percentage is a ball: by the exact share where the
+// percentage has one, else by the ball of its float, so that no digit of either is dropped.
+Result<Value::Number> scaled_by_ball_share(BinaryOp op, const Value::Number& x,
+                                           const Value::Percentage& percent) {
+  if (percent.exact) {
+    const mpq_class share = exact_share_of(percent);
+    switch (op) {
+      case BinaryOp::Add: return ball_on_line(x, mpq_class(1 + share));
+      case BinaryOp::Sub: return ball_on_line(x, mpq_class(1 - share));
+      case BinaryOp::Mul: return ball_on_line(x, share);
+      default:
+        if (sgn(share) == 0) return Result<Value::Number>(EvalError::DivisionByZero{});
+        return ball_on_line(x, mpq_class(1 / share));
+    }
+  }
+  KIV_TRY(const Value::Number share, ball_on_line(percent.number(), mpq_class(1, 100)));
+  if (op == BinaryOp::Mul || op == BinaryOp::Div) return amount_step(op, x, share);
+  KIV_TRY(const Value::Number factor, amount_step(op, Value::Number{1}, share));
+  return amount_step(BinaryOp::Mul, x, factor);
+}
+
+// x + x·f, x − x·f, x·f or x / f, past a double's range too, as sure as x and f are; none for any
+// other operator.
+std::optional<Result<Value::Number>> scaled_by_share(BinaryOp op, const Value::Number& x,
+                                                     const Value::Percentage& percent) {
+  if (!is_basic_arithmetic(op)) return std::nullopt;
+  if (needs_ball(x) || needs_ball(percent.number())) return scaled_by_ball_share(op, x, percent);
+  return scaled_by_double_share(op, x, percent);
 }
 
 StageOutcome exact_with_share(BinaryOp op, const mpq_class& x, const Value::Percentage& percent,
@@ -107,7 +137,7 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
 // A percentage of floats divided by a number, as sure as both, past a double's range too.
 StageOutcome percentage_over(const Value::Percentage& percent, const Value::Number& divisor) {
   if (divisor.is_wide() || divisor.value != 0) {
-    const Result<Value::Number> r = tracked_float_step(BinaryOp::Div, percent.number(), divisor);
+    const Result<Value::Number> r = amount_step(BinaryOp::Div, percent.number(), divisor);
     if (r.ok() && (r->is_wide() || std::isfinite(r->value))) return Value(Value::Percentage::of(*r));
   }
   KIV_TRY(const double r, checked_div(percent.value.value, divisor.value));
@@ -129,8 +159,7 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
   const bool times = ops.op == BinaryOp::Mul;
   if (const auto* n = ops.right.get_if<Value::Number>()) {
     if (times) {
-      KIV_TRY(const Value::Number share, share_of(percent));
-      KIV_TRY(const Value::Number x, tracked_float_step(BinaryOp::Mul, *n, share));
+      KIV_TRY(const Value::Number x, *scaled_by_share(BinaryOp::Mul, *n, percent));
       return Value(x);
     }
     return percentage_over(percent, *n);
@@ -148,8 +177,7 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
   }
   if (const auto* amount = ops.right.get_if<Value::Quantity>()) {
     if (!times) return StageOutcome::declined();
-    KIV_TRY(const Value::Number share, share_of(percent));
-    KIV_TRY(const Value::Number scaled, tracked_float_step(BinaryOp::Mul, amount->number(), share));
+    KIV_TRY(const Value::Number scaled, *scaled_by_share(BinaryOp::Mul, amount->number(), percent));
     return Value(Value::Quantity::of(amount->unit, scaled));
   }
   return StageOutcome::declined();
@@ -185,7 +213,7 @@ StageOutcome two_percentages(BinaryOperands& ops) {
     return Value(exact_percentage(ops.op == BinaryOp::Add ? mpq_class(*left.exact + *right.exact)
                                                           : mpq_class(*left.exact - *right.exact)));
   }
-  KIV_TRY(const Value::Number r, tracked_float_step(ops.op, left.number(), right.number()));
+  KIV_TRY(const Value::Number r, amount_step(ops.op, left.number(), right.number()));
   return Value(Value::Percentage::of(r));
 }
 

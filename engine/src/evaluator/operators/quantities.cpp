@@ -7,9 +7,8 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/operators/amount_steps.h"
 #include "kiv/engine/evaluator/operators/comparisons.h"
-#include "kiv/engine/evaluator/operators/float_arithmetic.h"
-#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 #include "kiv/engine/evaluator/units/unit_algebra.h"
 
@@ -26,15 +25,14 @@ struct PlainNumber {
 std::optional<PlainNumber> plain_number(const Value& v) {
   if (const auto* n = v.get_if<Value::Number>()) return PlainNumber{"unitless number", true, *n};
   const char* word = v.is<Value::BigInteger>() ? "BigInt" : v.is<Value::BigRational>() ? "rational" : nullptr;
-  const std::optional<Value::Number> number = word ? kept_number(v) : std::nullopt;
+  const std::optional<Value::Number> number = word ? exact_amount_number(v) : std::nullopt;
   if (!number) return std::nullopt;
   // An exact number scales an amount as the number it is ("10 EUR * 1.1" is 11 EUR, and
   // 175954177335144268 km keeps its last digits).
   return PlainNumber{word, false, *number};
 }
 
-// An amount in the unit; where an operand is past a double's range, or the double step leaves it,
-// MPFR keeps its value: 10^-400 · 1 km is 1e-400 km, not 0 km.
+// An amount in the unit, or the error of its step.
 StageOutcome quantity_or_error(Result<Value::Number> amount, const std::string& unit) {
   KIV_TRY(const Value::Number a, std::move(amount));
   return Value(Value::Quantity::of(unit, a));
@@ -46,9 +44,9 @@ Value::Number amount_of(const Value::Quantity& q) {
 
 StageOutcome quantity_with_number(BinaryOp op, const Value::Quantity& q, const PlainNumber& n) {
   if (op == BinaryOp::Mul)
-    return quantity_or_error(tracked_float_step(BinaryOp::Mul, amount_of(q), n.number), q.unit);
+    return quantity_or_error(amount_step(BinaryOp::Mul, amount_of(q), n.number), q.unit);
   if (op == BinaryOp::Div)
-    return quantity_or_error(tracked_float_step(BinaryOp::Div, amount_of(q), n.number), q.unit);
+    return quantity_or_error(amount_step(BinaryOp::Div, amount_of(q), n.number), q.unit);
   if (n.compares && is_comparison(op)) return Value::boolean(compare_numbers(op, amount_of(q), n.number));
   return operator_message(std::string("Cannot perform '{}' between quantity and ") + n.word, op);
 }
@@ -57,9 +55,9 @@ StageOutcome quantity_with_number(BinaryOp op, const Value::Quantity& q, const P
 StageOutcome number_with_quantity(BinaryOp op, const PlainNumber& n, const Value::Quantity& q,
                                   const Evaluator& ev) {
   if (op == BinaryOp::Mul)
-    return quantity_or_error(tracked_float_step(BinaryOp::Mul, n.number, amount_of(q)), q.unit);
+    return quantity_or_error(amount_step(BinaryOp::Mul, n.number, amount_of(q)), q.unit);
   if (op == BinaryOp::Div) {
-    KIV_TRY(const Value::Number amount, tracked_float_step(BinaryOp::Div, n.number, amount_of(q)));
+    KIV_TRY(const Value::Number amount, amount_step(BinaryOp::Div, n.number, amount_of(q)));
     return multiply_units(ev, amount, "", q.unit, -1);
   }
   if (n.compares && is_comparison(op)) return Value::boolean(compare_numbers(op, n.number, amount_of(q)));
@@ -71,16 +69,16 @@ StageOutcome number_with_quantity(BinaryOp op, const PlainNumber& n, const Value
 StageOutcome quantity_quotient(const Value::Quantity& a, const Value::Quantity& b, const Evaluator& ev) {
   auto converted = scope_resolve_number(ev, amount_of(b), b.unit, a.unit);
   if (converted.ok()) {
-    KIV_TRY(const Value::Number ratio, tracked_float_step(BinaryOp::Div, amount_of(a), *converted));
+    KIV_TRY(const Value::Number ratio, amount_step(BinaryOp::Div, amount_of(a), *converted));
     return Value(ratio);
   }
-  KIV_TRY(const Value::Number amount, tracked_float_step(BinaryOp::Div, amount_of(a), amount_of(b)));
+  KIV_TRY(const Value::Number amount, amount_step(BinaryOp::Div, amount_of(a), amount_of(b)));
   return multiply_units(ev, amount, a.unit, b.unit, -1);
 }
 
 // A product keeps every unit; like units cancel or gather: 4 m * 3 m is 12 m², 90 L * 2 EUR/L is 180 EUR.
 StageOutcome quantity_product(const Value::Quantity& a, const Value::Quantity& b, const Evaluator& ev) {
-  KIV_TRY(const Value::Number amount, tracked_float_step(BinaryOp::Mul, amount_of(a), amount_of(b)));
+  KIV_TRY(const Value::Number amount, amount_step(BinaryOp::Mul, amount_of(a), amount_of(b)));
   return multiply_units(ev, amount, a.unit, b.unit, 1);
 }
 
@@ -92,10 +90,8 @@ StageOutcome two_quantities(BinaryOp op, const Value::Quantity& a, const Value::
     return operator_message("Unsupported operator '{}' between quantities", op);
   }
   KIV_TRY(const Value::Number c, scope_resolve_number(ev, amount_of(b), b.unit, a.unit));
-  if (op == BinaryOp::Add)
-    return quantity_or_error(tracked_float_step(BinaryOp::Add, amount_of(a), c), a.unit);
-  if (op == BinaryOp::Sub)
-    return quantity_or_error(tracked_float_step(BinaryOp::Sub, amount_of(a), c), a.unit);
+  if (op == BinaryOp::Add) return quantity_or_error(amount_step(BinaryOp::Add, amount_of(a), c), a.unit);
+  if (op == BinaryOp::Sub) return quantity_or_error(amount_step(BinaryOp::Sub, amount_of(a), c), a.unit);
   if (op == BinaryOp::Range) return number_range(a.amount.value, c.value, a.unit);
   return Value::boolean(compare_numbers(op, amount_of(a), c));
 }

@@ -10,6 +10,7 @@
 #include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/bitwise.h"
+#include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/evaluator/operators/matrices.h"
 #include "kiv/engine/evaluator/operators/operators.h"
 #include "kiv/engine/model/big_convert.h"
@@ -95,6 +96,10 @@ EvalResult number_as_percentage(const Value& operand) {
     return EvalError::message("Expected a number before '%'");
   if (is_exact_number(operand)) return Value(exact_percentage(exact_to_rational(operand)));
   if (const auto* number = operand.get_if<Value::Number>()) return Value(Value::Percentage::of(*number));
+  // A constant keeps the digits its double leaves out: (e·10^18 - 2718281828459045235)% is 0.36…%.
+  if (operand.is<Value::Symbolic>()) {
+    if (std::optional<Value::Number> kept = kept_number(operand)) return Value(Value::Percentage::of(*kept));
+  }
   const auto x = value_as_f64(operand);
   if (!x) return EvalError::message("Expected a number before '%'");
   return Value(Value::Percentage{*x});

@@ -5,9 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/units/currency_rates.h"
+#include "kiv/engine/core/units/exact_factor.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/ascii_case.h"
@@ -206,39 +208,87 @@ Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_vie
 }
 
 // Every conversion is a straight line: a factor, and for temperatures an offset (its value at 0).
-// Past a double's range the amount goes along that line in MPFR; the offset is then lost in the
-// rounding of a huge amount, or is all that is left of a tiny one (1e-400 K is -273.15 °C).
+// An amount that is a ball, or whose double result would leave the range or lose the last digits
+// of a whole number, goes along that line as a ball: exactly by the factors of the table, else by
+// the line's doubles, each as sure as its digits.
 namespace {
 
-// A converted amount is as sure as the amount was; it keeps the part of its value its double
-// leaves out where the conversion left it as it was (into the same unit).
-Value::Number as_sure_as(const Value::Number& converted, const Value::Number& amount) {
-  if (!converted.is_wide() && !amount.is_wide() && converted.value == amount.value) return amount;
-  return amount.inexact() ? converted.losing_digits(amount.lost_digits()) : converted;
+// Past this a double no longer holds every whole number.
+constexpr double kWholeDoubleLimit = 9007199254740992.0;  // 2^53
+
+// The exact ratio of two units of the table that convert by their factors alone: no currency, no
+// temperature, no screen size and no custom rate; no angle either, whose factors hold π.
+std::optional<mpq_class> table_ratio(const Evaluator& ev, std::string_view source, std::string_view target) {
+  const UnitDef* from = find_unit(ev.unit_registry(), source);
+  const UnitDef* to = find_unit(ev.unit_registry(), target);
+  if (!from || !to || from->category != to->category) return std::nullopt;
+  if (from->category == UnitCategory::Currency || from->category == UnitCategory::Temperature ||
+      from->category == UnitCategory::Angle)
+    return std::nullopt;
+  if (css_unit_factor(ev, source).is_css || css_unit_factor(ev, target).is_css) return std::nullopt;
+  if (names_custom_rate(ev, source, from) || names_custom_rate(ev, target, to)) return std::nullopt;
+  const mpq_class below = exact_factor(to->factor);
+  if (sgn(below) == 0) return std::nullopt;
+  return mpq_class(exact_factor(from->factor) / below);
 }
 
-Result<Value::Number> converted_number(const Evaluator& ev, const Value::Number& amount,
-                                       std::string_view source, std::string_view target) {
-  if (!amount.is_wide()) {
-    KIV_TRY(const double converted, scope_resolve(ev, amount.value, source, target));
-    const bool leaves = std::isfinite(amount.value) && leaves_double_range(converted, amount.value != 0);
-    if (!leaves) return Value::Number{converted};
-  }
+// The line of a conversion as the double steps give it: its value at 0, and its slope read far out.
+struct DoubleLine {
+  double slope = 1;
+  double offset = 0;
+};
+
+Result<DoubleLine> double_line(const Evaluator& ev, std::string_view source, std::string_view target) {
   KIV_TRY(const double offset, scope_resolve(ev, 0, source, target));
   KIV_TRY(const double far, scope_resolve(ev, kSlopeProbe, source, target));
   const double slope = far / kSlopeProbe;
   if (!std::isfinite(slope) || slope == 0) return EvalError::Overflow{};
-  KIV_TRY(const Value::Number scaled, wide_arithmetic(WideOp::Mul, amount, Value::Number{slope}));
-  if (offset == 0) return scaled;
-  return wide_arithmetic(WideOp::Add, scaled, Value::Number{offset});
+  return DoubleLine{slope, offset};
+}
+
+// A coefficient of a line read from its double: the decimal it shows where that is a written
+// decimal (1.8, -273.15), else within four units of its last place, as the factors and the steps
+// that made it each rounded once (π/180 over π/200).
+Value::Number line_coefficient(double x) {
+  if (written_decimal(x)) return Value::Number{x};
+  return Value::Number::unsure(x, 4 * (std::nextafter(std::fabs(x), INFINITY) - std::fabs(x)));
+}
+
+Result<Value::Number> converted_ball(const Evaluator& ev, const Value::Number& amount,
+                                     std::string_view source, std::string_view target) {
+  if (std::optional<mpq_class> ratio = table_ratio(ev, source, target)) return ball_on_line(amount, *ratio);
+  KIV_TRY(const DoubleLine line, double_line(ev, source, target));
+  KIV_TRY(const Value::Number scaled, ball_step(WideOp::Mul, amount, line_coefficient(line.slope)));
+  if (line.offset == 0) return scaled;
+  return ball_step(WideOp::Add, scaled, line_coefficient(line.offset));
+}
+
+// An exact amount past a double's range, or whose double result leaves it, goes along the line by
+// MPFR at a double's bits, as a double would within the range; the offset is then lost in the
+// rounding of a huge amount, or is all that is left of a tiny one (1e-400 K is -273.15 °C).
+Result<Value::Number> converted_past_range(const Evaluator& ev, const Value::Number& amount,
+                                           std::string_view source, std::string_view target) {
+  KIV_TRY(const DoubleLine line, double_line(ev, source, target));
+  KIV_TRY(const Value::Number scaled, wide_arithmetic(WideOp::Mul, amount, Value::Number{line.slope}));
+  if (line.offset == 0) return scaled;
+  return wide_arithmetic(WideOp::Add, scaled, Value::Number{line.offset});
 }
 
 }  // namespace
 
 Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Number& amount,
                                            std::string_view source, std::string_view target) {
-  KIV_TRY(const Value::Number converted, converted_number(ev, amount, source, target));
-  return as_sure_as(converted, amount);
+  if (needs_ball(amount)) return converted_ball(ev, amount, source, target);
+  if (!amount.is_wide()) {
+    KIV_TRY(const double converted, scope_resolve(ev, amount.value, source, target));
+    const bool leaves = std::isfinite(amount.value) && leaves_double_range(converted, amount.value != 0);
+    const bool whole_past_double = std::trunc(amount.value) == amount.value && std::isfinite(converted) &&
+                                   std::trunc(converted) == converted &&
+                                   std::fabs(converted) >= kWholeDoubleLimit;
+    if (whole_past_double) return converted_ball(ev, amount, source, target);
+    if (!leaves) return Value::Number{converted};
+  }
+  return converted_past_range(ev, amount, source, target);
 }
 
 }  // namespace kiv

@@ -1,0 +1,161 @@
+#include "kiv/engine/core/math/amount_balls.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "kiv/engine/core/math/ball.h"
+#include "kiv/engine/core/math/number_format_parts.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/model/float_ball_arb.h"
+
+namespace kiv {
+namespace {
+
+// Far past a double's 53 bits, so that a cancellation of thirty digits leaves the rest sure.
+constexpr slong kLeastAmountBits = 128;
+
+// Past this a double no longer holds every whole number.
+constexpr double kWholeDoubleLimit = 0x1p53;
+
+// An exact double reads as the decimal it shows, the amount a user typed (1.1 is 11/10, 1e23 is
+// 10^23), unless it is a whole number the double holds as it is, or past 2^53 a whole one with more
+// digits than a typed double keeps (2^60 is 1152921504606846976, not 1152921504606847000).
+std::optional<mpq_class> shown_decimal(const Value::Number& x) {
+  if (x.precise() || x.inexact() || !std::isfinite(x.value)) return std::nullopt;
+  if (std::trunc(x.value) != x.value) return parse_exact_decimal(shortest_double_text(x.value));
+  if (std::fabs(x.value) < kWholeDoubleLimit) return std::nullopt;
+  return written_decimal(x.value);
+}
+
+slong midpoint_bits(const Value::Number& x) {
+  if (!x.precise()) return 53;
+  return static_cast<slong>(arb_bits(x.precise()->get()));
+}
+
+// The operands' own bits and at least kLeastAmountBits, never past kMostBallBits.
+slong working_bits(const Value::Number& a, const Value::Number& b) {
+  return std::clamp(std::max({kLeastAmountBits, midpoint_bits(a), midpoint_bits(b)}), kLeastAmountBits,
+                    kMostBallBits);
+}
+
+void set_amount_ball(arb_ptr out, const Value::Number& x, slong bits) {
+  if (const std::optional<mpq_class> decimal = shown_decimal(x)) {
+    set_ball_rational(out, *decimal, bits);
+    return;
+  }
+  arb_of_float_ball(out, x);
+}
+
+bool is_exact_ball(arb_srcptr x) {
+  return mag_is_zero(arb_radref(x)) != 0;
+}
+
+// The float of a ball. An exact whole one of sixteen digits or more keeps its Arb form though a
+// double holds it (2^60): a whole double there may be one a step rounded, which the display marks,
+// and this one is sure.
+Value::Number float_of_ball(arb_srcptr x) {
+  constexpr slong kWholeDigitsShownAsFloat = 49;  // 2^49 < 10^15, where floats show fifteen digits
+  const bool whole_past_doubles = is_exact_ball(x) && arf_is_int(arb_midref(x)) &&
+                                  arf_cmpabs_2exp_si(arb_midref(x), kWholeDigitsShownAsFloat) >= 0;
+  Value::Number ball = float_ball_of_arb(x);
+  if (!whole_past_doubles || ball.precise()) return ball;
+  return Value::Number::of_precise(ball.value, std::make_shared<const PreciseMidpoint>(x));
+}
+
+// The float of a finished ball: the undefined error for a NaN, and a midpoint whose ball is no
+// number at all (a quotient by a ball around zero) keeps no digit sure.
+Result<Value::Number> number_of_ball(arb_srcptr x) {
+  if (arf_is_nan(arb_midref(x))) return EvalError::message("Result is undefined (NaN)");
+  if (arf_is_inf(arb_midref(x))) return EvalError::Overflow{};
+  const Value::Number r = float_of_ball(x);
+  if (mag_is_inf(arb_radref(x))) return r.losing_digits(Value::Number::kAllDigitsLost);
+  return r;
+}
+
+}  // namespace
+
+std::optional<mpq_class> written_decimal(double x) {
+  if (!std::isfinite(x)) return std::nullopt;
+  const std::string text = shortest_double_text(x);
+  std::string digits;
+  for (const char c : text.substr(0, text.find_first_of("eE"))) {
+    if (c >= '0' && c <= '9' && !(digits.empty() && c == '0')) digits += c;
+  }
+  const size_t last = digits.find_last_not_of('0');
+  const size_t significant = last == std::string::npos ? 0 : last + 1;
+  if (significant > static_cast<size_t>(kFloatSignificantDigits)) return std::nullopt;
+  return parse_exact_decimal(text);
+}
+
+bool needs_ball(const Value::Number& x) {
+  if (x.inexact()) return true;
+  if (!x.precise()) return false;
+  // An exact midpoint of a double's bits past the range stands for the decimal it shows, as an exact
+  // double does: "1e400 km" typed keeps to the steps of doubles past the range.
+  return !x.is_wide() || arb_bits(x.precise()->get()) > 53;
+}
+
+Result<Value::Number> ball_step(WideOp op, const Value::Number& a, const Value::Number& b) {
+  const slong bits = working_bits(a, b);
+  Ball x, y, r;
+  set_amount_ball(x.get(), a, bits);
+  set_amount_ball(y.get(), b, bits);
+  // Arb's midpoints take only the bits a result needs: at the most bits a sum or product of exact
+  // operands is exact wherever it fits.
+  const bool exact = is_exact_ball(x.get()) && is_exact_ball(y.get());
+  const slong prec = exact ? kMostBallBits : bits;
+  switch (op) {
+    case WideOp::Add: arb_add(r.get(), x.get(), y.get(), prec); break;
+    case WideOp::Sub: arb_sub(r.get(), x.get(), y.get(), prec); break;
+    case WideOp::Mul: arb_mul(r.get(), x.get(), y.get(), prec); break;
+    case WideOp::Div:
+      // A divisor whose ball is about zero has no quotient to bound.
+      if (arf_is_zero(arb_midref(y.get()))) return EvalError::DivisionByZero{};
+      arb_div(r.get(), x.get(), y.get(), bits);
+      break;
+    default: return EvalError::message("Unsupported operator between amounts");
+  }
+  return number_of_ball(r.get());
+}
+
+Result<Value::Number> ball_on_line(const Value::Number& x, const mpq_class& slope, const mpq_class& offset) {
+  const slong bits = working_bits(x, x);
+  Ball r;
+  set_amount_ball(r.get(), x, bits);
+  const slong prec = is_exact_ball(r.get()) ? kMostBallBits : bits;
+  fmpz_t part;
+  fmpz_init(part);
+  if (slope.get_num() != 1) {
+    fmpz_set_mpz(part, slope.get_num_mpz_t());
+    arb_mul_fmpz(r.get(), r.get(), part, prec);
+  }
+  if (slope.get_den() != 1) {
+    fmpz_set_mpz(part, slope.get_den_mpz_t());
+    // Halving is exact at any precision that holds the midpoint; a third is not.
+    const bool binary = fmpz_val2(part) + 1 == fmpz_bits(part);
+    arb_div_fmpz(r.get(), r.get(), part, binary ? prec : bits);
+  }
+  fmpz_clear(part);
+  if (sgn(offset) != 0) {
+    Ball shift;
+    set_ball_rational(shift.get(), offset, bits);
+    arb_add(r.get(), r.get(), shift.get(),
+            is_exact_ball(r.get()) && is_exact_ball(shift.get()) ? kMostBallBits : bits);
+  }
+  return number_of_ball(r.get());
+}
+
+Value::Number ball_of_rational(const mpq_class& q) {
+  const mpz_srcptr below = q.get_den_mpz_t();
+  // A third has no end in binary: it takes the bits of a computed amount, not the most.
+  const bool binary = mpz_scan1(below, 0) + 1 == mpz_sizeinbase(below, 2);
+  Ball r;
+  set_ball_rational(r.get(), q, binary ? kMostBallBits : kLeastAmountBits);
+  return float_of_ball(r.get());
+}
+
+}  // namespace kiv
