@@ -135,7 +135,7 @@ TEST(EveryKindKeepsItsFloats, MatrixAndVectorEntries) {
       {"linsolve([pi, 1; pi, 1], [1; 2])",
        "Evaluation error: Coefficient matrix A is singular; unique solution does not exist",
        "Evaluation error: Coefficient matrix A is singular; unique solution does not exist"},
-      {"[exp(36.428), 1] / [exp(36.428), 1; 6614231431412456, 1]", "[≈ 1, ≈ 0]", "[≈ 1, ≈ 0]"},
+      {"[exp(36.428), 1] / [exp(36.428), 1; 6614231431412456, 1]", "[1, ≈ 0]", "[1, ≈ 0]"},
       // Constants scaled past a double's digits beside the whole numbers they nearly are, exact
       // entries beside floats, and results whose double happens to end early, all marked.
       {"[sqrt(30) * 10^29, pi] - [547722557505166113456969782801, 1]", "[≈ -0.1979, ≈ 2.1416]",

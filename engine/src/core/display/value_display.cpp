@@ -76,8 +76,16 @@ std::optional<std::string> ball_amount_text(const Value::Number& x, const Engine
   Ball ball;
   arb_of_float_ball(ball.get(), x);
   if (!x.inexact() && x.is_wide()) return exact_wide_ball_text(ball.get(), config);
-  if (std::optional<std::string> text = sure_ball_text(ball.get(), config)) return text;
-  return sure_digits_text(ball.get(), config);
+  std::optional<std::string> text = sure_ball_text(ball.get(), config);
+  if (!text) text = sure_digits_text(ball.get(), config);
+  // A narrow ball about the number its text writes is taken to be it, as a plain float's is
+  // (phase(complex(1, 1)) in degrees is 45 deg).
+  constexpr slong kSameNumberBits = 100;
+  if (text && x.inexact() && arb_rel_accuracy_bits(ball.get()) >= kSameNumberBits) {
+    std::string plain = *text;
+    if (take_mark(plain) && ball_may_equal_text(ball.get(), plain, config)) return plain;
+  }
+  return text;
 }
 
 // A percentage known exactly shows the exact number's digits, rounded from it where cut at the

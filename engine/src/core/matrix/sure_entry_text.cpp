@@ -19,7 +19,13 @@ std::string sure_entry_text(const Value::Number& x, std::string written, const E
   }
   std::string bare = written;
   take_mark(bare);
-  if (ball_within_text(ball.get(), bare, config)) return written;
+  if (ball_within_text(ball.get(), bare, config)) {
+    // A narrow ball about the number its text writes is taken to be it, as a plain float's is
+    // (an eigenvalue 10^-12 of a matrix of balls).
+    constexpr slong kSameNumberBits = 100;
+    const bool narrow = arb_rel_accuracy_bits(ball.get()) >= kSameNumberBits;
+    return narrow && ball_may_equal_text(ball.get(), bare, config) ? bare : written;
+  }
   if (std::optional<std::string> sure = sure_digits_text(ball.get(), config)) return std::move(*sure);
   return with_mark(std::move(bare));
 }
