@@ -438,11 +438,7 @@ constexpr Family kFamilies[] = {
 // clang-format off
 constexpr std::string_view kFamiliesNotYetSure[] = {
     "amount differences",
-    "amount conversions",
-    "percentages of values",
-    "range entries",
-    "aggregates of arguments",
-    "aggregates of lines",
+    "scaled matrices",
 };
 // clang-format on
 

@@ -16,7 +16,6 @@ namespace kiv {
 // at least the bits of the values' own midpoints. An exact double that is no whole number stands
 // for the decimal it shows, as an exact amount or a typed decimal does.
 
-
 // Whether a fold of these values is one for balls: some value is unsure, or holds a midpoint past
 // its double.
 bool fold_needs_balls(std::span<const FloatBall> values);

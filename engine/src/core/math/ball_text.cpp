@@ -5,8 +5,8 @@
 #include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
-#include "kiv/engine/model/float_ball_arb.h"
 #include "kiv/engine/core/math/shown_number_reach.h"
+#include "kiv/engine/model/float_ball_arb.h"
 
 namespace kiv {
 namespace {

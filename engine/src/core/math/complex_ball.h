@@ -37,7 +37,6 @@ Value::Number complex_ball_arg(const Complex& z, bool degrees);
 // r·(cos θ + i·sin θ) for θ in radians, or in degrees when `degrees`.
 Result<Complex> complex_ball_polar(const Value::Number& r, const Value::Number& theta, bool degrees);
 
-
 // "5 ∠ 53.1301°" when `degrees`, else "5 ∠ 0.9273 rad", for a number whose parts are balls: the
 // magnitude and the angle with the digits their balls guarantee, "≈" before the whole where either
 // is unsure.

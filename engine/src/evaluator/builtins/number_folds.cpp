@@ -1,5 +1,5 @@
-#include "kiv/engine/core/math/ball_arithmetic.h"
 #include "kiv/engine/evaluator/builtins/number_folds.h"
+#include "kiv/engine/core/math/ball_arithmetic.h"
 
 #include <algorithm>
 #include <array>
@@ -38,7 +38,8 @@ Result<Value::Number> checked_fold(const Value::Number& x) {
 }  // namespace
 
 std::optional<Value::Number> fold_number(const Value& value) {
-  if (const auto* fraction = value.get_if<Value::BigRational>()) return number_ball_of_rational(fraction->value());
+  if (const auto* fraction = value.get_if<Value::BigRational>())
+    return number_ball_of_rational(fraction->value());
   return kept_number(value);
 }
 

@@ -1,5 +1,5 @@
-#include "kiv/engine/core/math/ball_arithmetic.h"
 #include "kiv/engine/evaluator/sheet/running_totals.h"
+#include "kiv/engine/core/math/ball_arithmetic.h"
 
 #include "kiv/engine/core/math/ball_folds.h"
 #include "kiv/engine/core/values/numeric_views.h"
