@@ -45,6 +45,8 @@ std::string truth_text(bool value) {
 // A float result within a double's range, marked where the places cut its digits and, where its
 // inexact operands cancelled, wherever it writes more digits than they left it
 // (exp(36.428) - 6614231431412456 is no exact 0).
+bool surely_within_double_text(const Value::Number& v, std::string_view text, const EngineConfig& config);
+
 std::string float_result_text(const Value::Number& v, const EngineConfig& config) {
   std::string text = format_float_result(v.value, config);
   if (!v.inexact() || !std::isfinite(v.value)) return text;
@@ -53,8 +55,15 @@ std::string float_result_text(const Value::Number& v, const EngineConfig& config
   // all its digits.
   constexpr double kFewUnitsOfDouble = 0x1p-50;
   // A zero within the least normal double of its radius shows its one digit ("0").
-  if (v.precise() || v.radius() > std::max(std::fabs(v.value) * kFewUnitsOfDouble, DBL_MIN))
+  if (v.precise() || v.radius() > std::max(std::fabs(v.value) * kFewUnitsOfDouble, DBL_MIN)) {
+    // Most balls lie far inside the last digit of a text the places already cut and marked, which
+    // doubles can tell; past 2^53 only a text in scientific notation writes no digit the double
+    // lacks.
+    constexpr double kWholeDoublesEnd = 0x1p53;
+    const bool own_digits = std::fabs(v.value) < kWholeDoublesEnd || text.find('e') != std::string::npos;
+    if (own_digits && text.starts_with("\u2248") && surely_within_double_text(v, text, config)) return text;
     return float_ball_text(v, std::move(text), config);
+  }
   const bool marked = take_mark(text);
   if (writes_unsure_digits(text, 1, config)) return float_ball_text(v, std::move(text), config);
   return marked ? with_mark(std::move(text)) : text;
