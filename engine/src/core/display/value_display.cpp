@@ -47,6 +47,15 @@ std::string truth_text(bool value) {
 // (exp(36.428) - 6614231431412456 is no exact 0).
 bool surely_within_double_text(const Value::Number& v, std::string_view text, const EngineConfig& config);
 
+// Whether a text the places already cut and marked holds every point of the float's ball, told
+// from doubles: most balls lie far inside its last digit. Past 2^53 only a text in scientific
+// notation writes no digit the double lacks.
+bool marked_text_holds_ball(const Value::Number& v, std::string_view text, const EngineConfig& config) {
+  constexpr double kWholeDoublesEnd = 0x1p53;
+  const bool own_digits = std::fabs(v.value) < kWholeDoublesEnd || text.find('e') != std::string_view::npos;
+  return own_digits && text.starts_with("\u2248") && surely_within_double_text(v, text, config);
+}
+
 std::string float_result_text(const Value::Number& v, const EngineConfig& config) {
   std::string text = format_float_result(v.value, config);
   if (!v.inexact() || !std::isfinite(v.value)) return text;
@@ -56,12 +65,7 @@ std::string float_result_text(const Value::Number& v, const EngineConfig& config
   constexpr double kFewUnitsOfDouble = 0x1p-50;
   // A zero within the least normal double of its radius shows its one digit ("0").
   if (v.precise() || v.radius() > std::max(std::fabs(v.value) * kFewUnitsOfDouble, DBL_MIN)) {
-    // Most balls lie far inside the last digit of a text the places already cut and marked, which
-    // doubles can tell; past 2^53 only a text in scientific notation writes no digit the double
-    // lacks.
-    constexpr double kWholeDoublesEnd = 0x1p53;
-    const bool own_digits = std::fabs(v.value) < kWholeDoublesEnd || text.find('e') != std::string::npos;
-    if (own_digits && text.starts_with("\u2248") && surely_within_double_text(v, text, config)) return text;
+    if (marked_text_holds_ball(v, text, config)) return text;
     return float_ball_text(v, std::move(text), config);
   }
   const bool marked = take_mark(text);
@@ -201,10 +205,7 @@ std::optional<std::string> ball_number_text(const Value::Number& v, const Engine
   if (!v.precise() || v.is_wide() || !std::isfinite(v.value)) return std::nullopt;
   const bool past_doubles = std::fabs(v.value) >= kTwoTo53;
   std::string text = float_result_text(v, config);
-  // Most balls are far narrower than the last digit their double shows, which the places have
-  // marked; past 2^53 only a text in scientific notation writes no more digits than the double's.
-  const bool own_digits = !past_doubles || text.find('e') != std::string::npos;
-  if (own_digits && text.starts_with("\u2248") && surely_within_double_text(v, text, config)) return text;
+  if (marked_text_holds_ball(v, text, config)) return text;
   Ball x;
   arb_of_float_ball(x.get(), v);
   if (past_doubles) {
