@@ -18,9 +18,7 @@
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix_text.h"
-#include "kiv/engine/core/matrix/sure_entry_text.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
-#include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/float_ball_arb.h"
 #include "kiv/engine/model/overloaded.h"
@@ -42,32 +40,16 @@ std::string truth_text(bool value) {
   return value ? "true" : "false";
 }
 
-// A float result within a double's range, marked where the places cut its digits and, where its
-// inexact operands cancelled, wherever it writes more digits than they left it
-// (exp(36.428) - 6614231431412456 is no exact 0).
-bool surely_within_double_text(const Value::Number& v, std::string_view text, const EngineConfig& config);
-
-// Whether a text the places already cut and marked holds every point of the float's ball, told
-// from doubles: most balls lie far inside its last digit. Past 2^53 only a text in scientific
-// notation writes no digit the double lacks.
-bool marked_text_holds_ball(const Value::Number& v, std::string_view text, const EngineConfig& config) {
-  constexpr double kWholeDoublesEnd = 0x1p53;
-  const bool own_digits = std::fabs(v.value) < kWholeDoublesEnd || text.find('e') != std::string_view::npos;
-  return own_digits && text.starts_with("\u2248") && surely_within_double_text(v, text, config);
-}
-
 std::string float_result_text(const Value::Number& v, const EngineConfig& config) {
   std::string text = format_float_result(v.value, config);
-  if (!v.inexact() || !std::isfinite(v.value)) return text;
+  if ((!v.inexact() && !v.precise()) || !std::isfinite(v.value)) return text;
   // A ball that may move the last digits a double writes is read against the text: a midpoint that
   // holds more than its double, a radius past a few units of a double's last place, or a text of
   // all its digits.
   constexpr double kFewUnitsOfDouble = 0x1p-50;
   // A zero within the least normal double of its radius shows its one digit ("0").
-  if (v.precise() || v.radius() > std::max(std::fabs(v.value) * kFewUnitsOfDouble, DBL_MIN)) {
-    if (marked_text_holds_ball(v, text, config)) return text;
+  if (v.precise() || v.radius() > std::max(std::fabs(v.value) * kFewUnitsOfDouble, DBL_MIN))
     return float_ball_text(v, std::move(text), config);
-  }
   const bool marked = take_mark(text);
   if (writes_unsure_digits(text, 1, config)) return float_ball_text(v, std::move(text), config);
   return marked ? with_mark(std::move(text)) : text;
@@ -86,15 +68,16 @@ std::string exact_wide_ball_text(arb_srcptr x, const EngineConfig& config) {
 // or a ball without finite ends.
 std::optional<std::string> ball_amount_text(const Value::Number& x, const EngineConfig& config) {
   if (!needs_ball(x)) return std::nullopt;
+  if (!x.is_wide())
+    return float_ball_text(x, format_float_result(x.value, config), config, BallDigits::EveryPlace);
   Ball ball;
   arb_of_float_ball(ball.get(), x);
-  if (!x.inexact() && x.is_wide()) return exact_wide_ball_text(ball.get(), config);
+  if (!x.inexact()) return exact_wide_ball_text(ball.get(), config);
   std::optional<std::string> text = sure_ball_text(ball.get(), config);
   if (!text) text = sure_digits_text(ball.get(), config);
-  // A narrow ball about the number its text writes is taken to be it, as a plain float's is
-  // (phase(complex(1, 1)) in degrees is 45 deg).
+  // A narrow ball about the number its text writes is taken to be it, as a plain float's is.
   constexpr slong kSameNumberBits = 100;
-  if (text && x.inexact() && arb_rel_accuracy_bits(ball.get()) >= kSameNumberBits) {
+  if (text && arb_rel_accuracy_bits(ball.get()) >= kSameNumberBits) {
     std::string plain = *text;
     if (take_mark(plain) && ball_may_equal_text(ball.get(), plain, config)) return plain;
   }
@@ -142,90 +125,6 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
   return with_unit(text, marked, q.unit);
 }
 
-// The number a display text writes and the unit of its last digit, as doubles; none for a text
-// that writes no plain number.
-struct ShownDouble {
-  double value;
-  double unit;
-};
-std::optional<ShownDouble> shown_double(std::string_view text, const EngineConfig& config) {
-  if (text.starts_with("\u2248 ")) text.remove_prefix(std::string_view("\u2248 ").size());
-  std::string plain;
-  int places = 0;
-  bool point = false;
-  int exponent = 0;
-  const std::string_view thousands = config.thousands_separator;
-  const std::string_view decimal = config.decimal_separator;
-  for (size_t at = 0; at < text.size();) {
-    const std::string_view rest = text.substr(at);
-    if (!thousands.empty() && thousands != decimal && rest.starts_with(thousands)) {
-      at += thousands.size();
-    } else if (!point && !decimal.empty() && rest.starts_with(decimal)) {
-      point = true;
-      plain += '.';
-      at += decimal.size();
-    } else if (text[at] == 'e') {
-      const std::string_view digits = rest.substr(1);
-      if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ptr !=
-          digits.data() + digits.size())
-        return std::nullopt;
-      plain += rest;
-      break;
-    } else if ((text[at] >= '0' && text[at] <= '9') || (text[at] == '-' && plain.empty())) {
-      if (point && text[at] != '-') ++places;
-      plain += text[at++];
-    } else {
-      return std::nullopt;
-    }
-  }
-  const std::optional<double> value = parse_double(plain);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return ShownDouble{*value, std::pow(10.0, exponent - places)};
-}
-
-// Whether every point of a float's ball surely lies within half a unit of the last digit of the
-// text its double shows, told from doubles with room for their rounding; false where the room is
-// too small to tell (the exact test is then needed).
-bool surely_within_double_text(const Value::Number& v, std::string_view text, const EngineConfig& config) {
-  const std::optional<ShownDouble> shown = shown_double(text, config);
-  if (!shown) return false;
-  const double scale = std::max(std::fabs(v.value), std::fabs(shown->value));
-  const double rounding = 8 * scale * 0x1p-52;
-  const double reach = std::fabs(v.value - shown->value) + std::fabs(v.tail()) + v.radius() + rounding;
-  return reach < 0.49 * shown->unit;
-}
-
-// The text of a float whose midpoint is held past its double. Past 2^53, where a double's text
-// writes digits the double does not hold, the text every point of the ball shows at the places.
-// Else the double's text where the ball lies within its last digit, marked unless the ball may be
-// the number it writes; else the digits every point of the ball shows. A ball about zero below 2^53
-// settles no digit, so the double's text, marked, stands there.
-std::optional<std::string> ball_number_text(const Value::Number& v, const EngineConfig& config) {
-  constexpr double kTwoTo53 = 9007199254740992.0;
-  if (!v.precise() || v.is_wide() || !std::isfinite(v.value)) return std::nullopt;
-  const bool past_doubles = std::fabs(v.value) >= kTwoTo53;
-  std::string text = float_result_text(v, config);
-  if (marked_text_holds_ball(v, text, config)) return text;
-  Ball x;
-  arb_of_float_ball(x.get(), v);
-  if (past_doubles) {
-    if (std::optional<std::string> sure = sure_ball_text(x.get(), config)) return sure;
-  }
-  // A narrow ball about the point halfway between two texts is that tie (0.00005 at four places).
-  constexpr slong kTieBits = 64;
-  const bool on_tie = arb_rel_accuracy_bits(x.get()) >= kTieBits;
-  if (ball_within_text(x.get(), text, config, on_tie)) {
-    if (text.starts_with("\u2248") || !v.inexact() || ball_may_equal_text(x.get(), text, config)) return text;
-    return with_mark(std::move(text));
-  }
-  if (!past_doubles) {
-    if (std::optional<std::string> sure = sure_ball_text(x.get(), config)) return sure;
-    if (arb_contains_zero(x.get())) return text.starts_with("\u2248") ? text : with_mark(std::move(text));
-  }
-  if (std::optional<std::string> sure = sure_digits_text(x.get(), config)) return sure;
-  return with_mark(std::move(text));
-}
-
 // A wide ball about zero: no digit of its midpoint is sure, only "≈ 0" (a determinant of a
 // singular matrix of floats past a double's range); none for another ball.
 std::optional<std::string> wide_zero_text(const Value::Number& v, const EngineConfig& config) {
@@ -242,7 +141,6 @@ std::string number_text(const Value::Number& v, const EngineConfig& config) {
     if (std::optional<std::string> zero = wide_zero_text(v, config)) return std::move(*zero);
     return with_mark(format_wide_scientific(v, config));
   }
-  if (std::optional<std::string> text = ball_number_text(v, config)) return std::move(*text);
   return float_result_text(v, config);
 }
 
@@ -267,7 +165,7 @@ std::string kept_entry_text(const Value::Number& x, const EngineConfig& config) 
                             ? with_mark(format_scientific(x.value, config))
                         : x.precise() ? marked_float_result(x.value, config)
                                       : float_result_text(x, config);
-  return sure_entry_text(x, std::move(written), config);
+  return float_ball_text(x, std::move(written), config);
 }
 
 // A matrix whose entries keep their floats, written as matrix_to_text writes one of doubles.

@@ -96,6 +96,15 @@ void add_all(arb_ptr total, std::span<const FloatBall> values, slong bits) {
   }
 }
 
+// The exact values' sum as the fold's first ball: at the fold's bits, and at least as many as its
+// own digits and a double's more, so that it stays as sure as each value's ball would have been.
+void set_exact_part(arb_ptr out, const mpq_class& exact, slong bits) {
+  if (exact == 0) return;
+  const slong own =
+      static_cast<slong>(mpz_sizeinbase(exact.get_num_mpz_t(), 2) + mpz_sizeinbase(exact.get_den_mpz_t(), 2));
+  set_ball_rational(out, exact, std::clamp(own + 64, bits, std::max(bits, kMostBallBits)));
+}
+
 }  // namespace
 
 bool fold_needs_balls(std::span<const FloatBall> values) {
@@ -103,17 +112,24 @@ bool fold_needs_balls(std::span<const FloatBall> values) {
                      [](const FloatBall& x) { return x.inexact() || x.precise() != nullptr; });
 }
 
-FloatBall balls_total(std::span<const FloatBall> values) {
+FloatBall balls_total(std::span<const FloatBall> values, const mpq_class& exact) {
+  const slong bits = fold_bits(values);
   Ball total;
-  add_all(total.get(), values, fold_bits(values));
+  set_exact_part(total.get(), exact, bits);
+  add_all(total.get(), values, bits);
   return float_ball_of_arb(total.get());
 }
 
 FloatBall balls_mean(std::span<const FloatBall> values) {
+  return balls_mean(values, 0, values.size());
+}
+
+FloatBall balls_mean(std::span<const FloatBall> values, const mpq_class& exact, size_t count) {
   const slong bits = fold_bits(values);
   Ball total;
+  set_exact_part(total.get(), exact, bits);
   add_all(total.get(), values, bits);
-  arb_div_ui(total.get(), total.get(), values.size(), bits);
+  arb_div_ui(total.get(), total.get(), count, bits);
   return float_ball_of_arb(total.get());
 }
 

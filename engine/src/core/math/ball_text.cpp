@@ -1,8 +1,9 @@
 #include "kiv/engine/core/math/ball_text.h"
 
-#include <cstdlib>
+#include <cmath>
 
 #include "kiv/engine/core/math/ball.h"
+#include "kiv/engine/core/math/double_text_reach.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/shown_number_reach.h"
@@ -37,26 +38,6 @@ std::optional<std::string> agreed(const BallPoints& p, TextOf text_of) {
   std::string middle = text_of(p.middle);
   if (text_of(p.low) != middle || text_of(p.high) != middle) return std::nullopt;
   return middle;
-}
-
-// The number a display text writes and half a unit of its last digit.
-struct ShownNumber {
-  mpq_class value, half_unit;
-};
-
-std::optional<ShownNumber> read_display_text(std::string_view text, const EngineConfig& config) {
-  const std::optional<ShownDigits> shown = read_shown_digits(text, config);
-  if (!shown) return std::nullopt;
-  const auto power = [](long e) {
-    mpz_class p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(std::labs(e)));
-    return e >= 0 ? mpq_class(p) : mpq_class(1, p);
-  };
-  mpq_class value = mpq_class(mpz_class(shown->digits, 10)) * power(shown->last);
-  value.canonicalize();
-  mpq_class half = power(shown->last) / 2;
-  half.canonicalize();
-  return ShownNumber{std::move(value), std::move(half)};
 }
 
 // Whether every point of a finite ball shows in fixed notation as its midpoint does, its sign and
@@ -115,6 +96,20 @@ FixedTexts fixed_texts_of(arb_srcptr x, const EngineConfig& config) {
   return {true, std::move(text)};
 }
 
+// Whether a double's text writes every place the display shows, or is in scientific notation: a
+// shorter one (trailing zeros dropped, or all the digits a double keeps) may leave out digits a
+// midpoint held past its double settles. Past 2^53 a text in fixed notation writes the double's own
+// whole number.
+bool writes_every_place(std::string_view text, double value, const EngineConfig& config) {
+  if (text.find('e') != std::string_view::npos) return true;
+  if (std::fabs(value) >= kShortestDigitsLimit) return false;
+  const unsigned places = display_places(config);
+  const size_t point =
+      config.decimal_separator.empty() ? std::string_view::npos : text.find(config.decimal_separator);
+  if (point == std::string_view::npos) return places == 0;
+  return text.size() - point - config.decimal_separator.size() >= places;
+}
+
 }  // namespace
 
 std::optional<ShownReach> ball_reach_of_text(arb_srcptr x, std::string_view text,
@@ -125,16 +120,10 @@ std::optional<ShownReach> ball_reach_of_text(arb_srcptr x, std::string_view text
 }
 
 bool ball_within_text(arb_srcptr x, std::string_view text, const EngineConfig& config, bool on_tie) {
-  if (!on_tie) {
-    const std::optional<ShownReach> reach = ball_reach_of_text(x, text, config);
-    return reach && reach->within;
-  }
-  const std::optional<ShownNumber> shown = read_display_text(text, config);
-  const std::optional<BallPoints> p = points_of(x);
-  if (!shown || !p) return false;
-  // A ball about a tie, the half unit itself, counts as within.
-  const mpq_class reach = shown->half_unit + (p->high - p->low);
-  return abs(p->low - shown->value) <= reach && abs(p->high - shown->value) <= reach;
+  const std::optional<ShownReach> reach = ball_reach_of_text(x, text, config);
+  // A ball about a tie, within half a unit and its own width of the number, counts as within: it
+  // meets the half unit about the number.
+  return reach && (on_tie ? reach->meets : reach->within);
 }
 
 bool ball_may_equal_text(arb_srcptr x, std::string_view text, const EngineConfig& config) {
@@ -181,21 +170,32 @@ std::optional<std::string> sure_digits_text(arb_srcptr x, const EngineConfig& co
   return with_mark(format_rational_scientific(p->middle, fewer));
 }
 
-std::string float_ball_text(const FloatBall& x, std::string text, const EngineConfig& config) {
-  Ball ball;
-  arb_of_float_ball(ball.get(), x);
+std::string float_ball_text(const FloatBall& x, std::string text, const EngineConfig& config,
+                            BallDigits digits) {
+  if (!x.inexact() && !x.precise()) return text;
+  take_mark(text);
   // A ball narrower than a hundred bits about the number the text writes is taken to be it, and
   // one about a tie (0.00005 at four places) that tie, which the text rounds.
   constexpr slong kSameNumberBits = 100;
+  Ball ball;
+  arb_of_float_ball(ball.get(), x);
   const bool narrow = arb_rel_accuracy_bits(ball.get()) >= kSameNumberBits;
-  if (ball_within_text(ball.get(), text, config, narrow)) {
-    const bool may_be_it = narrow && ball_may_equal_text(ball.get(), text, config);
-    if (text.starts_with("\u2248") || may_be_it) return text;
-    return with_mark(std::move(text));
-  }
+  // A midpoint held past its double may show digits its double's text leaves out.
+  const bool text_settles = !x.precise() ||
+                            (digits == BallDigits::DoubleText && std::fabs(x.value) < kShortestDigitsLimit) ||
+                            writes_every_place(text, x.value, config);
+  // Most balls lie far inside the last digit of their double's text: told from doubles, the text
+  // stands, marked unless the ball is narrow enough to be the number it writes.
+  const bool inside = x.inexact() && ball_surely_inside_text(x, text, config);
+  if (inside && !narrow && text_settles) return with_mark(std::move(text));
+  const std::optional<ShownReach> reach = ball_reach_of_text(ball.get(), text, config);
+  const bool within = inside || (reach && (reach->within || (narrow && reach->meets)));
+  if (within && narrow && reach && reach->may_equal) return text;
+  // An exact number shows its own digits, cut at the places.
+  if (within && x.inexact() && text_settles) return with_mark(std::move(text));
   if (std::optional<std::string> sure = sure_ball_text(ball.get(), config)) return std::move(*sure);
+  if (within && x.inexact()) return with_mark(std::move(text));
   if (std::optional<std::string> sure = sure_digits_text(ball.get(), config)) return std::move(*sure);
-  take_mark(text);
   return with_mark(std::move(text));
 }
 

@@ -22,10 +22,18 @@ std::optional<std::string> sure_ball_text(arb_srcptr x, const EngineConfig& conf
 // ball not finite or past some million bits of exponent.
 std::optional<std::string> sure_digits_text(arb_srcptr x, const EngineConfig& config);
 
-// The text of an unsure float: `text`, the text of its double, where every point of its ball shows
-// it (unmarked where the ball may be the number it writes: log(1000) is 3), else the digits the
-// ball guarantees.
-std::string float_ball_text(const FloatBall& x, std::string text, const EngineConfig& config);
+// How many digits a midpoint held past its double shows where its double's text, within a double's
+// whole numbers, writes fewer than the places: those of the text (a float result), or every place
+// its ball settles (an amount).
+enum class BallDigits { DoubleText, EveryPlace };
+
+// The text of a float that is a ball (unsure, or held past its double) from `text`, the text
+// written for its double, marked or not: that text where every point of the ball shows it, marked
+// unless the ball is narrow about the very number it writes (log(1000) is 3); else the digits the
+// ball guarantees. An exact float held past its double shows its own digits; an exact double shows
+// `text` as written.
+std::string float_ball_text(const FloatBall& x, std::string text, const EngineConfig& config,
+                            BallDigits digits = BallDigits::DoubleText);
 
 // Whether every point of a finite ball rounds to a text format_number wrote ("≈ 0.011",
 // "≈ 10,686,474,581,524.463", "≈ -5.1847e21"): it lies within half a unit of the text's last

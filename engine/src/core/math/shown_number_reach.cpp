@@ -89,6 +89,8 @@ std::optional<ShownReach> reach_of_shown(arb_srcptr x, const ShownDigits& shown)
   reach.inside = low_to_below > 0 && high_to_above < 0;
   reach.may_equal =
       compare_with_whole(low.get(), twice.get()) <= 0 && compare_with_whole(high.get(), twice.get()) >= 0;
+  reach.meets =
+      compare_with_whole(high.get(), below.get()) >= 0 && compare_with_whole(low.get(), above.get()) <= 0;
   return reach;
 }
 

@@ -29,6 +29,7 @@ struct ShownReach {
   bool within = false;     // every point p has |p - s| <= h
   bool inside = false;     // every point p has |p - s| < h: every point rounds to s, on no tie
   bool may_equal = false;  // s is a point of the ball
+  bool meets = false;      // some point p has |p - s| <= h
 };
 
 // None for a ball that is not finite or a number past some hundred thousand digits of exponent.

@@ -127,9 +127,11 @@ std::optional<Value::Number> sym_ball_number(const SymExpr& expr) {
   // (10^25·π - 31415926535897932384626434) is computed again at more bits until its digits are sure.
   constexpr slong kTailBits = 192;
   constexpr slong kSureTailBits = 110;
+  // Room for a whole part of up to 64 bits at the first try, which most values need no more than.
+  constexpr slong kFirstWholeBits = 64;
   Ball value;
   slong accuracy = -1;
-  for (slong bits = kTailBits;;) {
+  for (slong bits = kTailBits + kFirstWholeBits;;) {
     if (!eval_ball(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
     const slong whole = arf_is_zero(arb_midref(value.get()))
                             ? 0

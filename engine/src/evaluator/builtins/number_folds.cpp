@@ -58,6 +58,15 @@ Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers) {
   return total;
 }
 
+Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers, const mpq_class& exact) {
+  return checked_fold(balls_total(numbers, exact));
+}
+
+Result<Value::Number> numbers_mean(const std::vector<Value::Number>& numbers, const mpq_class& exact,
+                                   size_t count) {
+  return checked_fold(balls_mean(numbers, exact, count));
+}
+
 Result<Value::Number> numbers_mean(const std::vector<Value::Number>& numbers) {
   if (fold_needs_balls(numbers)) return checked_fold(balls_mean(numbers));
   KIV_TRY(const Value::Number total, numbers_total(numbers));

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "kiv/engine/core/math/ball_arithmetic.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
@@ -24,8 +25,13 @@ namespace {
 struct Collected {
   std::vector<Value::Number> numbers;
   std::vector<bool> percentages;  // which of the numbers came from a percentage
+  // Exact values a float fold would read as balls of their own (1/3, 2^60 + 1): a sum reads them
+  // summed exactly, as one ball.
+  std::vector<mpq_class> exact_balls;
   std::optional<std::string> unit;
   ExactValues exact;
+
+  size_t count() const { return numbers.size() + exact_balls.size(); }
 
   // A percentage is a share, not an amount: among lines that carry a unit it is no part of their
   // total (a bare number's total still counts it by its numeric view, 10 % as 0.1).
@@ -38,6 +44,15 @@ struct Collected {
     numbers.resize(kept);
   }
 };
+
+// Whether a double holds q exactly: a binary fraction of at most a double's bits.
+bool fits_double(const mpq_class& q) {
+  constexpr size_t kDoubleBits = 53;
+  const mpz_srcptr den = q.get_den_mpz_t();
+  if (mpz_scan1(den, 0) + 1 != mpz_sizeinbase(den, 2)) return false;
+  const mpz_srcptr num = q.get_num_mpz_t();
+  return mpz_sgn(num) == 0 || mpz_sizeinbase(num, 2) - mpz_scan1(num, 0) <= kDoubleBits;
+}
 
 // Adds the number a line's value contributes, if any; a quantity is taken in the aggregate's unit.
 Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Collected& into) {
@@ -53,8 +68,14 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
     into.numbers.push_back(amount);
     return std::monostate{};
   }
+  std::optional<mpq_class> exact = fold_exact_argument(value);
+  if (exact && (value.is<Value::BigRational>() || value.is<Value::BigInteger>()) && !fits_double(*exact)) {
+    into.exact.add(exact);
+    into.exact_balls.push_back(std::move(*exact));
+    return std::monostate{};
+  }
   if (auto x = fold_number(value)) {
-    into.exact.add(fold_exact_argument(value));
+    into.exact.add(std::move(exact));
     into.numbers.push_back(*x);
     into.percentages.push_back(value.is<Value::Percentage>());
   }
@@ -79,7 +100,7 @@ bool ends_block(const LineEntry& entry) {
 Result<Collected> collect_block(const Evaluator& ev, std::optional<uint64_t> count) {
   Collected collected;
   for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
-    if (count && collected.numbers.size() >= *count) return collected;
+    if (count && collected.count() >= *count) return collected;
     note_lines_from(ev, static_cast<uint64_t>(ev.lines.rend() - it - 1));
     if (!count && ends_block(*it)) return collected;
     if (!it->value) continue;
@@ -103,7 +124,17 @@ Result<Collected> collect_in_order(const Evaluator& ev, Keep keep) {
 }
 
 // The numbers are not empty; min and max never choose a NaN.
-Result<Value::Number> combine(AggregateKind kind, const std::vector<Value::Number>& numbers) {
+Result<Value::Number> combine(AggregateKind kind, Collected& collected) {
+  std::vector<Value::Number>& numbers = collected.numbers;
+  const bool summed =
+      kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
+  if (kind == AggregateKind::Count) return Value::Number{static_cast<double>(collected.count())};
+  if (!collected.exact_balls.empty() && summed) {
+    KIV_TRY(const mpq_class exact, exact_total(collected.exact_balls));
+    if (kind == AggregateKind::Average) return numbers_mean(numbers, exact, collected.count());
+    return numbers_total(numbers, exact);
+  }
+  for (const mpq_class& q : collected.exact_balls) numbers.push_back(number_ball_of_rational(q));
   switch (kind) {
     case AggregateKind::Sum:
     case AggregateKind::GrandTotal: return numbers_total(numbers);
@@ -114,7 +145,7 @@ Result<Value::Number> combine(AggregateKind kind, const std::vector<Value::Numbe
       KIV_TRY(const NumberChoice median, numbers_median(numbers));
       return median.value;
     }
-    case AggregateKind::Count: return Value::Number{static_cast<double>(numbers.size())};
+    case AggregateKind::Count: break;
   }
   return numbers_total(numbers);
 }
@@ -149,7 +180,7 @@ Value aggregate_value(AggregateKind kind, const Collected& collected, const Valu
 
 Result<Collected> collect_grand_total(const Evaluator& ev) {
   KIV_TRY(Collected subtotals, collect_in_order(ev, [](const LineEntry& e) { return e.is_subtotal; }));
-  if (!subtotals.numbers.empty()) return subtotals;
+  if (subtotals.count() > 0) return subtotals;
   return collect_in_order(ev, [](const LineEntry& e) { return !e.is_subtotal && !e.is_grand_total; });
 }
 
@@ -179,14 +210,14 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
   }
   KIV_TRY(Collected collected, grand ? collect_grand_total(ev) : collect_block(ev, count));
   collected.drop_percentages_beside_a_unit();
-  if (!collected.unit && collected.exact.exact() && !collected.numbers.empty()) {
+  if (!collected.unit && collected.exact.exact() && collected.count() > 0) {
     if (auto exact = exact_aggregate(kind, std::move(collected.exact).take())) return std::move(*exact);
   }
-  if (collected.numbers.empty()) {
+  if (collected.count() == 0) {
     return EvalError::message(grand ? "No subtotals or values to aggregate for grandtotal"
                                     : "No numeric values to aggregate");
   }
-  KIV_TRY(const Value::Number result, combine(kind, collected.numbers));
+  KIV_TRY(const Value::Number result, combine(kind, collected));
   return aggregate_value(kind, collected, result);
 }
 
