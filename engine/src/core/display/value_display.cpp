@@ -41,8 +41,11 @@ std::string truth_text(bool value) {
 }
 
 std::string float_result_text(const Value::Number& v, const EngineConfig& config) {
+  // A ball's text marks itself: its double's digits are enough.
+  if (v.precise() && std::isfinite(v.value))
+    return float_ball_text(v, format_number(v.value, config), config);
   std::string text = format_float_result(v.value, config);
-  if ((!v.inexact() && !v.precise()) || !std::isfinite(v.value)) return text;
+  if (!v.inexact() || !std::isfinite(v.value)) return text;
   // A ball that may move the last digits a double writes is read against the text: a midpoint that
   // holds more than its double, a radius past a few units of a double's last place, or a text of
   // all its digits.
@@ -68,8 +71,7 @@ std::string exact_wide_ball_text(arb_srcptr x, const EngineConfig& config) {
 // or a ball without finite ends.
 std::optional<std::string> ball_amount_text(const Value::Number& x, const EngineConfig& config) {
   if (!needs_ball(x)) return std::nullopt;
-  if (!x.is_wide())
-    return float_ball_text(x, format_float_result(x.value, config), config, BallDigits::EveryPlace);
+  if (!x.is_wide()) return float_ball_text(x, format_number(x.value, config), config, BallDigits::EveryPlace);
   Ball ball;
   arb_of_float_ball(ball.get(), x);
   if (!x.inexact()) return exact_wide_ball_text(ball.get(), config);

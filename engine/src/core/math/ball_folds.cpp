@@ -1,13 +1,13 @@
 #include "kiv/engine/core/math/ball_folds.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
 #include "kiv/engine/core/math/ball.h"
-#include "kiv/engine/core/symbolic/sym_parser.h"
-#include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/model/float_ball_arb.h"
 
 namespace kiv {
@@ -29,14 +29,47 @@ slong fold_bits(std::span<const FloatBall> values) {
   return std::min(bits, kMostBallBits);
 }
 
+// The decimal a double that is no whole number shows (0.1, not the double nearest it) as a ball at
+// `bits`: its shortest digits over a power of ten, read without making a rational number.
+bool set_shown_decimal(arb_ptr out, double x, slong bits) {
+  char text[40];
+  const char* const end = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific).ptr;
+  const char* at = text;
+  const bool negative = *at == '-';
+  if (negative) ++at;
+  uint64_t digits = 0;
+  long places = 0;
+  bool point = false;
+  for (; at != end && *at != 'e'; ++at) {
+    if (*at == '.') {
+      point = true;
+      continue;
+    }
+    digits = digits * 10 + static_cast<uint64_t>(*at - '0');
+    if (point) ++places;
+  }
+  if (at == end) return false;
+  ++at;
+  if (at != end && *at == '+') ++at;
+  long exponent = 0;
+  if (std::from_chars(at, end, exponent).ptr != end) return false;
+  const long power = exponent - places;
+  // Below 2^53 a double that is no whole number has digits past the point.
+  if (power >= 0) return false;
+  FmpzValue numerator, denominator;
+  fmpz_set_ui(numerator.get(), digits);
+  if (negative) fmpz_neg(numerator.get(), numerator.get());
+  fmpz_set_ui(denominator.get(), 10);
+  fmpz_pow_ui(denominator.get(), denominator.get(), static_cast<ulong>(-power));
+  arb_fmpz_div_fmpz(out, numerator.get(), denominator.get(), bits);
+  return true;
+}
+
 // x as a ball; an exact double that is no whole number as the decimal it shows (0.1, not the
 // double nearest it), since that is the number it stands for.
 void set_fold_ball(arb_ptr out, const FloatBall& x, slong bits) {
   if (!x.inexact() && !x.precise() && std::isfinite(x.value) && std::trunc(x.value) != x.value) {
-    if (std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x.value)))) {
-      set_ball_rational(out, x.value < 0 ? mpq_class(-*decimal) : *decimal, bits);
-      return;
-    }
+    if (set_shown_decimal(out, x.value, bits)) return;
   }
   arb_of_float_ball(out, x);
 }

@@ -186,8 +186,9 @@ std::string float_ball_text(const FloatBall& x, std::string text, const EngineCo
                             writes_every_place(text, x.value, config);
   // Most balls lie far inside the last digit of their double's text: told from doubles, the text
   // stands, marked unless the ball is narrow enough to be the number it writes.
-  const bool inside = x.inexact() && ball_surely_inside_text(x, text, config);
-  if (inside && !narrow && text_settles) return with_mark(std::move(text));
+  const DoubleTextReach told = x.inexact() ? double_text_reach(x, text, config) : DoubleTextReach{};
+  const bool inside = told.inside;
+  if (inside && (!narrow || told.apart) && text_settles) return with_mark(std::move(text));
   const std::optional<ShownReach> reach = ball_reach_of_text(ball.get(), text, config);
   const bool within = inside || (reach && (reach->within || (narrow && reach->meets)));
   if (within && narrow && reach && reach->may_equal) return text;

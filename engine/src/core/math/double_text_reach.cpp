@@ -59,16 +59,18 @@ std::optional<ShownDouble> shown_double(std::string_view text, const EngineConfi
 
 }  // namespace
 
-bool ball_surely_inside_text(const FloatBall& x, std::string_view text, const EngineConfig& config) {
+DoubleTextReach double_text_reach(const FloatBall& x, std::string_view text, const EngineConfig& config) {
   constexpr double kWholeDoublesEnd = 0x1p53;
-  if (!std::isfinite(x.value) || x.is_wide()) return false;
-  if (std::fabs(x.value) >= kWholeDoublesEnd && text.find('e') == std::string_view::npos) return false;
+  if (!std::isfinite(x.value) || x.is_wide()) return {};
+  if (std::fabs(x.value) >= kWholeDoublesEnd && text.find('e') == std::string_view::npos) return {};
   const std::optional<ShownDouble> shown = shown_double(text, config);
-  if (!shown) return false;
+  if (!shown) return {};
   const double scale = std::max(std::fabs(x.value), std::fabs(shown->value));
   const double rounding = 8 * scale * 0x1p-52;
+  const double apart = std::fabs(x.value - shown->value) - std::fabs(x.tail());
   const double reach = std::fabs(x.value - shown->value) + std::fabs(x.tail()) + x.radius() + rounding;
-  return reach < 0.49 * shown->unit;
+  // The double nearest the written number lies within a unit of its last place of it.
+  return {reach<0.49 * shown->unit, apart> x.radius() + 2 * rounding};
 }
 
 }  // namespace kiv

@@ -130,7 +130,9 @@ Result<Value::Number> combine(AggregateKind kind, Collected& collected) {
       kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
   if (kind == AggregateKind::Count) return Value::Number{static_cast<double>(collected.count())};
   if (!collected.exact_balls.empty() && summed) {
-    KIV_TRY(const mpq_class exact, exact_total(collected.exact_balls));
+    // Balls take exact values of any size: the sum is no exact result, so no size limit holds it.
+    mpq_class exact;
+    for (const mpq_class& q : collected.exact_balls) exact += q;
     if (kind == AggregateKind::Average) return numbers_mean(numbers, exact, collected.count());
     return numbers_total(numbers, exact);
   }
