@@ -163,10 +163,11 @@ std::string kept_entry_text(const Value::Number& x, const EngineConfig& config) 
     return x.inexact() || !wide_shows_digits(x, config) ? with_mark(std::move(text)) : text;
   }
   if (!std::isfinite(x.value) || (!x.inexact() && !x.precise())) return float_element_text(x.value, config);
+  // A float result's text already holds a plain float's ball within a double's whole numbers.
+  if (!x.precise() && std::fabs(x.value) < kShortestDigitsLimit) return float_result_text(x, config);
   std::string written = std::fabs(x.value) >= kShortestDigitsLimit
                             ? with_mark(format_scientific(x.value, config))
-                        : x.precise() ? marked_float_result(x.value, config)
-                                      : float_result_text(x, config);
+                            : marked_float_result(x.value, config);
   return float_ball_text(x, std::move(written), config);
 }
 

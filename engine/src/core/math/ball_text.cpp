@@ -189,13 +189,21 @@ std::string float_ball_text(const FloatBall& x, std::string text, const EngineCo
   const DoubleTextReach told = x.inexact() ? double_text_reach(x, text, config) : DoubleTextReach{};
   const bool inside = told.inside;
   if (inside && (!narrow || told.apart) && text_settles) return with_mark(std::move(text));
+  // An exact number shows its own digits, cut at the places.
+  if (!x.inexact()) {
+    if (std::optional<std::string> exact = sure_ball_text(ball.get(), config)) return std::move(*exact);
+  }
   const std::optional<ShownReach> reach = ball_reach_of_text(ball.get(), text, config);
   const bool within = inside || (reach && (reach->within || (narrow && reach->meets)));
   if (within && narrow && reach && reach->may_equal) return text;
-  // An exact number shows its own digits, cut at the places.
-  if (within && x.inexact() && text_settles) return with_mark(std::move(text));
-  if (std::optional<std::string> sure = sure_ball_text(ball.get(), config)) return std::move(*sure);
-  if (within && x.inexact()) return with_mark(std::move(text));
+  if (within && text_settles) return with_mark(std::move(text));
+  if (std::optional<std::string> sure = sure_ball_text(ball.get(), config)) {
+    std::string plain = *sure;
+    const bool may_be_it = digits == BallDigits::EveryPlace && narrow && take_mark(plain) &&
+                           ball_may_equal_text(ball.get(), plain, config);
+    return may_be_it ? plain : std::move(*sure);
+  }
+  if (within) return with_mark(std::move(text));
   if (std::optional<std::string> sure = sure_digits_text(ball.get(), config)) return std::move(*sure);
   return with_mark(std::move(text));
 }
