@@ -65,5 +65,17 @@ TEST(Aggregates, MixQuantitiesInTheUnitOfTheFirstMet) {
   });
 }
 
+// Fractions and big integers beside floats add exactly, then meet the floats' balls as one.
+TEST(Aggregates, ExactValuesBesideFloatsKeepEveryDigit) {
+  expect_sheets({
+      {{"1/3", "2/3", "0.1 m", "sum"}, {"1/3", "2/3", "0.1 m", "1.1 m"}},
+      {{"1/3", "2^60 + 1", "sqrt(2)", "sum"},
+       {"1/3", "1,152,921,504,606,846,977", "√2", "≈ 1,152,921,504,606,846,978.7475"}},
+      {{"1/3", "2/3", "0.5 m", "average"}, {"1/3", "2/3", "0.5 m", "0.5 m"}},
+      {{"1/3", "sqrt(2)", "count"}, {"1/3", "√2", "2"}},
+      {{"1/3", "0.1 m", "1/7", "median"}, {"1/3", "0.1 m", "1/7", "≈ 0.1429 m"}},
+  });
+}
+
 }  // namespace
 }  // namespace kiv
