@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "app_window.h"
 #include "single_instance.h"

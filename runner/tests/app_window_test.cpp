@@ -2,7 +2,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "app_window.h"
 #include "frame_theme.h"

@@ -1,5 +1,7 @@
 #include <signal.h>
-#include <QtTest>
+#include <QFloat16>
+#include <QProcess>
+#include <QTest>
 
 #include "data_folder_lock.h"
 #include "support/test_main.h"

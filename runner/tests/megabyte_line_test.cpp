@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "support/test_main.h"
 #include "support/test_patience.h"

@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QProcess>
+#include <QTest>
 
 #include "support/test_main.h"
 #include "support/test_patience.h"

@@ -7,8 +7,8 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
-#include <QtTest>
 #include <memory>
 
 #include "data_folder_lock.h"

@@ -1,5 +1,5 @@
+#include <QTest>
 #include <QThreadPool>
-#include <QtTest>
 #include <atomic>
 #include <memory>
 #include <thread>

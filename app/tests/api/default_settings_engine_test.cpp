@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QFuture>
+#include <QTest>
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/api/engine_lib.h"

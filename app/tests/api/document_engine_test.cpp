@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QFuture>
+#include <QTest>
 
 #include "fake_engine.h"
 #include "kiv/app/api/engine_client.h"

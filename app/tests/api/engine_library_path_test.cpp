@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/api/engine_library_path.h"
 #include "support/test_data_folder.h"

@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QFuture>
+#include <QTest>
 #include <map>
 #include <utility>
 

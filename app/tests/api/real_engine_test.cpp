@@ -1,7 +1,9 @@
+#include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QtTest>
+#include <QJsonValue>
+#include <QTest>
 #include <functional>
 
 #include "kiv/app/api/engine_client.h"

@@ -1,7 +1,7 @@
 #include <QSemaphore>
+#include <QTest>
 #include <QThread>
 #include <QThreadPool>
-#include <QtTest>
 #include <atomic>
 #include <memory>
 #include <thread>

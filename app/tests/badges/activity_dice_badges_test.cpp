@@ -1,6 +1,6 @@
 #include <QLabel>
 #include <QScrollArea>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 #include "kiv/app/core/widgets/app_toast.h"

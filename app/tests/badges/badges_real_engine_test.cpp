@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QtTest>
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/features/editor/results/badges/activity_badge.h"

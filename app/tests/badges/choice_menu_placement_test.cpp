@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 
 #include "kiv/app/features/editor/results/badges/choice_badges.h"
 #include "support/badge_records.h"

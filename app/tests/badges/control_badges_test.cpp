@@ -1,5 +1,5 @@
+#include <QTest>
 #include <QWheelEvent>
-#include <QtTest>
 
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/features/editor/results/badges/choice_badges.h"

@@ -1,6 +1,6 @@
 #include <QApplication>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 #include "kiv/app/core/widgets/global_scale_wrapper.h"

@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 #include "kiv/app/features/editor/results/badges/die_renderer.h"

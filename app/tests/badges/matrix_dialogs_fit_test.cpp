@@ -1,5 +1,5 @@
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/features/matrix/matrix_builder_dialog.h"

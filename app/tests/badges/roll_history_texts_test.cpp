@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/editor/results/badges/dice_badges.h"
 #include "support/test_main.h"

@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QStyle>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/editor/results/badges/stream_chip.h"
 #include "support/badge_records.h"

@@ -1,6 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/widgets/app_toast.h"
 #include "kiv/app/features/editor/results/badges/stream_chip.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/editor/autocomplete/autocomplete_service.h"
 #include "support/test_main.h"

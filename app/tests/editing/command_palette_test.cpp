@@ -1,7 +1,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/command/command_palette.h"

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextEdit>
-#include <QtTest>
 #include <functional>
 
 #include "kiv/app/app/split_editor_view.h"

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/core/widgets/modal_barrier.h"

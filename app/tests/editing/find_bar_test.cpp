@@ -1,9 +1,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
-#include <QtTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/find/find_replace_bar.h"

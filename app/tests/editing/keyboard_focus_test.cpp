@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
-#include <QtTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/command/command_palette.h"

@@ -1,6 +1,6 @@
 #include <QApplication>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/command/command_palette.h"

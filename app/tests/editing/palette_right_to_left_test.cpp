@@ -1,5 +1,5 @@
 #include <QScrollArea>
-#include <QtTest>
+#include <QTest>
 #include <cstdlib>
 
 #include "kiv/app/core/theme/app_tokens.h"

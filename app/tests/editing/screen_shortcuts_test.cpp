@@ -1,6 +1,6 @@
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/core/services/shortcut_service.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/editor/autocomplete/autocomplete_service.h"
 #include "kiv/app/features/editor/autocomplete/sheet_name_index.h"

@@ -1,5 +1,5 @@
 #include <QKeyEvent>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/services/shortcut_service.h"
 #include "support/test_main.h"

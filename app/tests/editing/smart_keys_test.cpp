@@ -1,5 +1,5 @@
+#include <QTest>
 #include <QTextCursor>
-#include <QtTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/core/text/smart_editing_service.h"

@@ -1,6 +1,6 @@
 #include <QScrollBar>
+#include <QTest>
 #include <QTextCursor>
-#include <QtTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/autocomplete/autocomplete_overlay.h"

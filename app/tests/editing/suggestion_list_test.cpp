@@ -1,5 +1,5 @@
+#include <QTest>
 #include <QTextCursor>
-#include <QtTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/autocomplete/autocomplete_overlay.h"

@@ -1,6 +1,6 @@
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QtTest>
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/document/result_aggregates.h"

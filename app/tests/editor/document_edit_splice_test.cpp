@@ -1,7 +1,8 @@
 #include <QSignalSpy>
+#include <QTest>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QtTest>
 
 #include "kiv/app/core/document/editor_text_controller.h"
 #include "support/test_main.h"

@@ -1,7 +1,12 @@
+#include <QFuture>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QtTest>
 
 #include "kiv/app/core/document/typing_delay.h"
 #include "kiv/app/core/model/sample_documents.h"

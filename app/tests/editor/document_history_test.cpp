@@ -1,4 +1,7 @@
-#include <QtTest>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
 
 #include "kiv/app/core/widgets/app_toast.h"
 #include "support/document_harness.h"

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "support/document_harness.h"
 #include "support/test_main.h"

@@ -1,4 +1,6 @@
-#include <QtTest>
+#include <QFuture>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/widgets/app_toast.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/services/editor_keys.h"
 #include "kiv/app/features/editor/results/row_geometry.h"

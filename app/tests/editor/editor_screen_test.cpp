@@ -1,8 +1,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTest>
 #include <QTextBlock>
-#include <QtTest>
+#include <QTextCursor>
 
 #include "kiv/app/app/editor_screen.h"
 #include "kiv/app/app/split_editor_view.h"

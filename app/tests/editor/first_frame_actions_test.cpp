@@ -1,5 +1,5 @@
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/app/editor_screen.h"
 #include "kiv/app/features/help/onboarding.h"

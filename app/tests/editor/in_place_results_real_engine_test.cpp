@@ -1,5 +1,7 @@
+#include <QTest>
 #include <QTextBlock>
-#include <QtTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <memory>
 #include <random>
 

@@ -1,7 +1,8 @@
 #include <QClipboard>
 #include <QScreen>
+#include <QTest>
 #include <QTextBlock>
-#include <QtTest>
+#include <QTextCursor>
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/features/editor/results/results_column.h"

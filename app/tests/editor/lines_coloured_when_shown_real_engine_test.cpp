@@ -1,6 +1,9 @@
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
-#include <QtTest>
+#include <QTextDocument>
+#include <QTextFormat>
+#include <QTextLayout>
 
 #include "kiv/app/api/engine_client.h"
 #include "support/built_engine.h"

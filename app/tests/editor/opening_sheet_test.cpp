@@ -1,5 +1,5 @@
+#include <QTest>
 #include <QTextDocument>
-#include <QtTest>
 
 #include "kiv/app/core/document/document_controller.h"
 #include "support/document_harness.h"

@@ -1,8 +1,9 @@
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
-#include <QtTest>
 
 #include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"

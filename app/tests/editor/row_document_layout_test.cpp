@@ -1,12 +1,16 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextBlock>
+#include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextFrameFormat>
 #include <QTextLayout>
-#include <QtTest>
+#include <QTextLine>
+#include <QTextOption>
 
 #include "kiv/app/core/text/syntax_highlight_controller.h"
 #include "kiv/app/core/theme/app_tokens.h"

@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QFuture>
+#include <QTest>
 
 #include "kiv/app/core/document/workspace_backups.h"
 #include "support/document_harness.h"

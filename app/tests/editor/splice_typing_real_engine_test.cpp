@@ -1,7 +1,8 @@
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextBlock>
-#include <QtTest>
+#include <QTextCursor>
 #include <deque>
 #include <memory>
 #include <random>

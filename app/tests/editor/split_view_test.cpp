@@ -1,6 +1,6 @@
 #include <QAbstractTextDocumentLayout>
+#include <QTest>
 #include <QTextBlock>
-#include <QtTest>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_controller.h"

@@ -1,7 +1,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/app/editor_screen.h"
 #include "kiv/app/core/document/scratchpad_storage.h"

@@ -1,5 +1,5 @@
 #include <QDeadlineTimer>
-#include <QtTest>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <optional>

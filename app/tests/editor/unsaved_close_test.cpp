@@ -1,4 +1,6 @@
-#include <QtTest>
+#include <QAbstractButton>
+#include <QFuture>
+#include <QTest>
 
 #include "kiv/app/app/unsaved_work_guard.h"
 #include "kiv/app/core/document/scratchpad_storage.h"

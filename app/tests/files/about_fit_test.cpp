@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/theme/theme_controller.h"
 #include "kiv/app/core/theme/user_preferences.h"

@@ -1,7 +1,8 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QThreadPool>
 
 #include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/settings/settings_controller.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "files/export_expectations.h"
 #include "kiv/app/features/files/document_export.h"

@@ -1,5 +1,6 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QThreadPool>
 
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/theme/theme_controller.h"

@@ -1,7 +1,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/files/export_dialog.h"
 #include "support/test_data_folder.h"

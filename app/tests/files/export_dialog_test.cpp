@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/services/file_dialog_backend.h"
 #include "kiv/app/core/widgets/app_button.h"

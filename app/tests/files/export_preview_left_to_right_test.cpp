@@ -1,6 +1,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
+#include <QTextCursor>
 
 #include "kiv/app/features/files/export_dialog.h"
 #include "support/test_data_folder.h"

@@ -1,7 +1,9 @@
 #include <QGlyphRun>
 #include <QPainter>
+#include <QTest>
 #include <QTextLayout>
-#include <QtTest>
+#include <QTextLine>
+#include <QTextOption>
 
 #include "kiv/app/features/status/telemetry_footer.h"
 #include "support/test_main.h"

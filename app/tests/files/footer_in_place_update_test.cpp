@@ -1,5 +1,5 @@
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/status/telemetry_footer.h"
 #include "support/footer_chips.h"

@@ -1,5 +1,5 @@
 #include <QSysInfo>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/status/footer_format.h"
 #include "support/test_main.h"

@@ -1,9 +1,10 @@
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/widgets/app_button.h"

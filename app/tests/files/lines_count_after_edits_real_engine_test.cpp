@@ -1,5 +1,6 @@
+#include <QTest>
 #include <QTextBlock>
-#include <QtTest>
+#include <QTextCursor>
 
 #include "kiv/app/features/status/editor_status_bar.h"
 #include "support/built_engine.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/files/document_export.h"
 #include "support/test_main.h"

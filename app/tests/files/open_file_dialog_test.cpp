@@ -1,7 +1,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QAbstractButton>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/services/file_dialog_backend.h"
 #include "kiv/app/core/widgets/app_button.h"

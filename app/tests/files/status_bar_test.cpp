@@ -3,8 +3,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
 #include <QWheelEvent>
-#include <QtTest>
 
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/model/sample_documents.h"

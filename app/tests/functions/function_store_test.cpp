@@ -1,5 +1,5 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/document/editor_text_controller.h"
 #include "kiv/app/core/functions/default_functions.h"

@@ -1,5 +1,5 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/functions/function_store.h"
 #include "kiv/app/core/i18n/locale_controller.h"

@@ -1,5 +1,6 @@
+#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/functions/default_functions.h"
 #include "kiv/app/core/functions/function_store.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/functions/default_functions.h"
 #include "kiv/app/core/functions/saved_function.h"

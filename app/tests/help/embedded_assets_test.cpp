@@ -1,5 +1,5 @@
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/services/embedded_assets.h"
 #include "support/test_main.h"

@@ -1,7 +1,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QScrollArea>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/help/guide_dialog.h"
 #include "kiv/app/features/help/live_example_card.h"

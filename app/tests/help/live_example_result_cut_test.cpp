@@ -1,5 +1,5 @@
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/features/help/live_example_card.h"

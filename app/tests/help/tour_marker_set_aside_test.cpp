@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 #include <QDir>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/services/small_file.h"
 #include "kiv/app/features/help/onboarding.h"

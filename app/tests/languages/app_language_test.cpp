@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/i18n/app_language.h"
 #include "support/test_main.h"

@@ -1,6 +1,6 @@
 #include <QImage>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/widgets/flag_badge.h"
 #include "support/test_main.h"

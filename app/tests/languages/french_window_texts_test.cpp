@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 #include "kiv/app/core/widgets/title_bar_drag_area.h"

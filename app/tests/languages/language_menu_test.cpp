@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QMenu>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWidgetAction>
-#include <QtTest>
 
 #include "kiv/app/core/i18n/locale_binding.h"
 #include "kiv/app/core/i18n/locale_controller.h"

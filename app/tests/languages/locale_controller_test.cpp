@@ -1,5 +1,6 @@
+#include <QFuture>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "support/test_data_folder.h"

@@ -1,5 +1,5 @@
 #include <QSet>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/document/editor_texts.h"
 #include "kiv/app/core/i18n/app_translations.h"

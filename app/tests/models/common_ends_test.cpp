@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/model/text_change.h"
 #include "kiv/app/core/util/common_ends.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/model/long_sheet_names.h"
 #include "kiv/app/core/model/workspace.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/model/starter_pages.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/model/scratchpad_page.h"
 #include "models/fixed_now.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/model/workspace.h"
 #include "kiv/app/core/model/workspace_encoding.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/plots/chart_layout.h"
 #include "kiv/app/core/theme/app_tokens.h"

@@ -1,6 +1,6 @@
 #include <QImage>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/plots/plot3d_preview.h"
 #include "kiv/app/core/plots/plot_badge.h"

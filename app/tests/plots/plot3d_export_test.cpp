@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/plots/plot3d_export.h"
 #include "support/plot3d_records.h"

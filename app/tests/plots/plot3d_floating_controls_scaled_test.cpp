@@ -1,9 +1,10 @@
+#include <QFrame>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/plots/plot3d_studio.h"

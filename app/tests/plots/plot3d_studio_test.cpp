@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 #include "kiv/app/core/theme/app_tokens.h"

@@ -1,5 +1,5 @@
+#include <QTest>
 #include <QTextDocument>
-#include <QtTest>
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/core/theme/app_tokens.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/plots/plot_labels.h"
 #include "support/test_main.h"

@@ -1,7 +1,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 #include "kiv/app/features/plots/plot_page.h"

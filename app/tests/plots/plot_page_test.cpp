@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/plots/plot_page.h"
 #include "support/plot_records.h"

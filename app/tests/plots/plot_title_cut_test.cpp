@@ -1,6 +1,6 @@
 #include <QApplication>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/widgets/ellipsis_label.h"
 #include "kiv/app/core/widgets/modal_barrier.h"

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 #include "kiv/app/core/plots/plot_labels.h"

@@ -1,6 +1,6 @@
 #include <QApplication>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 #include "kiv/app/core/widgets/modal_barrier.h"

@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QPainterPath>
+#include <QTest>
 #include <cmath>
 
 #include "kiv/app/core/plots/plot_badge.h"

@@ -1,6 +1,6 @@
 #include <QImage>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 #include "kiv/app/features/plots/surface_painter.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/status/telemetry_footer.h"

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QHelpEvent>
+#include <QTest>
 #include <QToolTip>
-#include <QtTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/results/results_column.h"

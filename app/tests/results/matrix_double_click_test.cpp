@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/app/split_editor_view.h"
 #include "kiv/app/features/editor/results/results_column.h"

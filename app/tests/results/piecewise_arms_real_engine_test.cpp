@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/editor/results/results_column.h"
 #include "support/built_engine.h"

@@ -1,6 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/settings/settings_controller.h"
 #include "kiv/app/core/widgets/app_toast.h"

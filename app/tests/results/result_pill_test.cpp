@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/app_typography.h"

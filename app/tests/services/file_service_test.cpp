@@ -1,6 +1,6 @@
 #include <QApplication>
 #include <QFileDialog>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/services/file_dialog_backend.h"
 #include "kiv/app/core/services/file_service.h"

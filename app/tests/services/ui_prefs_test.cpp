@@ -1,5 +1,5 @@
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/services/ui_prefs.h"
 #include "support/manual_timer.h"

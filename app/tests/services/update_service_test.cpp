@@ -1,5 +1,6 @@
+#include <QFuture>
 #include <QFutureWatcher>
-#include <QtTest>
+#include <QTest>
 #include <atomic>
 
 #include "kiv/app/core/services/ui_prefs.h"

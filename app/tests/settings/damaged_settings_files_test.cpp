@@ -1,5 +1,5 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/services/data_file_notices.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/settings/editor_preferences.h"
 #include "kiv/app/core/settings/settings_options.h"

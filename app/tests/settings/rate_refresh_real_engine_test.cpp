@@ -3,7 +3,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QtTest>
+#include <QFuture>
+#include <QTest>
 
 #include "kiv/app/core/settings/settings_controller.h"
 #include "support/built_engine.h"

@@ -1,5 +1,7 @@
+#include <QFuture>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
+#include <QThreadPool>
 
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/settings/settings_controller.h"

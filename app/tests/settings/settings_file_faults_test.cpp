@@ -1,6 +1,7 @@
 #include <sys/stat.h>
+#include <QFuture>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/services/data_file_notices.h"

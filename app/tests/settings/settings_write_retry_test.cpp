@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "support/manual_timer.h"
 #include "support/settings_rig.h"

@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/global_scale_wrapper.h"

@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "kiv/app/features/settings/color_picker_dialog.h"

@@ -1,7 +1,7 @@
 #include <QHelpEvent>
 #include <QLabel>
+#include <QTest>
 #include <QToolTip>
-#include <QtTest>
 
 #include "kiv/app/core/i18n/app_language.h"
 #include "kiv/app/core/widgets/ellipsis_label.h"

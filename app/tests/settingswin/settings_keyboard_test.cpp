@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/i18n/locale_controller.h"
 #include "kiv/app/core/widgets/focus_ring.h"

@@ -1,13 +1,15 @@
 #include <QAccessible>
+#include <QAccessibleInterface>
 #include <QComboBox>
 #include <QGraphicsView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
+#include <QTest>
 #include <QWindow>
-#include <QtTest>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/widgets/control_wheel_guard.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/settings/settings_samples.h"
 #include "support/test_main.h"

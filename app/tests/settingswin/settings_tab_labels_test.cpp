@@ -1,5 +1,5 @@
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/i18n/app_language.h"
 #include "kiv/app/features/settings/settings_center_dialog.h"

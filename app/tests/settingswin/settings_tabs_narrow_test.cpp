@@ -1,7 +1,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/i18n/app_language.h"
 #include "kiv/app/features/settings/settings_center_dialog.h"

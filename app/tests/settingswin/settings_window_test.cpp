@@ -9,8 +9,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/i18n/app_language.h"
 #include "kiv/app/core/settings/settings_files.h"

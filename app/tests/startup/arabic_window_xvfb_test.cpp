@@ -1,6 +1,6 @@
 #include <QImage>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 #include "kiv/app/app/app_entry.h"
 #include "kiv/app/app/editor_screen.h"

@@ -1,7 +1,7 @@
 #include <QAbstractTextDocumentLayout>
+#include <QTest>
 #include <QTextBlock>
 #include <QVBoxLayout>
-#include <QtTest>
 
 #include "kiv/app/app/app_entry.h"
 #include "kiv/app/app/editor_screen.h"

@@ -1,5 +1,6 @@
+#include <QFuture>
+#include <QTest>
 #include <QVBoxLayout>
-#include <QtTest>
 
 #include "kiv/app/api/engine_client.h"
 #include "kiv/app/app/app_entry.h"

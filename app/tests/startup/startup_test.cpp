@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/app/app_entry.h"
 #include "kiv/app/app/startup_sequence.h"

@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/services/app_paths.h"
 #include "support/test_data_folder.h"

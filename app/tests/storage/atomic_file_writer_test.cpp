@@ -1,7 +1,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <QtTest>
+#include <QFuture>
+#include <QTest>
 #include <cerrno>
 
 #include "kiv/app/core/services/atomic_file_writer.h"

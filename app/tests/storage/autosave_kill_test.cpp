@@ -1,11 +1,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
-#include <QtTest>
 
 #include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/document/scratchpad_storage.h"

@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QFuture>
+#include <QTest>
 #include <memory>
 
 #include "kiv/app/core/document/scratchpad_storage.h"

@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QFuture>
+#include <QTest>
 
 #include "kiv/app/core/document/scratchpad_storage.h"
 #include "kiv/app/core/services/app_paths.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 #include "kiv/app/core/document/scratchpad_storage.h"

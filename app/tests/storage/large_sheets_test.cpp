@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QFuture>
+#include <QTest>
 
 #include "kiv/app/core/document/large_sheets.h"
 #include "kiv/app/core/document/scratchpad_storage.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 #include "kiv/app/core/i18n/locale_controller.h"

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
-#include <QtTest>
+#include <QFuture>
+#include <QTest>
 #include <cerrno>
 #include <memory>
 

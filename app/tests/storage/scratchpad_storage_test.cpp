@@ -1,5 +1,7 @@
 #include <unistd.h>
-#include <QtTest>
+#include <QFuture>
+#include <QPromise>
+#include <QTest>
 #include <cerrno>
 
 #include "kiv/app/core/document/scratchpad_storage.h"

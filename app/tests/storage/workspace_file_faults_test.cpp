@@ -1,8 +1,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <QFuture>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/document/scratchpad_storage.h"
 #include "kiv/app/core/document/workspace_backups.h"

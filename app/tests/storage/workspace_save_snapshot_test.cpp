@@ -1,5 +1,6 @@
+#include <QFuture>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/document/scratchpad_storage.h"
 #include "support/manual_clock.h"

@@ -1,7 +1,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "kiv/app/features/functions/studio/function_draft.h"
 #include "kiv/app/features/functions/studio/function_editor_dialog.h"

@@ -1,6 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/widgets/metric_badge.h"
 #include "kiv/app/features/functions/studio/live_function_tester.h"

@@ -1,6 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/functions/studio/function_palette.h"
 #include "support/studio_rig.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/functions/saved_function_check.h"
 #include "kiv/app/features/editor/results/result_pill_painter.h"

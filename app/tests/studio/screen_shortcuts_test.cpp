@@ -1,5 +1,5 @@
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/app/editor_screen.h"
 #include "kiv/app/app/split_editor_view.h"

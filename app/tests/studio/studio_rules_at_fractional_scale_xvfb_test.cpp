@@ -1,7 +1,7 @@
 #include <QPainter>
 #include <QScreen>
+#include <QTest>
 #include <QtMath>
-#include <QtTest>
 
 #include "kiv/app/core/theme/app_theme_data.h"
 #include "kiv/app/core/theme/app_tokens.h"

@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/document/editor_text_controller.h"
 #include "kiv/app/features/functions/studio/confirm_dialog.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/functions/studio/live_function_tester.h"
 #include "kiv/app/features/functions/studio/tester_logic.h"

@@ -1,6 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/features/functions/studio/function_studio_window.h"
 #include "kiv/app/features/functions/studio/live_function_tester.h"

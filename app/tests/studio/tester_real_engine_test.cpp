@@ -1,5 +1,5 @@
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/widgets/metric_badge.h"
 #include "kiv/app/features/functions/studio/function_studio_window.h"

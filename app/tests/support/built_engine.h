@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QFuture>
-#include <QtTest>
+#include <QTest>
 #include <string>
 
 #include <string>

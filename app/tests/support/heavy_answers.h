@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTest>
 #include <QThreadPool>
-#include <QtTest>
 
 #include "kiv/app/core/document/document_controller.h"
 #include "support/test_patience.h"

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 #include "kiv/app/core/functions/function_store.h"

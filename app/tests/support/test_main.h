@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QtTest>
+#include <QTest>
+
+#include "support/test_registry.h"
 
 // The Qt Test classes of one folder share one program, so the folder's sources are compiled and
 // linked once; each test class still runs in a process of its own, named on the command line:
@@ -10,11 +12,6 @@
 // A source ends with KIV_TEST_MAIN(Class) (a widgets application) or KIV_TEST_GUILESS_MAIN(Class)
 // (a core application) where a lone program would have QTEST_MAIN or QTEST_GUILESS_MAIN.
 namespace kiv::test {
-
-using TestClassRunner = int (*)(int argc, char** argv);
-
-// Adds a class to the program's list; called from static initialisers.
-bool registerTestClass(const char* name, TestClassRunner run);
 
 template <class Application, class TestObject>
 int runTestClass(int argc, char** argv, const char* source_path) {

@@ -1,9 +1,12 @@
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextDocumentLayout>
+#include <QTest>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
 #include <QTextLayout>
-#include <QtTest>
 
 #include "kiv/app/core/text/syntax_highlight_controller.h"
 #include "kiv/app/core/theme/theme_controller.h"

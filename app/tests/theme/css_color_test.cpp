@@ -1,8 +1,8 @@
 #include <QPainter>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QWidget>
-#include <QtTest>
 
 #include "kiv/app/core/theme/css_color.h"
 #include "support/test_main.h"

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QtTest>
 
 #include "kiv/app/core/theme/app_tokens.h"
 #include "kiv/app/core/theme/theme_applier.h"

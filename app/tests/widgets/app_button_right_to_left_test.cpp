@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/theme/app_typography.h"
 #include "kiv/app/core/widgets/app_button.h"

@@ -1,7 +1,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 #include "kiv/app/app/split_editor_view.h"

@@ -1,6 +1,7 @@
 #include <QGraphicsView>
 #include <QPushButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "kiv/app/core/widgets/global_scale_wrapper.h"
 #include "support/test_main.h"

@@ -1,6 +1,6 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 #include <limits>
 
 #include "kiv/app/core/theme/app_tokens.h"

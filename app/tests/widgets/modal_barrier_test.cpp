@@ -1,7 +1,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/widgets/modal_barrier.h"
 #include "support/test_main.h"

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTest>
 #include <QToolTip>
-#include <QtTest>
 
 #include "kiv/app/core/widgets/tool_tip_fit.h"
 #include "support/test_main.h"

@@ -2,7 +2,7 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/services/clipboard_service.h"
 #include "kiv/app/core/services/ui_prefs.h"

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
-#include <QtTest>
+#include <QTest>
 #include <memory>
 
 #include "kiv/app/core/i18n/locale_controller.h"

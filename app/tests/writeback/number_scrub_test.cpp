@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "kiv/app/core/util/number_text.h"
 #include "kiv/app/features/writeback/number_scrub.h"
