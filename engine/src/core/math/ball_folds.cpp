@@ -150,7 +150,7 @@ FloatBall balls_total(std::span<const FloatBall> values, const mpq_class& exact)
   Ball total;
   set_exact_part(total.get(), exact, bits);
   add_all(total.get(), values, bits);
-  return float_ball_of_arb(total.get());
+  return float_ball_taking_arb(total.get());
 }
 
 FloatBall balls_mean(std::span<const FloatBall> values) {
@@ -163,7 +163,7 @@ FloatBall balls_mean(std::span<const FloatBall> values, const mpq_class& exact, 
   set_exact_part(total.get(), exact, bits);
   add_all(total.get(), values, bits);
   arb_div_ui(total.get(), total.get(), count, bits);
-  return float_ball_of_arb(total.get());
+  return float_ball_taking_arb(total.get());
 }
 
 FloatBall ball_over_count(const FloatBall& x, size_t count) {
@@ -171,7 +171,7 @@ FloatBall ball_over_count(const FloatBall& x, size_t count) {
   Ball quotient;
   set_fold_ball(quotient.get(), x, bits);
   arb_div_ui(quotient.get(), quotient.get(), count, bits);
-  return float_ball_of_arb(quotient.get());
+  return float_ball_taking_arb(quotient.get());
 }
 
 BallChoice balls_extreme(std::span<const FloatBall> values, bool largest) {
@@ -197,7 +197,7 @@ BallChoice balls_extreme(std::span<const FloatBall> values, bool largest) {
             : arb_min(hull.get(), hull.get(), balls[i].get(), bits);
   }
   if (sure) return {chosen, values[*chosen]};
-  return {std::nullopt, float_ball_of_arb(hull.get())};
+  return {std::nullopt, float_ball_taking_arb(hull.get())};
 }
 
 BallChoice balls_median(std::span<const FloatBall> values) {
@@ -220,10 +220,10 @@ BallChoice balls_median(std::span<const FloatBall> values) {
     arb_add(median.get(), balls[order[rank - 1]].get(), balls[order[rank]].get(), bits);
     arb_mul_2exp_si(median.get(), median.get(), -1);
     if (arb_contains(median.get(), low.get()) && arb_contains(median.get(), high.get()))
-      return {std::nullopt, float_ball_of_arb(median.get())};
+      return {std::nullopt, float_ball_taking_arb(median.get())};
   }
   arb_union(median.get(), low.get(), high.get(), bits);
-  return {std::nullopt, float_ball_of_arb(median.get())};
+  return {std::nullopt, float_ball_taking_arb(median.get())};
 }
 
 }  // namespace kiv

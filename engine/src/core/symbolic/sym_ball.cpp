@@ -145,7 +145,7 @@ std::optional<Value::Number> sym_ball_number(const SymExpr& expr) {
     bits = std::min(std::max(2 * bits, wanted), kMostBallBits);
   }
   if (!std::isnormal(arf_get_d(arb_midref(value.get()), ARF_RND_NEAR))) return std::nullopt;
-  return float_ball_of_arb(value.get());
+  return float_ball_taking_arb(value.get());
 }
 
 std::optional<int> sym_ball_sign(const SymExpr& expr) {
