@@ -131,11 +131,19 @@ void add_all(arb_ptr total, std::span<const FloatBall> values, slong bits) {
 
 // The exact values' sum as the fold's first ball: at the fold's bits, and at least as many as its
 // own digits and a double's more, so that it stays as sure as each value's ball would have been.
-void set_exact_part(arb_ptr out, const mpq_class& exact, slong bits) {
-  if (exact == 0) return;
-  const slong own =
-      static_cast<slong>(mpz_sizeinbase(exact.get_num_mpz_t(), 2) + mpz_sizeinbase(exact.get_den_mpz_t(), 2));
-  set_ball_rational(out, exact, std::clamp(own + 64, bits, std::max(bits, kMostBallBits)));
+void set_exact_part(arb_ptr out, std::span<const mpq_class> exact, slong bits) {
+  if (exact.empty()) return;
+  fmpq_t sum, term;
+  fmpq_init(sum);
+  fmpq_init(term);
+  for (const mpq_class& q : exact) {
+    fmpq_set_mpq(term, q.get_mpq_t());
+    fmpq_add(sum, sum, term);
+  }
+  const slong own = static_cast<slong>(fmpz_bits(fmpq_numref(sum)) + fmpz_bits(fmpq_denref(sum)));
+  if (!fmpq_is_zero(sum)) arb_set_fmpq(out, sum, std::clamp(own + 64, bits, std::max(bits, kMostBallBits)));
+  fmpq_clear(term);
+  fmpq_clear(sum);
 }
 
 }  // namespace
@@ -145,7 +153,7 @@ bool fold_needs_balls(std::span<const FloatBall> values) {
                      [](const FloatBall& x) { return x.inexact() || x.precise() != nullptr; });
 }
 
-FloatBall balls_total(std::span<const FloatBall> values, const mpq_class& exact) {
+FloatBall balls_total(std::span<const FloatBall> values, std::span<const mpq_class> exact) {
   const slong bits = fold_bits(values);
   Ball total;
   set_exact_part(total.get(), exact, bits);
@@ -154,10 +162,10 @@ FloatBall balls_total(std::span<const FloatBall> values, const mpq_class& exact)
 }
 
 FloatBall balls_mean(std::span<const FloatBall> values) {
-  return balls_mean(values, 0, values.size());
+  return balls_mean(values, {}, values.size());
 }
 
-FloatBall balls_mean(std::span<const FloatBall> values, const mpq_class& exact, size_t count) {
+FloatBall balls_mean(std::span<const FloatBall> values, std::span<const mpq_class> exact, size_t count) {
   const slong bits = fold_bits(values);
   Ball total;
   set_exact_part(total.get(), exact, bits);

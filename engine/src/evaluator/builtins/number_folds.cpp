@@ -58,12 +58,13 @@ Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers) {
   return total;
 }
 
-Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers, const mpq_class& exact) {
+Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers,
+                                    const std::vector<mpq_class>& exact) {
   return checked_fold(balls_total(numbers, exact));
 }
 
-Result<Value::Number> numbers_mean(const std::vector<Value::Number>& numbers, const mpq_class& exact,
-                                   size_t count) {
+Result<Value::Number> numbers_mean(const std::vector<Value::Number>& numbers,
+                                   const std::vector<mpq_class>& exact, size_t count) {
   return checked_fold(balls_mean(numbers, exact, count));
 }
 

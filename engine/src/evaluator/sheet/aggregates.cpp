@@ -70,7 +70,7 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
   }
   std::optional<mpq_class> exact = fold_exact_argument(value);
   if (exact && (value.is<Value::BigRational>() || value.is<Value::BigInteger>()) && !fits_double(*exact)) {
-    into.exact.add(exact);
+    if (into.exact.exact()) into.exact.add(exact);
     into.exact_balls.push_back(std::move(*exact));
     return std::monostate{};
   }
@@ -131,10 +131,9 @@ Result<Value::Number> combine(AggregateKind kind, Collected& collected) {
   if (kind == AggregateKind::Count) return Value::Number{static_cast<double>(collected.count())};
   if (!collected.exact_balls.empty() && summed) {
     // Balls take exact values of any size: the sum is no exact result, so no size limit holds it.
-    mpq_class exact;
-    for (const mpq_class& q : collected.exact_balls) exact += q;
-    if (kind == AggregateKind::Average) return numbers_mean(numbers, exact, collected.count());
-    return numbers_total(numbers, exact);
+    if (kind == AggregateKind::Average)
+      return numbers_mean(numbers, collected.exact_balls, collected.count());
+    return numbers_total(numbers, collected.exact_balls);
   }
   for (const mpq_class& q : collected.exact_balls) numbers.push_back(number_ball_of_rational(q));
   switch (kind) {
