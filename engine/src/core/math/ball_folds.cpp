@@ -32,6 +32,23 @@ slong fold_bits(std::span<const FloatBall> values) {
 // The decimal a double that is no whole number shows (0.1, not the double nearest it) as a ball at
 // `bits`: its shortest digits over a power of ten, read without making a rational number.
 bool set_shown_decimal(arb_ptr out, double x, slong bits) {
+  // Fifteen significant digits or fewer name one double each: the fewest places that write x so
+  // are its shortest digits, found without writing it out.
+  constexpr double kFifteenDigits = 1e15;
+  constexpr int kFewPlaces = 15;
+  double scale = 1;
+  for (int places = 1; places <= kFewPlaces; ++places) {
+    scale *= 10;
+    const double digits = std::nearbyint(x * scale);
+    if (std::fabs(digits) >= kFifteenDigits) break;
+    if (digits / scale != x) continue;
+    FmpzValue numerator, denominator;
+    fmpz_set_si(numerator.get(), static_cast<slong>(digits));
+    fmpz_set_ui(denominator.get(), 10);
+    fmpz_pow_ui(denominator.get(), denominator.get(), static_cast<ulong>(places));
+    arb_fmpz_div_fmpz(out, numerator.get(), denominator.get(), bits);
+    return true;
+  }
   char text[40];
   const char* const end = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific).ptr;
   const char* at = text;
