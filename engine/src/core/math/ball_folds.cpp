@@ -1,4 +1,5 @@
 #include "kiv/engine/core/math/ball_folds.h"
+#include "kiv/engine/core/math/ball_folds_arb.h"
 
 #include <algorithm>
 #include <charconv>
@@ -170,12 +171,21 @@ bool fold_needs_balls(std::span<const FloatBall> values) {
                      [](const FloatBall& x) { return x.inexact() || x.precise() != nullptr; });
 }
 
-FloatBall balls_total(std::span<const FloatBall> values, std::span<const mpq_class> exact) {
-  const slong bits = fold_bits(values);
+FloatBall balls_total_with(std::span<const FloatBall> values, std::span<const mpq_class> exact,
+                           std::span<const Ball> more, size_t count) {
+  slong bits = fold_bits(values);
+  for (const Ball& x : more)
+    bits = std::max(bits, std::min(arb_bits(x.get()) + kFoldBitsMargin, kMostBallBits));
   Ball total;
   set_exact_part(total.get(), exact, bits);
   add_all(total.get(), values, bits);
+  for (const Ball& x : more) arb_add(total.get(), total.get(), x.get(), bits);
+  if (count > 0) arb_div_ui(total.get(), total.get(), count, bits);
   return float_ball_taking_arb(total.get());
+}
+
+FloatBall balls_total(std::span<const FloatBall> values, std::span<const mpq_class> exact) {
+  return balls_total_with(values, exact, {}, 0);
 }
 
 FloatBall balls_mean(std::span<const FloatBall> values) {
@@ -183,12 +193,7 @@ FloatBall balls_mean(std::span<const FloatBall> values) {
 }
 
 FloatBall balls_mean(std::span<const FloatBall> values, std::span<const mpq_class> exact, size_t count) {
-  const slong bits = fold_bits(values);
-  Ball total;
-  set_exact_part(total.get(), exact, bits);
-  add_all(total.get(), values, bits);
-  arb_div_ui(total.get(), total.get(), count, bits);
-  return float_ball_taking_arb(total.get());
+  return balls_total_with(values, exact, {}, count);
 }
 
 FloatBall ball_over_count(const FloatBall& x, size_t count) {

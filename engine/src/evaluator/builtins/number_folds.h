@@ -35,6 +35,13 @@ Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers,
 Result<Value::Number> numbers_mean(const std::vector<Value::Number>& numbers,
                                    const std::vector<mpq_class>& exact, size_t count);
 
+// The sum of floats, exact values and real constant trees (24√15), over `count` unless it is 0,
+// each tree read as its ball; none where a tree has none, to be read as a float instead.
+std::optional<Result<Value::Number>> numbers_total_with_trees(const std::vector<Value::Number>& numbers,
+                                                              const std::vector<mpq_class>& exact,
+                                                              const std::vector<const SymExpr*>& trees,
+                                                              size_t count);
+
 // x over a count above 0, as a mean divides its sum.
 Result<Value::Number> number_over_count(const Value::Number& x, size_t count);
 
