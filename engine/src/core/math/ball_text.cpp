@@ -206,9 +206,11 @@ std::string float_ball_text(const FloatBall& x, std::string text, const EngineCo
   // A ball narrower than a hundred bits about the number the text writes is taken to be it, and
   // one about a tie (0.00005 at four places) that tie, which the text rounds.
   constexpr slong kSameNumberBits = 100;
-  Ball ball;
-  arb_of_float_ball(ball.get(), x);
-  const bool narrow = arb_rel_accuracy_bits(ball.get()) >= kSameNumberBits;
+  // A ball held by Arb is read where it is held.
+  Ball own;
+  if (!x.precise()) arb_of_float_ball(own.get(), x);
+  const arb_srcptr ball = x.precise() ? x.precise()->get() : own.get();
+  const bool narrow = arb_rel_accuracy_bits(ball) >= kSameNumberBits;
   // A midpoint held past its double may show digits its double's text leaves out.
   const bool text_settles = !x.precise() ||
                             (digits == BallDigits::DoubleText && std::fabs(x.value) < kShortestDigitsLimit) ||
@@ -223,20 +225,28 @@ std::string float_ball_text(const FloatBall& x, std::string text, const EngineCo
   if (inside && (!narrow || told.apart) && (text_settles || every_place)) return with_mark(std::move(text));
   // An exact number shows its own digits, cut at the places.
   if (!x.inexact()) {
-    if (std::optional<std::string> exact = sure_ball_text(ball.get(), config)) return std::move(*exact);
+    if (std::optional<std::string> exact = sure_ball_text(ball, config)) return std::move(*exact);
   }
-  const std::optional<ShownReach> reach = ball_reach_of_text(ball.get(), text, config);
+  // The sure digits at every place, unmarked where the ball is narrow about the number they write.
+  const auto sure_text = [&](std::string sure) {
+    std::string plain = sure;
+    const bool may_be_it =
+        every_place && narrow && take_mark(plain) && ball_may_equal_text(ball, plain, config);
+    return may_be_it ? plain : sure;
+  };
+  // Where the text leaves out places within a double's whole numbers, every point of a narrow ball
+  // about its number shows that number at them: the digits every point shows come first.
+  const bool places_first = every_place && !text_settles && std::fabs(x.value) < kShortestDigitsLimit;
+  std::optional<std::string> sure = places_first ? sure_ball_text(ball, config) : std::nullopt;
+  if (sure) return sure_text(std::move(*sure));
+  const std::optional<ShownReach> reach = ball_reach_of_text(ball, text, config);
   const bool within = inside || (reach && (reach->within || (narrow && reach->meets)));
   if (within && narrow && reach && reach->may_equal) return text;
   if (within && text_settles) return with_mark(std::move(text));
-  if (std::optional<std::string> sure = sure_ball_text(ball.get(), config)) {
-    std::string plain = *sure;
-    const bool may_be_it = digits == BallDigits::EveryPlace && narrow && take_mark(plain) &&
-                           ball_may_equal_text(ball.get(), plain, config);
-    return may_be_it ? plain : std::move(*sure);
-  }
+  if (!places_first) sure = sure_ball_text(ball, config);
+  if (sure) return sure_text(std::move(*sure));
   if (within) return with_mark(std::move(text));
-  if (std::optional<std::string> sure = sure_digits_text(ball.get(), config)) return std::move(*sure);
+  if (std::optional<std::string> digits_left = sure_digits_text(ball, config)) return std::move(*digits_left);
   return with_mark(std::move(text));
 }
 
