@@ -90,6 +90,9 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
   std::optional<mpq_class> exact = fold_exact_argument(value);
   if (exact && (value.is<Value::BigRational>() || value.is<Value::BigInteger>()) && !fits_double(*exact)) {
     if (into.exact.exact()) into.exact.add(exact);
+    // GMP's rationals are copied, not moved, where a vector grows: room for a block's few at once.
+    constexpr size_t kFewExactValues = 8;
+    if (into.exact_balls.empty()) into.exact_balls.reserve(kFewExactValues);
     into.exact_balls.push_back(std::move(*exact));
     return std::monostate{};
   }
