@@ -235,8 +235,13 @@ std::string float_ball_text(const FloatBall& x, std::string text, const EngineCo
     return may_be_it ? plain : sure;
   };
   // Where the text leaves out places within a double's whole numbers, every point of a narrow ball
-  // about its number shows that number at them: the digits every point shows come first.
-  const bool places_first = every_place && !text_settles && std::fabs(x.value) < kShortestDigitsLimit;
+  // about its number shows that number at them; past them, the text writes the double's own whole
+  // number, which a midpoint farther from its double than the radius surely is not: either way the
+  // digits every point shows come first.
+  const bool within_whole_doubles = std::fabs(x.value) < kShortestDigitsLimit;
+  const bool apart_from_double = !within_whole_doubles && x.precise() && !x.is_wide() &&
+                                 std::fabs(x.tail()) * (1 - 0x1p-50) > x.radius();
+  const bool places_first = !text_settles && ((every_place && within_whole_doubles) || apart_from_double);
   std::optional<std::string> sure = places_first ? sure_ball_text(ball, config) : std::nullopt;
   if (sure) return sure_text(std::move(*sure));
   const std::optional<ShownReach> reach = ball_reach_of_text(ball, text, config);

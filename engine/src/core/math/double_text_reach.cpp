@@ -66,8 +66,8 @@ std::optional<ShownDouble> shown_double(std::string_view text, const EngineConfi
   }
   const int power = exponent - places;
   if (std::abs(power) > 300) return std::nullopt;
-  const double unit = scale_of_ten(power);
   const double whole = power_of_ten(static_cast<unsigned>(std::abs(power)));
+  const double unit = power >= 0 ? whole : 1 / whole;
   const double magnitude =
       power >= 0 ? static_cast<double>(digits) * whole : static_cast<double>(digits) / whole;
   return ShownDouble{negative ? -magnitude : magnitude, unit, places, scientific};
@@ -90,8 +90,9 @@ DoubleTextReach double_text_reach(const FloatBall& x, std::string_view text, con
   if (every_place && !shown->scientific && shown->places < places) shown->unit = scale_of_ten(-places);
   const double scale = std::max(std::fabs(x.value), std::fabs(shown->value));
   const double rounding = 8 * scale * 0x1p-52;
-  const double apart = std::fabs(x.value - shown->value) - std::fabs(x.tail());
-  const double reach = std::fabs(x.value - shown->value) + std::fabs(x.tail()) + x.radius() + rounding;
+  const double tail = std::fabs(x.tail());
+  const double apart = std::fabs(x.value - shown->value) - tail;
+  const double reach = std::fabs(x.value - shown->value) + tail + x.radius() + rounding;
   // The double nearest the written number lies within a unit of its last place of it.
   return {reach<0.49 * shown->unit, apart> x.radius() + 2 * rounding};
 }
