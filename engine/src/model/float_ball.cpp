@@ -58,7 +58,7 @@ void set_relative_radius(arb_ptr out, double relative) {
 }
 
 FloatBall ball_of_owned_arb(arb_ptr x) {
-  FloatBall ball = float_ball_of_arb(x);
+  FloatBall ball = float_ball_taking_arb(x);
   arb_clear(x);
   return ball;
 }
@@ -91,6 +91,16 @@ double rest_beside(arb_srcptr x, double view) {
 PreciseMidpoint::PreciseMidpoint(arb_srcptr x) {
   arb_init(v_);
   arb_set(v_, x);
+  find_view();
+}
+
+PreciseMidpoint::PreciseMidpoint(Take, arb_ptr x) {
+  arb_init(v_);
+  arb_swap(v_, x);
+  find_view();
+}
+
+void PreciseMidpoint::find_view() {
   if (!arf_is_finite(arb_midref(v_))) return;
   view_ = arf_get_d(arb_midref(v_), ARF_RND_NEAR);
   if (std::isfinite(view_)) rest_ = rest_beside(v_, view_);
@@ -240,14 +250,31 @@ bool same_midpoint(const FloatBall& a, const FloatBall& b) {
   return a.value == b.value;
 }
 
-FloatBall float_ball_of_arb(arb_srcptr x) {
+namespace {
+
+// x as a ball; its Arb ball taken from `owned` where that is x and the midpoint needs Arb.
+FloatBall ball_of_arb(arb_srcptr x, arb_ptr owned) {
   if (arf_is_nan(arb_midref(x))) return FloatBall(NAN);
   const double midpoint = arf_get_d(arb_midref(x), ARF_RND_NEAR);
+  // A midpoint of more bits than a double's is none; the others are told by comparing.
+  constexpr slong kDoubleBits = 53;
   const bool fits = std::isfinite(midpoint) && std::fpclassify(midpoint) != FP_SUBNORMAL &&
-                    arf_equal_si(arb_midref(x), 0) == (midpoint == 0) &&
-                    arf_cmp_d(arb_midref(x), midpoint) == 0;
+                    arf_bits(arb_midref(x)) <= kDoubleBits && arf_cmp_d(arb_midref(x), midpoint) == 0;
   if (fits || !arf_is_finite(arb_midref(x))) return FloatBall::unsure(midpoint, radius_of_arb(x));
-  return FloatBall::of_precise(midpoint, std::make_shared<const PreciseMidpoint>(x));
+  std::shared_ptr<const PreciseMidpoint> precise =
+      owned ? std::make_shared<const PreciseMidpoint>(PreciseMidpoint::Take{}, owned)
+            : std::make_shared<const PreciseMidpoint>(x);
+  return FloatBall::of_precise(midpoint, std::move(precise));
+}
+
+}  // namespace
+
+FloatBall float_ball_of_arb(arb_srcptr x) {
+  return ball_of_arb(x, nullptr);
+}
+
+FloatBall float_ball_taking_arb(arb_ptr x) {
+  return ball_of_arb(x, x);
 }
 
 void arb_of_float_ball(arb_ptr out, const FloatBall& x) {

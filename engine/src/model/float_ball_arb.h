@@ -15,6 +15,9 @@ class PreciseMidpoint {
   explicit PreciseMidpoint(arb_srcptr x);
   // x, whose midpoint is known to be `view` and `rest` (a double each, the rest to 53 bits).
   PreciseMidpoint(arb_srcptr x, double view, double rest);
+  // As PreciseMidpoint(x), taking x's ball and leaving x zero: its midpoint is not copied.
+  struct Take {};
+  PreciseMidpoint(Take, arb_ptr x);
   PreciseMidpoint(const PreciseMidpoint&) = delete;
   PreciseMidpoint& operator=(const PreciseMidpoint&) = delete;
   ~PreciseMidpoint();
@@ -25,6 +28,9 @@ class PreciseMidpoint {
   double rest() const { return rest_; }
 
  private:
+  // The view and the rest of the ball held.
+  void find_view();
+
   arb_t v_;
   double view_ = 0;
   double rest_ = 0;
@@ -33,6 +39,10 @@ class PreciseMidpoint {
 // x as a ball: a double midpoint with its radius where a double holds the midpoint exactly and the
 // ball is no wider than the double's value can say, else held by Arb. NaN for a NaN ball.
 FloatBall float_ball_of_arb(arb_srcptr x);
+
+// The same, taking x's ball where it is held by Arb, and leaving x zero: for a ball computed only
+// to be made a float.
+FloatBall float_ball_taking_arb(arb_ptr x);
 
 // The ball x in `out`, exactly.
 void arb_of_float_ball(arb_ptr out, const FloatBall& x);

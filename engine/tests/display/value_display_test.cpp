@@ -102,6 +102,22 @@ TEST(ValueDisplay, TextsFunctionsPlotsAndMatrices) {
   });
 }
 
+// A ball held past its double shows the places its midpoint settles, with the settings' separators
+// and sign, whether its double's text writes them or leaves some out.
+TEST(ValueDisplay, AmountsHeldPastTheirDoubleShowEverySettledPlace) {
+  const auto metres = [](double value, double tail) {
+    return Value::Quantity::of("m", FloatBall::with_tail(value, tail, 1e-40));
+  };
+  const double large = 1406408624382.302;
+  expect_texts({
+      {metres(large, 0.0007), "≈ 1,406,408,624,382.3027 m"},
+      {metres(-large, -0.0007), "≈ -1,406,408,624,382.3027 m"},
+      {metres(large, 0.0007), "≈ 1.406.408.624.382,3027 m", separators(".", ",")},
+      {metres(8448.211, 3.5e-5), "≈ 8,448.211 m"},
+      {metres(-0.5, -1e-20), "≈ -0.5 m"},
+  });
+}
+
 TEST(ValueDisplay, ComplexNumbersInCartesianForm) {
   expect_texts({
       {Complex{3, -4}, "3 - 4i"},

@@ -71,19 +71,6 @@ std::string format_bigint_based(const mpz_class& n, IntegerForm form, uint8_t wi
   return out.append("-").append(radix.prefix).append(magnitude_digits(abs(n), radix.base));
 }
 
-// Groups a run of digits by threes from the right with `separator` between the groups.
-std::string group_digits(const std::string& digits, std::string_view separator) {
-  if (separator.empty() || digits.size() <= 3) return digits;
-  std::string out;
-  const size_t first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-  out.append(digits, 0, first);
-  for (size_t i = first; i < digits.size(); i += 3) {
-    out.append(separator);
-    out.append(digits, i, 3);
-  }
-  return out;
-}
-
 // Divides n by p as often as p divides it. GMP divides by growing powers of p, so a factor of
 // p^100000 goes in a few dozen divisions, not a hundred thousand.
 void remove_factor(mpz_class& n, unsigned long p) {
@@ -152,6 +139,19 @@ std::pair<mpz_class, mpz_class> factor_positive(mpz_class n) {
 }
 
 }  // namespace
+
+// Groups a run of digits by threes from the right with `separator` between the groups.
+std::string group_digits(const std::string& digits, std::string_view separator) {
+  if (separator.empty() || digits.size() <= 3) return digits;
+  std::string out;
+  const size_t first = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+  out.append(digits, 0, first);
+  for (size_t i = first; i < digits.size(); i += 3) {
+    out.append(separator);
+    out.append(digits, i, 3);
+  }
+  return out;
+}
 
 std::string format_bigint_radix(const mpz_class& n, IntegerForm form, uint8_t width) {
   switch (form) {

@@ -18,6 +18,8 @@ std::string format_bigint_radix(const mpz_class& n, IntegerForm form, uint8_t wi
 // "1.2345e8": the first five digits, truncated, and the exponent.
 std::string format_bigint_scientific(const mpz_class& n);
 
+// A run of digits grouped by threes from the right with `separator` between the groups.
+std::string group_digits(const std::string& digits, std::string_view separator);
 // Decimal digits grouped by threes from the right with `separator` (none when empty).
 std::string format_big_decimal(const mpz_class& n, std::string_view separator);
 // Plain decimal digits with a leading "-" when negative, as mpz's own text; 64-bit values without

@@ -53,6 +53,14 @@ std::optional<mpq_class> rational_of_arf(const arf_t x) {
 }
 
 void set_ball_rational(arb_ptr out, const mpq_class& q, slong bits) {
+  // A whole number is rounded to the bits, with no division.
+  if (mpz_cmp_ui(q.get_den_mpz_t(), 1) == 0) {
+    fmpz_t whole;
+    fmpz_init_set_readonly(whole, q.get_num_mpz_t());
+    arb_set_round_fmpz(out, whole, bits);
+    fmpz_clear_readonly(whole);
+    return;
+  }
   fmpq_t f;
   fmpq_init(f);
   fmpq_set_mpq(f, q.get_mpq_t());

@@ -82,7 +82,7 @@ std::optional<Value::Number> ball_arithmetic(WideOp op, const Value::Number& x, 
     return std::nullopt;
   if (!arf_is_zero(arb_midref(r.get())) && arf_cmpabs_2exp_si(arb_midref(r.get()), -kMostExponent) < 0)
     return std::nullopt;
-  return float_ball_of_arb(r.get());
+  return float_ball_taking_arb(r.get());
 }
 
 Value::Number number_ball_of_rational(const mpq_class& q) {
@@ -90,7 +90,7 @@ Value::Number number_ball_of_rational(const mpq_class& q) {
       static_cast<slong>(mpz_sizeinbase(q.get_num_mpz_t(), 2) + mpz_sizeinbase(q.get_den_mpz_t(), 2));
   Ball x;
   set_ball_rational(x.get(), q, std::clamp(bits + 64, kStepBallBits, kMostBallBits));
-  return float_ball_of_arb(x.get());
+  return float_ball_taking_arb(x.get());
 }
 
 }  // namespace kiv

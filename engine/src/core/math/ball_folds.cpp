@@ -1,4 +1,5 @@
 #include "kiv/engine/core/math/ball_folds.h"
+#include "kiv/engine/core/math/ball_folds_arb.h"
 
 #include <algorithm>
 #include <charconv>
@@ -32,6 +33,23 @@ slong fold_bits(std::span<const FloatBall> values) {
 // The decimal a double that is no whole number shows (0.1, not the double nearest it) as a ball at
 // `bits`: its shortest digits over a power of ten, read without making a rational number.
 bool set_shown_decimal(arb_ptr out, double x, slong bits) {
+  // Fifteen significant digits or fewer name one double each: the fewest places that write x so
+  // are its shortest digits, found without writing it out.
+  constexpr double kFifteenDigits = 1e15;
+  constexpr int kFewPlaces = 15;
+  double scale = 1;
+  for (int places = 1; places <= kFewPlaces; ++places) {
+    scale *= 10;
+    const double digits = std::nearbyint(x * scale);
+    if (std::fabs(digits) >= kFifteenDigits) break;
+    if (digits / scale != x) continue;
+    FmpzValue numerator, denominator;
+    fmpz_set_si(numerator.get(), static_cast<slong>(digits));
+    fmpz_set_ui(denominator.get(), 10);
+    fmpz_pow_ui(denominator.get(), denominator.get(), static_cast<ulong>(places));
+    arb_fmpz_div_fmpz(out, numerator.get(), denominator.get(), bits);
+    return true;
+  }
   char text[40];
   const char* const end = std::to_chars(text, text + sizeof text, x, std::chars_format::scientific).ptr;
   const char* at = text;
@@ -131,11 +149,19 @@ void add_all(arb_ptr total, std::span<const FloatBall> values, slong bits) {
 
 // The exact values' sum as the fold's first ball: at the fold's bits, and at least as many as its
 // own digits and a double's more, so that it stays as sure as each value's ball would have been.
-void set_exact_part(arb_ptr out, const mpq_class& exact, slong bits) {
-  if (exact == 0) return;
-  const slong own =
-      static_cast<slong>(mpz_sizeinbase(exact.get_num_mpz_t(), 2) + mpz_sizeinbase(exact.get_den_mpz_t(), 2));
-  set_ball_rational(out, exact, std::clamp(own + 64, bits, std::max(bits, kMostBallBits)));
+void set_exact_part(arb_ptr out, std::span<const mpq_class> exact, slong bits) {
+  if (exact.empty()) return;
+  fmpq_t sum, term;
+  fmpq_init(sum);
+  fmpq_init(term);
+  for (const mpq_class& q : exact) {
+    fmpq_set_mpq(term, q.get_mpq_t());
+    fmpq_add(sum, sum, term);
+  }
+  const slong own = static_cast<slong>(fmpz_bits(fmpq_numref(sum)) + fmpz_bits(fmpq_denref(sum)));
+  if (!fmpq_is_zero(sum)) arb_set_fmpq(out, sum, std::clamp(own + 64, bits, std::max(bits, kMostBallBits)));
+  fmpq_clear(term);
+  fmpq_clear(sum);
 }
 
 }  // namespace
@@ -145,25 +171,29 @@ bool fold_needs_balls(std::span<const FloatBall> values) {
                      [](const FloatBall& x) { return x.inexact() || x.precise() != nullptr; });
 }
 
-FloatBall balls_total(std::span<const FloatBall> values, const mpq_class& exact) {
-  const slong bits = fold_bits(values);
+FloatBall balls_total_with(std::span<const FloatBall> values, std::span<const mpq_class> exact,
+                           std::span<const Ball> more, size_t count) {
+  slong bits = fold_bits(values);
+  for (const Ball& x : more)
+    bits = std::max(bits, std::min(arb_bits(x.get()) + kFoldBitsMargin, kMostBallBits));
   Ball total;
   set_exact_part(total.get(), exact, bits);
   add_all(total.get(), values, bits);
-  return float_ball_of_arb(total.get());
+  for (const Ball& x : more) arb_add(total.get(), total.get(), x.get(), bits);
+  if (count > 0) arb_div_ui(total.get(), total.get(), count, bits);
+  return float_ball_taking_arb(total.get());
+}
+
+FloatBall balls_total(std::span<const FloatBall> values, std::span<const mpq_class> exact) {
+  return balls_total_with(values, exact, {}, 0);
 }
 
 FloatBall balls_mean(std::span<const FloatBall> values) {
-  return balls_mean(values, 0, values.size());
+  return balls_mean(values, {}, values.size());
 }
 
-FloatBall balls_mean(std::span<const FloatBall> values, const mpq_class& exact, size_t count) {
-  const slong bits = fold_bits(values);
-  Ball total;
-  set_exact_part(total.get(), exact, bits);
-  add_all(total.get(), values, bits);
-  arb_div_ui(total.get(), total.get(), count, bits);
-  return float_ball_of_arb(total.get());
+FloatBall balls_mean(std::span<const FloatBall> values, std::span<const mpq_class> exact, size_t count) {
+  return balls_total_with(values, exact, {}, count);
 }
 
 FloatBall ball_over_count(const FloatBall& x, size_t count) {
@@ -171,7 +201,7 @@ FloatBall ball_over_count(const FloatBall& x, size_t count) {
   Ball quotient;
   set_fold_ball(quotient.get(), x, bits);
   arb_div_ui(quotient.get(), quotient.get(), count, bits);
-  return float_ball_of_arb(quotient.get());
+  return float_ball_taking_arb(quotient.get());
 }
 
 BallChoice balls_extreme(std::span<const FloatBall> values, bool largest) {
@@ -197,7 +227,7 @@ BallChoice balls_extreme(std::span<const FloatBall> values, bool largest) {
             : arb_min(hull.get(), hull.get(), balls[i].get(), bits);
   }
   if (sure) return {chosen, values[*chosen]};
-  return {std::nullopt, float_ball_of_arb(hull.get())};
+  return {std::nullopt, float_ball_taking_arb(hull.get())};
 }
 
 BallChoice balls_median(std::span<const FloatBall> values) {
@@ -220,10 +250,10 @@ BallChoice balls_median(std::span<const FloatBall> values) {
     arb_add(median.get(), balls[order[rank - 1]].get(), balls[order[rank]].get(), bits);
     arb_mul_2exp_si(median.get(), median.get(), -1);
     if (arb_contains(median.get(), low.get()) && arb_contains(median.get(), high.get()))
-      return {std::nullopt, float_ball_of_arb(median.get())};
+      return {std::nullopt, float_ball_taking_arb(median.get())};
   }
   arb_union(median.get(), low.get(), high.get(), bits);
-  return {std::nullopt, float_ball_of_arb(median.get())};
+  return {std::nullopt, float_ball_taking_arb(median.get())};
 }
 
 }  // namespace kiv

@@ -20,15 +20,15 @@ namespace kiv {
 // its double.
 bool fold_needs_balls(std::span<const FloatBall> values);
 
-// The sum, with `exact` added (the exact values of the fold, summed exactly); NaN where an
-// infinity meets its opposite.
-FloatBall balls_total(std::span<const FloatBall> values, const mpq_class& exact = 0);
+// The sum, with `exact` added (exact values of the fold, summed exactly); NaN where an infinity
+// meets its opposite.
+FloatBall balls_total(std::span<const FloatBall> values, std::span<const mpq_class> exact = {});
 
 // The sum over the count; `values` is not empty.
 FloatBall balls_mean(std::span<const FloatBall> values);
 
 // The sum with `exact` added, over `count`, above 0.
-FloatBall balls_mean(std::span<const FloatBall> values, const mpq_class& exact, size_t count);
+FloatBall balls_mean(std::span<const FloatBall> values, std::span<const mpq_class> exact, size_t count);
 
 // x over a count above 0.
 FloatBall ball_over_count(const FloatBall& x, size_t count);

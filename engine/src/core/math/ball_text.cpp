@@ -74,6 +74,44 @@ struct FixedTexts {
   std::optional<std::string> text;
 };
 
+// The whole number of units of the places' last digit that every point of a ball rounds to the
+// nearest of, from its ends scaled by 10^places; none where the ends round apart or either lies on a
+// tie, which the rule would settle.
+std::optional<std::string> nearest_units_of(arb_srcptr x, unsigned places) {
+  FmpzValue power, units, other;
+  fmpz_set_ui(power.get(), 10);
+  fmpz_pow_ui(power.get(), power.get(), places);
+  ArfValue end, twice;
+  const auto round_end = [&](fmpz* out, bool upper) {
+    upper ? arb_get_ubound_arf(end.get(), x, ARF_PREC_EXACT)
+          : arb_get_lbound_arf(end.get(), x, ARF_PREC_EXACT);
+    arf_mul_fmpz(end.get(), end.get(), power.get(), ARF_PREC_EXACT, ARF_RND_DOWN);
+    arf_mul_2exp_si(twice.get(), end.get(), 1);
+    if (arf_is_int(twice.get()) && !arf_is_int(end.get())) return false;
+    arf_get_fmpz(out, end.get(), ARF_RND_NEAR);
+    return true;
+  };
+  if (!round_end(units.get(), false) || !round_end(other.get(), true)) return std::nullopt;
+  if (!fmpz_equal(units.get(), other.get()) || fmpz_is_zero(units.get())) return std::nullopt;
+  fmpz_abs(units.get(), units.get());
+  char* text = fmpz_get_str(nullptr, 10, units.get());
+  std::string digits(text);
+  flint_free(text);
+  return digits;
+}
+
+// A count of units of the last place (not zero), as format_rational_rounded writes that number:
+// grouped whole digits, then the places without trailing zeros.
+std::string units_text(std::string digits, bool negative, unsigned places, const EngineConfig& config) {
+  if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+  std::string fraction = digits.substr(digits.size() - places);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  std::string text = negative ? "-" : "";
+  text += group_digits(digits.substr(0, digits.size() - places), config.thousands_separator);
+  if (!fraction.empty()) text.append(config.decimal_separator).append(fraction);
+  return text;
+}
+
 FixedTexts fixed_texts_of(arb_srcptr x, const EngineConfig& config) {
   if (!shown_fixed_at_every_point(x)) return {};
   const unsigned places = display_places(config);
@@ -81,19 +119,10 @@ FixedTexts fixed_texts_of(arb_srcptr x, const EngineConfig& config) {
   // Only a rule to the nearest rounds every point within half a unit to the same text.
   const RoundingRule rule = rounding_rule_of(config);
   if (rule != RoundingRule::HalfUp && rule != RoundingRule::HalfEven) return {};
-  const std::optional<mpq_class> middle = rational_of_arf(arb_midref(x));
-  if (!middle) return {};
-  std::string text = format_rational_rounded(*middle, config);
-  if (text.find('e') != std::string::npos) return {};
-  // The text leaves out trailing zeros; its points round at the places, to its number.
-  std::optional<ShownDigits> shown = read_shown_digits(text, config);
-  const long unit = -static_cast<long>(places);
-  if (!shown || shown->last < unit) return {};
-  shown->digits.append(static_cast<size_t>(shown->last - unit), '0');
-  shown->last = unit;
-  const std::optional<ShownReach> reach = reach_of_shown(x, *shown);
-  if (!reach || !reach->inside) return {};
-  return {true, std::move(text)};
+  // Every point a whole number of units from ties, all rounding to one: that number is the text.
+  std::optional<std::string> units = nearest_units_of(x, places);
+  if (!units) return {};
+  return {true, units_text(std::move(*units), arf_sgn(arb_midref(x)) < 0, places, config)};
 }
 
 // Whether a double's text writes every place the display shows, or is in scientific notation: a
@@ -177,34 +206,52 @@ std::string float_ball_text(const FloatBall& x, std::string text, const EngineCo
   // A ball narrower than a hundred bits about the number the text writes is taken to be it, and
   // one about a tie (0.00005 at four places) that tie, which the text rounds.
   constexpr slong kSameNumberBits = 100;
-  Ball ball;
-  arb_of_float_ball(ball.get(), x);
-  const bool narrow = arb_rel_accuracy_bits(ball.get()) >= kSameNumberBits;
+  // A ball held by Arb is read where it is held.
+  Ball own;
+  if (!x.precise()) arb_of_float_ball(own.get(), x);
+  const arb_srcptr ball = x.precise() ? x.precise()->get() : own.get();
+  const bool narrow = arb_rel_accuracy_bits(ball) >= kSameNumberBits;
   // A midpoint held past its double may show digits its double's text leaves out.
   const bool text_settles = !x.precise() ||
                             (digits == BallDigits::DoubleText && std::fabs(x.value) < kShortestDigitsLimit) ||
                             writes_every_place(text, x.value, config);
   // Most balls lie far inside the last digit of their double's text: told from doubles, the text
   // stands, marked unless the ball is narrow enough to be the number it writes.
-  const DoubleTextReach told = x.inexact() ? double_text_reach(x, text, config) : DoubleTextReach{};
+  const bool every_place = digits == BallDigits::EveryPlace;
+  const DoubleTextReach told =
+      x.inexact() ? double_text_reach(x, text, config, every_place) : DoubleTextReach{};
   const bool inside = told.inside;
-  if (inside && (!narrow || told.apart) && text_settles) return with_mark(std::move(text));
+  // Told against every place, a ball inside shows the text at all of them.
+  if (inside && (!narrow || told.apart) && (text_settles || every_place)) return with_mark(std::move(text));
   // An exact number shows its own digits, cut at the places.
   if (!x.inexact()) {
-    if (std::optional<std::string> exact = sure_ball_text(ball.get(), config)) return std::move(*exact);
+    if (std::optional<std::string> exact = sure_ball_text(ball, config)) return std::move(*exact);
   }
-  const std::optional<ShownReach> reach = ball_reach_of_text(ball.get(), text, config);
+  // The sure digits at every place, unmarked where the ball is narrow about the number they write.
+  const auto sure_text = [&](std::string sure) {
+    std::string plain = sure;
+    const bool may_be_it =
+        every_place && narrow && take_mark(plain) && ball_may_equal_text(ball, plain, config);
+    return may_be_it ? plain : sure;
+  };
+  // Where the text leaves out places within a double's whole numbers, every point of a narrow ball
+  // about its number shows that number at them; past them, the text writes the double's own whole
+  // number, which a midpoint farther from its double than the radius surely is not: either way the
+  // digits every point shows come first.
+  const bool within_whole_doubles = std::fabs(x.value) < kShortestDigitsLimit;
+  const bool apart_from_double = !within_whole_doubles && x.precise() && !x.is_wide() &&
+                                 std::fabs(x.tail()) * (1 - 0x1p-50) > x.radius();
+  const bool places_first = !text_settles && ((every_place && within_whole_doubles) || apart_from_double);
+  std::optional<std::string> sure = places_first ? sure_ball_text(ball, config) : std::nullopt;
+  if (sure) return sure_text(std::move(*sure));
+  const std::optional<ShownReach> reach = ball_reach_of_text(ball, text, config);
   const bool within = inside || (reach && (reach->within || (narrow && reach->meets)));
   if (within && narrow && reach && reach->may_equal) return text;
   if (within && text_settles) return with_mark(std::move(text));
-  if (std::optional<std::string> sure = sure_ball_text(ball.get(), config)) {
-    std::string plain = *sure;
-    const bool may_be_it = digits == BallDigits::EveryPlace && narrow && take_mark(plain) &&
-                           ball_may_equal_text(ball.get(), plain, config);
-    return may_be_it ? plain : std::move(*sure);
-  }
+  if (!places_first) sure = sure_ball_text(ball, config);
+  if (sure) return sure_text(std::move(*sure));
   if (within) return with_mark(std::move(text));
-  if (std::optional<std::string> sure = sure_digits_text(ball.get(), config)) return std::move(*sure);
+  if (std::optional<std::string> digits_left = sure_digits_text(ball, config)) return std::move(*digits_left);
   return with_mark(std::move(text));
 }
 

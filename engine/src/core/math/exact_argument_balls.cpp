@@ -111,7 +111,7 @@ std::optional<Value::Number> function_ball_of_float(WideFunction f, const Value:
   arb_of_float_ball(argument.get(), x);
   apply(ball, result.get(), argument.get(), step_bits(argument.get(), argument.get()), degrees);
   if (!arb_is_finite(result.get())) return std::nullopt;
-  return float_ball_of_arb(result.get());
+  return float_ball_taking_arb(result.get());
 }
 
 }  // namespace
@@ -136,8 +136,9 @@ std::optional<Value::Number> function_ball_of_exact(WideFunction f, const mpq_cl
     compute(kExactArgumentBits + argument_whole + whole);
   if (!arb_is_finite(result.get())) return std::nullopt;
   // Past a double's range (exp(1000)) the ball is its own view.
-  if (!std::isnormal(value)) return float_ball_of_arb(result.get());
-  return Value::Number::of_precise(value, std::make_shared<const PreciseMidpoint>(result.get()));
+  if (!std::isnormal(value)) return float_ball_taking_arb(result.get());
+  return Value::Number::of_precise(
+      value, std::make_shared<const PreciseMidpoint>(PreciseMidpoint::Take{}, result.get()));
 }
 
 Value::Number with_argument_ball(WideFunction f, const Value& x, const Value::Number& computed,

@@ -81,8 +81,9 @@ std::string format_number(double x, const EngineConfig& config) {
   const unsigned places = display_places(config);
   // A float whose own digits end within the places is shown as they are: rounding it by scaling
   // could only move it off them.
-  const bool own_digits_fit =
-      std::fabs(x) < kWholeFloatDigitsLimit && decimals_of(shortest_fixed_double_text(x)) <= places;
+  std::string shortest =
+      std::fabs(x) < kWholeFloatDigitsLimit ? shortest_fixed_double_text(x) : std::string();
+  const bool own_digits_fit = !shortest.empty() && decimals_of(shortest) <= places;
   const double rounded = own_digits_fit ? x : round_to_config(x, config);
   // A non-zero value that rounds to 0 would vanish from the display, so a small value is shown in
   // scientific notation instead: exp(-20) is 2.0612e-9. So is one small enough to do so at the
@@ -99,7 +100,8 @@ std::string format_number(double x, const EngineConfig& config) {
   if (std::fabs(x) >= kShortestDigitsLimit) return whole_float_grouped(x, config.thousands_separator);
   // The digits the float holds, never its binary value's: 1234567.891 at ten places is not
   // 1,234,567.8910000001. Only where those run past the places is the binary value rounded there.
-  std::string text = shortest_fixed_double_text(x);
+  // Unrounded, x keeps the digits already written.
+  std::string text = own_digits_fit ? std::move(shortest) : shortest_fixed_double_text(x);
   if (decimals_of(text) > places) text = fixed_double_text(x, static_cast<int>(places));
   trim_fraction_zeros(text);
   if (text.find('.') != std::string::npos) return join_integer_and_fraction(x, text, config);

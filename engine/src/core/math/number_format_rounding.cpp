@@ -53,6 +53,8 @@ bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
 }  // namespace
 
 RoundingRule rounding_rule_of(const EngineConfig& config) {
+  // The default spelling is told without folding the case, as every float shown asks.
+  if (config.rounding_mode == "HalfUp") return RoundingRule::HalfUp;
   const std::string mode = unicode_lower(config.rounding_mode);
   if (mode == "ceil") return RoundingRule::Ceil;
   if (mode == "floor") return RoundingRule::Floor;

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "kiv/engine/core/math/ball.h"
+#include "kiv/engine/core/math/ball_folds_arb.h"
 #include "kiv/engine/core/math/ball_text.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
@@ -121,7 +123,10 @@ std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule) 
   return std::nullopt;
 }
 
-std::optional<Value::Number> sym_ball_number(const SymExpr& expr) {
+namespace {
+
+// The ball sym_ball_number makes a float of, into `value`; false where it makes none.
+bool tail_ball(const SymExpr& expr, arb_ptr value) {
   // Twice a double's bits and more, so the tail itself is sure to its last place; a large value
   // keeps as many bits again past its units (10^30·π mod 7, e^(397/2) mod 35), and a cancellation
   // (10^25·π - 31415926535897932384626434) is computed again at more bits until its digits are sure.
@@ -129,23 +134,38 @@ std::optional<Value::Number> sym_ball_number(const SymExpr& expr) {
   constexpr slong kSureTailBits = 110;
   // Room for a whole part of up to 64 bits at the first try, which most values need no more than.
   constexpr slong kFirstWholeBits = 64;
-  Ball value;
   slong accuracy = -1;
   for (slong bits = kTailBits + kFirstWholeBits;;) {
-    if (!eval_ball(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
-    const slong whole = arf_is_zero(arb_midref(value.get()))
-                            ? 0
-                            : std::max<slong>(0, arf_abs_bound_lt_2exp_si(arb_midref(value.get())));
+    if (!eval_ball(expr, value, bits) || !arb_is_finite(value)) return false;
+    const slong whole =
+        arf_is_zero(arb_midref(value)) ? 0 : std::max<slong>(0, arf_abs_bound_lt_2exp_si(arb_midref(value)));
     const slong wanted = std::min(kTailBits + whole, kMostBallBits);
-    const slong reached = arb_rel_accuracy_bits(value.get());
+    const slong reached = arb_rel_accuracy_bits(value);
     // A float inside the tree is known only to its double's last place: more bits gain nothing.
     const bool stalled = reached <= accuracy;
     if ((reached >= kSureTailBits && bits >= wanted) || stalled || bits >= kMostBallBits) break;
     accuracy = reached;
     bits = std::min(std::max(2 * bits, wanted), kMostBallBits);
   }
-  if (!std::isnormal(arf_get_d(arb_midref(value.get()), ARF_RND_NEAR))) return std::nullopt;
-  return float_ball_of_arb(value.get());
+  return std::isnormal(arf_get_d(arb_midref(value), ARF_RND_NEAR));
+}
+
+}  // namespace
+
+std::optional<Value::Number> sym_ball_number(const SymExpr& expr) {
+  Ball value;
+  if (!tail_ball(expr, value.get())) return std::nullopt;
+  return float_ball_taking_arb(value.get());
+}
+
+std::optional<Value::Number> sym_balls_total(std::span<const FloatBall> values,
+                                             std::span<const mpq_class> exact,
+                                             std::span<const SymExpr* const> trees, size_t count) {
+  std::vector<Ball> balls(trees.size());
+  for (size_t i = 0; i < trees.size(); ++i) {
+    if (!tail_ball(*trees[i], balls[i].get())) return std::nullopt;
+  }
+  return balls_total_with(values, exact, balls, count);
 }
 
 std::optional<int> sym_ball_sign(const SymExpr& expr) {

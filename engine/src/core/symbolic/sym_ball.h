@@ -2,7 +2,9 @@
 
 #include <gmpxx.h>
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,13 @@ std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule);
 // from a ball far narrower than a double's last place): 10^20·π less 314159265358979323846 keeps
 // its 0.26. None past a double's normal range, or for a tree sym_ball_text has no value for.
 std::optional<Value::Number> sym_ball_number(const SymExpr& expr);
+
+// The sum of floats, exact values (summed exactly) and real constant trees (24√15 beside 0.1 and
+// 1/3), over `count` unless it is 0: each tree enters as the ball sym_ball_number holds, made no
+// float first. None where a tree has no such ball.
+std::optional<Value::Number> sym_balls_total(std::span<const FloatBall> values,
+                                             std::span<const mpq_class> exact,
+                                             std::span<const SymExpr* const> trees, size_t count);
 
 // The sign of a real constant tree (-1, 0 or 1), at as many bits as it takes to tell: the order of
 // cos(π/7)·10^16 and 9009688679024191. A tree the most bits leave about zero equals zero to a

@@ -7,6 +7,7 @@
 
 #include "kiv/engine/core/math/ball_folds.h"
 #include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/symbolic/sym_ball.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/kept_number.h"
 
@@ -58,13 +59,23 @@ Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers) {
   return total;
 }
 
-Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers, const mpq_class& exact) {
+Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers,
+                                    const std::vector<mpq_class>& exact) {
   return checked_fold(balls_total(numbers, exact));
 }
 
-Result<Value::Number> numbers_mean(const std::vector<Value::Number>& numbers, const mpq_class& exact,
-                                   size_t count) {
+Result<Value::Number> numbers_mean(const std::vector<Value::Number>& numbers,
+                                   const std::vector<mpq_class>& exact, size_t count) {
   return checked_fold(balls_mean(numbers, exact, count));
+}
+
+std::optional<Result<Value::Number>> numbers_total_with_trees(const std::vector<Value::Number>& numbers,
+                                                              const std::vector<mpq_class>& exact,
+                                                              const std::vector<const SymExpr*>& trees,
+                                                              size_t count) {
+  std::optional<Value::Number> total = sym_balls_total(numbers, exact, trees, count);
+  if (!total) return std::nullopt;
+  return checked_fold(*total);
 }
 
 Result<Value::Number> numbers_mean(const std::vector<Value::Number>& numbers) {

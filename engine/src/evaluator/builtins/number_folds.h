@@ -28,11 +28,19 @@ Result<Value::Number> numbers_mean(const std::vector<Value::Number>& numbers);
 
 // Folds of floats beside exact values that would each need a ball of their own (1/3, 2^60 + 1):
 // those are summed exactly, and their sum enters the fold as one ball.
-// The sum of the floats and `exact`.
-Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers, const mpq_class& exact);
+// The sum of the floats and the exact values.
+Result<Value::Number> numbers_total(const std::vector<Value::Number>& numbers,
+                                    const std::vector<mpq_class>& exact);
 // That sum over `count`, above 0.
-Result<Value::Number> numbers_mean(const std::vector<Value::Number>& numbers, const mpq_class& exact,
-                                   size_t count);
+Result<Value::Number> numbers_mean(const std::vector<Value::Number>& numbers,
+                                   const std::vector<mpq_class>& exact, size_t count);
+
+// The sum of floats, exact values and real constant trees (24√15), over `count` unless it is 0,
+// each tree read as its ball; none where a tree has none, to be read as a float instead.
+std::optional<Result<Value::Number>> numbers_total_with_trees(const std::vector<Value::Number>& numbers,
+                                                              const std::vector<mpq_class>& exact,
+                                                              const std::vector<const SymExpr*>& trees,
+                                                              size_t count);
 
 // x over a count above 0, as a mean divides its sum.
 Result<Value::Number> number_over_count(const Value::Number& x, size_t count);

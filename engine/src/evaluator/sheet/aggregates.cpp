@@ -28,10 +28,24 @@ struct Collected {
   // Exact values a float fold would read as balls of their own (1/3, 2^60 + 1): a sum reads them
   // summed exactly, as one ball.
   std::vector<mpq_class> exact_balls;
+  // Lines whose values are real constant trees (24√15), which a sum reads as their balls, made no
+  // float first; they stay the sheet's while the aggregate is computed.
+  std::vector<const Value*> trees;
   std::optional<std::string> unit;
   ExactValues exact;
 
-  size_t count() const { return numbers.size() + exact_balls.size(); }
+  size_t count() const { return numbers.size() + exact_balls.size() + trees.size(); }
+
+  // Each tree as the float a fold reads it as; one without is no number of the fold.
+  void trees_to_numbers() {
+    for (const Value* value : trees) {
+      if (std::optional<Value::Number> x = fold_number(*value)) {
+        numbers.push_back(*x);
+        percentages.push_back(false);
+      }
+    }
+    trees.clear();
+  }
 
   // A percentage is a share, not an amount: among lines that carry a unit it is no part of their
   // total (a bare number's total still counts it by its numeric view, 10 % as 0.1).
@@ -68,9 +82,17 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
     into.numbers.push_back(amount);
     return std::monostate{};
   }
+  if (const auto* expr = value.get_if<Value::Symbolic>(); expr && expr->kind() != SymKind::Rational) {
+    into.exact.add(std::nullopt);
+    into.trees.push_back(&value);
+    return std::monostate{};
+  }
   std::optional<mpq_class> exact = fold_exact_argument(value);
   if (exact && (value.is<Value::BigRational>() || value.is<Value::BigInteger>()) && !fits_double(*exact)) {
-    into.exact.add(exact);
+    if (into.exact.exact()) into.exact.add(exact);
+    // GMP's rationals are copied, not moved, where a vector grows: room for a block's few at once.
+    constexpr size_t kFewExactValues = 8;
+    if (into.exact_balls.empty()) into.exact_balls.reserve(kFewExactValues);
     into.exact_balls.push_back(std::move(*exact));
     return std::monostate{};
   }
@@ -128,13 +150,20 @@ Result<Value::Number> combine(AggregateKind kind, Collected& collected) {
   std::vector<Value::Number>& numbers = collected.numbers;
   const bool summed =
       kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
+  if (summed && !collected.trees.empty()) {
+    std::vector<const SymExpr*> trees;
+    for (const Value* value : collected.trees) trees.push_back(&value->as<Value::Symbolic>());
+    const size_t count = kind == AggregateKind::Average ? collected.count() : 0;
+    if (auto total = numbers_total_with_trees(numbers, collected.exact_balls, trees, count))
+      return std::move(*total);
+  }
+  collected.trees_to_numbers();
   if (kind == AggregateKind::Count) return Value::Number{static_cast<double>(collected.count())};
   if (!collected.exact_balls.empty() && summed) {
     // Balls take exact values of any size: the sum is no exact result, so no size limit holds it.
-    mpq_class exact;
-    for (const mpq_class& q : collected.exact_balls) exact += q;
-    if (kind == AggregateKind::Average) return numbers_mean(numbers, exact, collected.count());
-    return numbers_total(numbers, exact);
+    if (kind == AggregateKind::Average)
+      return numbers_mean(numbers, collected.exact_balls, collected.count());
+    return numbers_total(numbers, collected.exact_balls);
   }
   for (const mpq_class& q : collected.exact_balls) numbers.push_back(number_ball_of_rational(q));
   switch (kind) {

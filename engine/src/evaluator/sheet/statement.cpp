@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/core/math/double_text_reach.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/sym_ball.h"
 #include "kiv/engine/core/symbolic/sym_complex_ball.h"
@@ -83,6 +84,12 @@ std::string line_value_text(const Value& value, const Expr& statement, const Eva
   if (value.is<Value::Complex>()) return complex_line_text(std::move(text), statement, ev);
   const auto* number = value.get_if<Value::Number>();
   if (!number || !number->inexact() || number->is_wide() || !std::isfinite(number->value)) return text;
+  // A ball held by Arb bounds the line's exact value: inside the text's last digit and apart from
+  // the number it writes, it settles the text as the tree's ball at more bits would.
+  if (number->precise()) {
+    const DoubleTextReach told = double_text_reach(*number, text, ev.settings);
+    if (told.inside && told.apart) return text.starts_with("\u2248") ? text : with_mark(std::move(text));
+  }
   const std::optional<SymExpr> tree = constant_tree_of(statement_value(statement), ev);
   if (!tree) return complex_part_line_text(statement, ev).value_or(std::move(text));
   std::optional<std::string> shown = sym_ball_line_text(*tree, text, ev.settings);
