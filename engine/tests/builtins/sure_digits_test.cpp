@@ -258,6 +258,26 @@ TEST(SureDigits, AmountsAndPercentagesKeepTheirBalls) {
   });
 }
 
+// Entries of matrices and vectors keep their balls: a cancellation leaves its sure digits, and a
+// value past a double's range keeps the digits of the function that made it, beyond its double's
+// 53 bits (exp(1018) · exp(-1006) is exp(12)).
+TEST(SureDigits, MatrixAndVectorEntriesKeepTheirBalls) {
+  expect_sure_digits({
+      {"[exp(36.428), 1] - [6614231431412456, 1]",
+       {"[≈ 0.6541, 0]", "[≈ 0.6540941985, 0]", "[≈ 0.65409419847, 0]"}},
+      {"dot([exp(33.898), 1], [1, -526883195770509])", {"≈ 0.2211", "≈ 0.2210516174", "≈ 0.221051617365"}},
+      {"exp(-1000) * [1, 2]",
+       {"[≈ 5.0760e-435, ≈ 1.0152e-434]", "[≈ 5.0759588975e-435, ≈ 1.0151917795e-434]",
+        "[≈ 5.075958897549e-435, ≈ 1.015191779510e-434]"}},
+      {"exp(-1006) * [exp(1018), 4]",
+       {"[≈ 162,754.7914, ≈ 5.0328e-437]", "[≈ 162,754.7914190039, ≈ 5.0328176664e-437]",
+        "[≈ 162,754.79141900392, ≈ 5.032817666388e-437]"}},
+      {"exp(-932) * [exp(943), 2]",
+       {"[≈ 59,874.1417, ≈ 3.4560e-405]", "[≈ 59,874.1417151978, ≈ 3.4559930611e-405]",
+        "[≈ 59,874.14171519782, ≈ 3.455993061073e-405]"}},
+  });
+}
+
 // Exact stays exact and unmarked.
 TEST(SureDigits, ExactValuesAreUnmarked) {
   expect_sure_digits({

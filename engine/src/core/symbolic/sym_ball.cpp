@@ -142,7 +142,8 @@ std::optional<Value::Number> sym_ball_number(const SymExpr& expr) {
     accuracy = reached;
     bits = std::min(std::max(2 * bits, wanted), kMostBallBits);
   }
-  if (!std::isnormal(arf_get_d(arb_midref(value.get()), ARF_RND_NEAR))) return std::nullopt;
+  // A ball about zero has no size to keep.
+  if (arb_contains_zero(value.get())) return std::nullopt;
   return float_ball_of_arb(value.get());
 }
 
