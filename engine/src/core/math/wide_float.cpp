@@ -287,12 +287,13 @@ bool wide_shows_digits(const Value::Number& x, const EngineConfig& config) {
   return false;
 }
 
-std::string format_wide_scientific(const Value::Number& x, const EngineConfig& config) {
-  const Mpfr v(x);
-  const unsigned places = display_places(config);
+namespace {
+
+// x in scientific notation with `places` places, its digits rounded once by the rule.
+std::string wide_scientific_text(mpfr_srcptr x, unsigned places, const EngineConfig& config) {
   mpfr_exp_t exponent = 0;
   const std::unique_ptr<char, void (*)(char*)> digits(
-      mpfr_get_str(nullptr, &exponent, 10, places + 1, v.get(), rounding_of(rounding_rule_of(config))),
+      mpfr_get_str(nullptr, &exponent, 10, places + 1, x, rounding_of(rounding_rule_of(config))),
       mpfr_free_str);
   std::string_view text(digits.get());
   std::string shown;
@@ -304,6 +305,42 @@ std::string format_wide_scientific(const Value::Number& x, const EngineConfig& c
   if (places > 0) shown.append(config.decimal_separator).append(text.substr(1));
   // MPFR reads its digits as 0.d1d2…; the display writes d1.d2….
   return shown + "e" + std::to_string(static_cast<long>(exponent) - 1);
+}
+
+// An arf at all its bits, as MPFR holds it.
+class MpfrOfArf {
+ public:
+  explicit MpfrOfArf(arf_srcptr x) {
+    release_mpfr_caches_at_thread_end();
+    mpfr_init2(v_, std::max<mpfr_prec_t>(kDoubleBits, static_cast<mpfr_prec_t>(arf_bits(x))));
+    arf_get_mpfr(v_, x, MPFR_RNDN);
+  }
+  MpfrOfArf(const MpfrOfArf&) = delete;
+  MpfrOfArf& operator=(const MpfrOfArf&) = delete;
+  ~MpfrOfArf() { mpfr_clear(v_); }
+  mpfr_srcptr get() const { return v_; }
+
+ private:
+  mpfr_t v_;
+};
+
+}  // namespace
+
+std::string format_wide_scientific(const Value::Number& x, const EngineConfig& config) {
+  const unsigned places = display_places(config);
+  // A ball with no finite ends, or about zero, shows its midpoint's digits, marked by the caller.
+  if (!x.precise() || !arb_is_finite(x.precise()->get()) || arb_contains_zero(x.precise()->get()))
+    return wide_scientific_text(Mpfr(x).get(), places, config);
+  // The digits every point of the ball shows: both ends round to them, and so does every point
+  // between (a midpoint held past its 53 bits rounds as its own digits say, not its double's).
+  ArfValue low, high;
+  arb_get_lbound_arf(low.get(), x.precise()->get(), ARF_PREC_EXACT);
+  arb_get_ubound_arf(high.get(), x.precise()->get(), ARF_PREC_EXACT);
+  const MpfrOfArf lower(low.get()), upper(high.get());
+  for (unsigned shown = places;; --shown) {
+    std::string text = wide_scientific_text(lower.get(), shown, config);
+    if (shown == 0 || text == wide_scientific_text(upper.get(), shown, config)) return text;
+  }
 }
 
 }  // namespace kiv
