@@ -213,14 +213,22 @@ std::optional<Parsed> take_unit_fraction(Parser& p, const Token& numerator) {
 // the float that keeps the value the digits write.
 // Every whole number up to here is a double.
 constexpr double kLargestWholeDouble = 9007199254740992.0;
+// From here on floats show their fifteen digits, and a whole double is marked as one a step may
+// have rounded (2^49 < 10^15).
+constexpr double kLeastWholeShownAsFloat = 0x1p49;
+
+bool is_whole_past_float_digits(double x) {
+  return std::fabs(x) >= kLeastWholeShownAsFloat && std::trunc(x) == x;
+}
 
 Parsed amount_leaf(std::string unit, const NumberLiteral& number) {
   Value::Quantity quantity{std::move(unit), number.value};
   if (auto beyond = exact_decimal_beyond_double(number.text, number.value); beyond && beyond->ok()) {
     quantity.amount = number_of_rational(beyond->value());
-  } else if (std::fabs(number.value) >= kLargestWholeDouble && std::isfinite(number.value)) {
+  } else if ((std::fabs(number.value) >= kLargestWholeDouble || is_whole_past_float_digits(number.value)) &&
+             std::isfinite(number.value)) {
     // An amount past 2^53 keeps the digits its double leaves out: 175954177335144268 km is not
-    // 175954177335144256 km, and a whole one of any length is exact.
+    // 175954177335144256 km, and a whole one of any length is exact, sixteen digits too.
     std::optional<mpq_class> exact =
         number.big ? std::optional<mpq_class>(mpq_class(*number.big)) : parse_exact_decimal(number.text);
     if (exact) quantity.amount = ball_of_rational(*exact);

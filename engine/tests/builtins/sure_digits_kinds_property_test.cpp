@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -432,23 +431,6 @@ constexpr Family kFamilies[] = {
     {"exact amounts", exact_amounts},
 };
 
-// Families whose values still lose digits in code that is being rebuilt around balls; each is
-// switched on again once its kind keeps them.
-// One family a line, so that each is switched on by an edit of its own line.
-// clang-format off
-constexpr std::string_view kFamiliesNotYetSure[] = {
-    "amount differences",
-    "scaled matrices",
-};
-// clang-format on
-
-// KIV_SURE_DIGITS_EVERY_FAMILY runs them too, by hand.
-bool not_yet_sure(std::string_view family) {
-  if (std::getenv("KIV_SURE_DIGITS_EVERY_FAMILY")) return false;
-  return std::find(std::begin(kFamiliesNotYetSure), std::end(kFamiliesNotYetSure), family) !=
-         std::end(kFamiliesNotYetSure);
-}
-
 }  // namespace sure_kinds
 
 TEST(SureDigitsOfEveryKind, EveryShownDigitIsTheValuesAndExactInputsStayExact) {
@@ -458,7 +440,6 @@ TEST(SureDigitsOfEveryKind, EveryShownDigitIsTheValuesAndExactInputsStayExact) {
   constexpr uint64_t kFamilyCount = std::size(sure_kinds::kFamilies);
   for (uint64_t family = 0; family < kFamilyCount; ++family) {
     const sure_kinds::Family& kind = sure_kinds::kFamilies[family];
-    if (sure_kinds::not_yet_sure(kind.name)) continue;
     SCOPED_TRACE(std::string(kind.name));
     Draws draws(seed + family);
     for (uint64_t round = 0; round < lines / kFamilyCount; ++round) {

@@ -34,6 +34,9 @@ void ball_log2(arb_ptr out, arb_srcptr x, slong bits) {
 void ball_cbrt(arb_ptr out, arb_srcptr x, slong bits) {
   arb_root_ui(out, x, 3, bits);
 }
+void ball_abs(arb_ptr out, arb_srcptr x, slong) {
+  arb_abs(out, x);
+}
 
 constexpr FunctionBall kFunctionBalls[] = {
     {WideFunction::Exp, arb_exp},     {WideFunction::Ln, arb_log},      {WideFunction::Log10, ball_log10},
@@ -42,7 +45,7 @@ constexpr FunctionBall kFunctionBalls[] = {
     {WideFunction::Atan, arb_atan},   {WideFunction::Asin, arb_asin},   {WideFunction::Acos, arb_acos},
     {WideFunction::Sinh, arb_sinh},   {WideFunction::Cosh, arb_cosh},   {WideFunction::Tanh, arb_tanh},
     {WideFunction::Asinh, arb_asinh}, {WideFunction::Acosh, arb_acosh}, {WideFunction::Atanh, arb_atanh},
-    {WideFunction::Log1p, arb_log1p},
+    {WideFunction::Log1p, arb_log1p}, {WideFunction::Abs, ball_abs},
 };
 
 BallFunction ball_function_of(WideFunction f) {
@@ -103,6 +106,8 @@ std::optional<Value::Number> float_argument(const Value& x) {
   return std::nullopt;
 }
 
+}  // namespace
+
 std::optional<Value::Number> function_ball_of_float(WideFunction f, const Value::Number& x,
                                                     DegreesAt degrees) {
   const BallFunction ball = ball_function_of(f);
@@ -113,8 +118,6 @@ std::optional<Value::Number> function_ball_of_float(WideFunction f, const Value:
   if (!arb_is_finite(result.get())) return std::nullopt;
   return float_ball_taking_arb(result.get());
 }
-
-}  // namespace
 
 std::optional<Value::Number> function_ball_of_exact(WideFunction f, const mpq_class& x, double value,
                                                     DegreesAt degrees) {
@@ -143,7 +146,9 @@ std::optional<Value::Number> function_ball_of_exact(WideFunction f, const mpq_cl
 
 Value::Number with_argument_ball(WideFunction f, const Value& x, const Value::Number& computed,
                                  DegreesAt degrees) {
-  if (computed.is_wide() || computed.precise()) return computed;
+  // A value past a double's range was rounded to its 53 bits: the ball of an exact argument keeps
+  // more.
+  if (computed.precise() && !computed.is_wide()) return computed;
   if (const std::optional<mpq_class> exact = exact_argument(x)) {
     const std::optional<Value::Number> ball = function_ball_of_exact(f, *exact, computed.value, degrees);
     return ball ? *ball : computed;

@@ -21,6 +21,11 @@ enum class DegreesAt { Neither, Argument, Result };
 std::optional<Value::Number> function_ball_of_exact(WideFunction f, const mpq_class& x, double value,
                                                     DegreesAt degrees = DegreesAt::Neither);
 
+// f of the ball of the float x, at its bits and at least 128; none for a function this has no ball
+// for, or where the ball is not finite.
+std::optional<Value::Number> function_ball_of_float(WideFunction f, const Value::Number& x,
+                                                    DegreesAt degrees = DegreesAt::Neither);
+
 // The number f computed for the argument x, as the ball of f(x) where x is an exact number, a
 // constant such as π/8, or a float read as a ball (unsure, or holding more than its double), and
 // the number a double within the range; else the number as it is. The ball is rigorous: it holds

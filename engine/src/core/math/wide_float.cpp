@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "kiv/engine/core/math/ball.h"
+#include "kiv/engine/core/math/ball_arithmetic.h"
+#include "kiv/engine/core/math/exact_argument_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
@@ -39,10 +41,11 @@ class Mpfr {
   mpfr_t v_;
 };
 
-Result<Value::Number> checked(mpfr_srcptr x) {
+// `ternary` is MPFR's: 0 where the step was exact.
+Result<Value::Number> checked(mpfr_srcptr x, int ternary) {
   if (mpfr_nan_p(x)) return undefined_result_error();
   if (mpfr_inf_p(x)) return EvalError::Overflow{};
-  return number_of_mpfr(x);
+  return number_of_mpfr(x, ternary != 0);
 }
 
 mpfr_rnd_t rounding_of(RoundingRule rule) {
@@ -56,29 +59,35 @@ mpfr_rnd_t rounding_of(RoundingRule rule) {
   }
 }
 
-void apply(WideFunction f, mpfr_ptr r, mpfr_srcptr x) {
+// f(x) into r; MPFR's ternary, 0 where the result is exact.
+int apply(WideFunction f, mpfr_ptr r, mpfr_srcptr x) {
   switch (f) {
-    case WideFunction::Exp: mpfr_exp(r, x, MPFR_RNDN); return;
-    case WideFunction::Ln: mpfr_log(r, x, MPFR_RNDN); return;
-    case WideFunction::Log10: mpfr_log10(r, x, MPFR_RNDN); return;
-    case WideFunction::Log2: mpfr_log2(r, x, MPFR_RNDN); return;
-    case WideFunction::Sqrt: mpfr_sqrt(r, x, MPFR_RNDN); return;
-    case WideFunction::Cbrt: mpfr_cbrt(r, x, MPFR_RNDN); return;
-    case WideFunction::Sin: mpfr_sin(r, x, MPFR_RNDN); return;
-    case WideFunction::Cos: mpfr_cos(r, x, MPFR_RNDN); return;
-    case WideFunction::Tan: mpfr_tan(r, x, MPFR_RNDN); return;
-    case WideFunction::Asin: mpfr_asin(r, x, MPFR_RNDN); return;
-    case WideFunction::Acos: mpfr_acos(r, x, MPFR_RNDN); return;
-    case WideFunction::Atan: mpfr_atan(r, x, MPFR_RNDN); return;
-    case WideFunction::Sinh: mpfr_sinh(r, x, MPFR_RNDN); return;
-    case WideFunction::Cosh: mpfr_cosh(r, x, MPFR_RNDN); return;
-    case WideFunction::Tanh: mpfr_tanh(r, x, MPFR_RNDN); return;
-    case WideFunction::Asinh: mpfr_asinh(r, x, MPFR_RNDN); return;
-    case WideFunction::Acosh: mpfr_acosh(r, x, MPFR_RNDN); return;
-    case WideFunction::Atanh: mpfr_atanh(r, x, MPFR_RNDN); return;
-    case WideFunction::Log1p: mpfr_log1p(r, x, MPFR_RNDN); return;
-    case WideFunction::Abs: mpfr_abs(r, x, MPFR_RNDN); return;
+    case WideFunction::Exp: return mpfr_exp(r, x, MPFR_RNDN);
+    case WideFunction::Ln: return mpfr_log(r, x, MPFR_RNDN);
+    case WideFunction::Log10: return mpfr_log10(r, x, MPFR_RNDN);
+    case WideFunction::Log2: return mpfr_log2(r, x, MPFR_RNDN);
+    case WideFunction::Sqrt: return mpfr_sqrt(r, x, MPFR_RNDN);
+    case WideFunction::Cbrt: return mpfr_cbrt(r, x, MPFR_RNDN);
+    case WideFunction::Sin: return mpfr_sin(r, x, MPFR_RNDN);
+    case WideFunction::Cos: return mpfr_cos(r, x, MPFR_RNDN);
+    case WideFunction::Tan: return mpfr_tan(r, x, MPFR_RNDN);
+    case WideFunction::Asin: return mpfr_asin(r, x, MPFR_RNDN);
+    case WideFunction::Acos: return mpfr_acos(r, x, MPFR_RNDN);
+    case WideFunction::Atan: return mpfr_atan(r, x, MPFR_RNDN);
+    case WideFunction::Sinh: return mpfr_sinh(r, x, MPFR_RNDN);
+    case WideFunction::Cosh: return mpfr_cosh(r, x, MPFR_RNDN);
+    case WideFunction::Tanh: return mpfr_tanh(r, x, MPFR_RNDN);
+    case WideFunction::Asinh: return mpfr_asinh(r, x, MPFR_RNDN);
+    case WideFunction::Acosh: return mpfr_acosh(r, x, MPFR_RNDN);
+    case WideFunction::Atanh: return mpfr_atanh(r, x, MPFR_RNDN);
+    case WideFunction::Log1p: return mpfr_log1p(r, x, MPFR_RNDN);
+    case WideFunction::Abs: return mpfr_abs(r, x, MPFR_RNDN);
   }
+  return mpfr_abs(r, x, MPFR_RNDN);
+}
+
+bool within_mpfr_exponents(int64_t exponent) {
+  return exponent <= mpfr_get_emax() && exponent >= mpfr_get_emin();
 }
 
 Result<double> double_step(WideOp op, double a, double b) {
@@ -112,27 +121,38 @@ void set_mpfr(mpfr_ptr out, const Value::Number& x) {
   }
 }
 
-Value::Number number_of_mpfr(mpfr_srcptr x) {
+Value::Number number_of_mpfr(mpfr_srcptr x, bool rounded) {
+  // A step rounded to 53 bits to the nearest is within half a unit of its last place, which is at
+  // most 2^-53 of its size: MPFR's exponents have no subnormal range.
+  constexpr double kRounding = 0x1p-53;
   const double value = mpfr_get_d(x, MPFR_RNDN);
-  if (!mpfr_regular_p(x) || !(std::isinf(value) || std::fabs(value) < DBL_MIN)) return Value::Number{value};
+  if (!mpfr_regular_p(x) || !(std::isinf(value) || std::fabs(value) < DBL_MIN))
+    return rounded && mpfr_regular_p(x) ? Value::Number::unsure(value, std::fabs(value) * kRounding)
+                                        : Value::Number{value};
   long exponent = 0;
   const double fraction = mpfr_get_d_2exp(&exponent, x, MPFR_RNDN);
-  return Value::Number::of_wide({fraction, exponent});
+  return Value::Number::of_wide({fraction, exponent}, rounded ? kRounding : 0);
 }
 
+// The nearest float stands for the exact number, as a typed double stands for the decimal it shows.
 Value::Number number_of_rational(const mpq_class& q) {
   Mpfr x;
   mpfr_set_q(x.get(), q.get_mpq_t(), MPFR_RNDN);
-  return number_of_mpfr(x.get());
+  return number_of_mpfr(x.get(), false);
 }
 
 Value::Number number_of_integer(const mpz_class& n) {
   Mpfr x;
   mpfr_set_z(x.get(), n.get_mpz_t(), MPFR_RNDN);
-  return number_of_mpfr(x.get());
+  return number_of_mpfr(x.get(), false);
 }
 
 Result<Value::Number> wide_arithmetic(WideOp op, const Value::Number& a, const Value::Number& b) {
+  // An unsure operand's radius is carried by Arb; MPFR steps the midpoints alone.
+  const bool unsure = a.inexact() || b.inexact();
+  if (unsure) {
+    if (std::optional<Value::Number> r = ball_arithmetic(op, a, b)) return *r;
+  }
   const Mpfr x(a), y(b);
   Mpfr r;
   switch (op) {
@@ -149,7 +169,11 @@ Result<Value::Number> wide_arithmetic(WideOp op, const Value::Number& a, const V
       break;
     case WideOp::Pow: mpfr_pow(r.get(), x.get(), y.get(), MPFR_RNDN); break;
   }
-  return checked(r.get());
+  // Exact operands past the range stand for the decimals they show, as typed doubles do, and their
+  // step is taken as one of doubles is (1e-400 km * 10^400 is 1 km).
+  KIV_TRY(const Value::Number result, checked(r.get(), 0));
+  // Arb found no finite ball (a divisor whose ball holds zero): nothing bounds the value.
+  return unsure ? result.widened(INFINITY) : result;
 }
 
 bool left_double_range(WideOp op, double a, double b, const Result<double>& r) {
@@ -172,10 +196,18 @@ Result<Value::Number> float_step(WideOp op, const Value::Number& a, const Value:
 }
 
 Result<Value::Number> wide_function(WideFunction f, const Value::Number& x) {
+  // A ball, or a midpoint held to more bits than MPFR reads here, is stepped by Arb.
+  if (x.inexact() || x.precise()) {
+    const std::optional<Value::Number> r = function_ball_of_float(f, x);
+    // A value past MPFR's exponents is left to MPFR, which says it cannot be held (exp(exp(30))).
+    if (r && (!r->is_wide() || within_mpfr_exponents(r->wide().exponent))) return *r;
+  }
   const Mpfr v(x);
   Mpfr r;
-  apply(f, r.get(), v.get());
-  return checked(r.get());
+  const int ternary = apply(f, r.get(), v.get());
+  KIV_TRY(const Value::Number result, checked(r.get(), ternary));
+  // Arb found no finite ball for an unsure argument: nothing bounds the value.
+  return x.inexact() ? result.widened(INFINITY) : result;
 }
 
 Value::Number float_function(double (*real)(double), WideFunction f, const Value::Number& x) {
@@ -255,12 +287,13 @@ bool wide_shows_digits(const Value::Number& x, const EngineConfig& config) {
   return false;
 }
 
-std::string format_wide_scientific(const Value::Number& x, const EngineConfig& config) {
-  const Mpfr v(x);
-  const unsigned places = display_places(config);
+namespace {
+
+// x in scientific notation with `places` places, its digits rounded once by the rule.
+std::string wide_scientific_text(mpfr_srcptr x, unsigned places, const EngineConfig& config) {
   mpfr_exp_t exponent = 0;
   const std::unique_ptr<char, void (*)(char*)> digits(
-      mpfr_get_str(nullptr, &exponent, 10, places + 1, v.get(), rounding_of(rounding_rule_of(config))),
+      mpfr_get_str(nullptr, &exponent, 10, places + 1, x, rounding_of(rounding_rule_of(config))),
       mpfr_free_str);
   std::string_view text(digits.get());
   std::string shown;
@@ -272,6 +305,42 @@ std::string format_wide_scientific(const Value::Number& x, const EngineConfig& c
   if (places > 0) shown.append(config.decimal_separator).append(text.substr(1));
   // MPFR reads its digits as 0.d1d2…; the display writes d1.d2….
   return shown + "e" + std::to_string(static_cast<long>(exponent) - 1);
+}
+
+// An arf at all its bits, as MPFR holds it.
+class MpfrOfArf {
+ public:
+  explicit MpfrOfArf(arf_srcptr x) {
+    release_mpfr_caches_at_thread_end();
+    mpfr_init2(v_, std::max<mpfr_prec_t>(kDoubleBits, static_cast<mpfr_prec_t>(arf_bits(x))));
+    arf_get_mpfr(v_, x, MPFR_RNDN);
+  }
+  MpfrOfArf(const MpfrOfArf&) = delete;
+  MpfrOfArf& operator=(const MpfrOfArf&) = delete;
+  ~MpfrOfArf() { mpfr_clear(v_); }
+  mpfr_srcptr get() const { return v_; }
+
+ private:
+  mpfr_t v_;
+};
+
+}  // namespace
+
+std::string format_wide_scientific(const Value::Number& x, const EngineConfig& config) {
+  const unsigned places = display_places(config);
+  // A ball with no finite ends, or about zero, shows its midpoint's digits, marked by the caller.
+  if (!x.precise() || !arb_is_finite(x.precise()->get()) || arb_contains_zero(x.precise()->get()))
+    return wide_scientific_text(Mpfr(x).get(), places, config);
+  // The digits every point of the ball shows: both ends round to them, and so does every point
+  // between (a midpoint held past its 53 bits rounds as its own digits say, not its double's).
+  ArfValue low, high;
+  arb_get_lbound_arf(low.get(), x.precise()->get(), ARF_PREC_EXACT);
+  arb_get_ubound_arf(high.get(), x.precise()->get(), ARF_PREC_EXACT);
+  const MpfrOfArf lower(low.get()), upper(high.get());
+  for (unsigned shown = places;; --shown) {
+    std::string text = wide_scientific_text(lower.get(), shown, config);
+    if (shown == 0 || text == wide_scientific_text(upper.get(), shown, config)) return text;
+  }
 }
 
 }  // namespace kiv

@@ -17,7 +17,8 @@ void set_mpfr(mpfr_ptr out, const Value::Number& x);
 // released when the thread ends.
 void release_mpfr_caches_at_thread_end();
 
-// A finite MPFR value as a float: a plain double where one holds it with all its bits, else wide.
-Value::Number number_of_mpfr(mpfr_srcptr x);
+// A finite MPFR value of 53 bits as a float: a plain double where one holds it with all its bits,
+// else wide. `rounded`: the step that made it rounded, and the float is a ball about it.
+Value::Number number_of_mpfr(mpfr_srcptr x, bool rounded);
 
 }  // namespace kiv

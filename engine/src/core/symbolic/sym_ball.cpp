@@ -147,7 +147,8 @@ bool tail_ball(const SymExpr& expr, arb_ptr value) {
     accuracy = reached;
     bits = std::min(std::max(2 * bits, wanted), kMostBallBits);
   }
-  return std::isnormal(arf_get_d(arb_midref(value), ARF_RND_NEAR));
+  // A ball about zero has no size to keep.
+  return !arb_contains_zero(value);
 }
 
 }  // namespace

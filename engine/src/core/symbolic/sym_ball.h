@@ -40,7 +40,8 @@ std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule);
 
 // A real constant tree as a float that keeps the part of its value its double leaves out (the tail,
 // from a ball far narrower than a double's last place): 10^20·π less 314159265358979323846 keeps
-// its 0.26. None past a double's normal range, or for a tree sym_ball_text has no value for.
+// its 0.26; past a double's range it keeps its size (10^400·π). None for a ball about zero, or for
+// a tree sym_ball_text has no value for.
 std::optional<Value::Number> sym_ball_number(const SymExpr& expr);
 
 // The sum of floats, exact values (summed exactly) and real constant trees (24√15 beside 0.1 and

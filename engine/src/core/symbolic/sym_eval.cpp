@@ -100,9 +100,11 @@ bool eval_mpfr(const SymExpr& expr, mpfr_ptr out) {
 }  // namespace
 
 std::optional<Value::Number> sym_eval_wide(const SymExpr& expr) {
+  if (std::optional<Value::Number> ball = sym_ball_number(expr)) return ball;
   Scratch value(53);
   if (!eval_mpfr(expr, value.get()) || !mpfr_number_p(value.get())) return std::nullopt;
-  return number_of_mpfr(value.get());
+  // Steps rounded one after another at 53 bits bound no error of their own.
+  return number_of_mpfr(value.get(), true).losing_digits(Value::Number::kAllDigitsLost);
 }
 
 std::optional<mpz_class> sym_round_to_integer(const SymExpr& expr, RoundingRule rule) {

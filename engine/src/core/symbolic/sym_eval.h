@@ -18,9 +18,9 @@ namespace kiv {
 // "e", "pi" and "π" are the constants; NaN and infinities pass through unchecked.
 Result<double> sym_eval_real(const SymExpr& expr, std::string_view var, double x);
 
-// The value of a tree without variables as a float kept past a double's exponent range, every step
-// rounded to 53 bits: 10^400·π + 1, π·10^-400. None where a part has no real value or the tree
-// names anything but e and π.
+// The value of a tree without variables as a float kept past a double's exponent range, its ball
+// by Arb (sym_ball_number), else its steps rounded to 53 bits with no digit sure: 10^400·π + 1,
+// π·10^-400. None where a part has no real value or the tree names anything but e and π.
 std::optional<Value::Number> sym_eval_wide(const SymExpr& expr);
 
 // The whole number a tree without variables stands for, rounded by the rule, from its value at as

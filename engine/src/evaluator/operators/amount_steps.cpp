@@ -43,8 +43,10 @@ std::optional<Value::Number> exact_amount_number(const Value& exact) {
   if (!exact.is<Value::BigInteger>() && !exact.is<Value::BigRational>()) return std::nullopt;
   const mpq_class value = exact_to_rational(exact);
   const double x = bigrat_to_double(value);
-  // A whole double past 2^53 is exact too, and shown as the whole number it is.
-  if (std::isfinite(x) && bigrat_from_double(x) == value && std::fabs(x) < kWholeDoubleLimit)
+  // A double from 2^49 on, where floats show their fifteen digits, is exact too, and shown as the
+  // number it is.
+  constexpr double kLeastShownAsFloat = 0x1p49;
+  if (std::isfinite(x) && bigrat_from_double(x) == value && std::fabs(x) < kLeastShownAsFloat)
     return Value::Number{x};
   // A fraction with no end in binary stands as its double, which reads as the decimal it shows
   // ("10 EUR * 1.1" is 11 EUR), and a number past a double's range as its float there, as typed

@@ -278,6 +278,9 @@ Result<Value::Number> converted_past_range(const Evaluator& ev, const Value::Num
 
 Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Number& amount,
                                            std::string_view source, std::string_view target) {
+  // An amount in its own unit is itself: its double taken through the unit's factor and back would
+  // be rounded twice (1490422661761744 km is not 1490422661761743.8 km).
+  if (source == target) return amount;
   if (needs_ball(amount)) return converted_ball(ev, amount, source, target);
   if (!amount.is_wide()) {
     KIV_TRY(const double converted, scope_resolve(ev, amount.value, source, target));
