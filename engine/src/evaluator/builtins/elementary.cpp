@@ -26,7 +26,6 @@ namespace {
 
 constexpr double kLn2 = 0.6931471805599453;
 constexpr double kLn10 = 2.302585092994046;
-constexpr double kOneThird = 0.3333333333333333;
 constexpr double kExpTolerance = 1e-12;
 
 EvalError message(std::string text) {
@@ -364,7 +363,8 @@ EvalResult builtin_sqrt(const BuiltinCall& call) {
 
 EvalResult builtin_cbrt(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
-  if (const auto z = complex_argument(x)) return complex_value(complex_pow(*z, Complex{kOneThird, 0}));
+  if (const auto z = complex_argument(x))
+    return complex_value(complex_ball_function(ComplexFunction::Cbrt, *z));
   if (auto exact = exact_cube_root(x)) return std::move(*exact);
   const auto view = value_as_f64(x);
   if (!view) return message("Argument to cbrt must be a number or complex");
