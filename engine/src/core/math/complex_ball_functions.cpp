@@ -58,7 +58,6 @@ EvalError lost_turn_error() {
   return EvalError::message("The angle has too many digits to find its place in the turn");
 }
 
-
 // One of Arb's magnitude bounds, released with its scope.
 class MagBound {
  public:
@@ -117,7 +116,8 @@ bool inverse_at_midpoint(ComplexFunction f, acb_ptr r, acb_srcptr z, slong bits)
   mag_mul(error.get(), error.get(), reach.get());
   ComplexBall mid;
   acb_get_mid(mid.get(), z);
-  compute_to_sure_bits(r, bits, bits, [&](acb_ptr out, slong at) { apply_complex_function(f, out, mid.get(), at); });
+  compute_to_sure_bits(r, bits, bits,
+                       [&](acb_ptr out, slong at) { apply_complex_function(f, out, mid.get(), at); });
   acb_add_error_mag(r, error.get());
   return true;
 }
