@@ -229,7 +229,8 @@ TEST(SureDigits, ComplexMagnitudesAndPartsKeepTheirBalls) {
 
 // The elementary functions of a complex number and the powers of a negative base take their parts'
 // balls: a part that is a multiple of π to many digits, one past a double's range and a cancellation
-// inside asin each keep the digits the balls guarantee; a pole met exactly is one.
+// inside asin (of an unsure part, or of a large exact one) each keep the digits the balls guarantee;
+// a pole met exactly is one.
 TEST(SureDigits, ComplexFunctionsKeepTheirBalls) {
   expect_sure_digits({
       {"sin(complex(pi*10^16, 1))", {"≈ 1.1752i", "≈ 1.1752011936i", "≈ 1.175201193644i"}},
@@ -245,6 +246,8 @@ TEST(SureDigits, ComplexFunctionsKeepTheirBalls) {
       {"cbrt(complex(-exp(40), 0.5))",
        {"≈ 308,718.8135 + 534,716.6702i", "≈ 308,718.8134560662 + 534,716.670158285i",
         "≈ 308,718.813456066163 + 534,716.670158284979i"}},
+      {"asin(complex(1e300, 1e300))",
+       {"≈ 0.7854 + 691.8152i", "≈ 0.7853981634 + 691.8152486691i", "≈ 0.785398163397 + 691.815248669054i"}},
       {"atan(-i)", {"Cannot divide by zero"}},
       {"(-8)^(1/3)", {"≈ 1 + 1.7321i", "≈ 1 + 1.7320508076i", "≈ 1 + 1.732050807569i"}},
       {"(-2)^0.5", {"≈ 1.4142i", "≈ 1.4142135624i", "≈ 1.414213562373i"}},

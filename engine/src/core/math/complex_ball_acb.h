@@ -59,8 +59,9 @@ slong complex_parts_accuracy(acb_srcptr z);
 
 // `compute(out, bits)` into `r` at `bits`, and while a cancellation inside it (asin of a large
 // number, a power near the real axis) leaves the parts well short of the bits its operands are sure
-// to (`operand_accuracy`), again at twice the bits as long as that gains some, up to kMostBallBits:
-// a result only as sure as its operands' radii allow gains nothing from more.
+// to (`operand_accuracy`), again at twice the bits as long as that gains some or the result is not
+// yet finite (the cancelling terms of asin(10^300·(1 + i)) hold no bit at a double's), up to
+// kMostBallBits: a finite result only as sure as its operands' radii allow gains nothing from more.
 template <typename Compute>
 void compute_to_sure_bits(acb_ptr r, slong bits, slong operand_accuracy, Compute compute) {
   constexpr slong kLostBits = 16;
@@ -72,7 +73,7 @@ void compute_to_sure_bits(acb_ptr r, slong bits, slong operand_accuracy, Compute
     ComplexBall again;
     compute(again.get(), bits);
     const slong now = complex_parts_accuracy(again.get());
-    if (now <= reached) break;
+    if (now <= reached && acb_is_finite(r)) break;
     acb_swap(r, again.get());
     reached = now;
   }
