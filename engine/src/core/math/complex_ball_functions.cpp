@@ -107,7 +107,7 @@ bool inverse_slope_bound(ComplexFunction f, mag_ptr bound, acb_srcptr z, slong b
 }
 
 // f of the ball's midpoint, widened by the most |f'| on the ball times the ball's reach. False where
-// the ball meets a cut or a point where f has no slope: the ball is then put through f whole.
+// the ball meets a cut or a point where f has no slope.
 bool inverse_at_midpoint(ComplexFunction f, acb_ptr r, acb_srcptr z, slong bits) {
   MagBound error;
   if (meets_inverse_cut(f, z) || !inverse_slope_bound(f, error.get(), z, bits)) return false;
@@ -122,6 +122,22 @@ bool inverse_at_midpoint(ComplexFunction f, acb_ptr r, acb_srcptr z, slong bits)
   return true;
 }
 
+// Each part of r narrowed to where the ball `other` of the same number puts it too: the slope's
+// bound is as wide in both parts, while the formula keeps a tiny part's own digits (the real part
+// of asin(10^-345 + i·√3)).
+void narrow_parts(acb_ptr r, acb_srcptr other, slong bits) {
+  for (const bool imaginary : {false, true}) {
+    arb_ptr part = imaginary ? acb_imagref(r) : acb_realref(r);
+    arb_srcptr bound = imaginary ? acb_imagref(other) : acb_realref(other);
+    Ball both;
+    if (!arb_is_finite(part) || !arb_intersection(both.get(), part, bound, bits)) {
+      arb_set(part, bound);
+    } else if (mag_cmp(arb_radref(both.get()), arb_radref(part)) < 0) {
+      arb_swap(part, both.get());
+    }
+  }
+}
+
 }  // namespace
 
 Result<Complex> complex_ball_function(ComplexFunction f, const Complex& z) {
@@ -130,12 +146,11 @@ Result<Complex> complex_ball_function(ComplexFunction f, const Complex& z) {
   if (const std::optional<arb_srcptr> turn = periodic_part(f, a.get()); turn && !place_in_turn_known(*turn))
     return lost_turn_error();
   ComplexBall r;
-  const bool at_midpoint =
-      is_inverse_function(f) && !acb_is_exact(a.get()) && inverse_at_midpoint(f, r.get(), a.get(), bits);
-  if (!at_midpoint) {
-    compute_to_sure_bits(r.get(), bits, complex_parts_accuracy(a.get()),
-                         [&](acb_ptr out, slong at) { apply_complex_function(f, out, a.get(), at); });
-  }
+  compute_to_sure_bits(r.get(), bits, complex_parts_accuracy(a.get()),
+                       [&](acb_ptr out, slong at) { apply_complex_function(f, out, a.get(), at); });
+  if (ComplexBall at_midpoint; is_inverse_function(f) && !acb_is_exact(a.get()) &&
+                               inverse_at_midpoint(f, at_midpoint.get(), a.get(), bits))
+    narrow_parts(r.get(), at_midpoint.get(), bits);
   // An imaginary part too large for its place in the turn (e^(10^100000·i)) leaves no digit sure.
   if (f == ComplexFunction::Exp && acb_is_finite(r.get()) && acb_rel_accuracy_bits(r.get()) < 0)
     return lost_turn_error();
