@@ -40,7 +40,8 @@ TEST(Exponentials, RealResultsKeepTheirValuePastTheRangeAndComplexOnesAreGuarded
       {"exp(complex(0, 1))", "≈ 0.5403 + 0.8415i"},
       {"exp(\"x\")", "Evaluation error: exp expects numeric or complex argument"},
       {"cosh(1000)", "≈ 9.8504e433"},
-      {"cosh(complex(1000, 0))", "Mathematical overflow occurred"},
+      {"cosh(complex(1000, 0))", "≈ 9.8504e433"},
+      {"cosh(complex(10^10, 1))", "Mathematical overflow occurred"},
       {"tanh(\"x\")", "Evaluation error: tanh expects numeric or complex argument"},
   };
   expect_lines(cases);
@@ -230,7 +231,7 @@ TEST(Trigonometry, ComplexArgumentsUseTheComplexFunctions) {
       {"sin(complex(0, 1))", "≈ 1.1752i"},
       {"cos(complex(0, 1))", "≈ 1.5431"},
       {"sinh(complex(0, 1))", "≈ 0.8415i"},
-      {"sin(complex(0, 1000))", "Mathematical overflow occurred"},
+      {"sin(complex(0, 1000))", "≈ 9.8504e433i"},
       {"sinh(1)", "≈ 1.1752"},
       {"tanh(1)", "≈ 0.7616"},
   };

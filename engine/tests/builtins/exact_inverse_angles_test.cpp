@@ -110,7 +110,7 @@ TEST(ExactInverseAngles, ComplexAnglesAreInRadiansInEitherUnit) {
       {"sin(asin(complex(2, 0)))", "2"},
       {"cos(acos(complex(2, 0)))", "2"},
       {"tan(atan(complex(1, 1)))", "1 + i"},
-      {"sin(asin(complex(0.5, 3)))", "≈ 0.5 + 3i"},
+      {"sin(asin(complex(0.5, 3)))", "0.5 + 3i"},
   };
   expect_lines(cases);
   expect_lines(cases, settings_with_angle_unit("rad"));

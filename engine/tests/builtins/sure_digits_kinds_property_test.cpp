@@ -215,6 +215,112 @@ Expectation complex_magnitudes(Draws& draws) {
   return e;
 }
 
+// A value of moderate size whose double loses digits, for a part that a sine or an exponential
+// must not take past every bound: √k, ln k or a sine of a fraction of π.
+Term modest(Draws& draws) {
+  const long k = 2 + draws.pick(40);
+  Term t;
+  switch (draws.pick(3)) {
+    case 0:
+      t.text = "sqrt(" + std::to_string(k) + ")";
+      mpfr_sqrt_ui(t.value.get(), static_cast<unsigned long>(k), MPFR_RNDN);
+      break;
+    case 1:
+      t.text = "ln(" + std::to_string(k) + ")";
+      mpfr_set_si(t.value.get(), k, MPFR_RNDN);
+      mpfr_log(t.value.get(), t.value.get(), MPFR_RNDN);
+      break;
+    default:
+      t.text = "sin(pi/" + std::to_string(k + 1) + ")";
+      mpfr_const_pi(t.value.get(), MPFR_RNDN);
+      mpfr_div_si(t.value.get(), t.value.get(), k + 1, MPFR_RNDN);
+      mpfr_sin(t.value.get(), t.value.get(), MPFR_RNDN);
+      break;
+  }
+  return t;
+}
+
+using MpfrFunction = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+
+Reference of(MpfrFunction f, const Reference& x) {
+  Reference r;
+  f(r.get(), x.get(), MPFR_RNDN);
+  return r;
+}
+
+// |x + iy ± 1|.
+Reference distance_to(const Reference& x, const Reference& y, long shift) {
+  Reference r;
+  mpfr_add_si(r.get(), x.get(), shift, MPFR_RNDN);
+  mpfr_hypot(r.get(), r.get(), y.get(), MPFR_RNDN);
+  return r;
+}
+
+// asin(x + iy) for y > 0: asin β + i·ln(α + √(α² - 1)) with α, β half the sum and the difference of
+// the distances to ±1, the difference taken as 4x over their sum so that it does not cancel.
+std::array<Reference, 2> complex_asin(const Reference& x, const Reference& y) {
+  const Reference to_minus_one = distance_to(x, y, 1), to_one = distance_to(x, y, -1);
+  const Reference sum = plus(to_minus_one, to_one);
+  Reference beta;
+  mpfr_mul_si(beta.get(), x.get(), 2, MPFR_RNDN);
+  mpfr_div(beta.get(), beta.get(), sum.get(), MPFR_RNDN);
+  const Reference alpha = over(sum, 2);
+  Reference root = times(alpha, alpha);
+  mpfr_sub_ui(root.get(), root.get(), 1, MPFR_RNDN);
+  mpfr_sqrt(root.get(), root.get(), MPFR_RNDN);
+  return {of(mpfr_asin, beta), of(mpfr_log, plus(alpha, root))};
+}
+
+// sin, cosh and asin of a complex number with a part that loses digits or whose place in the turn
+// only a ball far past a double's bits tells, and the roots of negative values, past a double's
+// range too: every part shows only digits of the value.
+Expectation complex_functions(Draws& draws) {
+  const Term x = draws.cancelling().scaled;
+  const Term y = modest(draws);
+  Expectation e;
+  e.letters = "i";
+  // The references place no x past some 2^400 in its turn: asin takes those.
+  const int form = draws.pick(4);
+  switch (form < 2 && mpfr_get_exp(x.value.get()) > 400 ? 2 : form) {
+    case 0:
+      e.sheet = "sin(complex(" + x.text + ", " + y.text + "))";
+      e.numbers = {times(of(mpfr_sin, x.value), of(mpfr_cosh, y.value)),
+                   times(of(mpfr_cos, x.value), of(mpfr_sinh, y.value))};
+      break;
+    case 1:
+      e.sheet = "cosh(complex(" + y.text + ", " + x.text + "))";
+      e.numbers = {times(of(mpfr_cosh, y.value), of(mpfr_cos, x.value)),
+                   times(of(mpfr_sinh, y.value), of(mpfr_sin, x.value))};
+      break;
+    case 2: {
+      const std::array<Reference, 2> angle = complex_asin(x.value, y.value);
+      e.sheet = "asin(complex(" + x.text + ", " + y.text + "))";
+      e.numbers = {angle[0], angle[1]};
+      break;
+    }
+    default: {
+      const Term base = draws.atom();
+      const long q = 3 + 2 * draws.pick(3);
+      e.sheet = "(-" + base.text + ")^(1/" + std::to_string(q) + ")";
+      Reference size, turn;
+      mpfr_rootn_ui(size.get(), base.value.get(), static_cast<unsigned long>(q), MPFR_RNDN);
+      mpfr_const_pi(turn.get(), MPFR_RNDN);
+      mpfr_div_si(turn.get(), turn.get(), q, MPFR_RNDN);
+      e.numbers = {times(size, of(mpfr_cos, turn)), times(size, of(mpfr_sin, turn))};
+      break;
+    }
+  }
+  // A part that is zero (the sine of 10^30·π), which the references hold only to their bits beside
+  // x, is not written; a tiny part of a tiny x is.
+  Reference zero_below = of(mpfr_abs, x.value);
+  mpfr_min(zero_below.get(), zero_below.get(), whole(1).get(), MPFR_RNDN);
+  mpfr_mul_2si(zero_below.get(), zero_below.get(), -700, MPFR_RNDN);
+  const auto is_zero = [&](const Reference& part) { return mpfr_cmpabs(part.get(), zero_below.get()) < 0; };
+  if (is_zero(e.numbers[1])) e.letters.clear();
+  std::erase_if(e.numbers, is_zero);
+  return e;
+}
+
 Expectation vector_differences(Draws& draws) {
   const Cancelling c = draws.cancelling();
   const Term b = draws.atom();
@@ -419,6 +525,7 @@ constexpr Family kFamilies[] = {
     {"percentages of values", percentages_of_values},
     {"complex parts", complex_parts},
     {"complex magnitudes", complex_magnitudes},
+    {"complex functions", complex_functions},
     {"vector differences", vector_differences},
     {"dot products", dot_products},
     {"determinants", determinants},

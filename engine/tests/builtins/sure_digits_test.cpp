@@ -232,6 +232,44 @@ TEST(SureDigits, ComplexMagnitudesAndPartsKeepTheirBalls) {
   });
 }
 
+// The elementary functions of a complex number and the powers of a negative base take their parts'
+// balls: a part that is a multiple of π to many digits, one past a double's range and a cancellation
+// inside asin (of an unsure part, or of a large exact one) each keep the digits the balls guarantee;
+// a pole met exactly is one.
+TEST(SureDigits, ComplexFunctionsKeepTheirBalls) {
+  expect_sure_digits({
+      {"sin(complex(pi*10^16, 1))", {"≈ 1.1752i", "≈ 1.1752011936i", "≈ 1.175201193644i"}},
+      {"cos(i*1000)", {"≈ 9.8504e433", "≈ 9.8503555701e433", "≈ 9.850355570085e433"}},
+      {"sinh(complex(800, 1))",
+       {"≈ 7.3653e346 + 1.1471e347i", "≈ 7.3653323399e346 + 1.1470825481e347i",
+        "≈ 7.365332339863e346 + 1.147082548075e347i"}},
+      {"tan(complex(1, 400))", {"≈ 6.6704e-348 + i", "≈ 6.6703778426e-348 + i", "≈ 6.670377842624e-348 + i"}},
+      {"z = complex(exp(36.428), 1)\nsin(z)",
+       {"≈ -0.3223 + 1.1493i", "≈ -0.3222618944 + 1.1492869956i", "≈ -0.322261894449 + 1.149286995599i"}},
+      {"z = complex(exp(36.428), 1)\nasin(z)",
+       {"≈ 1.5708 + 37.1211i", "≈ 1.5707963268 + 37.1211471806i", "≈ 1.570796326795 + 37.12114718056i"}},
+      {"cbrt(complex(-exp(40), 0.5))",
+       {"≈ 308,718.8135 + 534,716.6702i", "≈ 308,718.8134560662 + 534,716.670158285i",
+        "≈ 308,718.813456066163 + 534,716.670158284979i"}},
+      {"asin(complex(1e300, 1e300))",
+       {"≈ 0.7854 + 691.8152i", "≈ 0.7853981634 + 691.8152486691i", "≈ 0.785398163397 + 691.815248669054i"}},
+      {"atan(-i)", {"Cannot divide by zero"}},
+      {"ln(-(10^400 * pi))",
+       {"≈ 922.1788 + 3.1416i", "≈ 922.1787670835 + 3.1415926536i", "≈ 922.178767083468 + 3.14159265359i"}},
+      {"log2(-(2^2000))", {"≈ 2,000 + 4.5324i", "≈ 2,000 + 4.5323601418i", "≈ 2,000 + 4.532360141827i"}},
+      {"(-8)^(1/3)", {"≈ 1 + 1.7321i", "≈ 1 + 1.7320508076i", "≈ 1 + 1.732050807569i"}},
+      {"(-2)^0.5", {"≈ 1.4142i", "≈ 1.4142135624i", "≈ 1.414213562373i"}},
+      {"(-exp(40))^(1/3)",
+       {"≈ 308,718.8135 + 534,716.6702i", "≈ 308,718.8134560662 + 534,716.670158285i",
+        "≈ 308,718.813456066163 + 534,716.670158284979i"}},
+      {"x = -exp(40.5)\nx^0.5",
+       {"≈ 622,964,442.1984i", "≈ 622,964,442.1984454837i", "≈ 622,964,442.198445483654i"}},
+      {"x = -exp(-1000)\nx^(1/3)",
+       {"≈ 8.5930e-146 + 1.4883e-145i", "≈ 8.5929582803e-146 + 1.4883440329e-145i",
+        "≈ 8.592958280281e-146 + 1.488344032877e-145i"}},
+  });
+}
+
 // An amount or a percentage keeps the ball of its float through sums, shares and conversions: a
 // cancellation shows the digits it leaves, an exact amount every digit, and a unit of the table
 // converts by its exact factor.

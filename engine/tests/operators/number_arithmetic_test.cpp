@@ -98,10 +98,11 @@ TEST(NumberArithmetic, NegativeBaseWithFractionalExponentIsComplex) {
   ASSERT_TRUE(cube_root->is<Value::Complex>());
   EXPECT_NEAR(cube_root->as<Value::Complex>().re, 1.0, 1e-12);
   EXPECT_NEAR(cube_root->as<Value::Complex>().im, std::sqrt(3.0), 1e-12);
-  // A power too small to have an imaginary part is a plain number.
+  // A power under a double's range keeps its size: (-10^-300)^1.5 is -10^-450·i, its real part a
+  // ball about zero.
   auto vanishing = apply_binary_op(num(-1e-300), Pow, num(1.5), ev);
   ASSERT_TRUE(vanishing.ok());
-  EXPECT_TRUE(matches(vanishing, num(0), default_settings()));
+  EXPECT_EQ(describe(vanishing, default_settings()), "Complex \"≈ -1.0000e-450i\"");
 }
 
 TEST(ExactArithmetic, IntegersStayExact) {

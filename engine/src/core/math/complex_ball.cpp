@@ -12,11 +12,6 @@
 namespace kiv {
 namespace {
 
-// z as an Arb complex ball.
-struct ComplexOperand : ComplexBall {
-  explicit ComplexOperand(const Complex& z) { acb_of_complex(get(), z); }
-};
-
 slong complex_part_bits(const FloatBall& x) {
   return x.precise() ? arb_bits(x.precise()->get()) : 53;
 }
@@ -25,17 +20,6 @@ bool is_exact_complex_zero(const Complex& z) {
   const std::array<FloatBall, 2> p = z.parts();
   return !p[0].inexact() && !p[1].inexact() && p[0].value == 0 && p[1].value == 0 && !p[0].is_wide() &&
          !p[1].is_wide();
-}
-
-// A result without a finite value is a quotient by a ball about zero, or one too large for any
-// bound; a part past some million bits of exponent has no digits anyone could be shown.
-Result<Complex> finite_complex_result(acb_srcptr r, bool quotient) {
-  if (!acb_is_finite(r)) {
-    if (quotient) return undefined_result_error();
-    return EvalError::Overflow{};
-  }
-  if (!complex_ball_shown(r)) return EvalError::Overflow{};
-  return complex_of_acb(r);
 }
 
 Value::Number number_of_ball(Ball& x) {
@@ -81,6 +65,19 @@ slong complex_ball_bits(const Complex& z) {
   return std::min(kMostBallBits, std::max({kLeastBits, complex_part_bits(p[0]), complex_part_bits(p[1])}));
 }
 
+Result<Complex> finite_complex_result(acb_srcptr r, bool quotient) {
+  if (!acb_is_finite(r)) {
+    if (quotient) return undefined_result_error();
+    return EvalError::Overflow{};
+  }
+  if (!complex_ball_shown(r)) return EvalError::Overflow{};
+  return complex_of_acb(r);
+}
+
+slong complex_parts_accuracy(acb_srcptr z) {
+  return std::min(arb_rel_accuracy_bits(acb_realref(z)), arb_rel_accuracy_bits(acb_imagref(z)));
+}
+
 Result<Complex> complex_ball_step(ComplexStep op, const Complex& z, const Complex& w) {
   if (op == ComplexStep::Div && is_exact_complex_zero(w)) return EvalError::DivisionByZero{};
   if (op == ComplexStep::Pow && is_exact_complex_zero(z))
@@ -93,23 +90,15 @@ Result<Complex> complex_ball_step(ComplexStep op, const Complex& z, const Comple
     case ComplexStep::Sub: acb_sub(r.get(), a.get(), b.get(), bits); break;
     case ComplexStep::Mul: acb_mul(r.get(), a.get(), b.get(), bits); break;
     case ComplexStep::Div: acb_div(r.get(), a.get(), b.get(), bits); break;
-    case ComplexStep::Pow: acb_pow(r.get(), a.get(), b.get(), bits); break;
+    case ComplexStep::Pow: {
+      // A power's logarithm and exponential may cancel as a sine does.
+      const slong accuracy = std::min(complex_parts_accuracy(a.get()), complex_parts_accuracy(b.get()));
+      compute_to_sure_bits(r.get(), bits, accuracy,
+                           [&](acb_ptr out, slong at) { acb_pow(out, a.get(), b.get(), at); });
+      break;
+    }
   }
   return finite_complex_result(r.get(), op == ComplexStep::Div);
-}
-
-Result<Complex> complex_ball_function(ComplexFunction f, const Complex& z) {
-  const slong bits = complex_ball_bits(z);
-  const ComplexOperand a(z);
-  ComplexBall r;
-  switch (f) {
-    case ComplexFunction::Exp: acb_exp(r.get(), a.get(), bits); break;
-    case ComplexFunction::Sqrt: acb_sqrt(r.get(), a.get(), bits); break;
-  }
-  // An imaginary part too large for its place in the turn (e^(10^100000·i)) leaves no digit sure.
-  if (f == ComplexFunction::Exp && acb_is_finite(r.get()) && acb_rel_accuracy_bits(r.get()) < 0)
-    return EvalError::message("The angle has too many digits to find its place in the turn");
-  return finite_complex_result(r.get(), false);
 }
 
 Result<Complex> complex_ball_log(const Complex& z, unsigned base) {

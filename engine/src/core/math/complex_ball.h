@@ -18,12 +18,14 @@ namespace kiv {
 // one part leaves the other intact.
 
 enum class ComplexStep : uint8_t { Add, Sub, Mul, Div, Pow };
-enum class ComplexFunction : uint8_t { Exp, Sqrt };
+enum class ComplexFunction : uint8_t { Exp, Sqrt, Cbrt, Sin, Cos, Tan, Asin, Acos, Atan, Sinh, Cosh, Tanh };
 
 // z op w. A zero divisor is the division-by-zero error; 0^w is 1 for w = 0, else 0.
 Result<Complex> complex_ball_step(ComplexStep op, const Complex& z, const Complex& w);
 
-// exp and the principal square root.
+// f(z): the principal value of each root and inverse, every part a ball. A pole met exactly (atan(i))
+// is the division-by-zero error, a ball about one is undefined; an angle whose ball has lost its place
+// in the turn (a part of a periodic function a unit wide or past some 39,000 digits) says so.
 Result<Complex> complex_ball_function(ComplexFunction f, const Complex& z);
 
 // The principal logarithm, natural for base 0, else ln z / ln base. Zero has none: the caller says

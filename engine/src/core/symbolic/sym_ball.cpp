@@ -11,72 +11,14 @@
 #include "kiv/engine/core/math/ball_folds_arb.h"
 #include "kiv/engine/core/math/ball_text.h"
 #include "kiv/engine/core/math/number_format.h"
-#include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/constant_tree_ball.h"
 
 namespace kiv {
-namespace {
-
-// A float inside a tree stands for a number its double may round: it is known to a unit in its
-// last place.
-void set_tree_float(arb_ptr out, double x) {
-  arb_set_d(out, x);
-  Ball error;
-  arb_set_d(error.get(), std::fabs(x));
-  arb_mul_2exp_si(error.get(), error.get(), -52);
-  arb_add_error(out, error.get());
-}
-
-bool set_leaf(const SymExpr& expr, arb_ptr out, slong bits) {
-  switch (expr.kind()) {
-    case SymKind::Float: set_tree_float(out, expr.float_value()); return true;
-    case SymKind::Rational: set_ball_rational(out, expr.rational_value(), bits); return true;
-    default: break;
-  }
-  const std::string& name = expr.var_name();
-  if (name == "e") {
-    arb_const_e(out, bits);
-    return true;
-  }
-  if (!is_pi_name(name)) return false;
-  arb_const_pi(out, bits);
-  return true;
-}
-
-// The tree's value into `out` at `bits`; false where it names anything but e and π. A part without
-// a real value leaves a ball that is not finite.
-bool eval_ball(const SymExpr& expr, arb_ptr out, slong bits) {
-  if (!expr.is_binary() && !expr.is_unary()) return set_leaf(expr, out, bits);
-  if (expr.is_binary()) {
-    Ball right;
-    if (!eval_ball(expr.left(), out, bits) || !eval_ball(expr.right(), right.get(), bits)) return false;
-    switch (expr.kind()) {
-      case SymKind::Add: arb_add(out, out, right.get(), bits); break;
-      case SymKind::Sub: arb_sub(out, out, right.get(), bits); break;
-      case SymKind::Mul: arb_mul(out, out, right.get(), bits); break;
-      case SymKind::Div: arb_div(out, out, right.get(), bits); break;
-      default: arb_pow(out, out, right.get(), bits); break;
-    }
-    return true;
-  }
-  if (!eval_ball(expr.arg(), out, bits)) return false;
-  switch (expr.kind()) {
-    case SymKind::Neg: arb_neg(out, out); break;
-    case SymKind::Sin: arb_sin(out, out, bits); break;
-    case SymKind::Cos: arb_cos(out, out, bits); break;
-    case SymKind::Tan: arb_tan(out, out, bits); break;
-    case SymKind::Exp: arb_exp(out, out, bits); break;
-    case SymKind::Ln: arb_log(out, out, bits); break;
-    default: arb_sqrt(out, out, bits); break;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::optional<std::string> sym_ball_text(const SymExpr& expr, const EngineConfig& config) {
   Ball value;
   for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
-    if (!eval_ball(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
+    if (!eval_constant_tree(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
     if (std::optional<std::string> text = sure_ball_text(value.get(), config)) return text;
   }
   return sure_digits_text(value.get(), config);
@@ -90,7 +32,7 @@ std::optional<std::string> sym_ball_line_text(const SymExpr& expr, std::string t
   };
   Ball value;
   for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
-    if (!eval_ball(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
+    if (!eval_constant_tree(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
     const std::optional<ShownReach> reach = ball_reach_of_text(value.get(), text, config);
     if (reach && reach->within) return as_written(reach->may_equal);
     // A narrow ball outside the text settles it.
@@ -106,14 +48,15 @@ std::optional<mpz_class> sym_ball_whole(const SymExpr& expr, RoundingRule rule) 
   // About 40,000 digits: past them π to a million digits would hold the line up for seconds.
   constexpr slong kMostWholeBits = 131072;
   Ball value;
-  if (!eval_ball(expr, value.get(), kFirstBallBits) || !arb_is_finite(value.get())) return std::nullopt;
+  if (!eval_constant_tree(expr, value.get(), kFirstBallBits) || !arb_is_finite(value.get()))
+    return std::nullopt;
   // Bits enough for the integer part and as many again past the point, then more while unsure.
   const slong magnitude = std::max<slong>(
       0, arf_is_zero(arb_midref(value.get())) ? 0 : arf_abs_bound_lt_2exp_si(arb_midref(value.get())));
   if (magnitude > kMostWholeBits) return std::nullopt;
   const slong most = magnitude + kMostBallBits;
   for (slong bits = magnitude + kFirstBallBits;; bits = std::min(2 * bits, most)) {
-    if (!eval_ball(expr, value.get(), bits)) return std::nullopt;
+    if (!eval_constant_tree(expr, value.get(), bits)) return std::nullopt;
     if (auto whole = sure_whole_number(value.get(), rule)) return whole;
     if (bits == most) break;
   }
@@ -136,7 +79,7 @@ bool tail_ball(const SymExpr& expr, arb_ptr value) {
   constexpr slong kFirstWholeBits = 64;
   slong accuracy = -1;
   for (slong bits = kTailBits + kFirstWholeBits;;) {
-    if (!eval_ball(expr, value, bits) || !arb_is_finite(value)) return false;
+    if (!eval_constant_tree(expr, value, bits) || !arb_is_finite(value)) return false;
     const slong whole =
         arf_is_zero(arb_midref(value)) ? 0 : std::max<slong>(0, arf_abs_bound_lt_2exp_si(arb_midref(value)));
     const slong wanted = std::min(kTailBits + whole, kMostBallBits);
@@ -172,7 +115,7 @@ std::optional<Value::Number> sym_balls_total(std::span<const FloatBall> values,
 std::optional<int> sym_ball_sign(const SymExpr& expr) {
   Ball value;
   for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
-    if (!eval_ball(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
+    if (!eval_constant_tree(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
     if (arb_is_positive(value.get())) return 1;
     if (arb_is_negative(value.get())) return -1;
     if (arb_is_zero(value.get())) return 0;

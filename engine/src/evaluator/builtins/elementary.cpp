@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "kiv/engine/core/math/ball_arithmetic.h"
 #include "kiv/engine/core/math/complex_ball.h"
 #include "kiv/engine/core/math/exact_argument_balls.h"
 #include "kiv/engine/core/math/exact_argument_floats.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr double kLn2 = 0.6931471805599453;
 constexpr double kLn10 = 2.302585092994046;
-constexpr double kOneThird = 0.3333333333333333;
 constexpr double kExpTolerance = 1e-12;
 
 EvalError message(std::string text) {
@@ -137,6 +137,13 @@ std::optional<LogMagnitude> log_of_tree(const SymExpr& e, const Logarithm& log) 
   }
 }
 
+// An exact or symbolic value beyond the doubles as a ball; none for a tree the balls do not take.
+std::optional<Complex> ball_beyond_doubles(const Value& x) {
+  if (is_exact_number(x)) return Complex::of_parts(number_ball_of_rational(exact_to_rational(x)), 0.0);
+  if (const auto* expr = x.get_if<Value::Symbolic>()) return sym_complex_ball(*expr);
+  return std::nullopt;
+}
+
 // log x of an exact or symbolic value beyond the doubles (2^1024 - 1, 10^-400, 10^400·π), whose
 // double would be infinite, zero or short of digits; a negative value has the complex logarithm.
 // None for a value the doubles hold.
@@ -153,6 +160,9 @@ std::optional<EvalResult> log_beyond_doubles(const Value& x, const Logarithm& lo
   }
   if (!magnitude) return std::nullopt;
   if (!magnitude->negative) return Value::number(magnitude->log_abs);
+  // A negative value's logarithm is complex: taken of its ball, so that both parts keep their digits.
+  if (std::optional<Complex> z = ball_beyond_doubles(x))
+    return complex_value(complex_ball_log(*z, log.ln_base == 0 ? 0 : log.scale_base));
   return complex_value(complex_new_checked(magnitude->log_abs, kPi / (log.ln_base == 0 ? 1 : log.ln_base)));
 }
 
@@ -351,9 +361,8 @@ EvalResult builtin_sqrt(const BuiltinCall& call) {
     const double v = number->value;
     if (number->is_wide() && number->wide().fraction > 0)
       return Value(float_function([](double v) { return std::sqrt(v); }, WideFunction::Sqrt, *number));
-    if (v < 0 && (number->inexact() || number->precise()))
+    if (v < 0)
       return complex_value(complex_ball_function(ComplexFunction::Sqrt, Complex::of_parts(*number, 0.0)));
-    if (v < 0) return complex_value(complex_new_checked(0, std::sqrt(-v)));
     KIV_TRY(double root, checked_sqrt(v));
     return Value(with_argument_ball(WideFunction::Sqrt, x, Value::Number{root}));
   }
@@ -364,7 +373,8 @@ EvalResult builtin_sqrt(const BuiltinCall& call) {
 
 EvalResult builtin_cbrt(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
-  if (const auto z = complex_argument(x)) return complex_value(complex_pow(*z, Complex{kOneThird, 0}));
+  if (const auto z = complex_argument(x))
+    return complex_value(complex_ball_function(ComplexFunction::Cbrt, *z));
   if (auto exact = exact_cube_root(x)) return std::move(*exact);
   const auto view = value_as_f64(x);
   if (!view) return message("Argument to cbrt must be a number or complex");

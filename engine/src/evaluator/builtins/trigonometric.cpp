@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "kiv/engine/core/math/complex_ball.h"
 #include "kiv/engine/core/math/exact_argument_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
@@ -22,7 +23,6 @@
 namespace kiv {
 namespace {
 
-using ComplexFunction = Result<Complex> (*)(Complex);
 using RealFunction = double (*)(double);
 
 // A symbolic angle written with π is in radians whatever the setting, whether or not its sine has
@@ -165,7 +165,7 @@ EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction 
     return trig_in_degrees(*degrees, angle_number(x), node, on_real);
   if (at_symbolic_tangent_pole(x, node)) return undefined_result_error();
   if (auto exact = exact_attempt(x, node)) return normalize_exact(std::move(*exact));
-  if (const auto z = complex_argument(x)) return complex_value(on_complex(*z));
+  if (const auto z = complex_argument(x)) return complex_value(complex_ball_function(on_complex, *z));
   std::optional<Result<double>> reduced = reduced_exact_radians(x, call);
   KIV_TRY(double radians, reduced ? std::move(*reduced) : trig_argument(x, call));
   // An angle beyond the doubles has no place in the turn to show.
@@ -290,7 +290,7 @@ EvalResult wide_in_angle_unit(const Value::Number& radians, const EngineConfig& 
 // it: a round trip such as sin(asin(z)) gives z back.
 EvalResult inverse_trigonometric(const BuiltinCall& call, const InverseTrig& f) {
   KIV_TRY(Value x, call.arg(0));
-  if (const auto z = complex_argument(x)) return complex_value(f.on_complex(*z));
+  if (const auto z = complex_argument(x)) return complex_value(complex_ball_function(f.on_complex, *z));
   const auto view = value_as_f64(x);
   if (!view) return EvalError::message(f.message);
   // NaN passes the range test and gives a NaN number.
@@ -333,7 +333,7 @@ std::optional<Value> exact_atan2(const Value& y, const Value& x, double radians,
 EvalResult hyperbolic(const BuiltinCall& call, const char* message, ComplexFunction on_complex,
                       RealFunction on_real, WideFunction wide) {
   KIV_TRY(Value x, call.arg(0));
-  if (const auto z = complex_argument(x)) return complex_value(on_complex(*z));
+  if (const auto z = complex_argument(x)) return complex_value(complex_ball_function(on_complex, *z));
   const auto view = value_as_number(x);
   if (!view) return EvalError::message(message);
   // Kept past a double's range, as exp is: cosh(1000) is about 9.8507e433.
@@ -371,30 +371,30 @@ double real_tanh(double x) {
 }  // namespace
 
 EvalResult builtin_sin(const BuiltinCall& call) {
-  return trigonometric(call, SymKind::Sin, complex_sin, real_sin);
+  return trigonometric(call, SymKind::Sin, ComplexFunction::Sin, real_sin);
 }
 EvalResult builtin_cos(const BuiltinCall& call) {
-  return trigonometric(call, SymKind::Cos, complex_cos, real_cos);
+  return trigonometric(call, SymKind::Cos, ComplexFunction::Cos, real_cos);
 }
 EvalResult builtin_tan(const BuiltinCall& call) {
-  return trigonometric(call, SymKind::Tan, complex_tan, real_tan);
+  return trigonometric(call, SymKind::Tan, ComplexFunction::Tan, real_tan);
 }
 
 EvalResult builtin_asin(const BuiltinCall& call) {
   return inverse_trigonometric(call, {"asin expects numeric or complex argument",
                                       "asin argument must be between -1 and 1 (or use complex argument)",
-                                      complex_asin, real_asin, SymKind::Sin, WideFunction::Asin});
+                                      ComplexFunction::Asin, real_asin, SymKind::Sin, WideFunction::Asin});
 }
 
 EvalResult builtin_acos(const BuiltinCall& call) {
   return inverse_trigonometric(call, {"acos expects numeric or complex argument",
                                       "acos argument must be between -1 and 1 (or use complex argument)",
-                                      complex_acos, real_acos, SymKind::Cos, WideFunction::Acos});
+                                      ComplexFunction::Acos, real_acos, SymKind::Cos, WideFunction::Acos});
 }
 
 EvalResult builtin_atan(const BuiltinCall& call) {
-  return inverse_trigonometric(call, {"atan expects numeric or complex argument", nullptr, complex_atan,
-                                      real_atan, SymKind::Tan, WideFunction::Atan});
+  return inverse_trigonometric(call, {"atan expects numeric or complex argument", nullptr,
+                                      ComplexFunction::Atan, real_atan, SymKind::Tan, WideFunction::Atan});
 }
 
 namespace {
@@ -430,17 +430,17 @@ EvalResult builtin_atan2(const BuiltinCall& call) {
 }
 
 EvalResult builtin_sinh(const BuiltinCall& call) {
-  return hyperbolic(call, "sinh expects numeric or complex argument", complex_sinh, real_sinh,
+  return hyperbolic(call, "sinh expects numeric or complex argument", ComplexFunction::Sinh, real_sinh,
                     WideFunction::Sinh);
 }
 
 EvalResult builtin_cosh(const BuiltinCall& call) {
-  return hyperbolic(call, "cosh expects numeric or complex argument", complex_cosh, real_cosh,
+  return hyperbolic(call, "cosh expects numeric or complex argument", ComplexFunction::Cosh, real_cosh,
                     WideFunction::Cosh);
 }
 
 EvalResult builtin_tanh(const BuiltinCall& call) {
-  return hyperbolic(call, "tanh expects numeric or complex argument", complex_tanh, real_tanh,
+  return hyperbolic(call, "tanh expects numeric or complex argument", ComplexFunction::Tanh, real_tanh,
                     WideFunction::Tanh);
 }
 

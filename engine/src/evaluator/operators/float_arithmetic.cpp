@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kiv/engine/core/math/ball_arithmetic.h"
+#include "kiv/engine/core/math/complex_ball.h"
 #include "kiv/engine/core/math/double_pair.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
@@ -78,11 +79,23 @@ EvalResult within_double_range(Result<double> r, BinaryOp op, double a, double b
   return wide_step(op, Value::Number{a}, Value::Number{b});
 }
 
-// The principal power of a negative base; a result on the real axis is a plain number.
-EvalResult negative_base_power(double a, double b) {
-  KIV_TRY(const Complex z, complex_pow(Complex{a, 0}, Complex{b, 0}));
-  if (is_complex_noise(z.im, z)) return Value::number(z.re);
+// The principal power of a negative base, from the balls of both, so that a base or a power past a
+// double's range keeps its size; a result whose imaginary ball holds zero is a plain number.
+EvalResult negative_base_power(const Value::Number& x, const Value::Number& y) {
+  KIV_TRY(const Complex z,
+          complex_ball_step(ComplexStep::Pow, Complex::of_parts(x, 0.0), Complex::of_parts(y, 0.0)));
+  const std::array<Value::Number, 2> parts = z.parts();
+  if (part_may_be_zero(parts[1])) return Value(parts[0]);
   return Value(z);
+}
+
+// Whether x^y is the power of a negative base to an exponent that is not whole: a complex number.
+// An infinite exponent counts as whole, as it equals its own truncation.
+bool is_negative_base_power(const Value::Number& x, const Value::Number& y) {
+  const bool negative = x.is_wide() ? x.wide().fraction < 0 : x.value < 0;
+  // An exponent past a double's range is whole above it and a fraction below it.
+  const bool whole = y.is_wide() ? y.wide().exponent > 0 : std::trunc(y.value) == y.value;
+  return negative && !whole;
 }
 
 // The remainder of whole floats past 2^53 is taken of the numbers they show: 1e23 mod 7 is 10^23
@@ -107,16 +120,14 @@ EvalResult power(double a, double b, bool exact) {
       return Value::integer(std::move(whole));
     }
   }
-  // An infinite exponent counts as whole here, as it equals its own truncation.
-  if (a < 0 && std::trunc(b) != b) return negative_base_power(a, b);
+  if (is_negative_base_power(Value::Number{a}, Value::Number{b}))
+    return negative_base_power(Value::Number{a}, Value::Number{b});
   return within_double_range(checked_pow(a, b), BinaryOp::Pow, a, b, exact);
 }
 
 EvalResult float_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
   if (x.is_wide() || y.is_wide()) {
-    if (op == BinaryOp::Pow && (x.value < 0 || (x.is_wide() && x.wide().fraction < 0)) &&
-        !is_integral(y.value))
-      return negative_base_power(x.value, y.value);
+    if (op == BinaryOp::Pow && is_negative_base_power(x, y)) return negative_base_power(x, y);
     return wide_step(op, x, y);
   }
   const double a = x.value;
@@ -165,7 +176,8 @@ void mark_inexact(EvalResult& result, uint8_t lost_digits) {
     *number = losing_unless_bounded(*number, lost_digits);
   } else if (auto* quantity = result->get_if<Value::Quantity>()) {
     quantity->amount = losing_unless_bounded(quantity->amount, lost_digits);
-  } else if (auto* complex = result->get_if<Value::Complex>()) {
+  } else if (auto* complex = result->get_if<Value::Complex>(); complex && !complex->balls) {
+    // Parts that are balls were computed by Arb or taken whole from the arguments' balls.
     *complex = complex->losing_digits(lost_digits);
   }
 }
@@ -227,6 +239,7 @@ std::optional<Value::Number> double_ball_step(BinaryOp op, const Value::Number& 
 // by Arb. A step Arb has no finite ball for is taken as the doubles take it, with none of its
 // digits sure.
 EvalResult ball_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
+  if (op == BinaryOp::Pow && is_negative_base_power(x, y)) return negative_base_power(x, y);
   if (std::optional<Value::Number> r = double_ball_step(op, x, y)) return Value(*r);
   if (std::optional<Value::Number> r = ball_arithmetic(wide_op_of(op), x, y)) return Value(*r);
   EvalResult r = float_step(op, x, y);
