@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/units/compound_units.h"
+#include "kiv/engine/core/units/exact_factor.h"
 #include "kiv/engine/core/units/unit_table.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/model/unicode.h"
@@ -31,7 +33,20 @@ struct UnitTerm {
   std::optional<UnitDimension> dimension;  // none for temperatures and words nobody knows
   std::optional<UnitCategory> kind;        // the terms of one kind meet in one unit
   double size = 1;                         // in the units of its dimension
+  std::optional<mpq_class> exact_size;     // the size exactly, for a unit of the table sized by it
 };
+
+// The exact size of a unit of the table whose factor is a number the table writes: none for the
+// angles (whose factors hold π), temperatures, currencies and screen sizes, sized by doubles.
+std::optional<mpq_class> table_exact_size(const UnitDef& unit) {
+  switch (unit.category) {
+    case UnitCategory::Angle:
+    case UnitCategory::Temperature:
+    case UnitCategory::Currency: return std::nullopt;
+    case UnitCategory::Volume: return mpq_class(exact_factor(unit.factor) / 1000);
+    default: return exact_factor(unit.factor);
+  }
+}
 
 const UnitDimension& length_dimension() {
   static const UnitDimension length = *category_dimension(UnitCategory::Length);
@@ -57,6 +72,7 @@ UnitTerm describe_unit_word(const Evaluator& ev, std::string word, int exponent)
     term.size = usd.usd;
   } else {
     term.size = dimension_factor(*term.unit);
+    term.exact_size = table_exact_size(*term.unit);
   }
   term.dimension = category_dimension(category);
   if (term.dimension) term.kind = category;
@@ -88,14 +104,65 @@ bool same_unit(const UnitTerm& a, const UnitTerm& b) {
   return unicode_lower(a.word) == unicode_lower(b.word);
 }
 
+// Past this a double no longer holds every whole number.
+constexpr double kUnitWholeDoubleLimit = 0x1p53;
+
+// Whether an amount scaled by a factor goes by balls: it is one, or a whole number past a double's
+// digits, whose double product would drop its last ones.
+bool scales_as_ball(const Value::Number& amount) {
+  return needs_ball(amount) || amount.is_wide() ||
+         (is_integral(amount.value) && !(std::fabs(amount.value) < kUnitWholeDoubleLimit));
+}
+
+// amount · factor, where `exact` is the factor exactly if known. A ball goes by the exact factor,
+// or by the double within a unit of its last place where the double was rounded on its way; a
+// plain amount by the double step, where an exact double stands for the decimal it shows.
+Result<Value::Number> scaled_by(const Value::Number& amount, double factor,
+                                const std::optional<mpq_class>& exact, bool rounded) {
+  if (!scales_as_ball(amount)) return tracked_float_step(BinaryOp::Mul, amount, Value::Number{factor});
+  if (exact) return ball_on_line(amount, *exact);
+  const double ulp = std::nextafter(std::fabs(factor), INFINITY) - std::fabs(factor);
+  return ball_step(WideOp::Mul, amount, rounded ? Value::Number::unsure(factor, ulp) : Value::Number{factor});
+}
+
+// A unit's size in those of its dimension: as a double, and exactly where known.
+struct UnitSize {
+  double size = 1;
+  const std::optional<mpq_class>& exact;
+};
+
 // amount · (size of `from` in units of `to`)^exponent, past a double's range too.
-Result<Value::Number> scale_amount(Value::Number amount, double from, double to, int exponent) {
-  KIV_TRY(const double ratio, checked_div(from, to));
-  for (int i = 0; i < std::abs(exponent); ++i) {
+Result<Value::Number> scale_amount(Value::Number amount, const UnitSize& from, const UnitSize& to,
+                                   int exponent) {
+  const bool ball = scales_as_ball(amount);
+  if (ball && from.exact && to.exact && sgn(*from.exact) != 0 && sgn(*to.exact) != 0) {
+    const mpq_class ratio =
+        exponent > 0 ? mpq_class(*from.exact / *to.exact) : mpq_class(*to.exact / *from.exact);
+    mpq_class power = 1;
+    for (int i = 0; i < std::abs(exponent); ++i) power *= ratio;
+    return ball_on_line(amount, power);
+  }
+  KIV_TRY(const double ratio, checked_div(from.size, to.size));
+  for (int i = 0; i < std::abs(exponent) && !ball; ++i) {
     KIV_TRY(amount,
             tracked_float_step(exponent > 0 ? BinaryOp::Mul : BinaryOp::Div, amount, Value::Number{ratio}));
   }
+  if (!ball) return amount;
+  // A ball by the double of the ratio as it multiplies, within a unit of its last place where the
+  // division rounded: its product with the divisor misses the dividend.
+  const double above = exponent > 0 ? from.size : to.size, below = exponent > 0 ? to.size : from.size;
+  KIV_TRY(const double factor, checked_div(above, below));
+  const bool rounded = std::fma(factor, below, -above) != 0;
+  for (int i = 0; i < std::abs(exponent); ++i) {
+    KIV_TRY(amount, scaled_by(amount, factor, std::nullopt, rounded));
+  }
   return amount;
+}
+
+Result<Value::Number> scale_amount(Value::Number amount, const UnitTerm& from, const UnitTerm& to,
+                                   int exponent) {
+  return scale_amount(std::move(amount), UnitSize{from.size, from.exact_size},
+                      UnitSize{to.size, to.exact_size}, exponent);
 }
 
 // Collects the powers of each unit; a unit of a kind met before is converted into the earlier one.
@@ -117,7 +184,7 @@ Result<Value::Number> merge_unit_terms(std::vector<UnitTerm>& terms, Value::Numb
       continue;
     }
     if (!same_unit(*into, term)) {
-      KIV_TRY(amount, scale_amount(amount, term.size, into->size, term.exponent));
+      KIV_TRY(amount, scale_amount(amount, term, *into, term.exponent));
     }
     into->exponent += term.exponent;
   }
@@ -129,6 +196,7 @@ Result<Value::Number> merge_unit_terms(std::vector<UnitTerm>& terms, Value::Numb
 struct TermsMeasure {
   UnitDimension dimension;
   double size = 1;
+  std::optional<mpq_class> exact_size = mpq_class(1);  // none where a term has no exact size
 };
 
 // The dimension and size of the product of the terms; none when a term is no unit of a dimension.
@@ -138,6 +206,17 @@ std::optional<TermsMeasure> measure_terms(const std::vector<UnitTerm>& terms) {
     if (!term.dimension) return std::nullopt;
     measure.dimension.add(*term.dimension, term.exponent);
     measure.size *= std::pow(term.size, term.exponent);
+    if (!term.exact_size || sgn(*term.exact_size) == 0) {
+      measure.exact_size.reset();
+    } else if (measure.exact_size) {
+      for (int i = 0; i < std::abs(term.exponent); ++i) {
+        if (term.exponent > 0) {
+          *measure.exact_size *= *term.exact_size;
+        } else {
+          *measure.exact_size /= *term.exact_size;
+        }
+      }
+    }
   }
   return measure;
 }
@@ -223,8 +302,7 @@ EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string
   const std::optional<TermsMeasure> measure = measure_terms(terms);
   // Units that leave no dimension are a plain number: mph*h/mi.
   if (measure && measure->dimension.is_none()) {
-    KIV_TRY(const Value::Number number,
-            tracked_float_step(BinaryOp::Mul, amount, Value::Number{measure->size}));
+    KIV_TRY(const Value::Number number, scaled_by(amount, measure->size, measure->exact_size, true));
     return Value(number);
   }
   if (terms.size() == 1 && terms.front().exponent == 1) {
@@ -260,10 +338,24 @@ std::optional<Result<double>> convert_compound_units(const Evaluator& ev, double
                                                 category_word_of(to, to_measure)});
   }
   KIV_TRY(const Value::Number scaled,
-          scale_amount(Value::Number{amount}, from_measure->size, to_measure->size, 1));
+          scale_amount(Value::Number{amount}, UnitSize{from_measure->size, from_measure->exact_size},
+                       UnitSize{to_measure->size, to_measure->exact_size}, 1));
   // A double past its range is no value here; scope_resolve_number converts such an amount wide.
   if (std::isinf(scaled.value)) return Result<double>(EvalError::Overflow{});
   return scaled.value;
+}
+
+std::optional<mpq_class> compound_exact_ratio(const Evaluator& ev, std::string_view source,
+                                              std::string_view target) {
+  std::optional<std::vector<UnitTerm>> from = unit_terms(ev, source, 1);
+  std::optional<std::vector<UnitTerm>> to = unit_terms(ev, target, 1);
+  if (!from || !to) return std::nullopt;
+  const std::optional<TermsMeasure> from_measure = measure_terms(*from);
+  const std::optional<TermsMeasure> to_measure = measure_terms(*to);
+  if (!from_measure || !to_measure || from_measure->dimension != to_measure->dimension) return std::nullopt;
+  if (!from_measure->exact_size || !to_measure->exact_size || sgn(*to_measure->exact_size) == 0)
+    return std::nullopt;
+  return mpq_class(*from_measure->exact_size / *to_measure->exact_size);
 }
 
 }  // namespace kiv
