@@ -37,6 +37,18 @@ Result<Matrix> ball_solve(const Matrix& a, const Matrix& b);
 // A whole power of a square matrix, a negative one through the inverse.
 Result<Matrix> ball_power(const Matrix& m, int64_t exponent);
 
+// The reduced row echelon form of a matrix's balls and its rank. A pivot is an entry whose ball
+// excludes zero; a column whose balls all hold zero has none. Where one of them holds more than zero
+// (exact balls are first reduced again at more bits) the reduction is unsure: the rank counts the
+// sure pivots, a lower bound, and the form keeps the balls about zero as they are. None for an empty
+// matrix or one too large to reduce on balls.
+struct BallRowReduction {
+  Matrix reduced;
+  uint64_t rank = 0;
+  bool sure = true;
+};
+std::optional<Result<BallRowReduction>> ball_row_reduction(const Matrix& m);
+
 // The real eigenvalues of a square matrix in descending order, each a ball that encloses it
 // (equal ones enclose their cluster): none where they cannot be enclosed apart, may be no real
 // numbers, or the matrix is too large to take on balls.

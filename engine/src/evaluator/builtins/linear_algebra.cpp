@@ -173,8 +173,11 @@ EvalResult builtin_rank(const BuiltinCall& call) {
   return matrix_or_number(
       call, "rank expects a matrix",
       [](const Matrix& m) -> EvalResult {
-        std::optional<Result<uint64_t>> kept = kept_rank(m);
-        KIV_TRY(uint64_t rank, kept ? std::move(*kept) : matrix_rank(m));
+        if (std::optional<Result<Value::Number>> kept = kept_rank(m)) {
+          KIV_TRY(const Value::Number rank, std::move(*kept));
+          return Value(rank);
+        }
+        KIV_TRY(uint64_t rank, matrix_rank(m));
         return Value::number(static_cast<double>(rank));
       },
       [](double x) -> EvalResult { return Value::number(x == 0 ? 0 : 1); });

@@ -47,11 +47,11 @@ std::optional<Value::Number> exact_amount_number(const Value& exact) {
   if (std::isfinite(x) && bigrat_from_double(x) == value && std::fabs(x) < kWholeDoubleLimit)
     return Value::Number{x};
   // A fraction with no end in binary stands as its double, which reads as the decimal it shows
-  // ("10 EUR * 1.1" is 11 EUR), or past a double's range as its float there, as typed ones are; a
-  // binary one past a double's bits or range stays exact ("1e400 m + 1 m" keeps its 1).
+  // ("10 EUR * 1.1" is 11 EUR), and a number past a double's range as its float there, as typed
+  // ones are; a binary one past a double's bits within the range stays exact.
   const mpz_srcptr below = value.get_den_mpz_t();
   const bool binary = mpz_scan1(below, 0) + 1 == mpz_sizeinbase(below, 2);
-  if (!binary) return kept_number(exact);
+  if (!binary || leaves_double_range(x, sgn(value) != 0)) return kept_number(exact);
   return ball_of_rational(value);
 }
 
