@@ -49,9 +49,18 @@ struct BallRowReduction {
 };
 std::optional<Result<BallRowReduction>> ball_row_reduction(const Matrix& m);
 
+// The largest order whose eigenvalues are enclosed on balls whole: the QR iteration and the
+// enclosure take some n³ complex ball steps each, at the entries' bits.
+inline constexpr uint64_t kMostWholeBallEigenOrder = 32;
+
 // The real eigenvalues of a square matrix in descending order, each a ball that encloses it
 // (equal ones enclose their cluster): none where they cannot be enclosed apart, may be no real
 // numbers, or the matrix is too large to take on balls.
 std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m);
+
+// The eigenvalues of a symmetric matrix of any order the double iteration takes, in descending
+// order: each the midpoint of a ball whose radius bounds how far the iteration may be off (the same
+// radius for all). None where the balls leave it open whether the matrix is symmetric.
+std::optional<Result<Matrix>> symmetric_ball_eigenvalues(const Matrix& m);
 
 }  // namespace kiv

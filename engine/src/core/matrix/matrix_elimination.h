@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kiv/engine/core/matrix/matrix.h"
 
@@ -34,6 +35,15 @@ Result<uint64_t> matrix_rank(const Matrix& m);
 // and at most 100 x 100; the iteration is capped by sweeps over every off-diagonal pair, and not
 // converging within the cap is an error.
 Result<Matrix> matrix_eigenvalues(const Matrix& m);
+
+// The Jacobi iteration of a symmetric n x n matrix (row-major) in doubles: its diagonal when no
+// rotation is left, and the product of the rotations (row-major), whose column i is near the
+// eigenvector of values[i]. An error where it overflows or does not converge within the sweeps.
+struct JacobiEigen {
+  std::vector<double> values;
+  std::vector<double> vectors;
+};
+Result<JacobiEigen> jacobi_eigen(std::vector<double> a, uint64_t n);
 
 inline constexpr uint64_t kMaxMatrixPower = 10000;
 // The most multiply-adds of doubles a matrix power may take, about a second's work: "ones(1000,

@@ -89,6 +89,9 @@ std::optional<Result<Matrix>> kept_eigenvalues(const Matrix& m) {
   if (!values.ok()) return values;
   // Where the doubles find them, balls enclose them; else they stand as the doubles found them.
   if (std::optional<Result<Matrix>> enclosed = ball_eigenvalues(m)) return enclosed;
+  if (m.rows > 2) {
+    if (std::optional<Result<Matrix>> bounded = symmetric_ball_eigenvalues(m)) return bounded;
+  }
   std::vector<Value::Number> back = matrix_entry_numbers(*values);
   for (Value::Number& x : back) {
     Result<Value::Number> scaled_back = float_step(WideOp::Mul, x, scaled->scale);
