@@ -33,19 +33,20 @@ struct UnitTerm {
   std::optional<UnitDimension> dimension;  // none for temperatures and words nobody knows
   std::optional<UnitCategory> kind;        // the terms of one kind meet in one unit
   double size = 1;                         // in the units of its dimension
-  std::optional<mpq_class> exact_size;     // the size exactly, for a unit of the table sized by it
+  const UnitDef* exactly_sized = nullptr;  // its row where the row's written factor sizes it exactly
 };
 
-// The exact size of a unit of the table whose factor is a number the table writes: none for the
-// angles (whose factors hold π), temperatures, currencies and screen sizes, sized by doubles.
-std::optional<mpq_class> table_exact_size(const UnitDef& unit) {
-  switch (unit.category) {
-    case UnitCategory::Angle:
-    case UnitCategory::Temperature:
-    case UnitCategory::Currency: return std::nullopt;
-    case UnitCategory::Volume: return mpq_class(exact_factor(unit.factor) / 1000);
-    default: return exact_factor(unit.factor);
-  }
+// Whether a unit of the table is sized by a number the table writes: not the angles (whose factors
+// hold π), temperatures, currencies and screen sizes, sized by doubles.
+bool table_exact_size_known(const UnitDef& unit) {
+  return unit.category != UnitCategory::Angle && unit.category != UnitCategory::Temperature &&
+         unit.category != UnitCategory::Currency;
+}
+
+// The exact size of such a unit in the units of its dimension; the table counts volumes in litres.
+mpq_class table_exact_size(const UnitDef& unit) {
+  const mpq_class factor = exact_factor(unit.factor);
+  return unit.category == UnitCategory::Volume ? mpq_class(factor / 1000) : factor;
 }
 
 const UnitDimension& length_dimension() {
@@ -72,7 +73,7 @@ UnitTerm describe_unit_word(const Evaluator& ev, std::string word, int exponent)
     term.size = usd.usd;
   } else {
     term.size = dimension_factor(*term.unit);
-    term.exact_size = table_exact_size(*term.unit);
+    if (table_exact_size_known(*term.unit)) term.exactly_sized = term.unit;
   }
   term.dimension = category_dimension(category);
   if (term.dimension) term.kind = category;
@@ -125,44 +126,49 @@ Result<Value::Number> scaled_by(const Value::Number& amount, double factor,
   return ball_step(WideOp::Mul, amount, rounded ? Value::Number::unsure(factor, ulp) : Value::Number{factor});
 }
 
-// A unit's size in those of its dimension: as a double, and exactly where known.
-struct UnitSize {
-  double size = 1;
-  const std::optional<mpq_class>& exact;
-};
+// The size of the product of the terms' powers exactly, where every term has an exact size; the
+// exact sizes are found only where a ball needs them.
+std::optional<mpq_class> exact_size_of(const std::vector<const UnitTerm*>& terms,
+                                       const std::vector<int>& powers) {
+  mpq_class size = 1;
+  for (size_t t = 0; t < terms.size(); ++t) {
+    if (!terms[t]->exactly_sized) return std::nullopt;
+    const mpq_class one = table_exact_size(*terms[t]->exactly_sized);
+    if (sgn(one) == 0) return std::nullopt;
+    for (int i = 0; i < std::abs(powers[t]); ++i)
+      size = powers[t] > 0 ? mpq_class(size * one) : mpq_class(size / one);
+  }
+  return size;
+}
 
-// amount · (size of `from` in units of `to`)^exponent, past a double's range too.
-Result<Value::Number> scale_amount(Value::Number amount, const UnitSize& from, const UnitSize& to,
-                                   int exponent) {
-  const bool ball = scales_as_ball(amount);
-  if (ball && from.exact && to.exact && sgn(*from.exact) != 0 && sgn(*to.exact) != 0) {
-    const mpq_class ratio =
-        exponent > 0 ? mpq_class(*from.exact / *to.exact) : mpq_class(*to.exact / *from.exact);
+// amount · (from / to)^exponent, past a double's range too. `exact_ratio` gives from / to exactly
+// where it is known, asked only for a ball.
+template <typename ExactRatio>
+Result<Value::Number> scale_amount(Value::Number amount, double from, double to, int exponent,
+                                   ExactRatio exact_ratio) {
+  if (!scales_as_ball(amount)) {
+    KIV_TRY(const double ratio, checked_div(from, to));
+    for (int i = 0; i < std::abs(exponent); ++i) {
+      KIV_TRY(amount,
+              tracked_float_step(exponent > 0 ? BinaryOp::Mul : BinaryOp::Div, amount, Value::Number{ratio}));
+    }
+    return amount;
+  }
+  if (const std::optional<mpq_class> ratio = exact_ratio()) {
     mpq_class power = 1;
-    for (int i = 0; i < std::abs(exponent); ++i) power *= ratio;
+    for (int i = 0; i < std::abs(exponent); ++i)
+      power = exponent > 0 ? mpq_class(power * *ratio) : mpq_class(power / *ratio);
     return ball_on_line(amount, power);
   }
-  KIV_TRY(const double ratio, checked_div(from.size, to.size));
-  for (int i = 0; i < std::abs(exponent) && !ball; ++i) {
-    KIV_TRY(amount,
-            tracked_float_step(exponent > 0 ? BinaryOp::Mul : BinaryOp::Div, amount, Value::Number{ratio}));
-  }
-  if (!ball) return amount;
   // A ball by the double of the ratio as it multiplies, within a unit of its last place where the
   // division rounded: its product with the divisor misses the dividend.
-  const double above = exponent > 0 ? from.size : to.size, below = exponent > 0 ? to.size : from.size;
+  const double above = exponent > 0 ? from : to, below = exponent > 0 ? to : from;
   KIV_TRY(const double factor, checked_div(above, below));
   const bool rounded = std::fma(factor, below, -above) != 0;
   for (int i = 0; i < std::abs(exponent); ++i) {
     KIV_TRY(amount, scaled_by(amount, factor, std::nullopt, rounded));
   }
   return amount;
-}
-
-Result<Value::Number> scale_amount(Value::Number amount, const UnitTerm& from, const UnitTerm& to,
-                                   int exponent) {
-  return scale_amount(std::move(amount), UnitSize{from.size, from.exact_size},
-                      UnitSize{to.size, to.exact_size}, exponent);
 }
 
 // Collects the powers of each unit; a unit of a kind met before is converted into the earlier one.
@@ -184,7 +190,9 @@ Result<Value::Number> merge_unit_terms(std::vector<UnitTerm>& terms, Value::Numb
       continue;
     }
     if (!same_unit(*into, term)) {
-      KIV_TRY(amount, scale_amount(amount, term, *into, term.exponent));
+      KIV_TRY(amount, scale_amount(amount, term.size, into->size, term.exponent, [&] {
+                return exact_size_of({&term, into}, {1, -1});
+              }));
     }
     into->exponent += term.exponent;
   }
@@ -196,7 +204,6 @@ Result<Value::Number> merge_unit_terms(std::vector<UnitTerm>& terms, Value::Numb
 struct TermsMeasure {
   UnitDimension dimension;
   double size = 1;
-  std::optional<mpq_class> exact_size = mpq_class(1);  // none where a term has no exact size
 };
 
 // The dimension and size of the product of the terms; none when a term is no unit of a dimension.
@@ -206,19 +213,28 @@ std::optional<TermsMeasure> measure_terms(const std::vector<UnitTerm>& terms) {
     if (!term.dimension) return std::nullopt;
     measure.dimension.add(*term.dimension, term.exponent);
     measure.size *= std::pow(term.size, term.exponent);
-    if (!term.exact_size || sgn(*term.exact_size) == 0) {
-      measure.exact_size.reset();
-    } else if (measure.exact_size) {
-      for (int i = 0; i < std::abs(term.exponent); ++i) {
-        if (term.exponent > 0) {
-          *measure.exact_size *= *term.exact_size;
-        } else {
-          *measure.exact_size /= *term.exact_size;
-        }
-      }
-    }
   }
   return measure;
+}
+
+// The size of the product of the terms exactly, where every term has one.
+std::optional<mpq_class> exact_measure_size(const std::vector<UnitTerm>& terms) {
+  std::vector<const UnitTerm*> each;
+  std::vector<int> powers;
+  for (const UnitTerm& term : terms) {
+    each.push_back(&term);
+    powers.push_back(term.exponent);
+  }
+  return exact_size_of(each, powers);
+}
+
+// The ratio of two products of terms exactly, where every term has an exact size.
+std::optional<mpq_class> exact_measure_ratio(const std::vector<UnitTerm>& from,
+                                             const std::vector<UnitTerm>& to) {
+  const std::optional<mpq_class> above = exact_measure_size(from);
+  const std::optional<mpq_class> below = exact_measure_size(to);
+  if (!above || !below || sgn(*below) == 0) return std::nullopt;
+  return mpq_class(*above / *below);
 }
 
 // A unit of the table with this dimension and size, leaving out the screen units (sized by the
@@ -302,7 +318,8 @@ EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string
   const std::optional<TermsMeasure> measure = measure_terms(terms);
   // Units that leave no dimension are a plain number: mph*h/mi.
   if (measure && measure->dimension.is_none()) {
-    KIV_TRY(const Value::Number number, scaled_by(amount, measure->size, measure->exact_size, true));
+    const std::optional<mpq_class> exact = scales_as_ball(amount) ? exact_measure_size(terms) : std::nullopt;
+    KIV_TRY(const Value::Number number, scaled_by(amount, measure->size, exact, true));
     return Value(number);
   }
   if (terms.size() == 1 && terms.front().exponent == 1) {
@@ -338,8 +355,8 @@ std::optional<Result<double>> convert_compound_units(const Evaluator& ev, double
                                                 category_word_of(to, to_measure)});
   }
   KIV_TRY(const Value::Number scaled,
-          scale_amount(Value::Number{amount}, UnitSize{from_measure->size, from_measure->exact_size},
-                       UnitSize{to_measure->size, to_measure->exact_size}, 1));
+          scale_amount(Value::Number{amount}, from_measure->size, to_measure->size, 1,
+                       [&] { return exact_measure_ratio(from, to); }));
   // A double past its range is no value here; scope_resolve_number converts such an amount wide.
   if (std::isinf(scaled.value)) return Result<double>(EvalError::Overflow{});
   return scaled.value;
@@ -353,9 +370,7 @@ std::optional<mpq_class> compound_exact_ratio(const Evaluator& ev, std::string_v
   const std::optional<TermsMeasure> from_measure = measure_terms(*from);
   const std::optional<TermsMeasure> to_measure = measure_terms(*to);
   if (!from_measure || !to_measure || from_measure->dimension != to_measure->dimension) return std::nullopt;
-  if (!from_measure->exact_size || !to_measure->exact_size || sgn(*to_measure->exact_size) == 0)
-    return std::nullopt;
-  return mpq_class(*from_measure->exact_size / *to_measure->exact_size);
+  return exact_measure_ratio(*from, *to);
 }
 
 }  // namespace kiv
