@@ -25,19 +25,6 @@ namespace {
 // The bound needs no more bits than the doubles it checks: the entries are rounded into their radii.
 constexpr slong kSymmetricBoundBits = 128;
 
-// One magnitude bound, released with its scope.
-class Magnitude {
- public:
-  Magnitude() { mag_init(m_); }
-  Magnitude(const Magnitude&) = delete;
-  Magnitude& operator=(const Magnitude&) = delete;
-  ~Magnitude() { mag_clear(m_); }
-  mag_struct* get() { return m_; }
-
- private:
-  mag_t m_;
-};
-
 // Whether each entry's ball is its mirror's: the matrix within the balls is symmetric.
 bool mirrored_balls_agree(BallMatrix& a) {
   for (slong i = 0; i < a.rows(); ++i) {
@@ -62,9 +49,9 @@ slong scale_exponent(BallMatrix& a) {
   return most == WORD_MIN ? 0 : most;
 }
 
-// ‖AV − VD‖_F and ‖VᵀV − I‖_F, bounded from above, of the balls a, the rotations v and the diagonal.
-void residual_bounds(BallMatrix& a, BallMatrix& v, const std::vector<double>& diagonal, mag_struct* residual,
-                     mag_struct* departure) {
+// ‖AV − VD‖_F and ‖VᵀV − I‖_F as balls, of the balls a, the rotations v and the diagonal.
+void residual_norms(BallMatrix& a, BallMatrix& v, const std::vector<double>& diagonal, arb_ptr residual,
+                    arb_ptr departure) {
   const slong n = a.rows();
   BallMatrix product(n, n), transposed(n, n), gram(n, n);
   arb_mat_mul(product.get(), a.get(), v.get(), kSymmetricBoundBits);
@@ -76,11 +63,11 @@ void residual_bounds(BallMatrix& a, BallMatrix& v, const std::vector<double>& di
       arb_sub(product.entry(i, j), product.entry(i, j), scaled.get(), kSymmetricBoundBits);
     }
   }
-  arb_mat_bound_frobenius_norm(residual, product.get());
+  arb_mat_frobenius_norm(residual, product.get(), kSymmetricBoundBits);
   arb_mat_transpose(transposed.get(), v.get());
   arb_mat_mul(gram.get(), transposed.get(), v.get(), kSymmetricBoundBits);
   for (slong i = 0; i < n; ++i) arb_sub_ui(gram.entry(i, i), gram.entry(i, i), 1, kSymmetricBoundBits);
-  arb_mat_bound_frobenius_norm(departure, gram.get());
+  arb_mat_frobenius_norm(departure, gram.get(), kSymmetricBoundBits);
 }
 
 }  // namespace
@@ -104,18 +91,18 @@ std::optional<Result<Matrix>> symmetric_ball_eigenvalues(const Matrix& m) {
   for (slong i = 0; i < n; ++i) {
     for (slong j = 0; j < n; ++j) arb_set_d(v.entry(i, j), found->vectors[static_cast<size_t>(i * n + j)]);
   }
-  Magnitude residual, departure, below, radius;
-  residual_bounds(a, v, found->values, residual.get(), departure.get());
+  Ball residual, departure;
+  residual_norms(a, v, found->values, residual.get(), departure.get());
   // σ_min(V)² ≥ 1 − ‖VᵀV − I‖: rotations of doubles stay orthogonal far within a half.
-  if (mag_cmp_2exp_si(departure.get(), -1) >= 0) return std::nullopt;
-  Ball gap;
-  arb_one(gap.get());
-  Ball off;
-  arf_set_mag(arb_midref(off.get()), departure.get());
-  arb_sub(gap.get(), gap.get(), off.get(), kSymmetricBoundBits);
-  arb_sqrtpos(gap.get(), gap.get(), kSymmetricBoundBits);
-  arb_get_mag_lower(below.get(), gap.get());
-  mag_div(radius.get(), residual.get(), below.get());
+  if (arf_cmp_2exp_si(arb_midref(departure.get()), -1) >= 0) return std::nullopt;
+  Ball bound;
+  arb_sub_ui(bound.get(), departure.get(), 1, kSymmetricBoundBits);
+  arb_neg(bound.get(), bound.get());
+  arb_sqrtpos(bound.get(), bound.get(), kSymmetricBoundBits);
+  arb_div(bound.get(), residual.get(), bound.get(), kSymmetricBoundBits);
+  ArfValue radius;
+  arb_get_ubound_arf(radius.get(), bound.get(), kSymmetricBoundBits);
+  if (!arf_is_finite(radius.get())) return std::nullopt;
   std::vector<double> values = found->values;
   std::sort(values.begin(), values.end(), std::greater<>());
   std::vector<Value::Number> enclosed;
@@ -123,7 +110,7 @@ std::optional<Result<Matrix>> symmetric_ball_eigenvalues(const Matrix& m) {
   Ball x;
   for (const double value : values) {
     arb_set_d(x.get(), value);
-    mag_set(arb_radref(x.get()), radius.get());
+    arb_add_error_arf(x.get(), radius.get());
     arb_mul_2exp_si(x.get(), x.get(), exponent);
     enclosed.push_back(float_ball_of_arb(x.get()));
   }
