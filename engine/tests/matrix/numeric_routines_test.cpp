@@ -109,10 +109,12 @@ TEST(Eigenvalues, LargeSymmetricMatricesAreEnclosedByTheirBound) {
       EXPECT_LT(ball.radius() / scale, 1e-12) << "k = " << k;
     }
   }
-  // Mirrored entries whose balls differ leave the matrix's symmetry open.
+  // Mirrored entries whose balls differ make no symmetric matrix, however near.
   Result<Matrix> open = matrix_of_numbers(3, 3, {1, Value::Number::unsure(2, 1e-9), 0, 2, 1, 0, 0, 0, 1});
   ASSERT_TRUE(open.ok());
-  EXPECT_FALSE(symmetric_ball_eigenvalues(*open).has_value());
+  std::optional<Result<Matrix>> refused = symmetric_ball_eigenvalues(*open);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->error(), EvalError::message(kSymmetricEigenvaluesMessage));
 }
 
 // Pivots are the entries the balls tell from zero; a ball about zero leaves the rank unsure, its

@@ -76,7 +76,8 @@ std::optional<Result<Matrix>> symmetric_ball_eigenvalues(const Matrix& m) {
   if (!matrix_is_square(m)) return std::nullopt;
   const slong n = static_cast<slong>(m.rows);
   BallMatrix a(m, kSymmetricBoundBits);
-  if (!mirrored_balls_agree(a)) return std::nullopt;
+  // Near-symmetric entries pass the doubles' test; the bound holds only for a symmetric matrix.
+  if (!mirrored_balls_agree(a)) return Result<Matrix>(EvalError::message(kSymmetricEigenvaluesMessage));
   const slong exponent = scale_exponent(a);
   arb_mat_scalar_mul_2exp_si(a.get(), a.get(), -exponent);
   std::vector<double> midpoints(static_cast<size_t>(n * n));

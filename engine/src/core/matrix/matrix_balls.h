@@ -60,7 +60,7 @@ std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m);
 
 // The eigenvalues of a symmetric matrix of any order the double iteration takes, in descending
 // order: each the midpoint of a ball whose radius bounds how far the iteration may be off (the same
-// radius for all). None where the balls leave it open whether the matrix is symmetric.
+// radius for all). A matrix whose mirrored entries' balls differ is refused as no symmetric one.
 std::optional<Result<Matrix>> symmetric_ball_eigenvalues(const Matrix& m);
 
 }  // namespace kiv

@@ -231,7 +231,7 @@ Result<Matrix> matrix_eigenvalues(const Matrix& m) {
     return EvalError::message("Eigenvalue computation is limited to matrices up to 100x100");
   }
   if (!is_symmetric(m)) {
-    return EvalError::message("Eigenvalues for matrices > 2x2 currently require a symmetric matrix");
+    return EvalError::message(kSymmetricEigenvaluesMessage);
   }
   return eigenvalues_jacobi(m);
 }

@@ -19,6 +19,9 @@ inline constexpr double kPivotTolerance = 1e-14;
 // The refusals of a singular matrix, by the inverse and by the solver.
 inline constexpr const char* kSingularInverseMessage =
     "Matrix is singular (determinant is zero) and cannot be inverted";
+// The refusal of eigenvalues of a matrix above 2 x 2 that is not symmetric.
+inline constexpr const char* kSymmetricEigenvaluesMessage =
+    "Eigenvalues for matrices > 2x2 currently require a symmetric matrix";
 inline constexpr const char* kSingularSystemMessage =
     "Coefficient matrix A is singular; unique solution does not exist";
 
