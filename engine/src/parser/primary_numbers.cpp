@@ -224,7 +224,11 @@ bool is_whole_past_float_digits(double x) {
 Parsed amount_leaf(std::string unit, const NumberLiteral& number) {
   Value::Quantity quantity{std::move(unit), number.value};
   if (auto beyond = exact_decimal_beyond_double(number.text, number.value); beyond && beyond->ok()) {
-    quantity.amount = number_of_rational(beyond->value());
+    // A whole amount keeps every digit it writes where a ball holds them all ("1e400 m + 1 m" keeps
+    // its 1); a fraction, or a whole one past that, stands as the float of the decimal it writes.
+    const mpq_class& written = beyond->value();
+    const Value::Number whole = written.get_den() == 1 ? ball_of_rational(written) : Value::Number{};
+    quantity.amount = written.get_den() == 1 && !whole.inexact() ? whole : number_of_rational(written);
   } else if ((std::fabs(number.value) >= kLargestWholeDouble || is_whole_past_float_digits(number.value)) &&
              std::isfinite(number.value)) {
     // An amount past 2^53 keeps the digits its double leaves out: 175954177335144268 km is not

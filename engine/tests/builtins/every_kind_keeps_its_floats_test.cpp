@@ -150,8 +150,17 @@ TEST(EveryKindKeepsItsFloats, MatrixAndVectorEntries) {
       {"[pi, 1; 2, 3]^2", "[≈ 11.8696, ≈ 6.1416; ≈ 12.2832, 11]",
        "[≈ 11.869604401089, ≈ 6.14159265359; ≈ 12.28318530718, 11]"},
       // Rank, rref and eigenvalues take the entries at their own scale, past a double's range too.
-      {"rank(exp(-1000) * [1, 2; 2, 4])", "1", "1"},
-      {"rref(exp(1000) * [1, 2; 2, 4])", "[1, 2; 0, 0]", "[1, 2; 0, 0]"},
+      // A pivot is an entry whose ball is told from zero: a ball that holds zero leaves the rank
+      // unsure, and the reduced form's entry as it is.
+      {"rank(exp(-1000) * [1, 2; 2, 4])", "≈ 1", "≈ 1"},
+      {"rref(exp(1000) * [1, 2; 2, 4])", "[1, 2; 0, ≈ 0]", "[1, 2; 0, ≈ 0]"},
+      {"rank([exp(36.428), 1; 6614231431412456, 1])", "2", "2"},
+      {"rref([exp(36.428), 1; 6614231431412456, 1])", "[1, 0; 0, 1]", "[1, 0; 0, 1]"},
+      {"rank([pi, 1; pi, 1])", "≈ 1", "≈ 1"},
+      {"rank([pi, 1, 2; 1, e, 0])", "2", "2"},
+      {"rref([pi, 1, 2; 1, e, 0])", "[1, 0, ≈ 0.7211; 0, 1, ≈ -0.2653]",
+       "[1, 0, ≈ 0.721055079179; 0, 1, ≈ -0.265261339582]"},
+      {"rref([exp(-1000), 1; 0, exp(-1000)])", "[1, 0; 0, 1]", "[1, 0; 0, 1]"},
       {"eig(exp(-1000) * [2, 1; 1, 2])", "[≈ 1.5228e-434, ≈ 5.0760e-435]",
        "[≈ 1.522787669265e-434, ≈ 5.075958897549e-435]"},
       {"eig(exp(1000) * [2, 1, 0; 1, 3, 1; 0, 1, 4])", "[≈ 9.3225e434, ≈ 5.9102e434, ≈ 2.4980e434]",
@@ -160,6 +169,15 @@ TEST(EveryKindKeepsItsFloats, MatrixAndVectorEntries) {
       {"eig([pi, 1, 2; 1, e, 0; 2, 0, 1])", "[≈ 4.7177, ≈ 2.4326, ≈ -0.2905]",
        "[≈ 4.717681941746, ≈ 2.43264743641, ≈ -0.290454896107]"},
       {"eig([pi, 0; 0, pi])", "[≈ 3.1416, ≈ 3.1416]", "[≈ 3.14159265359, ≈ 3.14159265359]"},
+      // Past the orders enclosed whole, a symmetric matrix's eigenvalues within the iteration's bound.
+      {"eig(pi * ones(40, 40) + eye(40))[1]", "≈ 126.6637", "≈ 126.663706143592"},
+      {"eig(pi * ones(40, 40) + eye(40))[40]", "≈ 1", "≈ 1"},
+      {"eig(sqrt(2) * ones(100, 100))[1]", "≈ 141.4214", "≈ 141.42135623731"},
+      {"eig(exp(1000) * (ones(34, 34) + 2 * eye(34)))[34]", "≈ 3.9401e434", "≈ 3.940142228034e434"},
+      // Too large to reduce on balls: the rank is unsure, and the reduced form is refused.
+      {"rank(pi * ones(300, 300))", "≈ 1", "≈ 1"},
+      {"rref(pi * ones(300, 300))", "Evaluation error: Matrix too large to reduce with unsure entries",
+       "Evaluation error: Matrix too large to reduce with unsure entries"},
       // Eigenvalues are found by iteration: unsure, and marked where they are cut.
       {"eig([2, 1, 0; 1, 3, 1; 0, 1, 4] * 1e200)", "[≈ 4.7321e200, ≈ 3.0000e200, ≈ 1.2679e200]",
        "[≈ 4.732050807569e200, ≈ 3.000000000000e200, ≈ 1.267949192431e200]"},
@@ -187,6 +205,17 @@ TEST(EveryKindKeepsItsFloats, RangesComplexPartsRemaindersAmountsAndPercentages)
       {"-exp(40) mod 7", "≈ -0.4079", "≈ -0.407899910749"},
       {"exp(39.709) km - 175954177335144268 km", "≈ 0.5154 km", "≈ 0.515446662632 km"},
       {"175954177335144268 km - exp(39.709) km", "≈ -0.5154 km", "≈ -0.515446662632 km"},
+      // Units of one kind meet by their exact factors: sure where the amount is, marked where not.
+      {"(2^60 + 1) km * 3 ft", "≈ 1,054,231,423,812,500.8758 km²", "1,054,231,423,812,500.8757688 km²"},
+      {"exp(36.428) km * 3 ft", "≈ 6,048,053,220,883.5504 km²", "≈ 6,048,053,220,883.550364503735 km²"},
+      {"x = exp(36.428) km\nX = 3 ft\nx * X", "≈ 6,048,053,220,883.5504 km²",
+       "≈ 6,048,053,220,883.550364503735 km²"},
+      {"(2^60 + 1) km/h to m/s", "≈ 320,255,973,501,901,938.0556 m/s",
+       "≈ 320,255,973,501,901,938.055555555556 m/s"},
+      {"(2^60 + 1) km/min to m/s", "≈ 19,215,358,410,114,116,283.3333 m/s",
+       "≈ 19,215,358,410,114,116,283.333333333333 m/s"},
+      {"(1e400 m + 1 m) - 1e400 m", "1 m", "1 m"},
+      {"(exp(1000) km) to m", "≈ 1.9701e437 m", "≈ 1.970071114017e437 m"},
       {"exp(1000)%", "≈ 1.9701e434%", "≈ 1.970071114017e434%"},
       {"exp(1000)% - exp(999)%", "≈ 1.2453e434%", "≈ 1.245322453524e434%"},
   };

@@ -4,7 +4,9 @@
 #include <random>
 
 #include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/matrix/matrix_balls.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
+#include "kiv/engine/core/matrix/matrix_numbers.h"
 
 namespace kiv::matrix_tests {
 namespace {
@@ -82,6 +84,66 @@ TEST(Eigenvalues, LargeElementsConvergeToo) {
   auto values = matrix_eigenvalues(m);
   ASSERT_TRUE(values.ok()) << eval_error_display(values.error());
   EXPECT_NEAR(values->entries[0] + values->entries[1] + values->entries[2], 12e9, 1e-3);
+}
+
+// The second difference matrix [2, -1; -1, 2, -1; …] of order n has the eigenvalues
+// 2 - 2 cos(kπ / (n + 1)): each ball holds its own, and is narrow, at any scale.
+TEST(Eigenvalues, LargeSymmetricMatricesAreEnclosedByTheirBound) {
+  const uint64_t n = 60;
+  for (const double scale : {1.0, 0x1p-900, 0x1p900}) {
+    Matrix m{std::vector<double>(n * n, 0.0), n, n};
+    for (uint64_t i = 0; i < n; ++i) {
+      m.entries[i * n + i] = 2 * scale;
+      if (i + 1 < n) m.entries[i * n + i + 1] = m.entries[(i + 1) * n + i] = -scale;
+    }
+    std::optional<Result<Matrix>> values = symmetric_ball_eigenvalues(m);
+    ASSERT_TRUE(values && values->ok());
+    const std::vector<Value::Number> balls = matrix_entry_numbers(**values);
+    ASSERT_EQ(balls.size(), n);
+    for (uint64_t k = 1; k <= n; ++k) {
+      const long double truth =
+          (2 - 2 * std::cos(static_cast<long double>(n + 1 - k) * M_PIl / static_cast<long double>(n + 1)));
+      const Value::Number& ball = balls[k - 1];
+      const long double off = std::fabs(static_cast<long double>(ball.value / scale) - truth);
+      EXPECT_LE(off, static_cast<long double>(ball.radius() / scale) + 1e-17L) << "k = " << k;
+      EXPECT_LT(ball.radius() / scale, 1e-12) << "k = " << k;
+    }
+  }
+  // Mirrored entries whose balls differ make no symmetric matrix, however near.
+  Result<Matrix> open = matrix_of_numbers(3, 3, {1, Value::Number::unsure(2, 1e-9), 0, 2, 1, 0, 0, 0, 1});
+  ASSERT_TRUE(open.ok());
+  std::optional<Result<Matrix>> refused = symmetric_ball_eigenvalues(*open);
+  ASSERT_TRUE(refused.has_value());
+  EXPECT_EQ(refused->error(), EvalError::message(kSymmetricEigenvaluesMessage));
+}
+
+// Pivots are the entries the balls tell from zero; a ball about zero leaves the rank unsure, its
+// sure pivots a lower bound.
+TEST(BallRowReduction, PivotsAreWhatTheBallsTellFromZero) {
+  struct Case {
+    std::vector<Value::Number> entries;
+    uint64_t rank;
+    bool sure;
+  };
+  const Value::Number one_ish = Value::Number::unsure(1, 1e-20);
+  const Case cases[] = {
+      {{one_ish, 2, 2, 4}, 1, false},   // 4 - 2·2/1ish holds zero
+      {{one_ish, 2, 2, 4.5}, 2, true},  // 0.5 does not
+      {{one_ish, 0, 0, 0}, 1, true},    // exact zeros are no pivots, surely
+      {{0, 0, 0, one_ish}, 1, true},
+  };
+  for (const Case& row : cases) {
+    Result<Matrix> m = matrix_of_numbers(2, 2, row.entries);
+    ASSERT_TRUE(m.ok());
+    std::optional<Result<BallRowReduction>> reduced = ball_row_reduction(*m);
+    ASSERT_TRUE(reduced && reduced->ok());
+    EXPECT_EQ((*reduced)->rank, row.rank);
+    EXPECT_EQ((*reduced)->sure, row.sure);
+  }
+  // Too large to reduce on balls: left to the caller.
+  Result<Matrix> large = matrix_marked_unsure(matrix_filled(300, 300, 1.5));
+  ASSERT_TRUE(large.ok());
+  EXPECT_FALSE(ball_row_reduction(*large).has_value());
 }
 
 TEST(Products, ZeroElementsOfTheLeftAreSkipped) {

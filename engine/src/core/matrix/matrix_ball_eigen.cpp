@@ -13,10 +13,6 @@
 namespace kiv {
 namespace {
 
-// The largest order whose eigenvalues are enclosed on balls: the QR iteration and the enclosure
-// take some n³ complex ball steps each, at the entries' bits.
-constexpr uint64_t kMostBallEigenOrder = 32;
-
 // One acb_mat_t, released with its scope.
 class ComplexBallMatrix {
  public:
@@ -64,11 +60,21 @@ std::optional<std::vector<Ball>> enclosed_real_eigenvalues(const Matrix& m, slon
   return out;
 }
 
+// The work of one enclosure, in bit steps: order³ x bits. At 32 rows, 1024 bits; a matrix that
+// asks for more is enclosed at fewer bits, its midpoints rounded into their radii.
+constexpr uint64_t kMostEigenBitSteps = uint64_t{32} * 32 * 32 * 1024;
+
+slong eigen_ball_bits(const Matrix& m) {
+  const uint64_t cube = m.rows * m.rows * m.rows;
+  const slong affordable = static_cast<slong>(kMostEigenBitSteps / std::max<uint64_t>(cube, 1));
+  return std::max<slong>(128, std::min(matrix_ball_bits({&m}), affordable));
+}
+
 }  // namespace
 
 std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m) {
-  if (!matrix_is_square(m) || m.rows > kMostBallEigenOrder) return std::nullopt;
-  std::optional<std::vector<Ball>> values = enclosed_real_eigenvalues(m, matrix_ball_bits({&m}));
+  if (!matrix_is_square(m) || m.rows > kMostWholeBallEigenOrder) return std::nullopt;
+  std::optional<std::vector<Ball>> values = enclosed_real_eigenvalues(m, eigen_ball_bits(m));
   if (!values) return std::nullopt;
   std::sort(values->begin(), values->end(), [](const Ball& a, const Ball& b) {
     return arf_cmp(arb_midref(a.get()), arb_midref(b.get())) > 0;

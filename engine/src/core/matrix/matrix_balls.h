@@ -37,9 +37,30 @@ Result<Matrix> ball_solve(const Matrix& a, const Matrix& b);
 // A whole power of a square matrix, a negative one through the inverse.
 Result<Matrix> ball_power(const Matrix& m, int64_t exponent);
 
+// The reduced row echelon form of a matrix's balls and its rank. A pivot is an entry whose ball
+// excludes zero; a column whose balls all hold zero has none. Where one of them holds more than zero
+// (exact balls are first reduced again at more bits) the reduction is unsure: the rank counts the
+// sure pivots, a lower bound, and the form keeps the balls about zero as they are. None for an empty
+// matrix or one too large to reduce on balls.
+struct BallRowReduction {
+  Matrix reduced;
+  uint64_t rank = 0;
+  bool sure = true;
+};
+std::optional<Result<BallRowReduction>> ball_row_reduction(const Matrix& m);
+
+// The largest order whose eigenvalues are enclosed on balls whole: the QR iteration and the
+// enclosure take some n³ complex ball steps each, at the entries' bits.
+inline constexpr uint64_t kMostWholeBallEigenOrder = 32;
+
 // The real eigenvalues of a square matrix in descending order, each a ball that encloses it
 // (equal ones enclose their cluster): none where they cannot be enclosed apart, may be no real
 // numbers, or the matrix is too large to take on balls.
 std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m);
+
+// The eigenvalues of a symmetric matrix of any order the double iteration takes, in descending
+// order: each the midpoint of a ball whose radius bounds how far the iteration may be off (the same
+// radius for all). A matrix whose mirrored entries' balls differ is refused as no symmetric one.
+std::optional<Result<Matrix>> symmetric_ball_eigenvalues(const Matrix& m);
 
 }  // namespace kiv

@@ -133,8 +133,9 @@ bool negligible_beside_diagonal(double apq, double app, double aqq) {
   return std::fabs(app) + hundredfold == std::fabs(app) && std::fabs(aqq) + hundredfold == std::fabs(aqq);
 }
 
-// The rotation in the (p, q) plane that zeroes a(p, q), applied to both sides of the symmetric a.
-void rotate(std::vector<double>& a, uint64_t n, uint64_t p, uint64_t q) {
+// The rotation in the (p, q) plane that zeroes a(p, q), applied to both sides of the symmetric a,
+// and to the columns of the rotations so far where they are kept.
+void rotate(std::vector<double>& a, uint64_t n, uint64_t p, uint64_t q, std::vector<double>* vectors) {
   const double apq = a[p * n + q], app = a[p * n + p], aqq = a[q * n + q];
   const double theta = std::atan2(2 * apq, aqq - app);
   const double c = std::cos(theta / 2), s = std::sin(theta / 2);
@@ -152,15 +153,23 @@ void rotate(std::vector<double>& a, uint64_t n, uint64_t p, uint64_t q) {
     a[k * n + q] = new_kq;
     a[q * n + k] = new_kq;
   }
+  if (!vectors) return;
+  for (uint64_t k = 0; k < n; ++k) {
+    double& vkp = (*vectors)[k * n + p];
+    double& vkq = (*vectors)[k * n + q];
+    const double old_p = vkp;
+    vkp = c * old_p - s * vkq;
+    vkq = s * old_p + c * vkq;
+  }
 }
 
 bool all_finite(const std::vector<double>& a) {
   return std::all_of(a.begin(), a.end(), [](double x) { return std::isfinite(x); });
 }
 
-Result<Matrix> eigenvalues_jacobi(const Matrix& m) {
-  const uint64_t n = m.rows;
-  std::vector<double> a = m.entries;
+// The sweeps on a (n x n, symmetric) until it is diagonal: which diagonal elements were rotated,
+// and in `vectors`, where given (the identity on entry), the product of the rotations.
+Result<std::vector<bool>> jacobi_sweeps(std::vector<double>& a, uint64_t n, std::vector<double>* vectors) {
   // Rotations leave every other diagonal element as it was: only a rotated one carries their rounding.
   std::vector<bool> rotated(n, false);
   // A sweep rotates every pair whose element still moves its diagonal elements and sets the others
@@ -178,7 +187,7 @@ Result<Matrix> eigenvalues_jacobi(const Matrix& m) {
           a[p * n + q] = a[q * n + p] = 0;
           continue;
         }
-        rotate(a, n, p, q);
+        rotate(a, n, p, q, vectors);
         rotated[p] = rotated[q] = true;
         converged = false;
       }
@@ -189,6 +198,13 @@ Result<Matrix> eigenvalues_jacobi(const Matrix& m) {
     return EvalError::message("Eigenvalue computation did not converge within " +
                               std::to_string(kMaxJacobiSweeps) + " sweeps");
   }
+  return rotated;
+}
+
+Result<Matrix> eigenvalues_jacobi(const Matrix& m) {
+  const uint64_t n = m.rows;
+  std::vector<double> a = m.entries;
+  KIV_TRY(const std::vector<bool> rotated, jacobi_sweeps(a, n, nullptr));
   std::vector<double> values;
   values.reserve(n);
   const double size = largest_element(m.entries) * static_cast<double>(n);
@@ -215,9 +231,20 @@ Result<Matrix> matrix_eigenvalues(const Matrix& m) {
     return EvalError::message("Eigenvalue computation is limited to matrices up to 100x100");
   }
   if (!is_symmetric(m)) {
-    return EvalError::message("Eigenvalues for matrices > 2x2 currently require a symmetric matrix");
+    return EvalError::message(kSymmetricEigenvaluesMessage);
   }
   return eigenvalues_jacobi(m);
+}
+
+Result<JacobiEigen> jacobi_eigen(std::vector<double> a, uint64_t n) {
+  JacobiEigen out;
+  out.vectors.assign(n * n, 0.0);
+  for (uint64_t i = 0; i < n; ++i) out.vectors[i * n + i] = 1;
+  KIV_TRY(const std::vector<bool> rotated, jacobi_sweeps(a, n, &out.vectors));
+  (void)rotated;
+  out.values.reserve(n);
+  for (uint64_t i = 0; i < n; ++i) out.values.push_back(a[i * n + i]);
+  return out;
 }
 
 }  // namespace kiv

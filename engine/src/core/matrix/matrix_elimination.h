@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "kiv/engine/core/matrix/matrix.h"
 
@@ -18,6 +19,9 @@ inline constexpr double kPivotTolerance = 1e-14;
 // The refusals of a singular matrix, by the inverse and by the solver.
 inline constexpr const char* kSingularInverseMessage =
     "Matrix is singular (determinant is zero) and cannot be inverted";
+// The refusal of eigenvalues of a matrix above 2 x 2 that is not symmetric.
+inline constexpr const char* kSymmetricEigenvaluesMessage =
+    "Eigenvalues for matrices > 2x2 currently require a symmetric matrix";
 inline constexpr const char* kSingularSystemMessage =
     "Coefficient matrix A is singular; unique solution does not exist";
 
@@ -34,6 +38,15 @@ Result<uint64_t> matrix_rank(const Matrix& m);
 // and at most 100 x 100; the iteration is capped by sweeps over every off-diagonal pair, and not
 // converging within the cap is an error.
 Result<Matrix> matrix_eigenvalues(const Matrix& m);
+
+// The Jacobi iteration of a symmetric n x n matrix (row-major) in doubles: its diagonal when no
+// rotation is left, and the product of the rotations (row-major), whose column i is near the
+// eigenvector of values[i]. An error where it overflows or does not converge within the sweeps.
+struct JacobiEigen {
+  std::vector<double> values;
+  std::vector<double> vectors;
+};
+Result<JacobiEigen> jacobi_eigen(std::vector<double> a, uint64_t n);
 
 inline constexpr uint64_t kMaxMatrixPower = 10000;
 // The most multiply-adds of doubles a matrix power may take, about a second's work: "ones(1000,

@@ -7,6 +7,7 @@
 
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/matrix/matrix_balls.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
 #include "kiv/engine/core/matrix/matrix_exact.h"
 #include "kiv/engine/core/matrix/matrix_numbers.h"
@@ -173,8 +174,11 @@ EvalResult builtin_rank(const BuiltinCall& call) {
   return matrix_or_number(
       call, "rank expects a matrix",
       [](const Matrix& m) -> EvalResult {
-        std::optional<Result<uint64_t>> kept = kept_rank(m);
-        KIV_TRY(uint64_t rank, kept ? std::move(*kept) : matrix_rank(m));
+        if (std::optional<Result<Value::Number>> kept = kept_rank(m)) {
+          KIV_TRY(const Value::Number rank, std::move(*kept));
+          return Value(rank);
+        }
+        KIV_TRY(uint64_t rank, matrix_rank(m));
         return Value::number(static_cast<double>(rank));
       },
       [](double x) -> EvalResult { return Value::number(x == 0 ? 0 : 1); });
@@ -192,7 +196,13 @@ EvalResult builtin_eigenvalues(const BuiltinCall& call) {
       call, "eigenvalues expects a square matrix",
       [](const Matrix& m) {
         if (std::optional<Result<Matrix>> kept = kept_eigenvalues(m)) return matrix_value(std::move(*kept));
-        return matrix_value(matrix_marked_unsure(matrix_eigenvalues(m)));
+        Result<Matrix> values = matrix_eigenvalues(m);
+        // Past the orders taken as balls whole, the iteration's values within their bound.
+        if (values.ok() && !values->exact && m.rows > kMostWholeBallEigenOrder) {
+          if (std::optional<Result<Matrix>> bounded = symmetric_ball_eigenvalues(m))
+            return matrix_value(std::move(*bounded));
+        }
+        return matrix_value(matrix_marked_unsure(std::move(values)));
       },
       [](double x) { return matrix_value(matrix_from_data(1, 1, {x})); });
 }

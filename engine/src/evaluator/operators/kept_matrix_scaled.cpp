@@ -46,20 +46,39 @@ Result<ScaledMatrix> scaled_into_doubles(const Matrix& m) {
   return ScaledMatrix{std::move(doubles), scale};
 }
 
+// A count that may be larger: within a quarter of itself, so that it shows as itself, marked.
+Value::Number unsure_count(uint64_t count) {
+  return Value::Number::unsure(static_cast<double>(count), 0.25);
+}
+
+// Past the work a reduction on balls may take, the unsure entries leave no reduced form sure.
+constexpr const char* kTooLargeToReduceMessage = "Matrix too large to reduce with unsure entries";
+
 }  // namespace
 
-std::optional<Result<uint64_t>> kept_rank(const Matrix& m) {
+std::optional<Result<Value::Number>> kept_rank(const Matrix& m) {
   if (!matrix_keeps_numbers(m) || !matrix_has_elements(m)) return std::nullopt;
-  Result<ScaledMatrix> scaled = scaled_into_doubles(m);
-  if (!scaled.ok()) return Result<uint64_t>(std::move(scaled).error());
-  return matrix_rank(scaled->doubles);
+  std::optional<Result<BallRowReduction>> reduced = ball_row_reduction(m);
+  if (!reduced) {
+    // Too large for balls: the doubles' rank at the entries' own scale, marked as no sure count.
+    Result<ScaledMatrix> scaled = scaled_into_doubles(m);
+    if (!scaled.ok()) return Result<Value::Number>(std::move(scaled).error());
+    Result<uint64_t> rank = matrix_rank(scaled->doubles);
+    if (!rank.ok()) return Result<Value::Number>(std::move(rank).error());
+    return unsure_count(*rank);
+  }
+  if (!reduced->ok()) return Result<Value::Number>(std::move(*reduced).error());
+  // The sure pivots counted, where the balls leave more possible: the rank to every digit known.
+  if (!(*reduced)->sure) return unsure_count((*reduced)->rank);
+  return Value::Number{static_cast<double>((*reduced)->rank)};
 }
 
 std::optional<Result<Matrix>> kept_rref(const Matrix& m) {
   if (!matrix_keeps_numbers(m) || !matrix_has_elements(m)) return std::nullopt;
-  Result<ScaledMatrix> scaled = scaled_into_doubles(m);
-  if (!scaled.ok()) return Result<Matrix>(std::move(scaled).error());
-  return matrix_rref(scaled->doubles);
+  std::optional<Result<BallRowReduction>> reduced = ball_row_reduction(m);
+  if (!reduced) return Result<Matrix>(EvalError::message(kTooLargeToReduceMessage));
+  if (!reduced->ok()) return Result<Matrix>(std::move(*reduced).error());
+  return std::move((*reduced)->reduced);
 }
 
 std::optional<Result<Matrix>> kept_eigenvalues(const Matrix& m) {
@@ -70,6 +89,9 @@ std::optional<Result<Matrix>> kept_eigenvalues(const Matrix& m) {
   if (!values.ok()) return values;
   // Where the doubles find them, balls enclose them; else they stand as the doubles found them.
   if (std::optional<Result<Matrix>> enclosed = ball_eigenvalues(m)) return enclosed;
+  if (m.rows > 2) {
+    if (std::optional<Result<Matrix>> bounded = symmetric_ball_eigenvalues(m)) return bounded;
+  }
   std::vector<Value::Number> back = matrix_entry_numbers(*values);
   for (Value::Number& x : back) {
     Result<Value::Number> scaled_back = float_step(WideOp::Mul, x, scaled->scale);

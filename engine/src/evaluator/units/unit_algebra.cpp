@@ -6,9 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/units/compound_units.h"
+#include "kiv/engine/core/units/exact_factor.h"
 #include "kiv/engine/core/units/unit_table.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/model/unicode.h"
@@ -31,7 +33,21 @@ struct UnitTerm {
   std::optional<UnitDimension> dimension;  // none for temperatures and words nobody knows
   std::optional<UnitCategory> kind;        // the terms of one kind meet in one unit
   double size = 1;                         // in the units of its dimension
+  const UnitDef* exactly_sized = nullptr;  // its row where the row's written factor sizes it exactly
 };
+
+// Whether a unit of the table is sized by a number the table writes: not the angles (whose factors
+// hold π), temperatures, currencies and screen sizes, sized by doubles.
+bool table_exact_size_known(const UnitDef& unit) {
+  return unit.category != UnitCategory::Angle && unit.category != UnitCategory::Temperature &&
+         unit.category != UnitCategory::Currency;
+}
+
+// The exact size of such a unit in the units of its dimension; the table counts volumes in litres.
+mpq_class table_exact_size(const UnitDef& unit) {
+  const mpq_class factor = exact_factor(unit.factor);
+  return unit.category == UnitCategory::Volume ? mpq_class(factor / 1000) : factor;
+}
 
 const UnitDimension& length_dimension() {
   static const UnitDimension length = *category_dimension(UnitCategory::Length);
@@ -57,6 +73,7 @@ UnitTerm describe_unit_word(const Evaluator& ev, std::string word, int exponent)
     term.size = usd.usd;
   } else {
     term.size = dimension_factor(*term.unit);
+    if (table_exact_size_known(*term.unit)) term.exactly_sized = term.unit;
   }
   term.dimension = category_dimension(category);
   if (term.dimension) term.kind = category;
@@ -88,12 +105,68 @@ bool same_unit(const UnitTerm& a, const UnitTerm& b) {
   return unicode_lower(a.word) == unicode_lower(b.word);
 }
 
-// amount · (size of `from` in units of `to`)^exponent, past a double's range too.
-Result<Value::Number> scale_amount(Value::Number amount, double from, double to, int exponent) {
-  KIV_TRY(const double ratio, checked_div(from, to));
+// Past this a double no longer holds every whole number.
+constexpr double kUnitWholeDoubleLimit = 0x1p53;
+
+// Whether an amount scaled by a factor goes by balls: it is one, or a whole number past a double's
+// digits, whose double product would drop its last ones.
+bool scales_as_ball(const Value::Number& amount) {
+  return needs_ball(amount) || amount.is_wide() ||
+         (is_integral(amount.value) && !(std::fabs(amount.value) < kUnitWholeDoubleLimit));
+}
+
+// amount · factor, where `exact` is the factor exactly if known. A ball goes by the exact factor,
+// or by the double within a unit of its last place where the double was rounded on its way; a
+// plain amount by the double step, where an exact double stands for the decimal it shows.
+Result<Value::Number> scaled_by(const Value::Number& amount, double factor,
+                                const std::optional<mpq_class>& exact, bool rounded) {
+  if (!scales_as_ball(amount)) return tracked_float_step(BinaryOp::Mul, amount, Value::Number{factor});
+  if (exact) return ball_on_line(amount, *exact);
+  const double ulp = std::nextafter(std::fabs(factor), INFINITY) - std::fabs(factor);
+  return ball_step(WideOp::Mul, amount, rounded ? Value::Number::unsure(factor, ulp) : Value::Number{factor});
+}
+
+// The size of the product of the terms' powers exactly, where every term has an exact size; the
+// exact sizes are found only where a ball needs them.
+std::optional<mpq_class> exact_size_of(const std::vector<const UnitTerm*>& terms,
+                                       const std::vector<int>& powers) {
+  mpq_class size = 1;
+  for (size_t t = 0; t < terms.size(); ++t) {
+    if (!terms[t]->exactly_sized) return std::nullopt;
+    const mpq_class one = table_exact_size(*terms[t]->exactly_sized);
+    if (sgn(one) == 0) return std::nullopt;
+    for (int i = 0; i < std::abs(powers[t]); ++i)
+      size = powers[t] > 0 ? mpq_class(size * one) : mpq_class(size / one);
+  }
+  return size;
+}
+
+// amount · (from / to)^exponent, past a double's range too. `exact_ratio` gives from / to exactly
+// where it is known, asked only for a ball.
+template <typename ExactRatio>
+Result<Value::Number> scale_amount(Value::Number amount, double from, double to, int exponent,
+                                   ExactRatio exact_ratio) {
+  if (!scales_as_ball(amount)) {
+    KIV_TRY(const double ratio, checked_div(from, to));
+    for (int i = 0; i < std::abs(exponent); ++i) {
+      KIV_TRY(amount,
+              tracked_float_step(exponent > 0 ? BinaryOp::Mul : BinaryOp::Div, amount, Value::Number{ratio}));
+    }
+    return amount;
+  }
+  if (const std::optional<mpq_class> ratio = exact_ratio()) {
+    mpq_class power = 1;
+    for (int i = 0; i < std::abs(exponent); ++i)
+      power = exponent > 0 ? mpq_class(power * *ratio) : mpq_class(power / *ratio);
+    return ball_on_line(amount, power);
+  }
+  // A ball by the double of the ratio as it multiplies, within a unit of its last place where the
+  // division rounded: its product with the divisor misses the dividend.
+  const double above = exponent > 0 ? from : to, below = exponent > 0 ? to : from;
+  KIV_TRY(const double factor, checked_div(above, below));
+  const bool rounded = std::fma(factor, below, -above) != 0;
   for (int i = 0; i < std::abs(exponent); ++i) {
-    KIV_TRY(amount,
-            tracked_float_step(exponent > 0 ? BinaryOp::Mul : BinaryOp::Div, amount, Value::Number{ratio}));
+    KIV_TRY(amount, scaled_by(amount, factor, std::nullopt, rounded));
   }
   return amount;
 }
@@ -117,7 +190,9 @@ Result<Value::Number> merge_unit_terms(std::vector<UnitTerm>& terms, Value::Numb
       continue;
     }
     if (!same_unit(*into, term)) {
-      KIV_TRY(amount, scale_amount(amount, term.size, into->size, term.exponent));
+      KIV_TRY(amount, scale_amount(amount, term.size, into->size, term.exponent, [&] {
+                return exact_size_of({&term, into}, {1, -1});
+              }));
     }
     into->exponent += term.exponent;
   }
@@ -140,6 +215,26 @@ std::optional<TermsMeasure> measure_terms(const std::vector<UnitTerm>& terms) {
     measure.size *= std::pow(term.size, term.exponent);
   }
   return measure;
+}
+
+// The size of the product of the terms exactly, where every term has one.
+std::optional<mpq_class> exact_measure_size(const std::vector<UnitTerm>& terms) {
+  std::vector<const UnitTerm*> each;
+  std::vector<int> powers;
+  for (const UnitTerm& term : terms) {
+    each.push_back(&term);
+    powers.push_back(term.exponent);
+  }
+  return exact_size_of(each, powers);
+}
+
+// The ratio of two products of terms exactly, where every term has an exact size.
+std::optional<mpq_class> exact_measure_ratio(const std::vector<UnitTerm>& from,
+                                             const std::vector<UnitTerm>& to) {
+  const std::optional<mpq_class> above = exact_measure_size(from);
+  const std::optional<mpq_class> below = exact_measure_size(to);
+  if (!above || !below || sgn(*below) == 0) return std::nullopt;
+  return mpq_class(*above / *below);
 }
 
 // A unit of the table with this dimension and size, leaving out the screen units (sized by the
@@ -223,8 +318,8 @@ EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string
   const std::optional<TermsMeasure> measure = measure_terms(terms);
   // Units that leave no dimension are a plain number: mph*h/mi.
   if (measure && measure->dimension.is_none()) {
-    KIV_TRY(const Value::Number number,
-            tracked_float_step(BinaryOp::Mul, amount, Value::Number{measure->size}));
+    const std::optional<mpq_class> exact = scales_as_ball(amount) ? exact_measure_size(terms) : std::nullopt;
+    KIV_TRY(const Value::Number number, scaled_by(amount, measure->size, exact, true));
     return Value(number);
   }
   if (terms.size() == 1 && terms.front().exponent == 1) {
@@ -260,10 +355,22 @@ std::optional<Result<double>> convert_compound_units(const Evaluator& ev, double
                                                 category_word_of(to, to_measure)});
   }
   KIV_TRY(const Value::Number scaled,
-          scale_amount(Value::Number{amount}, from_measure->size, to_measure->size, 1));
+          scale_amount(Value::Number{amount}, from_measure->size, to_measure->size, 1,
+                       [&] { return exact_measure_ratio(from, to); }));
   // A double past its range is no value here; scope_resolve_number converts such an amount wide.
   if (std::isinf(scaled.value)) return Result<double>(EvalError::Overflow{});
   return scaled.value;
+}
+
+std::optional<mpq_class> compound_exact_ratio(const Evaluator& ev, std::string_view source,
+                                              std::string_view target) {
+  std::optional<std::vector<UnitTerm>> from = unit_terms(ev, source, 1);
+  std::optional<std::vector<UnitTerm>> to = unit_terms(ev, target, 1);
+  if (!from || !to) return std::nullopt;
+  const std::optional<TermsMeasure> from_measure = measure_terms(*from);
+  const std::optional<TermsMeasure> to_measure = measure_terms(*to);
+  if (!from_measure || !to_measure || from_measure->dimension != to_measure->dimension) return std::nullopt;
+  return exact_measure_ratio(*from, *to);
 }
 
 }  // namespace kiv

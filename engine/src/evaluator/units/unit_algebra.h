@@ -3,6 +3,8 @@
 // Products and quotients of units, and conversions between compound units, in the context of a
 // sheet (its CSS sizes and exchange rates).
 
+#include <gmpxx.h>
+
 #include <optional>
 #include <string_view>
 
@@ -24,5 +26,11 @@ EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string
 // ("m*m" to "ft²"): the two must have the same dimension. None when neither text is compound.
 std::optional<Result<double>> convert_compound_units(const Evaluator& ev, double amount,
                                                      std::string_view source, std::string_view target);
+
+// The exact ratio of two unit texts of one dimension whose every word is a unit of the table sized
+// by a written number ("km/min" over "m/s" is 50/3); none where a word is sized by a double (a
+// currency, an angle, a screen size) or the dimensions differ.
+std::optional<mpq_class> compound_exact_ratio(const Evaluator& ev, std::string_view source,
+                                              std::string_view target);
 
 }  // namespace kiv

@@ -257,6 +257,8 @@ Value::Number line_coefficient(double x) {
 Result<Value::Number> converted_ball(const Evaluator& ev, const Value::Number& amount,
                                      std::string_view source, std::string_view target) {
   if (std::optional<mpq_class> ratio = table_ratio(ev, source, target)) return ball_on_line(amount, *ratio);
+  if (std::optional<mpq_class> ratio = compound_exact_ratio(ev, source, target))
+    return ball_on_line(amount, *ratio);
   KIV_TRY(const DoubleLine line, double_line(ev, source, target));
   KIV_TRY(const Value::Number scaled, ball_step(WideOp::Mul, amount, line_coefficient(line.slope)));
   if (line.offset == 0) return scaled;
