@@ -100,7 +100,7 @@ std::vector<uint8_t> evaluate_splice_on_worker(const calls::EvaluateDocumentSpli
   // An edit that changes nothing marks where the next key will come: the memo gets ready for it
   // while the user has not typed yet.
   if (args.removed == 0 && args.inserted.empty()) {
-    ready_memo_line(memo, count_line_feeds(std::string_view(memo.text).substr(0, args.start)));
+    ready_memo_at(memo, static_cast<size_t>(args.start));
     // Superseded by a key: the memo stays of the version the key's edit is made against.
     if (evaluation_cancelled()) {
       keep_sheet_memo(args.scope_id, std::move(memo), settings_writes);
