@@ -30,10 +30,11 @@
 // VmHWM, the most resident memory it ever held, its allocator untrimmed.
 //
 // Prints one row per sheet. With --guard it is a test: at 100,000 lines a key's answer (single keys,
-// bursts, eager bursts, keys in the middle and the first key after opening) must come within twice
-// its time at 1,000 lines, the sheets typed into in turn in one run, the least of a few rounds
-// each; and the window and the engine together may hold at most 2 KB per line of the 100,000-line
-// sheet, at its first answer, settled and after typing, and peak at no more than that in the child.
+// bursts, eager bursts, keys in the middle, Return and the join in the middle apart, and the first
+// key after opening, at the end and in the middle) must come within twice its time at 1,000 lines,
+// the sheets typed into in turn in one run, the least of a few rounds each; and the window and the engine
+// together may hold at most 2 KB per line of the 100,000-line sheet, at its first answer, settled and after
+// typing, and peak at no more than that in the child.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -259,8 +260,9 @@ class AnswerRun {
 struct AnswerTimes {
   double single = 1e300;  // the least over the rounds of a round's median
   double burst = 1e300;
-  double eager = 1e300;   // a burst whose keys supersede running evaluations
-  double middle = 1e300;  // single keys in the middle, Return and the join after it among them
+  double eager = 1e300;         // a burst whose keys supersede running evaluations
+  double middle = 1e300;        // single keys in the middle, Return and the join after it among them
+  double middleReturn = 1e300;  // Return in the middle and the join after it, each line below moved
   double middleBurst = 1e300;
   double middleEager = 1e300;
   double first = 1e300;        // the first key of a window that has just answered, at the end
@@ -275,10 +277,15 @@ const std::vector<QString>& singleKeys() {
   return keys;
 }
 
-double medianKey(AnswerRun& run) {
+// Where Return and the Backspace that joins the two lines again stand among singleKeys().
+constexpr size_t kReturnKey = 2;
+constexpr size_t kJoinKey = 5;
+
+// The single keys' times, in the order of singleKeys().
+std::vector<double> singleKeyTimes(AnswerRun& run) {
   std::vector<double> times;
   for (const QString& key : singleKeys()) times.push_back(run.key(key));
-  return percentile(times, 0.5);
+  return times;
 }
 
 // A burst there and back again, and an eager burst there and back, where the caret is; the least
@@ -298,11 +305,13 @@ void typeBursts(AnswerRun& run, double& burst, double& eager) {
 // One round of keys into the window: single keys and the bursts at the end of the sheet, and the
 // same in its middle.
 void typeRound(AnswerRun& run, AnswerTimes& least) {
-  least.single = std::min(least.single, medianKey(run));
+  least.single = std::min(least.single, percentile(singleKeyTimes(run), 0.5));
   typeBursts(run, least.burst, least.eager);
   if (run.lines() > 1) {
     run.caretAtEndOfLine(run.lines() / 2);
-    least.middle = std::min(least.middle, medianKey(run));
+    const std::vector<double> middle = singleKeyTimes(run);
+    least.middle = std::min(least.middle, percentile(middle, 0.5));
+    least.middleReturn = std::min(least.middleReturn, (middle[kReturnKey] + middle[kJoinKey]) / 2);
     typeBursts(run, least.middleBurst, least.middleEager);
     run.caretAtEndOfLine(-1);
   }
@@ -416,8 +425,6 @@ class BusyThreads {
 // (the engine's step from the edit to its line, the delta's lines) is the same at any size.
 constexpr double kMostRatio = 2.0;
 constexpr double kMostBytesPerLine = 2048;
-// Where the first key in the middle after opening stands among the ratios below.
-constexpr size_t kFirstKeyInTheMiddle = 7;
 
 int measure(bool guarding, int load) {
   // The first keys after opening and the peaks, in children of their own, before this process holds
@@ -428,7 +435,10 @@ int measure(bool guarding, int load) {
   // The small and the large sheet in turn, so that both meet the machine's load alike; a first key
   // is typed once per child, so a guard whose first keys do not hold in the first rounds (the least
   // of a few, as the machine's other work only adds) opens a few more before it fails.
-  const auto firstKeysHold = [&times] { return times[2].first <= kMostRatio * times[0].first; };
+  const auto firstKeysHold = [&times] {
+    return times[2].first <= kMostRatio * times[0].first &&
+           times[2].firstMiddle <= kMostRatio * times[0].firstMiddle;
+  };
   constexpr int kFirstKeyRounds = 3;
   constexpr int kMostFirstKeyRounds = 6;
   bool opened = true;
@@ -464,6 +474,7 @@ int measure(bool guarding, int load) {
                                large.burst / small.burst,
                                large.eager / small.eager,
                                large.middle / small.middle,
+                               large.middleReturn / small.middleReturn,
                                large.middleBurst / small.middleBurst,
                                large.middleEager / small.middleEager,
                                large.first / small.first,
@@ -472,8 +483,7 @@ int measure(bool guarding, int load) {
                                times[5].burst / times[4].burst};
   };
   const auto timesHold = [&ratios] {
-    std::vector<double> all = ratios();
-    all.erase(all.begin() + kFirstKeyInTheMiddle);  // not guarded yet
+    const std::vector<double> all = ratios();
     return std::all_of(all.begin(), all.end(), [](double ratio) { return ratio <= kMostRatio; });
   };
   // Each time is the least over the rounds, so a round more can only take out what the machine's
@@ -486,20 +496,22 @@ int measure(bool guarding, int load) {
       if (runs[i]) runs[i]->typeAndSettle([&times, i](AnswerRun& run) { typeRound(run, times[i]); });
     }
   }
-  std::printf("%-20s %9s %9s %9s %9s %9s %9s %9s %9s %9s %10s %10s %10s %10s %10s %10s\n", "sheet", "key ms",
-              "burst", "eager", "middle", "mid burst", "mid eager", "first key", "first mid", "memory MB",
-              "bytes/line", "heap b/l", "settled b/l", "settled heap", "typed b/l", "typed heap");
+  std::printf("%-20s %9s %9s %9s %9s %10s %9s %9s %9s %9s %9s %10s %10s %10s %10s %10s %10s\n", "sheet",
+              "key ms", "burst", "eager", "middle", "mid return", "mid burst", "mid eager", "first key",
+              "first mid", "memory MB", "bytes/line", "heap b/l", "settled b/l", "settled heap", "typed b/l",
+              "typed heap");
   for (size_t i = 0; i < runs.size(); ++i) {
     if (!runs[i]) continue;
     const double lines = runs[i]->lines();
     const AnswerTimes& t = times[i];
     const auto shown = [&t](double value) { return value < 1e300 ? value : 0.0; };
     std::printf(
-        "%-20s %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.2f %9.1f %10.0f %10.0f %10.0f %10.0f %10.0f "
+        "%-20s %9.2f %9.2f %9.2f %9.2f %10.2f %9.2f %9.2f %9.2f %9.2f %9.1f %10.0f %10.0f %10.0f %10.0f "
+        "%10.0f "
         "%10.0f\n",
-        names[i], t.single, t.burst, t.eager, shown(t.middle), shown(t.middleBurst), shown(t.middleEager),
-        shown(t.first), shown(t.firstMiddle), runs[i]->grownBytes() / 1e6, runs[i]->grownBytes() / lines,
-        runs[i]->allocatedGrowth() / lines, runs[i]->settledBytes() / lines,
+        names[i], t.single, t.burst, t.eager, shown(t.middle), shown(t.middleReturn), shown(t.middleBurst),
+        shown(t.middleEager), shown(t.first), shown(t.firstMiddle), runs[i]->grownBytes() / 1e6,
+        runs[i]->grownBytes() / lines, runs[i]->allocatedGrowth() / lines, runs[i]->settledBytes() / lines,
         runs[i]->settledAllocated() / lines, runs[i]->typedBytes() / lines,
         runs[i]->typedAllocated() / lines);
   }
@@ -516,11 +528,9 @@ int measure(bool guarding, int load) {
     std::printf("%-60s %10.2f (at most %.1f)  %s\n", what, value, most, ok ? "ok" : "FAILED");
     holds &= ok;
   };
-  // Goals the window does not reach yet, or only in some runs, are measured and shown beside their
-  // bound but do not fail the guard: the first key in the middle of a sheet just opened, its line
-  // made ready while the window settled (1.2–2.1 times the small sheet's beside other work), and
-  // the peak of a child opening 100,000 lines (about 2.3 KB a line at its first answer, 2.6 after
-  // typing).
+  // Goals the window does not reach yet are measured and shown beside their bound but do not fail
+  // the guard: the peak of a child opening 100,000 lines (about 2.3 KB a line at its first answer,
+  // 2.6 after typing).
   const auto notYetHeld = [](const char* what, double value, double most) {
     std::printf("%-60s %10.2f (at most %.1f)  %s\n", what, value, most,
                 value <= most ? "ok" : "not held yet");
@@ -530,19 +540,14 @@ int measure(bool guarding, int load) {
                                     "burst to answer, 100,000 lines against 1,000",
                                     "eager burst to answer, 100,000 lines against 1,000",
                                     "key in the middle, 100,000 lines against 1,000",
+                                    "Return and join in the middle, 100,000 lines against 1,000",
                                     "burst in the middle, 100,000 lines against 1,000",
                                     "eager burst in the middle, 100,000 lines against 1,000",
                                     "first key after opening, 100,000 lines against 1,000",
                                     "first key in the middle, 100,000 lines against 1,000",
                                     "key, names of both cases, 100,000 against 1,000",
                                     "burst, names of both cases, 100,000 against 1,000"};
-  for (size_t i = 0; i < timeRatios.size(); ++i) {
-    if (i == kFirstKeyInTheMiddle) {
-      notYetHeld(ratioNames[i], timeRatios[i], kMostRatio);
-    } else {
-      check(ratioNames[i], timeRatios[i], kMostRatio);
-    }
-  }
+  for (size_t i = 0; i < timeRatios.size(); ++i) check(ratioNames[i], timeRatios[i], kMostRatio);
   check("bytes per line held at 100,000 lines", runs[2]->grownBytes() / runs[2]->lines(), kMostBytesPerLine);
   check("bytes per line held at 100,000 lines, settled", runs[2]->settledBytes() / runs[2]->lines(),
         kMostBytesPerLine);

@@ -149,6 +149,23 @@ TEST(SpliceCall, EditsAtLineBoundariesAndEmptyEdits) {
   }
 }
 
+// Two sheets of the same size edited in turn, each key against the text its own sheet holds, and
+// a sheet sent whole between keys: every answer is that of its own edited text, whichever sheet
+// the engine evaluated last.
+TEST(SpliceCall, KeysToTwoSheetsInTurnEditTheirOwnTexts) {
+  SplicedSheet first("splice_in_turn_first");
+  SplicedSheet second("splice_in_turn_second");
+  send_whole(first, "a = 1\nb = a * 2\n" + plain_sheet(50));
+  send_whole(second, "a = 7\nb = a * 5\n" + plain_sheet(50));
+  for (int key = 0; key < 6; ++key) {
+    SCOPED_TRACE(key);
+    SplicedSheet& sheet = key % 2 ? second : first;
+    expect_spliced(sheet, 4, 1, std::to_string(key + 2));
+    expect_spliced(sheet, sheet.text.size(), 0, key % 3 ? "\nb + 1" : "9");
+    if (key == 3) send_whole(first, first.text + "a + b\n");
+  }
+}
+
 // Taking away or putting back the line feed after the last line changes no line's text, only
 // whether a blank line follows: the next edit is made against the text with or without it.
 TEST(SpliceCall, TheLineFeedAfterTheLastLineComesAndGoes) {

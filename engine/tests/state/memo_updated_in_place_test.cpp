@@ -85,6 +85,10 @@ class EditedSheet {
   size_t ready_line(size_t line) {
     return run_with_large_stack([&] { return ready_memo_line(memo_, line); });
   }
+  // The same for the line that holds byte `at`, where the caret was put.
+  size_t ready_at(size_t at) {
+    return run_with_large_stack([&] { return ready_memo_at(memo_, at); });
+  }
 
  private:
   std::string scope_;
@@ -246,6 +250,54 @@ TEST(MemoUpdatedInPlace, ALineReadiedForAKeyAnswersAsAFreshSheet) {
     }
   }
   EXPECT_GT(walked, 0u) << "no line was readied below a checkpoint";
+}
+
+// The first and the second key on a line in the middle of a long sheet of names, readied where the
+// caret was put: Return ending or splitting the line, Backspace joining it to the line above, a
+// line taken away, and digits changing names that lines far below read, that a line far below binds
+// again, that only a line above reads, or that no other line reads. Each answers as a fresh sheet.
+TEST(MemoUpdatedInPlace, KeysInTheMiddleOfALongSheetAnswerAsFreshSheets) {
+  std::string text = "x1400 + 0\n";  // read above the line that binds it
+  for (int i = 1; i <= 2000; ++i) text += "x" + std::to_string(i) + " = " + std::to_string(i) + " * 3\n";
+  text += "x1000 + x1001\nx1200 = 4\nx1200 * 2\n";
+  constexpr std::ptrdiff_t kEnd = PTRDIFF_MAX;  // the line's end
+  constexpr size_t kWhole = SIZE_MAX;           // the line and its line feed
+  struct Key {
+    const char* label;
+    size_t line;            // 0-based
+    std::ptrdiff_t column;  // from the line's start; -1: its line feed before it (Backspace)
+    size_t removed;         // bytes from there on
+    const char* typed;
+  };
+  const Key keys[] = {
+      {"Return ending a line read below", 1000, kEnd, 0, "\n"},
+      {"Return and a digit on the new line", 1000, kEnd, 0, "\n7"},
+      {"Return splitting a line read below", 1001, 6, 0, "\n"},
+      {"Backspace joining a line read below to the one above", 1001, -1, 1, ""},
+      {"a line read below taken away", 1000, 0, kWhole, ""},
+      {"a digit on a name read far below", 1001, kEnd, 0, "7"},
+      {"a digit on a name bound again far below", 1200, kEnd, 0, "7"},
+      {"a digit on a name read only above", 1400, kEnd, 0, "7"},
+      {"a digit on a name no other line reads", 1500, kEnd, 0, "7"},
+      {"Return ending a line no other line reads", 1500, kEnd, 0, "\n"},
+      {"Backspace joining a line no other line reads", 1501, -1, 1, ""},
+  };
+  for (const Key& key : keys) {
+    EditedSheet sheet(std::string("in_place_middle_") + key.label);
+    sheet.expect_fresh_answer(text);
+    const size_t start = end_of_line(text, key.line - 1) + 1;
+    const size_t end = end_of_line(text, key.line);
+    const size_t at = key.column == kEnd ? end : start + key.column;
+    const size_t removed = key.removed == kWhole ? end + 1 - start : key.removed;
+    const std::string typed = text.substr(0, at) + key.typed + text.substr(at + removed);
+    // The first key after opening and the second, each taken away again.
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(std::string(key.label) + (round ? ", second key" : ", first key"));
+      sheet.ready_at(at);
+      sheet.expect_fresh_answer(typed);
+      sheet.expect_fresh_answer(text);
+    }
+  }
 }
 
 // An edit at the top of a long plain sheet evaluates only the edited line, however many lines

@@ -1,7 +1,7 @@
 // A key's edit is written into the room the evaluation thread keeps: the text it gives is the
-// edited text whatever the room held before, and a room made ready for a sheet takes the sheet's
-// edits without moving, so that the first key after a sheet was evaluated whole writes into pages
-// already resident.
+// edited text whatever the room held before, or made in place when it held the text edited, and a room made
+// ready for a sheet takes the sheet's edits without moving, so that the first key after a sheet was evaluated
+// whole writes into pages already resident.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,12 @@ TEST(TextSplice, TheRoomHoldsTheEditedTextWhateverItHeld) {
       splice_into(room, c.text, {c.start, c.removed, c.inserted});
       EXPECT_EQ(room, c.edited) << c.name << ", the room holding \"" << held << "\"";
     }
+  }
+  // A room that holds the text already is edited where it stands, to the same text.
+  for (const SpliceCase& c : cases) {
+    std::string room = c.text;
+    edit_in_place(room, {c.start, c.removed, c.inserted});
+    EXPECT_EQ(room, c.edited) << c.name << ", edited in place";
   }
 }
 

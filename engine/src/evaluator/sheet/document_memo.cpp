@@ -302,6 +302,11 @@ class ChangedReads {
 
   // No name's binding may differ (line entries aside).
   bool names_settled() const { return keys_.empty(); }
+  // No line reads a name that may differ but those `fresh` counts (of those `all` counts).
+  bool read_only_by(const ReadCounts& fresh, const ReadCounts& all) const {
+    return std::all_of(keys_.begin(), keys_.end(),
+                       [&](const auto& key) { return all.of(key.first) <= fresh.of(key.first); });
+  }
   // The names whose bindings may differ.
   const std::unordered_set<std::string>& variables() const { return variables_; }
   const std::unordered_set<std::string>& functions() const { return functions_; }
@@ -537,6 +542,7 @@ void add_line_totals(const MemoLine& line, DocumentMemo& memo) {
   memo.value_bytes += line.value_bytes;
   memo.encoded_bytes += line.encoded_size;
   memo.reads_alive += line.reads_count;
+  memo.read_counts.add(memo.reads.data() + line.reads_begin, line.reads_count);
   if (reaches_past_names(line, memo)) ++memo.reaching_lines;
 }
 
@@ -545,6 +551,7 @@ void remove_line_totals(const MemoLine& line, DocumentMemo& memo) {
   memo.value_bytes -= line.value_bytes;
   memo.encoded_bytes -= line.encoded_size;
   memo.reads_alive -= line.reads_count;
+  memo.read_counts.remove(memo.reads.data() + line.reads_begin, line.reads_count);
   if (reaches_past_names(line, memo)) --memo.reaching_lines;
 }
 
@@ -1068,8 +1075,11 @@ class ResumingPass {
   // over the lines.
   bool rest_stays(size_t i, size_t j) {
     if (i < alignment_.new_region_end() || i < look_from_ || !same_definition_open(j)) return false;
-    // No line reads more than names and no name differs: nothing below can read what changed.
-    if (memo_.reaching_lines == 0 && changed_.names_settled()) return true;
+    // No line reads more than names, and no name differs or only the lines evaluated anew read
+    // those that do: nothing below can read what changed.
+    if (memo_.reaching_lines == 0 &&
+        (changed_.names_settled() || changed_.read_only_by(fresh_reads_, memo_.read_counts)))
+      return true;
     // A name that differs is most often written again a few lines below, where it settles: the
     // lines are kept one by one that far before every line below is looked over.
     if (memo_.reaching_lines == 0) {
@@ -1204,6 +1214,8 @@ class ResumingPass {
     line.reads_begin = static_cast<uint32_t>(memo_.reads.size());
     line.reads_count = static_cast<uint32_t>(log_.names.size());
     memo_.reads.insert(memo_.reads.end(), log_.names.begin(), log_.names.end());
+    // A pass from nothing keeps no line of the memo below: it never asks.
+    if (rollback_) fresh_reads_.add(log_.names.data(), log_.names.size());
     if (log_.lines_from) line.lines_back = i - *log_.lines_from;
     line.writes = writes_of(log_, ev_, ev_.lines.back(), tally);
     line.value_bytes = tally.bytes();
@@ -1273,6 +1285,7 @@ class ResumingPass {
   CheckpointTaker checkpoints_;
   LineReads log_;
   ChangedReads changed_;
+  ReadCounts fresh_reads_;              // the read keys of the lines evaluated anew
   std::optional<size_t> changed_upto_;  // line entries up to this one may differ from the memo's
   size_t from_ = 0;                     // the memo's lines before it were kept before the pass
   size_t first_outside_ = 0;
@@ -1497,6 +1510,18 @@ size_t ready_memo_line(DocumentMemo& memo, size_t line) {
   memo.checkpoint_bytes = memo.checkpoint_bytes - std::min(memo.checkpoint_bytes, checkpoint->bytes) + bytes;
   checkpoint->bytes = bytes;
   return i - from;
+}
+
+size_t ready_memo_at(DocumentMemo& memo, size_t at) {
+  if (!memo.valid || at > memo.text.size() || memo.entries.size() != memo.lines.size()) return 0;
+  const size_t feed = at == 0 ? std::string_view::npos : std::string_view(memo.text).rfind('\n', at - 1);
+  const size_t start = feed == std::string_view::npos ? 0 : feed + 1;
+  const size_t line = lines_before(memo, start);
+  // The next key most often lands here: its lines are counted from this one rather than from the
+  // text's start or end.
+  memo.anchor_byte = start;
+  memo.anchor_line = line;
+  return ready_memo_line(memo, line);
 }
 
 }  // namespace kiv

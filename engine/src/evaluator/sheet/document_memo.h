@@ -14,6 +14,7 @@
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/evaluator/sheet/document_steps.h"
+#include "kiv/engine/evaluator/sheet/read_counts.h"
 #include "kiv/engine/model/box.h"
 
 namespace kiv {
@@ -172,6 +173,7 @@ struct DocumentMemo {
   // left behind until they outnumber the others.
   std::vector<uint64_t> reads;
   size_t reads_alive = 0;                      // the lines' keys in `reads`
+  ReadCounts read_counts;                      // of the lines' keys in `reads`
   std::vector<ContextCheckpoint> checkpoints;  // by line, ascending
   size_t checkpoint_bytes = 0;                 // a rough measure of what the checkpoints hold
   size_t value_bytes = 0;                      // the same of the lines' values
@@ -264,5 +266,9 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
 // instead of keeping every line between. Stops above a line that may give another record, and when
 // superseded. Answers the lines it went past (0: no checkpoint lies far enough above the line).
 size_t ready_memo_line(DocumentMemo& memo, size_t line);
+
+// The same for the line that holds byte `at` of the memo's text, where the caret stands; lines are
+// counted from there by the next edit.
+size_t ready_memo_at(DocumentMemo& memo, size_t at);
 
 }  // namespace kiv

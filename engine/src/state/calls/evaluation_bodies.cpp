@@ -29,11 +29,13 @@ namespace {
 // The sheet goes on from `memo`, what its last evaluation left (taken under `settings_writes`), and
 // only the lines evaluated anew are encoded anew. With a known version the answer is a delta record
 // (DocumentEvaluationDeltaDto; `optional`: declared as an optional one), without one the whole
-// result record.
+// result record. `kept_version`, when given, is set to the version of the memo kept, which then
+// holds `text` (left as it is when none is kept).
 std::vector<uint8_t> evaluate_from_memo(const std::string& text, const std::string& scope_id,
                                         std::optional<uint64_t> known_version, DocumentMemo memo,
                                         uint64_t settings_writes, bool optional = false,
-                                        std::optional<TextChange> change = std::nullopt) {
+                                        std::optional<TextChange> change = std::nullopt,
+                                        uint64_t* kept_version = nullptr) {
   const UnitRegistry& units = engine_unit_registry();
   const EngineConfig settings = current_engine_config();
   const std::vector<CustomFunction> saved = function_registry()->snapshot();
@@ -55,7 +57,10 @@ std::vector<uint8_t> evaluate_from_memo(const std::string& text, const std::stri
       return dropped();
     }
     std::vector<uint8_t> answer = std::move(message).finish(std::move(resumed), memo);
-    if (memo.valid) keep_sheet_memo(scope_id, std::move(memo), settings_writes);
+    if (memo.valid) {
+      if (kept_version) *kept_version = memo.version;
+      keep_sheet_memo(scope_id, std::move(memo), settings_writes);
+    }
     return answer;
   } catch (const EvaluationCancelled&) {
     return dropped();
@@ -63,9 +68,16 @@ std::vector<uint8_t> evaluate_from_memo(const std::string& text, const std::stri
 }
 
 // Where the evaluation thread writes the text of a key's edit: one room for every sheet, its
-// pages kept resident from one key to the next.
-std::string& splice_room() {
-  thread_local std::string room;
+// pages kept resident from one key to the next. While it holds the text of the last answer, the
+// next key's edit of that answer is made in it in place, costing the bytes the edit moves rather
+// than a copy of the whole text.
+struct SpliceRoom {
+  std::string text;
+  uint64_t version = 0;  // of the answer whose text it holds (0: none)
+};
+
+SpliceRoom& splice_room() {
+  thread_local SpliceRoom room;
   return room;
 }
 
@@ -73,11 +85,16 @@ std::vector<uint8_t> evaluate_on_worker(const std::string& text, const std::stri
                                         std::optional<uint64_t> known_version = std::nullopt) {
   install_activity_registry();  // activity lines and dice rolls reach the registry
   const uint64_t settings_writes = engine_settings().writes();
-  std::vector<uint8_t> answer = evaluate_from_memo(
-      text, scope_id, known_version, take_sheet_memo(scope_id, settings_writes), settings_writes);
-  // The keys that follow a sheet sent whole are edits of it: their room is made now, while the
-  // window shows the answer, instead of by the first key.
-  ready_splice_room(splice_room(), text.size());
+  SpliceRoom& room = splice_room();
+  uint64_t version = 0;
+  std::vector<uint8_t> answer =
+      evaluate_from_memo(text, scope_id, known_version, take_sheet_memo(scope_id, settings_writes),
+                         settings_writes, false, std::nullopt, &version);
+  // The keys that follow a sheet sent whole are edits of it: their room is made now, holding the
+  // text they edit, instead of by the first key.
+  ready_splice_room(room.text, text.size());
+  room.text.assign(text);
+  room.version = version;
   return answer;
 }
 
@@ -100,20 +117,26 @@ std::vector<uint8_t> evaluate_splice_on_worker(const calls::EvaluateDocumentSpli
   // An edit that changes nothing marks where the next key will come: the memo gets ready for it
   // while the user has not typed yet.
   if (args.removed == 0 && args.inserted.empty()) {
-    ready_memo_line(memo, count_line_feeds(std::string_view(memo.text).substr(0, args.start)));
+    ready_memo_at(memo, static_cast<size_t>(args.start));
     // Superseded by a key: the memo stays of the version the key's edit is made against.
     if (evaluation_cancelled()) {
       keep_sheet_memo(args.scope_id, std::move(memo), settings_writes);
       return wire::success_message(std::optional<wire::DocumentEvaluationDeltaDto>{});
     }
   }
-  std::string& text = splice_room();
-  splice_into(text, memo.text, {args.start, args.removed, args.inserted});
+  SpliceRoom& room = splice_room();
+  const TextSplice splice{args.start, args.removed, args.inserted};
+  if (room.version == args.base_version && room.text.size() == memo.text.size()) {
+    edit_in_place(room.text, splice);
+  } else {
+    splice_into(room.text, memo.text, splice);
+  }
+  room.version = 0;  // until a memo holds the edited text
   // Where the texts differ is known: they are not compared.
   const TextChange change{static_cast<size_t>(args.start), static_cast<size_t>(args.removed),
                           args.inserted.size()};
-  return evaluate_from_memo(text, args.scope_id, args.base_version, std::move(memo), settings_writes, true,
-                            change);
+  return evaluate_from_memo(room.text, args.scope_id, args.base_version, std::move(memo), settings_writes,
+                            true, change, &room.version);
 }
 
 // The display texts of elements [offset, offset + count) of a stream, clipped to its length; an

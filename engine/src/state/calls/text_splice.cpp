@@ -36,6 +36,11 @@ void splice_into(std::string& room, std::string_view text, const TextSplice& spl
   room.append(text.substr(end));
 }
 
+void edit_in_place(std::string& text, const TextSplice& splice) {
+  wire::reserve_list_room(text, text.size() - static_cast<size_t>(splice.removed) + splice.inserted.size());
+  text.replace(static_cast<size_t>(splice.start), static_cast<size_t>(splice.removed), splice.inserted);
+}
+
 void ready_splice_room(std::string& room, size_t size) {
   // Made anew at the size of the sheet evaluated last, so that one long sheet's room does not
   // stay for good; resized rather than reserved, as only writing the room makes it resident.

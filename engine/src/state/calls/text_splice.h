@@ -24,6 +24,10 @@ std::optional<std::string> text_splice_fault(std::string_view text, const TextSp
 // sheet's text into pages already resident instead of faulting in fresh ones.
 void splice_into(std::string& room, std::string_view text, const TextSplice& splice);
 
+// Applies `splice`, which must fit (text_splice_fault), to `text` where it stands: the bytes after it
+// move, those before it stay.
+void edit_in_place(std::string& text, const TextSplice& splice);
+
 // Readies `room` for the texts of edits of a text of `size` bytes, its pages touched, so that the
 // first edit after a sheet was evaluated whole costs no more than the next.
 void ready_splice_room(std::string& room, size_t size);
