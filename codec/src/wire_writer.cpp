@@ -14,7 +14,21 @@ void WireWriter::refuse_count(size_t items) {
 }
 
 void WireWriter::expand(size_t more) {
-  bytes_.resize(std::max({used_ + more, 2 * bytes_.size(), size_t{64}}));
+  // A long answer's room grows by half, not twice over, and only the bytes written move into it:
+  // resizing would write the old room whole into the new one while both are held.
+  const size_t size = bytes_.size();
+  const size_t grown = size < kPageReleaseStep ? 2 * size : size + size / 2;
+  move_into_room(bytes_, std::max({used_ + more, grown, size_t{64}}), used_);
+  bytes_.resize(bytes_.capacity());
+}
+
+void move_into_room(WireBytes& bytes, size_t capacity, size_t used) {
+  used = std::min(used, bytes.size());
+  WireBytes room;
+  room.reserve(std::max(capacity, used));
+  copy_releasing(bytes.data(), used,
+                 [&room](const uint8_t* part, size_t count) { room.insert(room.end(), part, part + count); });
+  bytes.swap(room);
 }
 
 std::vector<uint8_t> WireWriter::take() {

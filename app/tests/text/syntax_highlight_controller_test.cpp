@@ -101,6 +101,8 @@ class SyntaxHighlightControllerTest : public QObject {
     QTest::newRow("start beyond the line adds nothing") << "12" << std::vector{span(5, 9, "number")} << "";
     QTest::newRow("positions at the end of their range add nothing")
         << "12" << std::vector{span(UINT32_MAX - 1, UINT32_MAX, "number")} << "";
+    QTest::newRow("an end past what a held span keeps still reaches the line's end")
+        << "12" << std::vector{span(0, (uint32_t{1} << 24) + 1, "number")} << "0+2:number";
     QTest::newRow("identifier before a call is a function")
         << "f  (2)" << std::vector{span(0, 1, "identifier"), span(3, 4, "punctuation")}
         << "0+1:function 3+1:text";

@@ -2,6 +2,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,45 @@ TEST(ReleasingCopy, AWriterHandsOverWhatItWrote) {
     WireWriter out(size / 2);
     out.append(expected);
     EXPECT_EQ(out.take(), expected);
+  }
+}
+
+// A writer that grows field by field past several steps, from no room or a little, keeps every
+// byte it wrote.
+TEST(ReleasingCopy, AWriterGrowingFieldByFieldKeepsWhatItWrote) {
+  for (const size_t room : {size_t{0}, size_t{100}, kPageReleaseStep + 1}) {
+    SCOPED_TRACE(room);
+    const std::vector<uint8_t> expected = patterned_bytes(3 * kPageReleaseStep + 5);
+    WireWriter out(room);
+    for (const uint8_t byte : expected) out.u8(byte);
+    EXPECT_EQ(out.take(), expected);
+  }
+}
+
+// Bytes moved into a room of their own keep their first `used` bytes, whether the room grows,
+// shrinks to fit or drops a tail, and the room holds at least what was asked.
+TEST(ReleasingCopy, MovingIntoARoomKeepsTheBytesUsed) {
+  struct Case {
+    const char* name;
+    size_t size;
+    size_t used;
+    size_t capacity;
+  };
+  const std::vector<Case> cases = {
+      {"empty", 0, 0, 64},
+      {"grows", 5 * kPageReleaseStep + 9, 5 * kPageReleaseStep + 9, 8 * kPageReleaseStep},
+      {"shrinks to fit", 4 * kPageReleaseStep, 2 * kPageReleaseStep + 3, 2 * kPageReleaseStep + 3},
+      {"drops the room past what was used", 3 * kPageReleaseStep, kPageReleaseStep, 4 * kPageReleaseStep},
+      {"asked for less than is used", 2 * kPageReleaseStep, 2 * kPageReleaseStep, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> pattern = patterned_bytes(c.size);
+    WireBytes bytes(pattern.begin(), pattern.end());
+    move_into_room(bytes, c.capacity, c.used);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()),
+              std::vector<uint8_t>(pattern.begin(), pattern.begin() + static_cast<std::ptrdiff_t>(c.used)));
+    EXPECT_GE(bytes.capacity(), std::max(c.capacity, c.used));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kiv/codec/records.h"
@@ -106,6 +107,37 @@ TEST(WirePrimitives, AWriterThatGrowsManyTimesKeepsEveryByte) {
     EXPECT_EQ(Bytes(out.bytes().begin(), out.bytes().end()), expected) << "reserve " << reserve;
     EXPECT_EQ(out.take(), expected) << "reserve " << reserve;
   }
+}
+
+// Category words held from several threads at once, more of them than one block of the table
+// holds: each reads back as its word, the same word is the same category whichever thread held
+// it, and different words differ; the empty word is the category made without one.
+TEST(WirePrimitives, CategoryWordsHeldFromManyThreadsReadBackAsTheirWords) {
+  constexpr int kThreads = 4;
+  constexpr int kWords = 700;
+  const auto word = [](int thread, int i) {
+    return (i % 2 == 0 ? std::string("shared ") : "of thread " + std::to_string(thread) + " ") +
+           std::to_string(i);
+  };
+  std::vector<std::vector<SpanCategory>> held(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&held, &word, t] {
+      for (int i = 0; i < kWords; ++i) held[t].emplace_back(word(t, i));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) {
+    for (int i = 0; i < kWords; ++i) {
+      ASSERT_EQ(held[t][i].text(), word(t, i));
+      EXPECT_EQ(held[t][i] == held[0][i], i % 2 == 0 || t == 0) << word(t, i);
+      if (i > 0) {
+        EXPECT_FALSE(held[t][i] == held[t][i - 1]) << word(t, i);
+      }
+    }
+  }
+  EXPECT_EQ(SpanCategory(""), SpanCategory());
+  EXPECT_EQ(SpanCategory().text(), "");
 }
 
 TEST(WirePrimitives, AnyNonZeroByteReadsAsTrue) {

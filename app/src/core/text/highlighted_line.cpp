@@ -62,7 +62,11 @@ constexpr auto kMostColouredCharacters = static_cast<qsizetype>(wire::kMostHighl
 }  // namespace
 
 RoleSpan roleSpan(const HighlightSpanDto& span) {
-  return {span.start, span.end, syntaxRoleForCategory(span.category)};
+  RoleSpan read;
+  read.start = std::min<uint32_t>(span.start, RoleSpan::kMostEnd);
+  read.end = std::min<uint32_t>(span.end, RoleSpan::kMostEnd);
+  read.role = syntaxRoleForCategory(span.category);
+  return read;
 }
 
 std::vector<StyledRange> styledRanges(const QString& line, const std::vector<HighlightSpanDto>& spans) {

@@ -33,13 +33,16 @@ struct HighlightedLine {
   bool operator==(const HighlightedLine&) const = default;
 };
 
-// An engine span with its category read as a role: what a line's colours are converted from.
-// Positions past the 32-bit range are held at its end: no line is that long, so they colour what
-// the engine's own positions would.
+// An engine span with its category read as a role: what a line's colours are converted from. A
+// long sheet's highlighter holds a few of them a line, so the role shares a word with the end:
+// positions past the end's 24 bits are held there, and as only a line's first 10,000 code points
+// are coloured, they colour what the engine's own positions would.
 struct RoleSpan {
+  static constexpr uint32_t kMostEnd = (uint32_t{1} << 24) - 1;
+
   uint32_t start = 0;  // code points, as the engine counts them
-  uint32_t end = 0;
-  SyntaxRole role = SyntaxRole::text;
+  uint32_t end : 24 = 0;
+  SyntaxRole role : 8 = SyntaxRole::text;
 
   bool operator==(const RoleSpan&) const = default;
 };

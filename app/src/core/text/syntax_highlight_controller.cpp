@@ -162,11 +162,11 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
 }
 
 bool SyntaxHighlightController::sameSource(const LineSource& source, const LineResultDto& line) const {
-  if (source.isComment != line.is_comment ||
+  if ((source.isComment != 0) != line.is_comment ||
       std::string_view(m_rawStore).substr(source.rawAt, source.rawSize) != line.raw ||
-      source.spanCount != line.highlights.size())
+      static_cast<size_t>(source.spanCount) != line.highlights.size())
     return false;
-  for (size_t k = 0; k < source.spanCount; ++k) {
+  for (size_t k = 0; k < static_cast<size_t>(source.spanCount); ++k) {
     const RoleSpan& kept = m_spanStore[source.spansAt + k];
     if (kept != roleSpan(line.highlights[k])) return false;
   }
@@ -191,10 +191,12 @@ bool SyntaxHighlightController::takeLine(size_t i, const LineResultDto& line, bo
   LineSource& source = m_sources[i];
   if (known && sameSource(source, line)) return false;
   m_rawGarbage += source.rawSize;
-  m_spanGarbage += source.spanCount;
-  source = LineSource{static_cast<uint32_t>(m_rawStore.size()), static_cast<uint32_t>(line.raw.size()),
-                      static_cast<uint32_t>(m_spanStore.size()),
-                      static_cast<uint32_t>(line.highlights.size()), line.is_comment};
+  m_spanGarbage += static_cast<size_t>(source.spanCount);
+  source.rawAt = static_cast<uint32_t>(m_rawStore.size());
+  source.rawSize = static_cast<uint32_t>(line.raw.size());
+  source.spansAt = static_cast<uint32_t>(m_spanStore.size());
+  source.spanCount = static_cast<uint32_t>(line.highlights.size());
+  source.isComment = line.is_comment ? 1 : 0;
   wire::reserve_list_room(m_rawStore, m_rawStore.size() + line.raw.size());
   m_rawStore += line.raw;
   wire::reserve_list_room(m_spanStore, m_spanStore.size() + line.highlights.size());
@@ -206,7 +208,7 @@ bool SyntaxHighlightController::takeLine(size_t i, const LineResultDto& line, bo
 void SyntaxHighlightController::dropSources(size_t first, size_t last) {
   for (size_t i = first; i < last && i < m_sources.size(); ++i) {
     m_rawGarbage += m_sources[i].rawSize;
-    m_spanGarbage += m_sources[i].spanCount;
+    m_spanGarbage += static_cast<size_t>(m_sources[i].spanCount);
   }
 }
 
@@ -240,9 +242,9 @@ const HighlightedLine& SyntaxHighlightController::lineAt(size_t i) {
   ConvertedLine& converted = m_lines[i];
   if (!converted) {
     const LineSource& source = m_sources[i];
-    converted = std::make_unique<HighlightedLine>(
-        highlightedLine(std::string_view(m_rawStore).substr(source.rawAt, source.rawSize), source.isComment,
-                        std::span<const RoleSpan>(m_spanStore).subspan(source.spansAt, source.spanCount)));
+    converted = std::make_unique<HighlightedLine>(highlightedLine(
+        std::string_view(m_rawStore).substr(source.rawAt, source.rawSize), source.isComment != 0,
+        std::span<const RoleSpan>(m_spanStore).subspan(source.spansAt, source.spanCount)));
   }
   return *converted;
 }

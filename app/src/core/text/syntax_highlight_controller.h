@@ -105,12 +105,13 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // for each, because a long sheet's first answer is taken in one stretch of the interface thread.
   // Offsets of 32 bits: a sheet longer than 16 million characters is not opened, and the stores
   // are compacted before they hold twice what the lines refer to.
+  // The comment mark shares a word with the count of spans, which no line comes near.
   struct LineSource {
     uint32_t rawAt = 0;
     uint32_t rawSize = 0;
     uint32_t spansAt = 0;
-    uint32_t spanCount = 0;
-    bool isComment = false;
+    uint32_t spanCount : 31 = 0;
+    uint32_t isComment : 1 = 0;
   };
   bool sameSource(const LineSource& source, const LineResultDto& line) const;
   void reserveSources(const std::vector<LineResultDto>& lines);

@@ -39,6 +39,11 @@ struct UnfilledAllocator : std::allocator<T> {
 // Written wire bytes as a writer holds them.
 using WireBytes = std::vector<uint8_t, UnfilledAllocator<uint8_t>>;
 
+// The first `used` bytes of `bytes` moved into a room of its own for `capacity` bytes (the rest
+// is dropped), a step at a time, the pages of the old room given back behind the copy: a long
+// buffer that grows or shrinks to fit is not held twice meanwhile.
+void move_into_room(WireBytes& bytes, size_t capacity, size_t used);
+
 // Appends values in the wire encoding: little-endian numbers, texts and lists behind a signed
 // 32-bit length, no tags, no padding. Records are written field by field (wire_codec.h), a few
 // hundred small fields for a sheet's line, so each field is stored straight behind a cursor and

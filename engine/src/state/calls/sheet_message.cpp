@@ -34,11 +34,12 @@ void keep_folded(std::span<const uint8_t> record, wire::WireBytes& kept) {
 
 // Makes room for one more record at the end of the memo's records. The room grows by an eighth at
 // a time, not by doubling: an edit adds a line or two, and the store is compacted once it holds as
-// much again as is alive.
+// much again as is alive. The records move into the new room with the old one given back behind
+// them: a key that re-encodes many lines does not hold the store twice.
 void room_for_record(wire::WireBytes& kept, size_t record_bytes) {
   const size_t most = most_folded_bytes(record_bytes);
   if (kept.capacity() - kept.size() >= most) return;
-  kept.reserve(kept.size() + most + std::max(kept.size() / 8, size_t{64} << 10));
+  wire::move_into_room(kept, kept.size() + most + std::max(kept.size() / 8, size_t{64} << 10), kept.size());
 }
 
 void write_variables(wire::WireWriter& out, const std::vector<DocumentVariable>& variables) {
@@ -94,7 +95,9 @@ size_t SheetMessage::expected_bytes(const DocumentMemo& memo, std::string_view t
   // over: growing would copy the answer, the old and the new buffer resident at once, at the
   // sheet's peak.
   constexpr size_t kAnswerBytesPerTextByte = 32;
-  if (memo.answer_bytes != 0) return memo.answer_bytes;
+  // The last answer's size, and an eighth more for a sheet that grew since: the room is only
+  // written as far as the answer goes.
+  if (memo.answer_bytes != 0) return memo.answer_bytes + memo.answer_bytes / 8 + (size_t{64} << 10);
   return text.size() * kAnswerBytesPerTextByte;
 }
 
@@ -221,11 +224,8 @@ std::vector<uint8_t> SheetMessage::finish(ResumedEvaluation&& resumed, DocumentM
   // Room left over past an eighth is given back, but for room for the records of the next keys,
   // so that the first of them does not copy every record.
   if (kept.capacity() - kept.size() > kept.size() / 8 + (size_t{64} << 10)) {
-    wire::WireBytes fitted;
-    fitted.reserve(kept.size() + wire::list_spare_room(kept.size()) + (size_t{64} << 10));
-    fitted.resize(kept.size());
-    std::memcpy(fitted.data(), kept.data(), kept.size());
-    kept = std::move(fitted);
+    wire::move_into_room(kept, kept.size() + wire::list_spare_room(kept.size()) + (size_t{64} << 10),
+                         kept.size());
   }
   memo.encoding = std::move(kept);
   memo.encoded_bytes = folded;

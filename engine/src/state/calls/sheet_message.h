@@ -27,8 +27,9 @@ class SheetMessage final : public LineSink {
   // The whole result record. `expected_bytes`: about what the lines will take (the last message's
   // size does well).
   explicit SheetMessage(size_t expected_bytes);
-  // About how long the answer to `text` will be: as long as the memo's last one, or for a sheet the
-  // memo holds no answer of, as long as the text's lines take (each token takes a few dozen bytes).
+  // About how long the answer to `text` will be: a little longer than the memo's last one, or for a
+  // sheet the memo holds no answer of, as long as the text's lines take (each token takes a few
+  // dozen bytes).
   static size_t expected_bytes(const DocumentMemo& memo, std::string_view text);
   // A delta record (DocumentEvaluationDeltaDto) for a caller that holds the answer of version
   // `known_version` (0: none): only the lines that differ when `memo` made that answer and the
