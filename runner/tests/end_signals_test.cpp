@@ -1,5 +1,7 @@
 #include <signal.h>
-#include <QFloat16>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTest>
 
@@ -51,10 +53,10 @@ class EndSignalsTest : public QObject {
     QFile prefs(QDir(kiv.dataFolder()).filePath(QStringLiteral("ui_prefs.json")));
     QVERIFY(prefs.open(QIODevice::ReadOnly));
     const QByteArray bytes = prefs.readAll();
-    const Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    QVERIFY2(json.is_object() && json.contains("windowBounds"), bytes.constData());
-    QCOMPARE(json["windowBounds"],
-             Json::array({kMovedBounds.x(), kMovedBounds.y(), kMovedBounds.width(), kMovedBounds.height()}));
+    const QJsonObject json = QJsonDocument::fromJson(bytes).object();
+    QVERIFY2(json.contains(QLatin1String("windowBounds")), bytes.constData());
+    QCOMPARE(json.value(QLatin1String("windowBounds")).toArray(),
+             QJsonArray({kMovedBounds.x(), kMovedBounds.y(), kMovedBounds.width(), kMovedBounds.height()}));
     DataFolderLock lock(kiv.dataFolder());
     QCOMPARE(lock.tryLock(), DataFolderLock::Status::Taken);
   }

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "kiv_processes.h"
@@ -35,8 +37,16 @@ QByteArray nested(const QByteArray& open, const QByteArray& close, int levels) {
 QByteArray hostileBytes(const QString& kind, const QString& name) {
   if (kind == QLatin1String("objects nested 100,000 deep")) return nested("{\"a\":", "}", 100'000);
   if (kind == QLatin1String("arrays nested 100,000 deep")) return nested("[", "]", 100'000);
-  if (kind == QLatin1String("a 50 MB string"))
-    return "{\"version\":1,\"a\":\"" + QByteArray(50 * 1024 * 1024, 'x') + "\"}";
+  if (kind == QLatin1String("a 50 MB string")) {
+    // Made once and shared by every file: on a busy machine each fresh 50 MB costs seconds.
+    static const QByteArray bytes = [] {
+      constexpr qsizetype kSize = 50 * 1024 * 1024;
+      QByteArray text;
+      text.reserve(kSize + 32);
+      return text.append("{\"version\":1,\"a\":\"").append(kSize, 'x').append("\"}");
+    }();
+    return bytes;
+  }
   if (kind == QLatin1String("wrong types"))
     return R"({"version":"one","pages":{"a":1},"functions":7,"usd":[],"activeIndex":"0","fontSize":"big",)"
            R"("angleUnit":5,"themeId":[],"showLineNumbers":"no","language":3,"completed":"yes"})";
@@ -138,7 +148,9 @@ class HostileDataFolderTest : public QObject {
     for (const char* file : kDataFiles) {
       const QString name = QLatin1String(file);
       const QStringList entries = entriesOf(data, name);
+      const QByteArray planted = hostileBytes(kind, name);
       bool kept = false;
+      QStringList files;
       for (const QString& entry : entries) {
         const QFileInfo info(data.filePath(entry));
         if (kind == QLatin1String("pipes")) {
@@ -151,11 +163,17 @@ class HostileDataFolderTest : public QObject {
           kept = kept || info.symLinkTarget() == QDir(outside).filePath(name) ||
                  (info.isFile() && !info.isSymLink() &&
                   holdsAllOf(readFile(info.filePath()), QByteArrayLiteral("{\"outside\":true}")));
-        } else {
-          kept = kept || (info.isFile() && !info.isSymLink() &&
-                          holdsAllOf(readFile(info.filePath()), hostileBytes(kind, name)));
+        } else if (info.isFile() && !info.isSymLink()) {
+          files << info.filePath();
         }
       }
+      // The planted bytes themselves first: a copy set aside whole is found without reading a file
+      // of 50 MB into memory, nor as JSON.
+      kept = kept ||
+             std::any_of(files.cbegin(), files.cend(),
+                         [&](const QString& path) { return holdsBytes(path, planted); }) ||
+             std::any_of(files.cbegin(), files.cend(),
+                         [&](const QString& path) { return holdsAllOf(readFile(path), planted); });
       QVERIFY2(kept, qPrintable(name + QStringLiteral(" is lost; the folder holds ") + entries.join(u' ')));
     }
     if (kind == QLatin1String("links out of the folder")) {
@@ -175,6 +193,20 @@ class HostileDataFolderTest : public QObject {
     const QJsonObject members = before.object();
     for (auto it = members.begin(); it != members.end(); ++it)
       if (now.object().value(it.key()) != it.value()) return false;
+    return true;
+  }
+  // Whether the file holds exactly these bytes, read a stretch at a time.
+  static bool holdsBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.size() != bytes.size() || !file.open(QIODevice::ReadOnly)) return false;
+    QByteArray stretch(1024 * 1024, Qt::Uninitialized);
+    for (qsizetype at = 0; at < bytes.size();) {
+      const qint64 read = file.read(stretch.data(), std::min(stretch.size(), bytes.size() - at));
+      if (read <= 0 ||
+          std::memcmp(stretch.constData(), bytes.constData() + at, static_cast<size_t>(read)) != 0)
+        return false;
+      at += read;
+    }
     return true;
   }
   static void writeFile(const QString& path, const QByteArray& bytes) {

@@ -30,6 +30,7 @@
 
 #include "kiv/app/app/editor_screen.h"
 #include "kiv/app/core/model/workspace.h"
+#include "kiv/app/core/model/workspace_encoding.h"
 #include "kiv/app/core/settings/settings_controller.h"
 #include "run_kiv.h"
 #include "support/test_patience.h"
@@ -285,10 +286,11 @@ class TypingKiv {
 
   // These open sheets, the first one active.
   bool writeWorkspace(const QList<ScratchpadPage>& pages) {
-    const std::optional<std::string> json = encodeWorkspaceJson(workspaceToJson(pages, 0, {}));
+    // Written by the program's own writer, for the reason savedSheet() gives.
+    const std::optional<QByteArray> json = encodeWorkspaceText(pages, 0, {});
     QFile file(workspaceFile());
     if (!json || !file.open(QIODevice::WriteOnly)) return false;
-    return file.write(QByteArray::fromStdString(*json)) == qint64(json->size());
+    return file.write(*json) == json->size();
   }
 
   bool start(const QString& testClass, Options options) {
@@ -376,13 +378,12 @@ class TypingKiv {
   std::optional<QString> savedSheet() const {
     QFile file(workspaceFile());
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    const Json json = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (!json.is_object() || !json.contains("pages") || !json["pages"].is_array() || json["pages"].empty())
-      return std::nullopt;
-    const Json& content = json["pages"][0]["content"];
-    if (!content.is_string()) return std::nullopt;
-    return QString::fromStdString(content.get<std::string>());
+    // Read by the program's own reader: the child is this test program, built unoptimised, and a
+    // JSON parser built into it here would stand in for the program's own there (the linker keeps
+    // one copy of each), slowing down every start it times.
+    const auto parsed = parseWorkspace(file.readAll(), QDateTime::currentDateTime());
+    if (!parsed || !parsed.value() || parsed.value()->workspace.pages.isEmpty()) return std::nullopt;
+    return parsed.value()->workspace.pages.first().content;
   }
 
   // How many keys the saved sheet holds after the original text, when it holds that text followed

@@ -3,6 +3,8 @@
 #include <QPromise>
 #include <QTest>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "kiv/app/core/document/scratchpad_storage.h"
 #include "kiv/app/core/document/workspace_backups.h"
@@ -296,6 +298,23 @@ class ScratchpadStorageTest : public QObject {
     QVERIFY(finishes(storage.savePages({sheet("p", "fresh")}, 0, {})));
     QVERIFY(!WorkspaceBackups::anyExists(m_file));
     QCOMPARE(firstContent(m_file), QStringLiteral("fresh"));
+  }
+
+  // The worker that encodes a save also writes it once the backup is made: a save requested just
+  // before the interface thread is kept busy for long (a long sheet put in place, a long answer
+  // taken in) reaches the disk all the same, while no event runs.
+  void aSaveReachesTheDiskWhileTheInterfaceThreadIsBusy() {
+    writeBytes(m_file, workspaceText("before"));
+    ScratchpadStorage storage(options());
+    storage.preload();
+    const QFuture<void> saved = storage.savePages({sheet("p", "typed")}, 0, {});
+    const QDeadlineTimer deadline(kiv::test::patienceMs());
+    while (firstContent(m_file) != QLatin1String("typed") && !deadline.hasExpired())
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    QCOMPARE(firstContent(m_file), QStringLiteral("typed"));
+    QCOMPARE(firstContent(WorkspaceBackups::backupPath(m_file, 1)), QStringLiteral("before"));
+    QVERIFY(finishes(saved));
+    QVERIFY(!storage.saveProblem());
   }
 
   void mergesRequestsMadeWhileAWriteRuns() {

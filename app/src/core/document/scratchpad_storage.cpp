@@ -114,6 +114,16 @@ Expected<std::optional<ParsedWorkspace>, WorkspaceFormatError> parseTakingOutLon
   return parsed;
 }
 
+// A save's text, and how its write ended when the worker that encoded it wrote it too.
+struct EncodedSave {
+  std::optional<QByteArray> text;
+  std::optional<WriteOutcome> outcome;
+};
+
+std::optional<QByteArray> encodeSnapshot(const Workspace& workspace, QByteArray room) {
+  return encodeWorkspaceText(workspace.pages, workspace.activeIndex, workspace.closedTabs, std::move(room));
+}
+
 std::optional<ParsedWorkspace> parsedOrNothing(const QByteArray& bytes, const QDateTime& now) {
   auto parsed = parseTakingOutLongSheetNames(bytes, now);
   if (!parsed) return std::nullopt;
@@ -376,10 +386,10 @@ void ScratchpadStorage::finishSaveLoop() {
   for (const auto& promise : waiting) promise->finish();
 }
 
-// The workspace is a snapshot of shared, immutable texts: a worker turns it into JSON and encodes
-// it, so the interface thread does no work per sheet or per undo snapshot.
+// The workspace is a snapshot of shared, immutable texts: a worker turns it into JSON, encodes it
+// and, with the default writer, writes it once the backups are refreshed, so the interface thread
+// does no work per sheet or per undo snapshot, and a save is never held up by it being busy.
 void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void()> done) {
-  using EncodedText = std::optional<QByteArray>;
   const std::optional<QString> file = m_options.locateFile();
   if (!file) {
     setSaveProblem(noDataFolderProblem());
@@ -388,32 +398,45 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
   }
   if (m_fileUnreadable) return done();
   auto snapshot = std::make_shared<const Workspace>(workspace);
-  auto encode = [](const Workspace& w, QByteArray room) -> EncodedText {
-    return encodeWorkspaceText(w.pages, w.activeIndex, w.closedTabs, std::move(room));
-  };
   // The text of the last save is the encoding's room once its write and its future have let it go.
   dropFinishedWork();
-  QFuture<EncodedText> encoding = QtConcurrent::run(
-      [snapshot, encode, room = takeEncodeRoom()]() mutable { return encode(*snapshot, std::move(room)); });
-  keepUntilEnd(QFuture<void>(encoding));
   // The backups are refreshed while the text is encoded: the first save of a large sheet is not
   // held up by reading the file it replaces.
-  std::optional<QFuture<bool>> rotation = rotateBackups(*file);
-  whenFinished<EncodedText>(
-      encoding, this,
-      [this, file = *file, snapshot, encode, rotation, done](std::optional<EncodedText> fromWorker) {
+  const std::optional<QFuture<bool>> rotation = rotateBackups(*file);
+  QFuture<EncodedSave> saving = QtConcurrent::run(
+      [snapshot, rotation, file = *file, workerWrites = !m_options.write, room = takeEncodeRoom()]() mutable {
+        EncodedSave save{encodeSnapshot(*snapshot, std::move(room)), std::nullopt};
+        if (!save.text || !workerWrites) return save;
+        if (rotation) QFuture<bool>(*rotation).waitForFinished();
+        save.outcome = AtomicFileWriter::writeSync(file, *save.text);
+        return save;
+      });
+  keepUntilEnd(QFuture<void>(saving));
+  whenFinished<EncodedSave>(
+      saving, this, [this, file = *file, snapshot, rotation, done](std::optional<EncodedSave> fromWorker) {
+        if (fromWorker && fromWorker->outcome) {
+          m_encodeRoom = *fromWorker->text;
+          return writeEnded(*fromWorker->outcome, done);
+        }
         // When the worker could not deliver, encode here the same way.
-        const EncodedText text = fromWorker && *fromWorker ? *fromWorker : encode(*snapshot, {});
+        const std::optional<QByteArray> text =
+            fromWorker && fromWorker->text ? fromWorker->text : encodeSnapshot(*snapshot, {});
         if (!text) {
           qCWarning(appLog, "ScratchpadStorage: the workspace could not be encoded; this save is dropped");
           return done();
         }
         m_encodeRoom = *text;
-        if (!rotation) return writeFile(file, *text, done);
-        whenFinished<bool>(*rotation, this, [this, file, text = *text, done](std::optional<bool>) {
-          writeFile(file, text, done);
-        });
+        writeEncoded(file, *text, rotation, done);
       });
+}
+
+// Writes through the writer once the backups are refreshed.
+void ScratchpadStorage::writeEncoded(const QString& file, const QByteArray& text,
+                                     const std::optional<QFuture<bool>>& rotation,
+                                     std::function<void()> done) {
+  if (!rotation) return writeFile(file, text, done);
+  whenFinished<bool>(*rotation, this,
+                     [this, file, text, done](std::optional<bool>) { writeFile(file, text, done); });
 }
 
 // The file is copied to the backups before the write that replaces it, at most every
@@ -432,7 +455,8 @@ std::optional<QFuture<bool>> ScratchpadStorage::rotateBackups(const QString& fil
 
 void ScratchpadStorage::writeFile(const QString& file, const QByteArray& text, std::function<void()> done) {
   whenFinished<WriteOutcome>(
-      m_options.write(file, text), this, [this, done](std::optional<WriteOutcome> outcome) {
+      m_options.write ? m_options.write(file, text) : AtomicFileWriter::write(file, text), this,
+      [this, done](std::optional<WriteOutcome> outcome) {
         writeEnded(outcome.value_or(WriteOutcome::failure(QStringLiteral("cancelled"))), done);
       });
 }

@@ -30,9 +30,10 @@ struct WorkspaceStorageOptions {
 
   FileLocator locateFile = defaultLocator();
   Clock clock = systemClock();
-  Writer write = [](const QString& path, const QByteArray& bytes) {
-    return AtomicFileWriter::write(path, bytes);
-  };
+  // Unset, the worker that encodes a save writes it too (AtomicFileWriter), so that no save waits
+  // for a busy interface thread between its text and its write. One set here is called on the
+  // interface thread.
+  Writer write;
   Reader read = readWholeFile;
   std::function<std::optional<QString>(const QString& path, const QDateTime& now)> setAside = setFileAside;
   // Runs the retry of a failed save.
@@ -121,6 +122,8 @@ class ScratchpadStorage : public QObject {
   void writeNextPending();
   void finishSaveLoop();
   void writeOnce(const Workspace& workspace, std::function<void()> done);
+  void writeEncoded(const QString& file, const QByteArray& text, const std::optional<QFuture<bool>>& rotation,
+                    std::function<void()> done);
   void writeEnded(const WriteOutcome& outcome, std::function<void()> done);
   std::optional<QFuture<bool>> rotateBackups(const QString& file);
   void writeFile(const QString& file, const QByteArray& text, std::function<void()> done);
