@@ -50,9 +50,13 @@ struct DegreeAngle {
   double value = 0;  // when not exact
 };
 
-std::optional<DegreeAngle> degrees_of_double(double x) {
+// Only a number known exactly is its double: exp(40) is whole as a double, but its place in the
+// turn lies in digits its double has lost, so it goes by its ball.
+std::optional<DegreeAngle> degrees_of_number(const Value::Number& n) {
+  const double x = n.value;
   if (!std::isfinite(x)) return std::nullopt;
-  if (std::trunc(x) == x) return DegreeAngle{mpq_class(bigint_from_double(x))};
+  if (std::trunc(x) == x && !n.inexact() && !n.precise())
+    return DegreeAngle{mpq_class(bigint_from_double(x))};
   return DegreeAngle{std::nullopt, x};
 }
 
@@ -66,13 +70,13 @@ bool is_degree_unit(const std::string& unit, const BuiltinCall& call) {
 std::optional<DegreeAngle> angle_in_degrees(const Value& x, const BuiltinCall& call) {
   if (const auto* quantity = x.get_if<Value::Quantity>()) {
     if (!is_degree_unit(quantity->unit, call)) return std::nullopt;
-    return degrees_of_double(quantity->amount.value);
+    return degrees_of_number(quantity->amount);
   }
   if (angle_unit_is_radians(call.settings())) return std::nullopt;
   if (const auto* n = x.get_if<Value::BigInteger>()) return DegreeAngle{mpq_class(n->value())};
   if (const auto* n = x.get_if<Value::BasedInteger>()) return DegreeAngle{mpq_class(n->value)};
   if (const auto* q = x.get_if<Value::BigRational>()) return DegreeAngle{q->value()};
-  if (const auto* n = x.get_if<Value::Number>()) return degrees_of_double(n->value);
+  if (const auto* n = x.get_if<Value::Number>()) return degrees_of_number(*n);
   return std::nullopt;
 }
 
