@@ -450,6 +450,41 @@ Expectation bound_names(Draws& draws) {
   return e;
 }
 
+// A large float angle, exp(n/d) or a scaled atom, whose double has lost its place in the turn: in
+// the angle unit of the settings (degrees), or as an amount in degrees or radians. The references
+// place no angle past some 2^600 in its turn.
+Expectation trig_of_large_angles(Draws& draws) {
+  Term angle;
+  do {
+    if (draws.pick(2) == 0) {
+      const long n = 40 + draws.pick(360);
+      const long d = 1 + draws.pick(3);
+      angle.text = "exp(" + std::to_string(n) + "/" + std::to_string(d) + ")";
+      mpfr_set_si(angle.value.get(), n, MPFR_RNDN);
+      mpfr_div_si(angle.value.get(), angle.value.get(), d, MPFR_RNDN);
+      mpfr_exp(angle.value.get(), angle.value.get(), MPFR_RNDN);
+    } else {
+      angle = draws.scaled(draws.atom());
+    }
+  } while (mpfr_get_exp(angle.value.get()) > 600);
+  // A line with π in it is in radians whatever the setting: its unit is written out.
+  const int unit = angle.text.find("pi") == std::string::npos ? draws.pick(3) : 1 + draws.pick(2);
+  Reference radians = angle.value;
+  if (unit != 2) {
+    Reference pi;
+    mpfr_const_pi(pi.get(), MPFR_RNDN);
+    radians = over(times(angle.value, pi), 180);
+  }
+  static constexpr std::array<std::pair<const char*, MpfrFunction>, 3> kFunctions = {
+      {{"sin", mpfr_sin}, {"cos", mpfr_cos}, {"tan", mpfr_tan}}};
+  const auto& [name, function] = kFunctions[static_cast<size_t>(draws.pick(3))];
+  static constexpr std::array<const char*, 3> kUnits = {"", " deg", " rad"};
+  Expectation e;
+  e.sheet = std::string(name) + "((" + angle.text + ")" + kUnits[static_cast<size_t>(unit)] + ")";
+  e.numbers.push_back(of(function, radians));
+  return e;
+}
+
 // Exact big integers through every kind: every number shown is unmarked and exact.
 Expectation exact_kinds(Draws& draws) {
   const mpz_class a = draws.big_integer(), b = draws.big_integer(), c = draws.big_integer();
@@ -534,6 +569,7 @@ constexpr Family kFamilies[] = {
     {"aggregates of arguments", aggregates_of_arguments},
     {"aggregates of lines", aggregates_of_lines},
     {"bound names", bound_names},
+    {"trig of large angles", trig_of_large_angles},
     {"exact kinds", exact_kinds},
     {"exact amounts", exact_amounts},
 };

@@ -28,11 +28,13 @@ std::string text_at(const Texts& texts, size_t at) {
   return texts[at] ? texts[at] : texts[0];
 }
 
-void expect_sure_digits(const SureDigitsCase& row, const std::string& above) {
+void expect_sure_digits(const SureDigitsCase& row, const std::string& above,
+                        const char* angle_unit = engine_config_default().angle_unit.c_str()) {
   for (size_t at = 0; at < kPlaces.size(); ++at) {
     EngineConfig exact = engine_config_default();
     EngineConfig decimal = test_support::decimal_mode_settings();
     exact.decimal_places = decimal.decimal_places = static_cast<uint8_t>(kPlaces[at]);
+    exact.angle_unit = decimal.angle_unit = angle_unit;
     const std::string sheet = above + row.line;
     EXPECT_EQ(test_support::last_line_text(sheet, exact), text_at(row.exact, at))
         << "exact mode, " << kPlaces[at] << " places: " << sheet;
@@ -147,6 +149,43 @@ TEST(SureDigits, FloatLinesOfConstantsShowTheirBallsDigits) {
       {"sin(pi/6)", {"1/2"}, {"0.5"}},
       {"cos(pi/3) * 4", {"2"}},
   });
+}
+
+// An angle whose double has lost its place in the turn (exp(100) is whole as a double, but the
+// double is not exp(100)) is reduced from its ball: in degrees, in radians and as an amount in rad.
+TEST(SureDigits, LargeFloatAnglesFindTheirPlaceInTheTurn) {
+  const SureDigitsCase in_degrees[] = {
+      {"sin(exp(100))", {"≈ 0.9809", "≈ 0.9808660367", "≈ 0.980866036694"}},
+      {"cos(exp(100))", {"≈ 0.1947", "≈ 0.1946838927", "≈ 0.194683892656"}},
+      {"tan(exp(100))", {"≈ 5.0382", "≈ 5.0382495609", "≈ 5.038249560938"}},
+      {"x = exp(40)\nsin(x)", {"≈ -0.7121", "≈ -0.7121228517", "≈ -0.712122851702"}},
+      {"cos(exp(40) deg)", {"≈ -0.7021", "≈ -0.7020548726", "≈ -0.702054872559"}},
+      {"tan(exp(40))", {"≈ 1.0143", "≈ 1.0143407297", "≈ 1.014340729672"}},
+      {"sin(10^22)", {"≈ -0.9848", "≈ -0.984807753", "≈ -0.984807753012"}},
+      {"sin(exp(100) rad)", {"≈ 0.1422", "≈ 0.1421981237", "≈ 0.142198123658"}},
+      {"sin(exp(1000))", {"≈ 0.9995", "≈ 0.9995211206", "≈ 0.999521120566"}},
+      {"sin(exp(-778) * 10^21)", {"≈ 2.2949e-319", "≈ 2.2949353035e-319", "≈ 2.294935303536e-319"}},
+      {"tan((pi * 10^20) deg)", {"≈ -0.2444", "≈ -0.2444332241", "≈ -0.244433224069"}},
+      {"sin(exp(100000))", {"Evaluation error: The angle has too many digits to find its place in the turn"}},
+  };
+  const SureDigitsCase in_radians[] = {
+      {"sin(exp(100))", {"≈ 0.1422", "≈ 0.1421981237", "≈ 0.142198123658"}},
+      {"cos(exp(100))", {"≈ 0.9898", "≈ 0.9898382159", "≈ 0.989838215886"}},
+      {"tan(exp(100))", {"≈ 0.1437", "≈ 0.1436579447", "≈ 0.143657944678"}},
+      {"sin(10^22)", {"≈ -0.8522", "≈ -0.8522008498", "≈ -0.852200849767"}},
+      {"cos(10^22)", {"≈ 0.5232", "≈ 0.5232147854", "≈ 0.523214785395"}},
+      {"tan(10^22)", {"≈ -1.6288", "≈ -1.6287782256", "≈ -1.628778225607"}},
+      {"x = exp(40)\nsin(x)", {"≈ 0.9481", "≈ 0.9480847085", "≈ 0.948084708487"}},
+      {"cos(exp(40))", {"≈ 0.318", "≈ 0.3180179013", "≈ 0.318017901279"}},
+      {"tan(exp(40))", {"≈ 2.9812", "≈ 2.981230631", "≈ 2.981230630962"}},
+      {"sin(exp(100) deg)", {"≈ 0.9809", "≈ 0.9808660367", "≈ 0.980866036694"}},
+      {"sin(exp(1000))", {"≈ -0.9069", "≈ -0.9068741707", "≈ -0.906874170722"}},
+      {"cos(exp(1000))", {"≈ -0.4214", "≈ -0.4214015169", "≈ -0.421401516938"}},
+      {"sin((exp(-778) * 10^21) rad)", {"≈ 1.3149e-317", "≈ 1.3149010715e-317", "≈ 1.314901071482e-317"}},
+      {"tan((pi^13 * 10^20) rad)", {"≈ 0.1131", "≈ 0.1130969711", "≈ 0.113096971122"}},
+  };
+  for (const SureDigitsCase& row : in_degrees) expect_sure_digits(row, "", "deg");
+  for (const SureDigitsCase& row : in_radians) expect_sure_digits(row, "", "rad");
 }
 
 // Built-ins keep a value's size past 10^±308, or say it cannot be held.
@@ -329,6 +368,17 @@ TEST(SureDigits, ExactValuesAreUnmarked) {
   expect_sure_digits({
       {"18!", {"6,402,373,705,728,000"}},
       {"374*13108426359126472161 / (741 mod 9) - sinh(1)*acos(1)", {"1,634,183,819,437,766,862,738"}},
+      // A small decimal shown in scientific notation with every digit it has.
+      {"10^-160", {"1.0000e-160", "1.0000000000e-160", "1.000000000000e-160"}},
+      {"1/10^160", {"1.0000e-160", "1.0000000000e-160", "1.000000000000e-160"}},
+      {"-7/10^160", {"-7.0000e-160", "-7.0000000000e-160", "-7.000000000000e-160"}},
+      {"10^-20", {"1/100000000000000000000"}, {"1.0000e-20", "1.0000000000e-20", "1.000000000000e-20"}},
+      {"123456789/10^30",
+       {"123456789/1000000000000000000000000000000"},
+       {"≈ 1.2346e-22", "1.2345678900e-22", "1.234567890000e-22"}},
+      {"10^-20/3",
+       {"1/300000000000000000000"},
+       {"≈ 3.3333e-21", "≈ 3.3333333333e-21", "≈ 3.333333333333e-21"}},
   });
 }
 

@@ -42,6 +42,15 @@ bool double_shows_decimal(const mpq_class& r, double x, const EngineConfig& conf
   return terminating_digits(r) < kFifteenDigits;
 }
 
+// Whether a scientific text of r, whose mantissa has the places and one digit more, writes every
+// digit r has: 10^-160 is 1.000000000000e-160 in full.
+bool scientific_shows_all(const mpq_class& r, const EngineConfig& config) {
+  if (!has_terminating_decimal(r.get_den())) return false;
+  mpz_class most;
+  mpz_ui_pow_ui(most.get_mpz_t(), 10, display_places(config) + 1);
+  return terminating_digits(r) < most;
+}
+
 // A fraction longer than this is no text to read: its decimals are shown instead.
 constexpr size_t kLongestFractionDigits = 100;
 
@@ -49,15 +58,12 @@ constexpr size_t kLongestFractionDigits = 100;
 // 1.0000e-400).
 std::string long_fraction_text(const mpq_class& r, const EngineConfig& config) {
   std::string text = format_rational_rounded(r, config);
-  const unsigned places = display_places(config);
   bool exact = has_terminating_decimal(r.get_den());
   if (exact && text.find('e') != std::string::npos) {
-    mpz_class most;
-    mpz_ui_pow_ui(most.get_mpz_t(), 10, places + 1);
-    exact = terminating_digits(r) < most;
+    exact = scientific_shows_all(r, config);
   } else if (exact) {
     mpz_class scale;
-    mpz_ui_pow_ui(scale.get_mpz_t(), 10, places);
+    mpz_ui_pow_ui(scale.get_mpz_t(), 10, display_places(config));
     exact = mpz_divisible_p(scale.get_mpz_t(), r.get_den_mpz_t()) != 0;
   }
   return exact ? text : with_mark(std::move(text));
@@ -97,8 +103,10 @@ std::string format_exact_decimal(const mpq_class& r, const EngineConfig& config)
   }
   // Cut by the places, a small one is in scientific notation, as a cut float is.
   const bool cut = !has_terminating_decimal(r.get_den()) || decimal_places_of(r) > config.decimal_places;
-  if (cut && cut_small_value_in_scientific(std::fabs(x), display_places(config)))
-    return with_mark(format_rational_scientific(r, config));
+  if (cut && cut_small_value_in_scientific(std::fabs(x), display_places(config))) {
+    std::string text = format_rational_scientific(r, config);
+    return scientific_shows_all(r, config) ? text : with_mark(std::move(text));
+  }
   std::string text = format_rational_decimal(r, config.thousands_separator, config.decimal_separator,
                                              config.decimal_places, rounding_rule_of(config));
   // A small value is not shown as ≈ 0.

@@ -50,15 +50,23 @@ struct DegreeAngle {
   double value = 0;  // when not exact
 };
 
-std::optional<DegreeAngle> degrees_of_double(double x) {
+// Only a number known exactly is its double: exp(40) is whole as a double, but its place in the
+// turn lies in digits its double has lost, so it goes by its ball.
+std::optional<DegreeAngle> degrees_of_number(const Value::Number& n) {
+  const double x = n.value;
   if (!std::isfinite(x)) return std::nullopt;
-  if (std::trunc(x) == x) return DegreeAngle{mpq_class(bigint_from_double(x))};
+  if (std::trunc(x) == x && !n.inexact() && !n.precise())
+    return DegreeAngle{mpq_class(bigint_from_double(x))};
   return DegreeAngle{std::nullopt, x};
 }
 
-bool is_degree_unit(const std::string& unit, const BuiltinCall& call) {
+bool is_angle_unit_named(const std::string& unit, const char* name, const BuiltinCall& call) {
   const UnitDef* def = find_unit(call.ev.unit_registry(), unit);
-  return def && def->name == "degree";
+  return def && def->name == name;
+}
+
+bool is_degree_unit(const std::string& unit, const BuiltinCall& call) {
+  return is_angle_unit_named(unit, "degree", call);
 }
 
 // The angle when it is in degrees: a quantity in degrees, or a plain or exact number while the
@@ -66,13 +74,13 @@ bool is_degree_unit(const std::string& unit, const BuiltinCall& call) {
 std::optional<DegreeAngle> angle_in_degrees(const Value& x, const BuiltinCall& call) {
   if (const auto* quantity = x.get_if<Value::Quantity>()) {
     if (!is_degree_unit(quantity->unit, call)) return std::nullopt;
-    return degrees_of_double(quantity->amount.value);
+    return degrees_of_number(quantity->amount);
   }
   if (angle_unit_is_radians(call.settings())) return std::nullopt;
   if (const auto* n = x.get_if<Value::BigInteger>()) return DegreeAngle{mpq_class(n->value())};
   if (const auto* n = x.get_if<Value::BasedInteger>()) return DegreeAngle{mpq_class(n->value)};
   if (const auto* q = x.get_if<Value::BigRational>()) return DegreeAngle{q->value()};
-  if (const auto* n = x.get_if<Value::Number>()) return degrees_of_double(n->value);
+  if (const auto* n = x.get_if<Value::Number>()) return degrees_of_number(*n);
   return std::nullopt;
 }
 
@@ -136,6 +144,22 @@ bool at_symbolic_tangent_pole(const Value& x, SymKind node) {
   return k && is_tangent_pole(*k);
 }
 
+// How the ball of an angle's number reads it: in radians (a number while the angle unit is radians,
+// a multiple of π, an amount in rad) or in degrees (a number while the unit is degrees, e·10^20);
+// none for an angle in another unit, which is taken as its double.
+std::optional<DegreesAt> ball_angle_unit(const Value& x, const BuiltinCall& call) {
+  if (const auto* quantity = x.get_if<Value::Quantity>()) {
+    if (is_angle_unit_named(quantity->unit, "radian", call)) return DegreesAt::Neither;
+    if (is_degree_unit(quantity->unit, call)) return DegreesAt::Argument;
+    return std::nullopt;
+  }
+  if (angle_unit_is_radians(call.settings()) || is_angle_in_radians(x)) return DegreesAt::Neither;
+  if (angle_unit_is_degrees(call.settings())) return DegreesAt::Argument;
+  return std::nullopt;
+}
+
+constexpr const char* kAngleTooLong = "The angle has too many digits to find its place in the turn";
+
 // π is computed to as many bits as the angle has and more: up to about 39,000 digits.
 constexpr mp_bitcnt_t kMostAngleBits = mp_bitcnt_t{1} << 17;
 
@@ -149,7 +173,7 @@ std::optional<Result<double>> reduced_exact_radians(const Value& x, const Builti
   if (abs(q) < kWholeDoubleLimit) return std::nullopt;
   const mp_bitcnt_t bits = mpz_sizeinbase(q.get_num_mpz_t(), 2) + 128;
   if (bits > kMostAngleBits) {
-    return Result<double>(EvalError::message("The angle has too many digits to find its place in the turn"));
+    return Result<double>(EvalError::message(kAngleTooLong));
   }
   const mpf_class two_pi = 2 * precise_pi(bits);
   mpf_class angle(q, bits);
@@ -158,9 +182,25 @@ std::optional<Result<double>> reduced_exact_radians(const Value& x, const Builti
   return Result<double>(angle.get_d());
 }
 
+// An angle past a double's range (exp(1000), or exp(-778)·10^21 under its normal numbers) has a
+// double that says nothing of its place in the turn: it goes by its ball alone. None for other
+// angles.
+std::optional<EvalResult> wide_angle_result(const Value& x, SymKind node, const BuiltinCall& call) {
+  const Value number = angle_number(x);
+  const auto* n = number.get_if<Value::Number>();
+  if (!n || !n->is_wide()) return std::nullopt;
+  const std::optional<DegreesAt> unit = ball_angle_unit(x, call);
+  if (!unit) return std::nullopt;
+  const std::optional<Value::Number> ball = function_ball_of_float(wide_of(node), *n, *unit);
+  // A ball as wide as the turn has no sure digit.
+  if (!ball || !(ball->radius() < 1)) return EvalResult(EvalError::message(kAngleTooLong));
+  return EvalResult(Value(*ball));
+}
+
 EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction on_complex,
                          RealFunction on_real) {
   KIV_TRY(Value x, call.arg(0));
+  if (auto wide = wide_angle_result(x, node, call)) return std::move(*wide);
   if (auto degrees = angle_in_degrees(x, call))
     return trig_in_degrees(*degrees, angle_number(x), node, on_real);
   if (at_symbolic_tangent_pole(x, node)) return undefined_result_error();
@@ -171,8 +211,9 @@ EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction 
   // An angle beyond the doubles has no place in the turn to show.
   const double value = on_real(radians);
   if (std::isnan(value)) return undefined_result_error();
-  if (!angle_unit_is_radians(call.settings()) && !is_angle_in_radians(x)) return Value::number(value);
-  return Value(with_argument_ball(wide_of(node), x, Value::Number{value}));
+  const std::optional<DegreesAt> unit = ball_angle_unit(x, call);
+  if (!unit) return Value::number(value);
+  return Value(with_argument_ball(wide_of(node), angle_number(x), Value::Number{value}, *unit));
 }
 
 // asin, acos and atan: real results follow the angle unit.
