@@ -151,10 +151,15 @@ Result<Value::Number> ball_on_line(const Value::Number& x, const mpq_class& slop
 
 Value::Number ball_of_rational(const mpq_class& q) {
   const mpz_srcptr below = q.get_den_mpz_t();
-  // A third has no end in binary: it takes the bits of a computed amount, not the most.
+  // A third has no end in binary: it takes the bits of a computed amount past its whole part, not
+  // the most.
   const bool binary = mpz_scan1(below, 0) + 1 == mpz_sizeinbase(below, 2);
+  const slong whole_bits =
+      static_cast<slong>(mpz_sizeinbase(q.get_num_mpz_t(), 2)) - static_cast<slong>(mpz_sizeinbase(below, 2));
+  const slong bits =
+      binary ? kMostBallBits : std::min(kLeastAmountBits + std::max<slong>(whole_bits, 0), kMostBallBits);
   Ball r;
-  set_ball_rational(r.get(), q, binary ? kMostBallBits : kLeastAmountBits);
+  set_ball_rational(r.get(), q, bits);
   return float_of_ball(r.get());
 }
 

@@ -1,5 +1,6 @@
 #include "kiv/engine/evaluator/operators/amount_steps.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kiv/engine/core/math/amount_balls.h"
@@ -27,6 +28,30 @@ bool is_whole(const Value::Number& x) {
   return !x.is_wide() && is_integral(x.value);
 }
 
+// Whether a fraction is a decimal of at most fifteen significant digits, which a double shows as
+// itself.
+bool is_short_decimal(const mpq_class& q) {
+  constexpr size_t kShownDigits = 15;
+  mpz_class below = q.get_den();
+  const mp_bitcnt_t twos = mpz_scan1(below.get_mpz_t(), 0);
+  mpz_tdiv_q_2exp(below.get_mpz_t(), below.get_mpz_t(), twos);
+  unsigned long fives = 0;
+  for (; mpz_divisible_ui_p(below.get_mpz_t(), 5) != 0; ++fives)
+    mpz_divexact_ui(below.get_mpz_t(), below.get_mpz_t(), 5);
+  if (below != 1) return false;
+  // The smallest doubles' digits lie some 340 places below the point; a decimal with more places
+  // is no double's.
+  constexpr unsigned long kMostPlaces = 340;
+  const unsigned long places = std::max<unsigned long>(twos, fives);
+  if (places > kMostPlaces) return false;
+  mpz_class scaled;
+  mpz_ui_pow_ui(scaled.get_mpz_t(), 10, places);
+  scaled = abs(q.get_num()) * scaled / q.get_den();
+  mpz_class most;
+  mpz_ui_pow_ui(most.get_mpz_t(), 10, kShownDigits);
+  return scaled < most;
+}
+
 }  // namespace
 
 Result<Value::Number> amount_step(BinaryOp op, const Value::Number& a, const Value::Number& b) {
@@ -48,12 +73,11 @@ std::optional<Value::Number> exact_amount_number(const Value& exact) {
   constexpr double kLeastShownAsFloat = 0x1p49;
   if (std::isfinite(x) && bigrat_from_double(x) == value && std::fabs(x) < kLeastShownAsFloat)
     return Value::Number{x};
-  // A fraction with no end in binary stands as its double, which reads as the decimal it shows
-  // ("10 EUR * 1.1" is 11 EUR), and a number past a double's range as its float there, as typed
-  // ones are; a binary one past a double's bits within the range stays exact.
-  const mpz_srcptr below = value.get_den_mpz_t();
-  const bool binary = mpz_scan1(below, 0) + 1 == mpz_sizeinbase(below, 2);
-  if (!binary || leaves_double_range(x, sgn(value) != 0)) return kept_number(exact);
+  // A number past a double's range stands as its float there, as typed ones are, and a decimal of
+  // at most fifteen digits as its double, which reads as the decimal it shows ("10 EUR * 1.1" is
+  // 11 EUR). Other fractions are narrow balls about themselves: a double alone would lose digits a
+  // later step brings into view ("(10^14/3) km - 33333333333333 km" is a third of a km).
+  if (leaves_double_range(x, sgn(value) != 0) || is_short_decimal(value)) return kept_number(exact);
   return ball_of_rational(value);
 }
 
