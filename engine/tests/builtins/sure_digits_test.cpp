@@ -345,6 +345,13 @@ TEST(SureDigits, AmountsAndPercentagesKeepTheirBalls) {
       {"(10^30/3) km - 333333333333333333333333333333 km",
        {"≈ 0.3333 km", "≈ 0.3333333333 km", "≈ 0.333333333333 km"}},
       {"cos((10^30/3) rad)", {"≈ 0.5258", "≈ 0.5258197397", "≈ 0.525819739708"}},
+      // A step of short decimals whose decimal result a double cannot hold keeps that decimal.
+      {"100000000000000.25 m / 10 - 10000000000000 m", {"≈ 0.025 m"}},
+      {"x = 100000000000000.25 m / 10\nx - (10^13) m", {"≈ 0.025 m"}},
+      {"100000000000000.25 m + 0.1 m - 100000000000000 m", {"≈ 0.35 m"}},
+      {"123456789.123456 m * 1000.5 - 123518517518 m", {"≈ 0.0177 m", "≈ 0.017728 m", "≈ 0.017728 m"}},
+      // A sum a double rounded stays the short decimal it shows.
+      {"(0.1 m + 0.2 m) * 3", {"0.9 m"}},
   });
 }
 

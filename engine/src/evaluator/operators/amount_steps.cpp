@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/model/big_convert.h"
@@ -52,6 +55,42 @@ bool is_short_decimal(const mpq_class& q) {
   return scaled < most;
 }
 
+// The decimal an exact double stands for: a whole one below 2^53 itself, another the decimal it
+// shows where that is short or the double's own value (100000000000000.25). None for a double some
+// step rounded (0.1 + 0.2, or a whole one past 2^53), whose last digits are no amount anyone typed.
+std::optional<mpq_class> decimal_of_double(double x) {
+  const mpq_class value = bigrat_from_double(x);
+  if (is_integral(x)) return is_exact_whole_double(x) ? std::optional<mpq_class>(value) : std::nullopt;
+  if (std::optional<mpq_class> shown = written_decimal(x)) return shown;
+  std::optional<mpq_class> shown = parse_exact_decimal(shortest_double_text(x));
+  if (shown && *shown == value) return shown;
+  return std::nullopt;
+}
+
+// Whether a step of exact doubles within the range, each the decimal it shows, has an exact
+// decimal result a double cannot show as itself (100000000000000.25 / 10 is 10000000000000.025, whose
+// double is ….025390625): that result is a ball about the decimal, so a later cancellation shows only
+// sure digits. Short results keep their double, which reads as the decimal it shows.
+bool decimal_result_is_long(BinaryOp op, const Value::Number& a, const Value::Number& b) {
+  const auto plain = [](const Value::Number& x) {
+    return !x.is_wide() && !x.precise() && !x.inexact() && std::isfinite(x.value);
+  };
+  if (!plain(a) || !plain(b)) return false;
+  // Whole doubles add, subtract and multiply as the whole numbers they are up to 2^53; past it the
+  // step takes the ball already.
+  if (op != BinaryOp::Div && is_integral(a.value) && is_integral(b.value)) return false;
+  const std::optional<mpq_class> x = decimal_of_double(a.value);
+  const std::optional<mpq_class> y = decimal_of_double(b.value);
+  if (!x || !y) return false;
+  switch (op) {
+    case BinaryOp::Add: return !is_short_decimal(*x + *y);
+    case BinaryOp::Sub: return !is_short_decimal(*x - *y);
+    case BinaryOp::Mul: return !is_short_decimal(*x * *y);
+    case BinaryOp::Div: return sgn(*y) != 0 && !is_short_decimal(*x / *y);
+    default: return false;
+  }
+}
+
 }  // namespace
 
 Result<Value::Number> amount_step(BinaryOp op, const Value::Number& a, const Value::Number& b) {
@@ -61,6 +100,8 @@ Result<Value::Number> amount_step(BinaryOp op, const Value::Number& a, const Val
   const bool whole_past_double = is_whole(a) && is_whole(b) && op != BinaryOp::Div &&
                                  (r.is_wide() || !(std::fabs(r.value) < kWholeDoubleLimit));
   if (whole_past_double) return ball_step(ball_op_of(op), a, b);
+  if (!r.inexact() && !r.is_wide() && decimal_result_is_long(op, a, b))
+    return ball_step(ball_op_of(op), a, b);
   return r;
 }
 
