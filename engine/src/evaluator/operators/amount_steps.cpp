@@ -1,8 +1,11 @@
 #include "kiv/engine/evaluator/operators/amount_steps.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
+#include <string_view>
+#include <system_error>
 
 #include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/wide_float.h"
@@ -67,6 +70,51 @@ std::optional<mpq_class> decimal_of_double(double x) {
   return std::nullopt;
 }
 
+// The places after the point and the digits before it of the shortest decimal a double shows
+// (19.99 has 2 and 2, 0.0254 has 4 and 0); none for a text in e-notation or a non-finite double.
+struct DecimalReach {
+  int places = 0;
+  int whole_digits = 0;
+};
+
+std::optional<DecimalReach> decimal_reach(double x) {
+  // A whole number below 10^15 is counted without writing it out.
+  constexpr double kCountedWholes = 1e15;
+  if (is_integral(x) && std::fabs(x) < kCountedWholes) {
+    DecimalReach reach;
+    for (double rest = std::fabs(x); rest >= 1; rest = std::floor(rest / 10)) ++reach.whole_digits;
+    return reach;
+  }
+  char text[32];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, std::fabs(x));
+  if (end.ec != std::errc()) return std::nullopt;
+  const std::string_view written(text, static_cast<size_t>(end.ptr - text));
+  if (written.find_first_of("eEin") != std::string_view::npos) return std::nullopt;
+  const size_t point = written.find('.');
+  DecimalReach reach;
+  const std::string_view whole = written.substr(0, point);
+  reach.whole_digits = whole == "0" ? 0 : static_cast<int>(whole.size());
+  reach.places = point == std::string_view::npos ? 0 : static_cast<int>(written.size() - point - 1);
+  return reach;
+}
+
+// Whether the exact decimal result of a sum, difference or product of two doubles' decimals surely
+// has at most fifteen digits, told from their digit counts alone: a product has the places of both
+// and the whole digits of both, a sum the most places and one whole digit more.
+bool surely_short_result(BinaryOp op, double a, double b) {
+  const std::optional<DecimalReach> x = decimal_reach(a);
+  const std::optional<DecimalReach> y = decimal_reach(b);
+  if (!x || !y) return false;
+  constexpr int kSureDigits = 15;
+  switch (op) {
+    case BinaryOp::Add:
+    case BinaryOp::Sub:
+      return std::max(x->whole_digits, y->whole_digits) + 1 + std::max(x->places, y->places) <= kSureDigits;
+    case BinaryOp::Mul: return x->whole_digits + y->whole_digits + x->places + y->places <= kSureDigits;
+    default: return false;
+  }
+}
+
 // Whether a step of exact doubles within the range, each the decimal it shows, has an exact
 // decimal result a double cannot show as itself (100000000000000.25 / 10 is 10000000000000.025, whose
 // double is ….025390625): that result is a ball about the decimal, so a later cancellation shows only
@@ -79,6 +127,7 @@ bool decimal_result_is_long(BinaryOp op, const Value::Number& a, const Value::Nu
   // Whole doubles add, subtract and multiply as the whole numbers they are up to 2^53; past it the
   // step takes the ball already.
   if (op != BinaryOp::Div && is_integral(a.value) && is_integral(b.value)) return false;
+  if (surely_short_result(op, a.value, b.value)) return false;
   const std::optional<mpq_class> x = decimal_of_double(a.value);
   const std::optional<mpq_class> y = decimal_of_double(b.value);
   if (!x || !y) return false;
