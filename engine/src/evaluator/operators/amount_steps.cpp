@@ -78,12 +78,24 @@ struct DecimalReach {
 };
 
 std::optional<DecimalReach> decimal_reach(double x) {
-  // A whole number below 10^15 is counted without writing it out.
+  // Below 10^15 the digits are counted without writing them out: a double is n / 10^k, read back
+  // exactly (both doubles, one correctly rounded division), where its shortest text has at most k
+  // places, and no fewer whole digits than the number has.
   constexpr double kCountedWholes = 1e15;
-  if (is_integral(x) && std::fabs(x) < kCountedWholes) {
+  constexpr double kWholeDoublesEnd = 0x1p53;
+  if (std::fabs(x) < kCountedWholes) {
     DecimalReach reach;
-    for (double rest = std::fabs(x); rest >= 1; rest = std::floor(rest / 10)) ++reach.whole_digits;
-    return reach;
+    for (double rest = std::floor(std::fabs(x)); rest >= 1; rest = std::floor(rest / 10))
+      ++reach.whole_digits;
+    double scale = 1;
+    for (int places = 0; places <= 15; ++places, scale *= 10) {
+      const double n = std::nearbyint(x * scale);
+      if (std::fabs(n) >= kWholeDoublesEnd) break;
+      if (n / scale == x) {
+        reach.places = places;
+        return reach;
+      }
+    }
   }
   char text[32];
   const std::to_chars_result end = std::to_chars(text, text + sizeof text, std::fabs(x));
