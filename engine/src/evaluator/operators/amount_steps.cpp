@@ -1,11 +1,8 @@
 #include "kiv/engine/evaluator/operators/amount_steps.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
-#include <string_view>
-#include <system_error>
 
 #include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/wide_float.h"
@@ -38,16 +35,17 @@ bool is_whole(const Value::Number& x) {
 // itself.
 bool is_short_decimal(const mpq_class& q) {
   constexpr size_t kShownDigits = 15;
+  // The smallest doubles' digits lie some 340 places below the point; a decimal with more places
+  // is no double's, and a denominator past 10^340 is not looked into.
+  constexpr unsigned long kMostPlaces = 340;
+  constexpr size_t kMostDenominatorBits = 1130;  // 10^340 < 2^1130
+  if (mpz_sizeinbase(q.get_den_mpz_t(), 2) > kMostDenominatorBits) return false;
   mpz_class below = q.get_den();
   const mp_bitcnt_t twos = mpz_scan1(below.get_mpz_t(), 0);
   mpz_tdiv_q_2exp(below.get_mpz_t(), below.get_mpz_t(), twos);
-  unsigned long fives = 0;
-  for (; mpz_divisible_ui_p(below.get_mpz_t(), 5) != 0; ++fives)
-    mpz_divexact_ui(below.get_mpz_t(), below.get_mpz_t(), 5);
+  const mpz_class five = 5;
+  const mp_bitcnt_t fives = mpz_remove(below.get_mpz_t(), below.get_mpz_t(), five.get_mpz_t());
   if (below != 1) return false;
-  // The smallest doubles' digits lie some 340 places below the point; a decimal with more places
-  // is no double's.
-  constexpr unsigned long kMostPlaces = 340;
   const unsigned long places = std::max<unsigned long>(twos, fives);
   if (places > kMostPlaces) return false;
   mpz_class scaled;
@@ -71,7 +69,8 @@ std::optional<mpq_class> decimal_of_double(double x) {
 }
 
 // The places after the point and the digits before it of the shortest decimal a double shows
-// (19.99 has 2 and 2, 0.0254 has 4 and 0); none for a text in e-notation or a non-finite double.
+// (19.99 has 2 and 2, 0.0254 has 4 and 0); none where those pass fifteen digits, or for a
+// non-finite double.
 struct DecimalReach {
   int places = 0;
   int whole_digits = 0;
@@ -97,17 +96,8 @@ std::optional<DecimalReach> decimal_reach(double x) {
       }
     }
   }
-  char text[32];
-  const std::to_chars_result end = std::to_chars(text, text + sizeof text, std::fabs(x));
-  if (end.ec != std::errc()) return std::nullopt;
-  const std::string_view written(text, static_cast<size_t>(end.ptr - text));
-  if (written.find_first_of("eEin") != std::string_view::npos) return std::nullopt;
-  const size_t point = written.find('.');
-  DecimalReach reach;
-  const std::string_view whole = written.substr(0, point);
-  reach.whole_digits = whole == "0" ? 0 : static_cast<int>(whole.size());
-  reach.places = point == std::string_view::npos ? 0 : static_cast<int>(written.size() - point - 1);
-  return reach;
+  // More digits than fifteen: no short result is made of it.
+  return std::nullopt;
 }
 
 // Whether the exact decimal result of a sum, difference or product of two doubles' decimals surely
