@@ -142,7 +142,7 @@ Value::Percentage exact_percentage(mpq_class percent) {
 
 mpq_class percentage_rational(const Value::Percentage& percent) {
   if (percent.exact) return *percent.exact;
-  return std::isfinite(percent.value.value) ? bigrat_from_double(percent.value.value) : mpq_class(0);
+  return std::isfinite(percent.value.value()) ? bigrat_from_double(percent.value.value()) : mpq_class(0);
 }
 
 // One form per number: a small and a big value are never equal.

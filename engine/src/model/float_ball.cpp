@@ -163,12 +163,12 @@ bool FloatBall::inexact() const {
 uint8_t FloatBall::lost_digits() const {
   if (!inexact()) return 0;
   // A zero midpoint within the least double of its radius shows every digit it writes ("0").
-  if (!precise_ && value == 0 && radius_ <= DBL_MIN) return 0;
+  if (!precise_ && value_ == 0 && radius_ <= DBL_MIN) return 0;
   double relative = 0;
   if (precise_) {
     relative = relative_radius_of_arb(precise_->get());
   } else {
-    relative = value == 0 ? INFINITY : radius_ / std::fabs(value);
+    relative = value_ == 0 ? INFINITY : radius_ / std::fabs(value_);
   }
   const double lost = kAllDigitsLost + std::log10(relative) + 1e-9;
   if (!(lost < kAllDigitsLost)) return kAllDigitsLost;
@@ -177,7 +177,7 @@ uint8_t FloatBall::lost_digits() const {
 
 bool FloatBall::is_wide() const {
   if (!precise_ || arf_is_zero(arb_midref(precise_->get()))) return false;
-  return std::isinf(value) || value == 0 || std::fpclassify(value) == FP_SUBNORMAL;
+  return std::isinf(value_) || value_ == 0 || std::fpclassify(value_) == FP_SUBNORMAL;
 }
 
 FloatBall::Wide FloatBall::wide() const {
@@ -195,27 +195,27 @@ FloatBall::Wide FloatBall::wide() const {
 
 double FloatBall::tail() const {
   if (!precise_ || is_wide()) return 0;
-  if (value == precise_->view() && std::isfinite(value)) return precise_->rest();
-  return rest_beside(precise_->get(), value);
+  if (value_ == precise_->view() && std::isfinite(value_)) return precise_->rest();
+  return rest_beside(precise_->get(), value_);
 }
 
 bool FloatBall::identical(const FloatBall& other) const {
-  if (std::bit_cast<uint64_t>(value) != std::bit_cast<uint64_t>(other.value)) return false;
+  if (std::bit_cast<uint64_t>(value_) != std::bit_cast<uint64_t>(other.value_)) return false;
   if (!precise_ || !other.precise_) return !precise_ && !other.precise_ && radius_ == other.radius_;
   return arb_equal(precise_->get(), other.precise_->get()) != 0;
 }
 
 FloatBall FloatBall::negated() const {
-  if (!precise_) return unsure(-value, radius_);
+  if (!precise_) return unsure(-value_, radius_);
   arb_t x;
   arb_init(x);
   arb_neg(x, precise_->get());
-  return same_view_of_owned_arb(-value, -tail(), x);
+  return same_view_of_owned_arb(-value_, -tail(), x);
 }
 
 FloatBall FloatBall::widened(double radius) const {
   if (!(radius > 0)) return *this;
-  if (!precise_) return unsure(value, std::max(radius_, radius));
+  if (!precise_) return unsure(value_, std::max(radius_, radius));
   arb_t x;
   arb_init(x);
   arb_set(x, precise_->get());
@@ -224,7 +224,7 @@ FloatBall FloatBall::widened(double radius) const {
   mag_set_d(m, radius);
   mag_max(arb_radref(x), arb_radref(x), m);
   mag_clear(m);
-  return same_view_of_owned_arb(value, tail(), x);
+  return same_view_of_owned_arb(value_, tail(), x);
 }
 
 FloatBall FloatBall::losing_digits(uint8_t lost) const {
@@ -232,8 +232,8 @@ FloatBall FloatBall::losing_digits(uint8_t lost) const {
   if (!precise_) {
     // A zero keeps no scale to lose digits against: one that lost any is unsure in all of them.
     const double zero_radius = lost == 0 ? DBL_TRUE_MIN : DBL_MAX;
-    const double radius = value == 0 ? zero_radius : std::fabs(value) * relative;
-    return unsure(value, std::max(radius_, radius));
+    const double radius = value_ == 0 ? zero_radius : std::fabs(value_) * relative;
+    return unsure(value_, std::max(radius_, radius));
   }
   // A precise midpoint is unsure only past the bits it holds beyond the double's; a ball already
   // unsure bounds its own error.
@@ -242,12 +242,12 @@ FloatBall FloatBall::losing_digits(uint8_t lost) const {
   arb_init(x);
   arb_set(x, precise_->get());
   set_relative_radius(x, lost == 0 ? kDoubleRounding * kDoubleRounding : relative);
-  return same_view_of_owned_arb(value, tail(), x);
+  return same_view_of_owned_arb(value_, tail(), x);
 }
 
 bool same_midpoint(const FloatBall& a, const FloatBall& b) {
   if (a.is_wide() || b.is_wide()) return a.wide() == b.wide();
-  return a.value == b.value;
+  return a.value() == b.value();
 }
 
 namespace {
@@ -282,7 +282,7 @@ void arb_of_float_ball(arb_ptr out, const FloatBall& x) {
     arb_set(out, x.precise()->get());
     return;
   }
-  arb_set_d(out, x.value);
+  arb_set_d(out, x.value());
   mag_set_d(arb_radref(out), x.radius());
 }
 

@@ -13,7 +13,7 @@ class PreciseMidpoint;
 // stands for may lie from it. A radius of 0 is a number known exactly (a typed decimal, a whole
 // double); any other is unsure and shown with "≈" and only the digits the ball guarantees.
 // The midpoint is a double where one holds it; else it is a shared, never-changed Arb ball
-// (exp(36.428) is 6614231431412456.654…, exp(-1000) is past a double's range), and `value` is its
+// (exp(36.428) is 6614231431412456.654…, exp(-1000) is past a double's range), and value() is its
 // nearest double (±infinity, a subnormal or ±0 past the range), the view for code that reads doubles.
 // The radius and the precise midpoint are private: a step makes a new ball, so none is dropped.
 class FloatBall {
@@ -30,7 +30,7 @@ class FloatBall {
 
   FloatBall() = default;
   // An exact double.
-  FloatBall(double exact) : value(exact) {}  // NOLINT(google-explicit-constructor): every double is one
+  FloatBall(double exact) : value_(exact) {}  // NOLINT(google-explicit-constructor): every double is one
 
   // A double midpoint with a radius (0 for an exact one).
   static FloatBall unsure(double midpoint, double radius);
@@ -41,8 +41,8 @@ class FloatBall {
   // A ball held by Arb, as made by float_ball_arb.h.
   static FloatBall of_precise(double value, std::shared_ptr<const PreciseMidpoint> precise);
 
-  // The midpoint's nearest double.
-  double value = 0;
+  // The midpoint's nearest double: a view only, as a ball is changed whole, by making a new one.
+  double value() const { return value_; }
 
   // An upper bound of the radius as a double (infinite where it passes a double's range; a radius
   // below a double's range reads as the smallest positive double, never 0).
@@ -59,7 +59,7 @@ class FloatBall {
   Wide wide() const;
   // The part of a midpoint within the range that its double leaves out; 0 where none is held.
   double tail() const;
-  // The Arb form; null for a ball whose midpoint is `value` and radius radius().
+  // The Arb form; null for a ball whose midpoint is value() and radius radius().
   const PreciseMidpoint* precise() const { return precise_.get(); }
 
   // The same midpoint, to the bit, and the same radius.
@@ -74,6 +74,7 @@ class FloatBall {
   FloatBall losing_digits(uint8_t lost) const;
 
  private:
+  double value_ = 0;
   double radius_ = 0;
   std::shared_ptr<const PreciseMidpoint> precise_;
 };

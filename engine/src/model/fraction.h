@@ -34,7 +34,7 @@ struct Complex {
     return {FloatBall(re), FloatBall(im)};
   }
   static Complex of_parts(const FloatBall& re, const FloatBall& im) {
-    Complex z{re.value, im.value};
+    Complex z{re.value(), im.value()};
     if (re.inexact() || im.inexact() || re.precise() || im.precise())
       z.balls = std::make_shared<const std::array<FloatBall, 2>>(std::array<FloatBall, 2>{re, im});
     return z;

@@ -16,7 +16,7 @@ std::optional<Stream::Numeric> as_plain_numbers(const std::vector<Value>& values
     const auto* number = value.get_if<Value::Number>();
     // A value past a double's range keeps its size as a value of its own ((1 .. 3) * 1e-400).
     if (!number || number->is_wide()) return std::nullopt;
-    out.values.push_back(number->value);
+    out.values.push_back(number->value());
   }
   return out;
 }
@@ -30,7 +30,7 @@ std::optional<Stream::Numeric> as_same_unit_quantities(const std::vector<Value>&
   for (const auto& value : values) {
     const auto* quantity = value.get_if<Value::Quantity>();
     if (!quantity || quantity->unit != first->unit || quantity->number().is_wide()) return std::nullopt;
-    out.values.push_back(quantity->amount.value);
+    out.values.push_back(quantity->amount.value());
   }
   return out;
 }
@@ -51,10 +51,10 @@ std::optional<std::pair<std::vector<double>, std::optional<std::string>>> column
   for (const auto* record : records) {
     const Value& entry = record->fields[field].value;
     if (const auto* number = entry.get_if<Value::Number>(); number && !unit) {
-      column.push_back(number->value);
+      column.push_back(number->value());
     } else if (const auto* quantity = entry.get_if<Value::Quantity>();
                quantity && unit && quantity->unit == *unit) {
-      column.push_back(quantity->amount.value);
+      column.push_back(quantity->amount.value());
     } else {
       return std::nullopt;
     }

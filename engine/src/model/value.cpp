@@ -121,8 +121,8 @@ std::optional<bool> numeric_pair_eq(const Value& a, const Value& b) {
   if (x) {
     // A float past a double's range has no double to compare by: it equals no exact number here.
     if (x->is_wide() && (b.is<Value::BigInteger>() || b.is<Value::BigRational>())) return false;
-    if (const auto* n = b.get_if<Value::BigInteger>()) return bigint_to_double(*n) == x->value;
-    if (const auto* q = b.get_if<Value::BigRational>()) return bigrat_to_double(*q) == x->value;
+    if (const auto* n = b.get_if<Value::BigInteger>()) return bigint_to_double(*n) == x->value();
+    if (const auto* q = b.get_if<Value::BigRational>()) return bigrat_to_double(*q) == x->value();
     return std::nullopt;
   }
   if (const auto* n = a.get_if<Value::BigInteger>()) {
@@ -155,7 +155,7 @@ bool record_eq(const Value::Record& a, const Value::Record& b) {
 // only a plain number makes NaN equal to NaN.
 bool fields_eq(const Value::Number& x, const Value::Number& y) {
   if (x.is_wide() || y.is_wide()) return same_midpoint(x, y);
-  return x.value == y.value || (std::isnan(x.value) && std::isnan(y.value));
+  return x.value() == y.value() || (std::isnan(x.value()) && std::isnan(y.value()));
 }
 // By value: a machine-word and a GMP form never hold the same number, and GMP forms are shared.
 bool fields_eq(const Value::BigInteger& x, const Value::BigInteger& y) {
@@ -230,9 +230,9 @@ bool value_eq(const Value& a, const Value& b) {
 
 bool value_truthy(const Value& value) {
   return value.visit(Overloaded{
-      [](const Value::Number& v) { return v.is_wide() || nonzero(v.value); },
-      [](const Value::Percentage& v) { return nonzero(v.value.value); },
-      [](const Value::Quantity& v) { return nonzero(v.amount.value); },
+      [](const Value::Number& v) { return v.is_wide() || nonzero(v.value()); },
+      [](const Value::Percentage& v) { return nonzero(v.value.value()); },
+      [](const Value::Quantity& v) { return nonzero(v.amount.value()); },
       [](const Value::BigInteger& v) { return v.sign() != 0; },
       [](const Value::BigRational& v) { return v.sign() != 0; },
       [](const Value::Bool& v) { return v.value; },

@@ -78,7 +78,7 @@ std::optional<double> number_literal_value(const Expr& operand) {
   const auto* literal = operand.get_if<Expr::Literal>();
   if (!literal) return std::nullopt;
   const Value& value = literal->value;
-  if (const auto* number = value.get_if<Value::Number>()) return number->value;
+  if (const auto* number = value.get_if<Value::Number>()) return number->value();
   if (const auto* integer = value.get_if<Value::BigInteger>()) return bigint_to_double(*integer);
   if (const auto* rational = value.get_if<Value::BigRational>()) return bigrat_to_double(*rational);
   return std::nullopt;

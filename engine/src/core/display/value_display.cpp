@@ -42,16 +42,16 @@ std::string truth_text(bool value) {
 
 std::string float_result_text(const Value::Number& v, const EngineConfig& config) {
   // A ball's text marks itself: its double's digits are enough.
-  if (v.precise() && std::isfinite(v.value))
-    return float_ball_text(v, format_number(v.value, config), config);
-  std::string text = format_float_result(v.value, config);
-  if (!v.inexact() || !std::isfinite(v.value)) return text;
+  if (v.precise() && std::isfinite(v.value()))
+    return float_ball_text(v, format_number(v.value(), config), config);
+  std::string text = format_float_result(v.value(), config);
+  if (!v.inexact() || !std::isfinite(v.value())) return text;
   // A ball that may move the last digits a double writes is read against the text: a midpoint that
   // holds more than its double, a radius past a few units of a double's last place, or a text of
   // all its digits.
   constexpr double kFewUnitsOfDouble = 0x1p-50;
   // A zero within the least normal double of its radius shows its one digit ("0").
-  if (v.precise() || v.radius() > std::max(std::fabs(v.value) * kFewUnitsOfDouble, DBL_MIN))
+  if (v.precise() || v.radius() > std::max(std::fabs(v.value()) * kFewUnitsOfDouble, DBL_MIN))
     return float_ball_text(v, std::move(text), config);
   const bool marked = take_mark(text);
   if (writes_unsure_digits(text, 1, config)) return float_ball_text(v, std::move(text), config);
@@ -71,7 +71,8 @@ std::string exact_wide_ball_text(arb_srcptr x, const EngineConfig& config) {
 // or a ball without finite ends.
 std::optional<std::string> ball_amount_text(const Value::Number& x, const EngineConfig& config) {
   if (!needs_ball(x)) return std::nullopt;
-  if (!x.is_wide()) return float_ball_text(x, format_number(x.value, config), config, BallDigits::EveryPlace);
+  if (!x.is_wide())
+    return float_ball_text(x, format_number(x.value(), config), config, BallDigits::EveryPlace);
   Ball ball;
   arb_of_float_ball(ball.get(), x);
   if (!x.inexact()) return exact_wide_ball_text(ball.get(), config);
@@ -162,12 +163,13 @@ std::string kept_entry_text(const Value::Number& x, const EngineConfig& config) 
     std::string text = format_wide_scientific(x, config);
     return x.inexact() || !wide_shows_digits(x, config) ? with_mark(std::move(text)) : text;
   }
-  if (!std::isfinite(x.value) || (!x.inexact() && !x.precise())) return float_element_text(x.value, config);
+  if (!std::isfinite(x.value()) || (!x.inexact() && !x.precise()))
+    return float_element_text(x.value(), config);
   // A float result's text already holds a plain float's ball within a double's whole numbers.
-  if (!x.precise() && std::fabs(x.value) < kShortestDigitsLimit) return float_result_text(x, config);
-  std::string written = std::fabs(x.value) >= kShortestDigitsLimit
-                            ? with_mark(format_scientific(x.value, config))
-                            : marked_float_result(x.value, config);
+  if (!x.precise() && std::fabs(x.value()) < kShortestDigitsLimit) return float_result_text(x, config);
+  std::string written = std::fabs(x.value()) >= kShortestDigitsLimit
+                            ? with_mark(format_scientific(x.value(), config))
+                            : marked_float_result(x.value(), config);
   return float_ball_text(x, std::move(written), config);
 }
 
@@ -188,8 +190,8 @@ std::string kept_matrix_text(const Value::Matrix& m, const EngineConfig& config)
 bool writes_unsure_parts(const Complex& z, const EngineConfig& config) {
   if (!z.inexact()) return false;
   for (const Value::Number& part : z.parts()) {
-    if (!part.inexact() || part.lost_digits() == 0 || !std::isfinite(part.value)) continue;
-    std::string text = format_float_result(part.value, config);
+    if (!part.inexact() || part.lost_digits() == 0 || !std::isfinite(part.value())) continue;
+    std::string text = format_float_result(part.value(), config);
     if (take_mark(text) || writes_unsure_digits(text, part.lost_digits(), config)) return true;
   }
   return false;

@@ -25,10 +25,10 @@ constexpr double kWholeDoubleLimit = 0x1p53;
 // 10^23), unless it is a whole number the double holds as it is, or past 2^53 a whole one with more
 // digits than a typed double keeps (2^60 is 1152921504606846976, not 1152921504606847000).
 std::optional<mpq_class> shown_decimal(const Value::Number& x) {
-  if (x.precise() || x.inexact() || !std::isfinite(x.value)) return std::nullopt;
-  if (std::trunc(x.value) != x.value) return parse_exact_decimal(shortest_double_text(x.value));
-  if (std::fabs(x.value) < kWholeDoubleLimit) return std::nullopt;
-  return written_decimal(x.value);
+  if (x.precise() || x.inexact() || !std::isfinite(x.value())) return std::nullopt;
+  if (std::trunc(x.value()) != x.value()) return parse_exact_decimal(shortest_double_text(x.value()));
+  if (std::fabs(x.value()) < kWholeDoubleLimit) return std::nullopt;
+  return written_decimal(x.value());
 }
 
 slong midpoint_bits(const Value::Number& x) {
@@ -63,7 +63,7 @@ Value::Number float_of_ball(arb_srcptr x) {
                                   arf_cmpabs_2exp_si(arb_midref(x), kWholeDigitsShownAsFloat) >= 0;
   Value::Number ball = float_ball_of_arb(x);
   if (!whole_past_doubles || ball.precise()) return ball;
-  return Value::Number::of_precise(ball.value, std::make_shared<const PreciseMidpoint>(x));
+  return Value::Number::of_precise(ball.value(), std::make_shared<const PreciseMidpoint>(x));
 }
 
 // The float of a finished ball: the undefined error for a NaN, and a midpoint whose ball is no

@@ -19,7 +19,7 @@ constexpr slong kLeastFoldBits = 128;
 constexpr slong kFoldBitsMargin = 32;
 
 bool is_nan_ball(const FloatBall& x) {
-  return !x.precise() && std::isnan(x.value);
+  return !x.precise() && std::isnan(x.value());
 }
 
 slong fold_bits(std::span<const FloatBall> values) {
@@ -86,8 +86,8 @@ bool set_shown_decimal(arb_ptr out, double x, slong bits) {
 // x as a ball; an exact double that is no whole number as the decimal it shows (0.1, not the
 // double nearest it), since that is the number it stands for.
 void set_fold_ball(arb_ptr out, const FloatBall& x, slong bits) {
-  if (!x.inexact() && !x.precise() && std::isfinite(x.value) && std::trunc(x.value) != x.value) {
-    if (set_shown_decimal(out, x.value, bits)) return;
+  if (!x.inexact() && !x.precise() && std::isfinite(x.value()) && std::trunc(x.value()) != x.value()) {
+    if (set_shown_decimal(out, x.value(), bits)) return;
   }
   arb_of_float_ball(out, x);
 }

@@ -212,9 +212,9 @@ std::string float_ball_text(const FloatBall& x, std::string text, const EngineCo
   const arb_srcptr ball = x.precise() ? x.precise()->get() : own.get();
   const bool narrow = arb_rel_accuracy_bits(ball) >= kSameNumberBits;
   // A midpoint held past its double may show digits its double's text leaves out.
-  const bool text_settles = !x.precise() ||
-                            (digits == BallDigits::DoubleText && std::fabs(x.value) < kShortestDigitsLimit) ||
-                            writes_every_place(text, x.value, config);
+  const bool text_settles =
+      !x.precise() || (digits == BallDigits::DoubleText && std::fabs(x.value()) < kShortestDigitsLimit) ||
+      writes_every_place(text, x.value(), config);
   // Most balls lie far inside the last digit of their double's text: told from doubles, the text
   // stands, marked unless the ball is narrow enough to be the number it writes.
   const bool every_place = digits == BallDigits::EveryPlace;
@@ -238,7 +238,7 @@ std::string float_ball_text(const FloatBall& x, std::string text, const EngineCo
   // about its number shows that number at them; past them, the text writes the double's own whole
   // number, which a midpoint farther from its double than the radius surely is not: either way the
   // digits every point shows come first.
-  const bool within_whole_doubles = std::fabs(x.value) < kShortestDigitsLimit;
+  const bool within_whole_doubles = std::fabs(x.value()) < kShortestDigitsLimit;
   const bool apart_from_double = !within_whole_doubles && x.precise() && !x.is_wide() &&
                                  std::fabs(x.tail()) * (1 - 0x1p-50) > x.radius();
   const bool places_first = !text_settles && ((every_place && within_whole_doubles) || apart_from_double);

@@ -18,7 +18,7 @@ slong complex_part_bits(const FloatBall& x) {
 
 bool is_exact_complex_zero(const Complex& z) {
   const std::array<FloatBall, 2> p = z.parts();
-  return !p[0].inexact() && !p[1].inexact() && p[0].value == 0 && p[1].value == 0 && !p[0].is_wide() &&
+  return !p[0].inexact() && !p[1].inexact() && p[0].value() == 0 && p[1].value() == 0 && !p[0].is_wide() &&
          !p[1].is_wide();
 }
 
@@ -178,7 +178,8 @@ std::optional<mpz_class> whole_number_held(const Value::Number& x) {
 }
 
 bool part_may_be_zero(const Value::Number& part) {
-  if (!part.precise()) return part.value == 0 || (part.inexact() && part.radius() >= std::fabs(part.value));
+  if (!part.precise())
+    return part.value() == 0 || (part.inexact() && part.radius() >= std::fabs(part.value()));
   return arb_contains_zero(part.precise()->get()) != 0;
 }
 

@@ -78,8 +78,8 @@ std::optional<ShownDouble> shown_double(std::string_view text, const EngineConfi
 DoubleTextReach double_text_reach(const FloatBall& x, std::string_view text, const EngineConfig& config,
                                   bool every_place) {
   constexpr double kWholeDoublesEnd = 0x1p53;
-  if (!std::isfinite(x.value) || x.is_wide()) return {};
-  if (std::fabs(x.value) >= kWholeDoublesEnd && text.find('e') == std::string_view::npos) return {};
+  if (!std::isfinite(x.value()) || x.is_wide()) return {};
+  if (std::fabs(x.value()) >= kWholeDoublesEnd && text.find('e') == std::string_view::npos) return {};
   // Within half a unit every point rounds to the text only by a rule to the nearest.
   const RoundingRule rule = rounding_rule_of(config);
   if (rule != RoundingRule::HalfUp && rule != RoundingRule::HalfEven) return {};
@@ -88,11 +88,11 @@ DoubleTextReach double_text_reach(const FloatBall& x, std::string_view text, con
   // A text that drops trailing zeros stands for its number at every place.
   const int places = static_cast<int>(display_places(config));
   if (every_place && !shown->scientific && shown->places < places) shown->unit = scale_of_ten(-places);
-  const double scale = std::max(std::fabs(x.value), std::fabs(shown->value));
+  const double scale = std::max(std::fabs(x.value()), std::fabs(shown->value));
   const double rounding = 8 * scale * 0x1p-52;
   const double tail = std::fabs(x.tail());
-  const double apart = std::fabs(x.value - shown->value) - tail;
-  const double reach = std::fabs(x.value - shown->value) + tail + x.radius() + rounding;
+  const double apart = std::fabs(x.value() - shown->value) - tail;
+  const double reach = std::fabs(x.value() - shown->value) + tail + x.radius() + rounding;
   // The double nearest the written number lies within a unit of its last place of it.
   return {reach<0.49 * shown->unit, apart> x.radius() + 2 * rounding};
 }

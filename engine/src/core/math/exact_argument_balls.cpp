@@ -88,9 +88,9 @@ slong whole_bits_of(arb_srcptr x) {
 std::optional<mpq_class> exact_argument(const Value& x) {
   if (is_exact_number(x)) return exact_to_rational(x);
   const auto* n = x.get_if<Value::Number>();
-  if (!n || n->inexact() || n->precise() || !std::isfinite(n->value)) return std::nullopt;
-  std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(n->value)));
-  if (decimal && n->value < 0) *decimal = -*decimal;
+  if (!n || n->inexact() || n->precise() || !std::isfinite(n->value())) return std::nullopt;
+  std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(n->value())));
+  if (decimal && n->value() < 0) *decimal = -*decimal;
   return decimal;
 }
 
@@ -98,7 +98,7 @@ std::optional<mpq_class> exact_argument(const Value& x) {
 // midpoint needs more than a double, or a constant's (π/8) at the bits its tree gives.
 std::optional<Value::Number> float_argument(const Value& x) {
   if (const auto* n = x.get_if<Value::Number>()) {
-    if (!std::isfinite(n->value) || n->is_wide() || (!n->inexact() && !n->precise())) return std::nullopt;
+    if (!std::isfinite(n->value()) || n->is_wide() || (!n->inexact() && !n->precise())) return std::nullopt;
     return *n;
   }
   if (const auto* expr = x.get_if<Value::Symbolic>(); expr && expr->kind() != SymKind::Rational)
@@ -150,11 +150,11 @@ Value::Number with_argument_ball(WideFunction f, const Value& x, const Value::Nu
   // more.
   if (computed.precise() && !computed.is_wide()) return computed;
   if (const std::optional<mpq_class> exact = exact_argument(x)) {
-    const std::optional<Value::Number> ball = function_ball_of_exact(f, *exact, computed.value, degrees);
+    const std::optional<Value::Number> ball = function_ball_of_exact(f, *exact, computed.value(), degrees);
     return ball ? *ball : computed;
   }
   const std::optional<Value::Number> argument = float_argument(x);
-  if (!argument || !std::isfinite(computed.value)) return computed;
+  if (!argument || !std::isfinite(computed.value())) return computed;
   const std::optional<Value::Number> ball = function_ball_of_float(f, *argument, degrees);
   return ball ? *ball : computed;
 }

@@ -117,7 +117,7 @@ void set_mpfr(mpfr_ptr out, const Value::Number& x) {
     mpfr_set_d(out, x.wide().fraction, MPFR_RNDN);
     mpfr_mul_2si(out, out, static_cast<long>(x.wide().exponent), MPFR_RNDN);
   } else {
-    mpfr_set_d(out, x.value, MPFR_RNDN);
+    mpfr_set_d(out, x.value(), MPFR_RNDN);
   }
 }
 
@@ -186,8 +186,8 @@ bool left_double_range(WideOp op, double a, double b, const Result<double>& r) {
 
 Result<Value::Number> float_step(WideOp op, const Value::Number& a, const Value::Number& b) {
   if (!a.is_wide() && !b.is_wide()) {
-    Result<double> r = double_step(op, a.value, b.value);
-    if (!left_double_range(op, a.value, b.value, r)) {
+    Result<double> r = double_step(op, a.value(), b.value());
+    if (!left_double_range(op, a.value(), b.value(), r)) {
       KIV_TRY(const double x, std::move(r));
       return Value::Number{x};
     }
@@ -212,12 +212,12 @@ Result<Value::Number> wide_function(WideFunction f, const Value::Number& x) {
 
 Value::Number float_function(double (*real)(double), WideFunction f, const Value::Number& x) {
   if (!x.is_wide()) {
-    const double r = real(x.value);
-    if (!std::isfinite(x.value) || !leaves_double_range(r, x.value != 0)) return Value::Number{r};
+    const double r = real(x.value());
+    if (!std::isfinite(x.value()) || !leaves_double_range(r, x.value() != 0)) return Value::Number{r};
   }
   Result<Value::Number> r = wide_function(f, x);
   if (r.ok()) return *r;
-  return Value::Number{real(x.value)};
+  return Value::Number{real(x.value())};
 }
 
 std::optional<int> sure_ball_order(const Value::Number& a, const Value::Number& b) {

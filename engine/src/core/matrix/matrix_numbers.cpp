@@ -52,12 +52,12 @@ std::vector<Value::Number> matrix_entry_numbers(const Matrix& m) {
 Result<Matrix> matrix_of_numbers(uint64_t rows, uint64_t cols, std::vector<Value::Number> numbers) {
   std::vector<double> doubles;
   doubles.reserve(numbers.size());
-  for (const Value::Number& x : numbers) doubles.push_back(x.is_wide() ? 0.0 : x.value);
+  for (const Value::Number& x : numbers) doubles.push_back(x.is_wide() ? 0.0 : x.value());
   const bool keeps = std::any_of(numbers.begin(), numbers.end(), keeps_more_than_double);
   KIV_TRY(Matrix m, matrix_from_data(rows, cols, std::move(doubles)));
   if (!keeps || m.entries.empty()) return m;
   // A wide entry's double is what code that reads only doubles sees: ±infinity, or ±0 below.
-  for (size_t i = 0; i < numbers.size(); ++i) m.entries[i] = numbers[i].value;
+  for (size_t i = 0; i < numbers.size(); ++i) m.entries[i] = numbers[i].value();
   m.numbers = std::make_shared<const std::vector<Value::Number>>(std::move(numbers));
   return m;
 }

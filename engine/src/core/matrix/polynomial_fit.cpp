@@ -63,7 +63,7 @@ CoefficientText float_coefficient(double c, const EngineConfig& settings) {
 
 // A coefficient past a double's range in e-notation, cut to the places and so marked.
 CoefficientText kept_coefficient(const Value::Number& c, const EngineConfig& settings) {
-  if (!c.is_wide()) return float_coefficient(c.value, settings);
+  if (!c.is_wide()) return float_coefficient(c.value(), settings);
   const bool negative = c.wide().fraction < 0;
   CoefficientText text{negative, false, false, true,
                        format_wide_scientific(negative ? c.negated() : c, settings)};

@@ -14,9 +14,9 @@ namespace {
 // none for zero or a value that is no number.
 std::optional<int64_t> binary_exponent(const Value::Number& x) {
   if (x.is_wide()) return x.wide().exponent;
-  if (x.value == 0 || !std::isfinite(x.value)) return std::nullopt;
+  if (x.value() == 0 || !std::isfinite(x.value())) return std::nullopt;
   int exponent = 0;
-  std::frexp(x.value, &exponent);
+  std::frexp(x.value(), &exponent);
   return exponent;
 }
 
@@ -45,7 +45,7 @@ std::vector<double> scaled_doubles(std::span<const Value::Number> values, int64_
       const FloatBall::Wide w = x.wide();
       out.push_back(shifted(w.fraction, w.exponent - exponent));
     } else {
-      out.push_back(shifted(x.value, -exponent));
+      out.push_back(shifted(x.value(), -exponent));
     }
   }
   return out;
@@ -88,7 +88,7 @@ Result<PolynomialFit> fit_polynomial_scaled(std::span<const Value::Number> x,
     KIV_TRY(Value::Number c, scaled_back(fit.coefficients[i], shift));
     kept.push_back(c);
   }
-  for (size_t i = 0; i < kept.size(); ++i) fit.coefficients[i] = kept[i].value;
+  for (size_t i = 0; i < kept.size(); ++i) fit.coefficients[i] = kept[i].value();
   fit.kept_coefficients = std::move(kept);
   return fit;
 }

@@ -126,7 +126,7 @@ Result<Value::Date> local_date_of(const Value::DateTime& date_time) {
 
 Result<Value::Date> value_to_date(const Value& value) {
   if (const auto* number = value.get_if<Value::Number>()) {
-    return utc_date_from_timestamp(timestamp_seconds_from_double(number->value));
+    return utc_date_from_timestamp(timestamp_seconds_from_double(number->value()));
   }
   if (const auto* date = value.get_if<Value::Date>()) return *date;
   if (const auto* date_time = value.get_if<Value::DateTime>()) return local_date_of(*date_time);

@@ -8,8 +8,9 @@ namespace kiv {
 
 Result<mpz_class> value_to_base_integer(const Value& value) {
   if (const auto* number = value.get_if<Value::Number>()) {
-    if (!std::isfinite(number->value)) return EvalError::message("Cannot convert non-finite number to base");
-    return bigint_from_double(std::trunc(number->value));
+    if (!std::isfinite(number->value()))
+      return EvalError::message("Cannot convert non-finite number to base");
+    return bigint_from_double(std::trunc(number->value()));
   }
   if (const auto* big = value.get_if<Value::BigInteger>()) return big->value();
   if (const auto* based = value.get_if<Value::BasedInteger>()) return based->value;

@@ -59,13 +59,13 @@ std::optional<double> last_number(const Stream& stream) {
 std::optional<double> plain_view(const Value& value) {
   using Out = std::optional<double>;
   return value.visit(Overloaded{
-      [](const Value::Number& v) -> Out { return v.value; },
+      [](const Value::Number& v) -> Out { return v.value(); },
       [](const Value::Scientific& v) -> Out { return v.value; },
       [](const Value::BigInteger& v) -> Out { return bigint_to_double(v); },
       [](const Value::BasedInteger& v) -> Out { return bigint_to_double(v.value); },
       [](const Value::BigRational& v) -> Out { return bigrat_to_double(v); },
-      [](const Value::Quantity& v) -> Out { return v.amount.value; },
-      [](const Value::Percentage& v) -> Out { return v.value.value / 100; },
+      [](const Value::Quantity& v) -> Out { return v.amount.value(); },
+      [](const Value::Percentage& v) -> Out { return v.value.value() / 100; },
       [](const Value::Bool& v) -> Out { return v.value ? 1.0 : 0.0; },
       [](const Value::Matrix& v) -> Out { return matrix_view(v); },
       [](const Value::Complex& v) -> Out { return complex_view(v); },
@@ -136,8 +136,8 @@ std::optional<int64_t> value_as_i64(const Value& value) {
 
 Result<mpz_class> value_to_bigint(const Value& value, std::string_view name) {
   if (const auto* number = value.get_if<Value::Number>()) {
-    if (std::isfinite(number->value) && std::trunc(number->value) == number->value) {
-      return bigint_from_double(number->value);
+    if (std::isfinite(number->value()) && std::trunc(number->value()) == number->value()) {
+      return bigint_from_double(number->value());
     }
   } else if (const auto* integer = value.get_if<Value::BigInteger>()) {
     return integer->value();
@@ -173,8 +173,8 @@ std::optional<SymExpr> value_to_symbolic(const Value& value) {
   return value.visit(Overloaded{
       // Every finite double is an exact binary fraction: 0.1 lifts to its double's value, not 1/10.
       [](const Value::Number& v) -> Out {
-        if (!std::isfinite(v.value)) return std::nullopt;
-        return SymExpr::rational(bigrat_from_double(v.value));
+        if (!std::isfinite(v.value())) return std::nullopt;
+        return SymExpr::rational(bigrat_from_double(v.value()));
       },
       [](const Value::BigInteger& v) -> Out { return SymExpr::rational(mpq_class(v.value())); },
       [](const Value::BigRational& v) -> Out { return SymExpr::rational(v.value()); },

@@ -124,7 +124,7 @@ Result<std::vector<ActivityItem>> activity_items_from_list(const std::vector<Exp
       items.emplace_back(std::move(formatted->text));
     } else if (const auto* quantity = value.get_if<Value::Quantity>();
                quantity && kind == ActivityKind::Countdown) {
-      KIV_TRY(double seconds, scope_resolve(ev, quantity->amount.value, quantity->unit, "s"));
+      KIV_TRY(double seconds, scope_resolve(ev, quantity->amount.value(), quantity->unit, "s"));
       items.emplace_back(seconds);
     } else if (const auto* integer = value.get_if<Value::BigInteger>();
                integer && (kind == ActivityKind::Bag || kind == ActivityKind::Spinner ||

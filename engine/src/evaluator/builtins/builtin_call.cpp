@@ -56,7 +56,7 @@ Result<uint64_t> unsigned_int_arg(const Value& value, std::string_view name) {
 }
 
 std::optional<double> plain_number(const Value& value) {
-  if (const auto* number = value.get_if<Value::Number>()) return number->value;
+  if (const auto* number = value.get_if<Value::Number>()) return number->value();
   if (value.is<Value::BigInteger>() || value.is<Value::BigRational>() || value.is<Value::BasedInteger>()) {
     return value_as_f64(value);
   }
@@ -87,8 +87,8 @@ std::optional<Complex> complex_argument(const Value& x) {
 
 bool is_integral_number(const Value& value) {
   const auto* number = value.get_if<Value::Number>();
-  return number && !number->is_wide() && std::isfinite(number->value) &&
-         std::trunc(number->value) == number->value;
+  return number && !number->is_wide() && std::isfinite(number->value()) &&
+         std::trunc(number->value()) == number->value();
 }
 
 bool angle_unit_is_radians(const EngineConfig& settings) {

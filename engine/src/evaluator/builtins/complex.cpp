@@ -81,8 +81,8 @@ std::optional<Value::Number> part_ball(const Value& v) {
 // A part must be finite, as the guarded arithmetic wants ("Result is undefined (NaN)", the overflow
 // error); one past a double's range is.
 Result<Value::Number> finite_part(const Value::Number& x) {
-  if (x.is_wide() || std::isfinite(x.value)) return x;
-  return complex_new_checked(x.value, 0).error();
+  if (x.is_wide() || std::isfinite(x.value())) return x;
+  return complex_new_checked(x.value(), 0).error();
 }
 
 // theta of polar(r, theta): a number in the angle unit, a quantity by its own unit in radians.
@@ -99,7 +99,7 @@ Result<PolarAngle> polar_angle(const Value& theta, const BuiltinCall& call) {
     // An angle in degrees or radians keeps its ball, so 90° is a right angle to every bit.
     if (quantity->unit == "deg" || quantity->unit == "\u00b0") return PolarAngle{quantity->amount, true};
     if (quantity->unit == "rad") return PolarAngle{quantity->amount, false};
-    KIV_TRY(const double radians, scope_resolve(call.ev, quantity->amount.value, quantity->unit, "rad"));
+    KIV_TRY(const double radians, scope_resolve(call.ev, quantity->amount.value(), quantity->unit, "rad"));
     return PolarAngle{radians, false};
   }
   return EvalError::message("polar theta must be an angle or number");
@@ -120,7 +120,7 @@ EvalResult polar_to_complex(const BuiltinCall& call) {
   const Value::Number r = *part_ball(r_value);
   KIV_TRY(Value theta_value, call.arg(1));
   KIV_TRY(const PolarAngle theta, polar_angle(theta_value, call));
-  if (std::isnan(r.value) || std::isnan(theta.angle.value)) return undefined_result_error();
+  if (std::isnan(r.value()) || std::isnan(theta.angle.value())) return undefined_result_error();
   KIV_TRY(const Value::Number size, finite_part(r));
   KIV_TRY(const Value::Number angle, finite_part(theta.angle));
   return complex_value(complex_ball_polar(size, angle, theta.degrees));

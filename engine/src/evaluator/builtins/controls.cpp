@@ -74,7 +74,7 @@ double stepper_step(double) {
 
 // The text of a value where a control shows it: texts as they are, numbers as the sheet shows them.
 std::string shown_text(const Value& value, const EngineConfig& settings) {
-  if (const auto* number = value.get_if<Value::Number>()) return format_number(number->value, settings);
+  if (const auto* number = value.get_if<Value::Number>()) return format_number(number->value(), settings);
   if (const auto* text = value.get_if<Value::Text>()) return text->text;
   if (const auto* text = value.get_if<Value::FormattedText>()) return text->text;
   return format_value(value, settings);

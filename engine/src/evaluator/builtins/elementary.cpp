@@ -339,7 +339,7 @@ EvalResult builtin_exp(const BuiltinCall& call) {
   if (is_exact_number(x)) {
     const mpq_class q = exact_to_rational(x);
     if (const std::optional<Value::Number> power = exp_of_exact(q)) {
-      const std::optional<Value::Number> ball = function_ball_of_exact(WideFunction::Exp, q, power->value);
+      const std::optional<Value::Number> ball = function_ball_of_exact(WideFunction::Exp, q, power->value());
       return Value(ball ? *ball : *power);
     }
   }
@@ -348,7 +348,7 @@ EvalResult builtin_exp(const BuiltinCall& call) {
   // Past a double's range the value is kept (exp(1000) is about 1.9701e434); past even MPFR's, as
   // exp(exp(30)), it cannot be held.
   const Value::Number power = float_function(real_exp, WideFunction::Exp, *view);
-  if (std::isinf(power.value) && !power.is_wide() && std::isfinite(view->value) && !view->is_wide())
+  if (std::isinf(power.value()) && !power.is_wide() && std::isfinite(view->value()) && !view->is_wide())
     return EvalError::Overflow{};
   if (view->is_wide() && view->wide().fraction > 0 && !power.is_wide()) return EvalError::Overflow{};
   return Value(with_argument_ball(WideFunction::Exp, x, power));
@@ -358,7 +358,7 @@ EvalResult builtin_sqrt(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
   if (auto exact = exact_attempt(x, SymKind::Sqrt)) return normalize_exact(std::move(*exact));
   if (const auto* number = x.get_if<Value::Number>()) {
-    const double v = number->value;
+    const double v = number->value();
     if (number->is_wide() && number->wide().fraction > 0)
       return Value(float_function([](double v) { return std::sqrt(v); }, WideFunction::Sqrt, *number));
     if (v < 0)
@@ -392,7 +392,7 @@ EvalResult builtin_abs(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
   if (const auto* number = x.get_if<Value::Number>()) {
     // The ball keeps its radius: |x| of an unsure x is as unsure.
-    if (!number->is_wide()) return Value(std::signbit(number->value) ? number->negated() : *number);
+    if (!number->is_wide()) return Value(std::signbit(number->value()) ? number->negated() : *number);
     return Value(number->wide().fraction < 0 ? negated_number(*number) : *number);
   }
   if (const auto* integer = x.get_if<Value::BigInteger>()) return Value::integer(abs(integer->value()));
@@ -401,7 +401,7 @@ EvalResult builtin_abs(const BuiltinCall& call) {
     return Value(Value::BigRational{mpq_class(abs(rational->value()))});
   if (const auto* quantity = x.get_if<Value::Quantity>()) {
     const Value::Number& amount = quantity->amount;
-    return Value(Value::Quantity{quantity->unit, amount.value < 0 ? amount.negated() : amount});
+    return Value(Value::Quantity{quantity->unit, amount.value() < 0 ? amount.negated() : amount});
   }
   if (const auto* z = x.get_if<Value::Complex>()) return abs_of_complex(*z);
   if (const auto* expr = x.get_if<Value::Symbolic>()) return abs_of_symbolic(*expr);

@@ -16,16 +16,17 @@ std::optional<mpq_class> fold_exact_argument(const Value& value) {
   // A whole double up to 2^53 is the integer it holds: "0b101" beside 2^60 keeps the sum exact. An
   // inexact one only looks whole.
   if (const auto* number = value.get_if<Value::Number>();
-      number && !number->inexact() && is_exact_whole_double(number->value))
-    return mpq_class(bigint_from_double(number->value));
+      number && !number->inexact() && is_exact_whole_double(number->value()))
+    return mpq_class(bigint_from_double(number->value()));
   return std::nullopt;
 }
 
 std::optional<mpq_class> fold_exact_element(const Value& value) {
   if (const auto* number = value.get_if<Value::Number>()) {
-    if (number->inexact() || !std::isfinite(number->value) || std::trunc(number->value) != number->value)
+    if (number->inexact() || !std::isfinite(number->value()) ||
+        std::trunc(number->value()) != number->value())
       return std::nullopt;
-    return mpq_class(bigint_from_double(number->value));
+    return mpq_class(bigint_from_double(number->value()));
   }
   return fold_exact_argument(value);
 }

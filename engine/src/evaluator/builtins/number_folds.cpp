@@ -15,7 +15,7 @@ namespace kiv {
 namespace {
 
 bool is_nan_number(const Value::Number& x) {
-  return !x.is_wide() && std::isnan(x.value);
+  return !x.is_wide() && std::isnan(x.value());
 }
 
 bool any_nan(const std::vector<Value::Number>& numbers) {
@@ -32,7 +32,7 @@ bool numbers_in_order(const Value::Number& a, const Value::Number& b) {
 // A ball's sum as a guarded addition's: NaN is undefined, an infinity overflows.
 Result<Value::Number> checked_fold(const Value::Number& x) {
   if (is_nan_number(x)) return EvalError::message("Result is undefined (NaN)");
-  if (!x.is_wide() && std::isinf(x.value)) return EvalError(EvalError::Overflow{});
+  if (!x.is_wide() && std::isinf(x.value())) return EvalError(EvalError::Overflow{});
   return x;
 }
 

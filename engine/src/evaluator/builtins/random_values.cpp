@@ -66,18 +66,19 @@ Result<double> draw_between(double lo, double hi, bool integer_mode) {
 
 EvalResult random_of_one(const Value& bound, bool integer_mode) {
   if (const auto* number = bound.get_if<Value::Number>()) {
-    if (!std::isfinite(number->value)) return EvalError::message("Argument to random must be finite");
-    KIV_TRY(double x, draw_up_to(number->value, integer_mode));
+    if (!std::isfinite(number->value())) return EvalError::message("Argument to random must be finite");
+    KIV_TRY(double x, draw_up_to(number->value(), integer_mode));
     return Value::number(x);
   }
   if (const auto* quantity = bound.get_if<Value::Quantity>()) {
-    if (!std::isfinite(quantity->amount.value)) return EvalError::message("Quantity value must be finite");
-    KIV_TRY(double amount, draw_up_to(quantity->amount.value, integer_mode));
+    if (!std::isfinite(quantity->amount.value())) return EvalError::message("Quantity value must be finite");
+    KIV_TRY(double amount, draw_up_to(quantity->amount.value(), integer_mode));
     return Value(Value::Quantity{quantity->unit, amount});
   }
   if (const auto* percentage = bound.get_if<Value::Percentage>()) {
-    if (!std::isfinite(percentage->value.value)) return EvalError::message("Percentage value must be finite");
-    KIV_TRY(double p, draw_percent_up_to(percentage->value.value, integer_mode));
+    if (!std::isfinite(percentage->value.value()))
+      return EvalError::message("Percentage value must be finite");
+    KIV_TRY(double p, draw_percent_up_to(percentage->value.value(), integer_mode));
     return Value(Value::Percentage{p});
   }
   return EvalError::message("Argument to random must be a numeric value or quantity");
@@ -86,19 +87,19 @@ EvalResult random_of_one(const Value& bound, bool integer_mode) {
 // "random(0, 5 kg)": a quantity drawn between zero and its amount.
 EvalResult quantity_from_zero(const Value::Quantity& q, bool integer_mode) {
   double amount = 0;
-  if (integer_mode || integral(q.amount.value)) {
+  if (integer_mode || integral(q.amount.value())) {
     // The amount is not checked for finiteness on this path: an infinite one draws nothing.
-    const double n = std::isfinite(q.amount.value) ? std::trunc(q.amount.value) : 0;
+    const double n = std::isfinite(q.amount.value()) ? std::trunc(q.amount.value()) : 0;
     amount = n == 0 ? 0.0 : whole_draw(n, 0);
   } else {
-    KIV_TRY(amount, random_between(0, q.amount.value));
+    KIV_TRY(amount, random_between(0, q.amount.value()));
   }
   return Value(Value::Quantity{q.unit, amount});
 }
 
 bool is_zero_number(const Value& v) {
   const auto* number = v.get_if<Value::Number>();
-  return number && number->value == 0;
+  return number && number->value() == 0;
 }
 
 EvalResult random_of_two(const Value& first, const Value& second, bool integer_mode, const Evaluator& ev) {
@@ -109,30 +110,30 @@ EvalResult random_of_two(const Value& first, const Value& second, bool integer_m
   const auto* p1 = first.get_if<Value::Percentage>();
   const auto* p2 = second.get_if<Value::Percentage>();
   if (n1 && n2) {
-    if (!std::isfinite(n1->value) || !std::isfinite(n2->value)) {
+    if (!std::isfinite(n1->value()) || !std::isfinite(n2->value())) {
       return EvalError::message("Arguments to random must be finite");
     }
-    KIV_TRY(double x, draw_between(n1->value, n2->value, integer_mode));
+    KIV_TRY(double x, draw_between(n1->value(), n2->value(), integer_mode));
     return Value::number(x);
   }
   if (q2 && is_zero_number(first)) return quantity_from_zero(*q2, integer_mode);
   if (q1 && is_zero_number(second)) return quantity_from_zero(*q1, integer_mode);
   if (q1 && q2) {
-    if (!std::isfinite(q1->amount.value) || !std::isfinite(q2->amount.value)) {
+    if (!std::isfinite(q1->amount.value()) || !std::isfinite(q2->amount.value())) {
       return EvalError::message("Quantity values must be finite");
     }
-    double other = q2->amount.value;
+    double other = q2->amount.value();
     if (q2->unit != q1->unit) {
-      KIV_TRY(other, scope_resolve(ev, q2->amount.value, q2->unit, q1->unit));
+      KIV_TRY(other, scope_resolve(ev, q2->amount.value(), q2->unit, q1->unit));
     }
-    KIV_TRY(double amount, draw_between(q1->amount.value, other, integer_mode));
+    KIV_TRY(double amount, draw_between(q1->amount.value(), other, integer_mode));
     return Value(Value::Quantity{q1->unit, amount});
   }
   if (p1 && p2) {
-    if (!std::isfinite(p1->value.value) || !std::isfinite(p2->value.value)) {
+    if (!std::isfinite(p1->value.value()) || !std::isfinite(p2->value.value())) {
       return EvalError::message("Percentage values must be finite");
     }
-    KIV_TRY(double p, draw_between(p1->value.value, p2->value.value, integer_mode));
+    KIV_TRY(double p, draw_between(p1->value.value(), p2->value.value(), integer_mode));
     return Value(Value::Percentage{p});
   }
   return EvalError::message("Arguments to random must be compatible numbers or quantities");
@@ -142,8 +143,8 @@ EvalResult random_of_two(const Value& first, const Value& second, bool integer_m
 
 std::optional<mpz_class> whole_bound(const Value& v) {
   if (const auto* integer = v.get_if<Value::BigInteger>()) return integer->value();
-  if (const auto* number = v.get_if<Value::Number>(); number && integral(number->value))
-    return bigint_from_double(number->value);
+  if (const auto* number = v.get_if<Value::Number>(); number && integral(number->value()))
+    return bigint_from_double(number->value());
   return std::nullopt;
 }
 

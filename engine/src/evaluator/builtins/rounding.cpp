@@ -86,15 +86,15 @@ EvalResult round_value(const Value& x, Direction direction, const char* message)
     if (auto whole = wide_to_integer(*view, rounding_rule_of(direction)))
       return Value::integer(std::move(*whole));
   }
-  return Value::number(round_float(view->value, direction));
+  return Value::number(round_float(view->value(), direction));
 }
 
 // Whether the whole number of an inexact float is in doubt: it lies within a billionth of the
 // point where the rule decides, or past 2^52, where its double holds no fraction.
 bool whole_number_in_doubt(const Value& x, Direction direction) {
   const auto* n = x.get_if<Value::Number>();
-  if (!n || !n->inexact() || n->is_wide() || !std::isfinite(n->value)) return false;
-  const double v = n->value;
+  if (!n || !n->inexact() || n->is_wide() || !std::isfinite(n->value())) return false;
+  const double v = n->value();
   if (std::fabs(v) >= 4503599627370496.0) return true;
   const double point = direction == Direction::Nearest ? std::floor(v) + 0.5 : std::round(v);
   return std::fabs(v - point) <= 1e-9 * std::max(1.0, std::fabs(v));

@@ -154,7 +154,7 @@ EvalResult builtin_factor_complex(const BuiltinCall& call) {
 bool has_non_finite_literal(const Expr& expr) {
   if (const auto* literal = expr.get_if<Expr::Literal>()) {
     const auto* number = literal->value.get_if<Value::Number>();
-    return number && !std::isfinite(number->value);
+    return number && !std::isfinite(number->value());
   }
   if (const auto* binary = expr.get_if<Expr::Binary>())
     return has_non_finite_literal(*binary->left) || has_non_finite_literal(*binary->right);

@@ -36,7 +36,7 @@ bool is_angle_in_radians(const Value& x) {
 // angle unit of the settings.
 Result<double> trig_argument(const Value& x, const BuiltinCall& call) {
   if (const auto* quantity = x.get_if<Value::Quantity>()) {
-    return scope_resolve(call.ev, quantity->amount.value, quantity->unit, "rad");
+    return scope_resolve(call.ev, quantity->amount.value(), quantity->unit, "rad");
   }
   const auto view = value_as_f64(x);
   if (!view) return EvalError::message("Trigonometric function expects numeric or angle argument");
@@ -53,7 +53,7 @@ struct DegreeAngle {
 // Only a number known exactly is its double: exp(40) is whole as a double, but its place in the
 // turn lies in digits its double has lost, so it goes by its ball.
 std::optional<DegreeAngle> degrees_of_number(const Value::Number& n) {
-  const double x = n.value;
+  const double x = n.value();
   if (!std::isfinite(x)) return std::nullopt;
   if (std::trunc(x) == x && !n.inexact() && !n.precise())
     return DegreeAngle{mpq_class(bigint_from_double(x))};
@@ -341,7 +341,7 @@ EvalResult inverse_trigonometric(const BuiltinCall& call, const InverseTrig& f) 
   const Value::Number radians = float_function(f.on_real, f.wide, number ? *number : Value::Number{*view});
   if (angle_unit_is_radians(call.settings())) return Value(with_argument_ball(f.wide, x, radians));
   if (!radians.is_wide()) {
-    const Value::Number angle{radians_to_angle_unit(radians.value, call.settings())};
+    const Value::Number angle{radians_to_angle_unit(radians.value(), call.settings())};
     if (!angle_unit_is_degrees(call.settings())) return Value(angle);
     return Value(with_argument_ball(f.wide, x, angle, DegreesAt::Result));
   }
@@ -443,8 +443,8 @@ namespace {
 // Two quantities are compared in one unit, the first one's: atan2(1 m, 100 cm) is 45°. Amounts of
 // different kinds have no angle between them.
 Result<double> amount_beside(const Value::Quantity& x, const Value::Quantity& y, const BuiltinCall& call) {
-  if (x.unit == y.unit) return x.amount.value;
-  Result<double> converted = scope_resolve(call.ev, x.amount.value, x.unit, y.unit);
+  if (x.unit == y.unit) return x.amount.value();
+  Result<double> converted = scope_resolve(call.ev, x.amount.value(), x.unit, y.unit);
   if (converted.ok()) return converted;
   return EvalError::message("atan2 expects two amounts of one kind: '" + y.unit + "' and '" + x.unit +
                             "' measure different things");
@@ -459,7 +459,7 @@ EvalResult builtin_atan2(const BuiltinCall& call) {
   const auto* x_quantity = x.get_if<Value::Quantity>();
   if (y_quantity && x_quantity) {
     KIV_TRY(double x_amount, amount_beside(*x_quantity, *y_quantity, call));
-    y = Value::number(y_quantity->amount.value);
+    y = Value::number(y_quantity->amount.value());
     x = Value::number(x_amount);
   }
   const auto y_view = value_as_f64(y);

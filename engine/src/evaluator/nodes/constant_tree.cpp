@@ -45,10 +45,10 @@ Tree literal_tree(const Value& v) {
   if (const auto* q = v.get_if<Value::BigRational>()) return SymExpr::rational(q->value());
   // A typed float stands for the decimal it shows.
   const auto* x = v.get_if<Value::Number>();
-  if (!x || x->inexact() || x->is_wide() || !std::isfinite(x->value)) return std::nullopt;
-  std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x->value)));
-  if (!decimal) return SymExpr::number(x->value);
-  return SymExpr::rational(x->value < 0 ? mpq_class(-*decimal) : *decimal);
+  if (!x || x->inexact() || x->is_wide() || !std::isfinite(x->value())) return std::nullopt;
+  std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x->value())));
+  if (!decimal) return SymExpr::number(x->value());
+  return SymExpr::rational(x->value() < 0 ? mpq_class(-*decimal) : *decimal);
 }
 
 Tree identifier_tree(const std::string& name, const Evaluator& ev) {
@@ -79,14 +79,14 @@ Tree angle_tree(const Expr& arg, const Evaluator& ev, int depth) {
   Tree x;
   if (const auto* product = arg.get_if<Expr::Binary>(); product && product->op == BinaryOp::Mul) {
     degrees = degrees_unit(*product->right);
-    if (degrees && product->right->as<Expr::Literal>().value.as<Value::Quantity>().amount.value != 1)
+    if (degrees && product->right->as<Expr::Literal>().value.as<Value::Quantity>().amount.value() != 1)
       return std::nullopt;
     if (degrees) x = tree_of(*product->left, ev, depth);
   }
   if (!degrees) {
     if (const std::optional<bool> unit = degrees_unit(arg)) {
       degrees = unit;
-      x = literal_tree(Value::number(arg.as<Expr::Literal>().value.as<Value::Quantity>().amount.value));
+      x = literal_tree(Value::number(arg.as<Expr::Literal>().value.as<Value::Quantity>().amount.value()));
     }
   }
   if (!degrees) {

@@ -104,7 +104,7 @@ std::optional<mpq_class> exact_fraction_of(const Value& x) {
 // display places. None for whole numbers, which take the base conversion.
 std::optional<Value> decimal_value(const Value& x, const Evaluator& ev) {
   std::optional<double> plain;
-  if (const auto* number = x.get_if<Value::Number>()) plain = number->value;
+  if (const auto* number = x.get_if<Value::Number>()) plain = number->value();
   if (const auto* scientific = x.get_if<Value::Scientific>()) plain = scientific->value;
   if (plain) {
     if (!std::isfinite(*plain) || std::trunc(*plain) == *plain) return std::nullopt;
@@ -143,8 +143,8 @@ EvalResult to_scientific(const Value& x) {
   }
   std::optional<Value::Number> view = value_as_number(x);
   if (!view) return EvalError::message("Scientific conversion requires numeric value");
-  if (view->is_wide()) return Value(Value::Scientific{view->value, view->wide()});
-  KIV_TRY(double amount, finite(view->value));
+  if (view->is_wide()) return Value(Value::Scientific{view->value(), view->wide()});
+  KIV_TRY(double amount, finite(view->value()));
   return Value(Value::Scientific{amount});
 }
 
@@ -189,7 +189,8 @@ EvalResult to_cartesian(const Value& x) {
 // An amount a conversion gives: a wide one holds its value, a double must be finite.
 Result<Value::Number> finite_amount(Value::Number amount) {
   if (!amount.is_wide()) {
-    KIV_TRY(amount.value, finite(amount.value));
+    Result<double> checked = finite(amount.value());
+    if (!checked.ok()) return std::move(checked).error();
   }
   return amount;
 }

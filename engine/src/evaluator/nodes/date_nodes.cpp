@@ -53,7 +53,7 @@ Result<Value::Date> date_of_integer(const mpz_class& n) {
 Result<Value::Date> date_of_value(const Value& value) {
   switch (value.kind()) {
     case ValueKind::Number:
-      return utc_date_from_timestamp(timestamp_seconds_from_double(value.as<Value::Number>().value));
+      return utc_date_from_timestamp(timestamp_seconds_from_double(value.as<Value::Number>().value()));
     case ValueKind::BigInteger: return date_of_integer(value.as<Value::BigInteger>().value());
     case ValueKind::BigRational: {
       const mpq_class& q = value.as<Value::BigRational>().value();

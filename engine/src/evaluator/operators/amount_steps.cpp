@@ -28,7 +28,7 @@ WideOp ball_op_of(BinaryOp op) {
 }
 
 bool is_whole(const Value::Number& x) {
-  return !x.is_wide() && is_integral(x.value);
+  return !x.is_wide() && is_integral(x.value());
 }
 
 // Whether a fraction is a decimal of at most fifteen significant digits, which a double shows as
@@ -123,15 +123,15 @@ bool surely_short_result(BinaryOp op, double a, double b) {
 // sure digits. Short results keep their double, which reads as the decimal it shows.
 bool decimal_result_is_long(BinaryOp op, const Value::Number& a, const Value::Number& b) {
   const auto plain = [](const Value::Number& x) {
-    return !x.is_wide() && !x.precise() && !x.inexact() && std::isfinite(x.value);
+    return !x.is_wide() && !x.precise() && !x.inexact() && std::isfinite(x.value());
   };
   if (!plain(a) || !plain(b)) return false;
   // Whole doubles add, subtract and multiply as the whole numbers they are up to 2^53; past it the
   // step takes the ball already.
-  if (op != BinaryOp::Div && is_integral(a.value) && is_integral(b.value)) return false;
-  if (surely_short_result(op, a.value, b.value)) return false;
-  const std::optional<mpq_class> x = decimal_of_double(a.value);
-  const std::optional<mpq_class> y = decimal_of_double(b.value);
+  if (op != BinaryOp::Div && is_integral(a.value()) && is_integral(b.value())) return false;
+  if (surely_short_result(op, a.value(), b.value())) return false;
+  const std::optional<mpq_class> x = decimal_of_double(a.value());
+  const std::optional<mpq_class> y = decimal_of_double(b.value());
   if (!x || !y) return false;
   switch (op) {
     case BinaryOp::Add: return !is_short_decimal(*x + *y);
@@ -149,7 +149,7 @@ Result<Value::Number> amount_step(BinaryOp op, const Value::Number& a, const Val
   KIV_TRY(Value::Number r, tracked_float_step(op, a, b));
   // The double of a whole result past 2^53 has lost its last digits; the ball keeps them.
   const bool whole_past_double = is_whole(a) && is_whole(b) && op != BinaryOp::Div &&
-                                 (r.is_wide() || !(std::fabs(r.value) < kWholeDoubleLimit));
+                                 (r.is_wide() || !(std::fabs(r.value()) < kWholeDoubleLimit));
   if (whole_past_double) return ball_step(ball_op_of(op), a, b);
   if (!r.inexact() && !r.is_wide() && decimal_result_is_long(op, a, b))
     return ball_step(ball_op_of(op), a, b);

@@ -31,7 +31,7 @@ bool text_names_side(std::string_view text, bool heads) {
 
 bool coin_equals(bool heads, const Value& other) {
   const double side = heads ? 1 : 0;
-  if (const auto* n = other.get_if<Value::Number>()) return std::fabs(n->value - side) < kCoinTolerance;
+  if (const auto* n = other.get_if<Value::Number>()) return std::fabs(n->value() - side) < kCoinTolerance;
   if (const auto* n = other.get_if<Value::BigInteger>()) return n->small() == (heads ? 1 : 0);
   if (const auto* t = other.get_if<Value::Text>()) return text_names_side(t->text, heads);
   if (const auto* c = other.get_if<Value::CoinFlip>()) return c->heads == heads;

@@ -51,7 +51,7 @@ bool compare_numbers(BinaryOp op, const Value::Number& a, const Value::Number& b
   // ln(2)*10^17 lies above 69314718055994530, though its double does not.
   if (const std::optional<int> order = sure_ball_order(a, b)) return compare_ordering(op, *order);
   if (a.is_wide() || b.is_wide()) return compare_ordering(op, wide_compare(a, b));
-  return compare_doubles(op, a.value, b.value);
+  return compare_doubles(op, a.value(), b.value());
 }
 
 std::optional<bool> sure_compare_numbers(BinaryOp op, const Value::Number& a, const Value::Number& b) {
@@ -60,7 +60,7 @@ std::optional<bool> sure_compare_numbers(BinaryOp op, const Value::Number& a, co
   if (const std::optional<int> order = sure_ball_order(a, b)) return compare_ordering(op, *order);
   // The same ball twice is one value compared with itself: x <= x.
   if (a.identical(b)) return compare_ordering(op, 0);
-  if (std::isnan(a.value) || std::isnan(b.value)) return false;
+  if (std::isnan(a.value()) || std::isnan(b.value())) return false;
   return std::nullopt;
 }
 

@@ -26,7 +26,7 @@ std::optional<Value::Number> real_part_ball(const Value& v) {
 Result<Complex> as_complex(const Value& v) {
   if (const auto* z = v.get_if<Value::Complex>()) return *z;
   const Value::Number x = *real_part_ball(v);
-  if (!x.is_wide() && !std::isfinite(x.value)) return complex_new_checked(x.value, 0);
+  if (!x.is_wide() && !std::isfinite(x.value())) return complex_new_checked(x.value(), 0);
   return Complex::of_parts(x, 0.0);
 }
 

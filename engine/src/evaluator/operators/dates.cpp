@@ -28,7 +28,7 @@ EvalError timestamp_out_of_range() {
 // The span in whole units of `unit` ("day" or "s"), rounded half away from zero.
 std::optional<Result<int64_t>> whole_span(const Value::Quantity& span, const char* unit,
                                           const Evaluator& ev) {
-  auto amount = scope_resolve(ev, span.amount.value, span.unit, unit);
+  auto amount = scope_resolve(ev, span.amount.value(), span.unit, unit);
   if (!amount.ok()) return Result<int64_t>(std::move(amount).error());
   const double rounded = std::round(*amount);
   if (!(std::fabs(rounded) <= kLargestSpan)) return std::nullopt;  // NaN too
@@ -54,7 +54,7 @@ std::optional<int64_t> calendar_months(const Value::Quantity& span, const Evalua
   const UnitDef* unit = find_unit(ev.unit_registry(), span.unit);
   if (!unit || unit->category != UnitCategory::Time) return std::nullopt;
   const double months_per_unit = unit->name == "month" ? 1 : unit->name == "year" ? 12 : 0;
-  const double months = span.amount.value * months_per_unit;
+  const double months = span.amount.value() * months_per_unit;
   if (months_per_unit == 0 || !(std::fabs(months) <= kLargestMonthSpan) || months != std::trunc(months))
     return std::nullopt;
   return static_cast<int64_t>(months);

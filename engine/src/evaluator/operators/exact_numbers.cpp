@@ -92,17 +92,17 @@ bool whole_double_joins_integer(BinaryOp op, const Value& number, const Value& i
   const auto* n = integer.get_if<Value::BigInteger>();
   // A float past a double's range has a double view of 0 or infinity, which is no integer of it.
   const Value::Number& x = number.as<Value::Number>();
-  if (!n || x.is_wide() || x.inexact() || !is_exact_whole_double(x.value)) return false;
+  if (!n || x.is_wide() || x.inexact() || !is_exact_whole_double(x.value())) return false;
   mpz_class scratch;
   return abs(gmp_form(*n, scratch)) > exact_double_limit();
 }
 
 Value whole_double_as_integer(const Value& number) {
-  return Value::integer(bigint_from_double(number.as<Value::Number>().value));
+  return Value::integer(bigint_from_double(number.as<Value::Number>().value()));
 }
 
 StageOutcome left_number(BinaryOperands& ops) {
-  const double x = ops.left.as<Value::Number>().value;
+  const double x = ops.left.as<Value::Number>().value();
   if (whole_double_joins_integer(ops.op, ops.left, ops.right)) {
     ops.left = whole_double_as_integer(ops.left);
     return StageOutcome::restart();
@@ -153,7 +153,7 @@ StageOutcome left_fraction(BinaryOperands& ops) {
       return StageOutcome::restart();
     case ValueKind::Number: {
       if (ops.right.as<Value::Number>().is_wide()) return fraction_as_rational(ops.left);
-      const double x = ops.right.as<Value::Number>().value;
+      const double x = ops.right.as<Value::Number>().value();
       if (!is_integral(x) || ops.right.as<Value::Number>().inexact()) return StageOutcome::declined();
       return fraction_with_whole_number(ops.op, x, f, true);
     }

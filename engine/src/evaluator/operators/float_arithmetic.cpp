@@ -92,9 +92,9 @@ EvalResult negative_base_power(const Value::Number& x, const Value::Number& y) {
 // Whether x^y is the power of a negative base to an exponent that is not whole: a complex number.
 // An infinite exponent counts as whole, as it equals its own truncation.
 bool is_negative_base_power(const Value::Number& x, const Value::Number& y) {
-  const bool negative = x.is_wide() ? x.wide().fraction < 0 : x.value < 0;
+  const bool negative = x.is_wide() ? x.wide().fraction < 0 : x.value() < 0;
   // An exponent past a double's range is whole above it and a fraction below it.
-  const bool whole = y.is_wide() ? y.wide().exponent > 0 : std::trunc(y.value) == y.value;
+  const bool whole = y.is_wide() ? y.wide().exponent > 0 : std::trunc(y.value()) == y.value();
   return negative && !whole;
 }
 
@@ -130,8 +130,8 @@ EvalResult float_step(BinaryOp op, const Value::Number& x, const Value::Number& 
     if (op == BinaryOp::Pow && is_negative_base_power(x, y)) return negative_base_power(x, y);
     return wide_step(op, x, y);
   }
-  const double a = x.value;
-  const double b = y.value;
+  const double a = x.value();
+  const double b = y.value();
   const bool exact = !x.inexact() && !y.inexact();
   switch (op) {
     case BinaryOp::Add: return within_double_range(checked_add(a, b), op, a, b, exact);
@@ -198,8 +198,8 @@ bool read_as_ball(const Value::Number& x) {
 std::optional<double> carried_radius(BinaryOp op, const Value::Number& x, const Value::Number& y, double r) {
   const double rx = x.radius();
   const double ry = y.radius();
-  const double ax = std::fabs(x.value);
-  const double ay = std::fabs(y.value);
+  const double ax = std::fabs(x.value());
+  const double ay = std::fabs(y.value());
   double carried = 0;
   switch (op) {
     case BinaryOp::Add:
@@ -220,16 +220,17 @@ std::optional<double> carried_radius(BinaryOp op, const Value::Number& x, const 
 // x op y of two balls whose midpoints are doubles, in doubles, where the result stays within a
 // double's range; none where Arb must take the step.
 std::optional<Value::Number> double_ball_step(BinaryOp op, const Value::Number& x, const Value::Number& y) {
-  if (x.precise() || y.precise() || !std::isfinite(x.value) || !std::isfinite(y.value)) return std::nullopt;
+  if (x.precise() || y.precise() || !std::isfinite(x.value()) || !std::isfinite(y.value()))
+    return std::nullopt;
   Result<double> r = 0.0;
   switch (op) {
-    case BinaryOp::Add: r = checked_add(x.value, y.value); break;
-    case BinaryOp::Sub: r = checked_sub(x.value, y.value); break;
-    case BinaryOp::Mul: r = checked_mul(x.value, y.value); break;
-    case BinaryOp::Div: r = checked_div(x.value, y.value); break;
+    case BinaryOp::Add: r = checked_add(x.value(), y.value()); break;
+    case BinaryOp::Sub: r = checked_sub(x.value(), y.value()); break;
+    case BinaryOp::Mul: r = checked_mul(x.value(), y.value()); break;
+    case BinaryOp::Div: r = checked_div(x.value(), y.value()); break;
     default: return std::nullopt;
   }
-  if (!r.ok() || left_double_range(wide_op_of(op), x.value, y.value, r)) return std::nullopt;
+  if (!r.ok() || left_double_range(wide_op_of(op), x.value(), y.value(), r)) return std::nullopt;
   const std::optional<double> radius = carried_radius(op, x, y, *r);
   if (!radius) return std::nullopt;
   return Value::Number::unsure(*r, *radius);
@@ -266,9 +267,9 @@ EvalResult float_arithmetic(BinaryOp op, const Value::Number& x, const Value::Nu
   }();
   // pow may raise the flag for a power it computes exactly: a whole power of a whole number within
   // 2^53 is one.
-  if (rounded && op == BinaryOp::Pow && is_integral(x.value) && is_integral(y.value) && y.value >= 0 &&
+  if (rounded && op == BinaryOp::Pow && is_integral(x.value()) && is_integral(y.value()) && y.value() >= 0 &&
       result.ok()) {
-    if (const auto* r = result->get_if<Value::Number>(); r && is_exact_whole_double(r->value))
+    if (const auto* r = result->get_if<Value::Number>(); r && is_exact_whole_double(r->value()))
       rounded = false;
   }
   if (rounded && result.ok()) {
@@ -284,17 +285,17 @@ namespace {
 // carries the part of that decimal its own double leaves out, so that the step is done with the
 // decimal's value (exp(36.428) km * 1.1 is 1.1 times exp(36.428) km, not times the double 1.1).
 Value::Number as_shown_decimal(const Value::Number& x) {
-  if (x.inexact() || x.tail() != 0 || x.is_wide() || !std::isfinite(x.value)) return x;
+  if (x.inexact() || x.tail() != 0 || x.is_wide() || !std::isfinite(x.value())) return x;
   // A whole double within 2^53 is the decimal it shows.
-  if (is_exact_whole_double(x.value)) return x;
-  std::optional<double> rest = shown_decimal_rest(std::fabs(x.value));
+  if (is_exact_whole_double(x.value())) return x;
+  std::optional<double> rest = shown_decimal_rest(std::fabs(x.value()));
   if (!rest) {
-    const std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x.value)));
+    const std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x.value())));
     if (!decimal) return x;
-    rest = bigrat_to_double(mpq_class(*decimal - bigrat_from_double(std::fabs(x.value))));
+    rest = bigrat_to_double(mpq_class(*decimal - bigrat_from_double(std::fabs(x.value()))));
   }
-  const double tail = std::copysign(1.0, x.value) * *rest;
-  return tail == 0 ? x : Value::Number::with_tail(x.value, tail, 0).losing_digits(0);
+  const double tail = std::copysign(1.0, x.value()) * *rest;
+  return tail == 0 ? x : Value::Number::with_tail(x.value(), tail, 0).losing_digits(0);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ bool same_shape(const Matrix& a, const Matrix& b) {
 }
 
 bool exactly_zero(const Value::Number& x) {
-  return !x.is_wide() && !x.inexact() && x.value == 0;
+  return !x.is_wide() && !x.inexact() && x.value() == 0;
 }
 
 BallStep ball_step_of(BinaryOp op) {

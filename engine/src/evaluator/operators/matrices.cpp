@@ -23,7 +23,7 @@ namespace {
 StageOutcome matrix_with_number(BinaryOperands& ops) {
   if (is_basic_arithmetic(ops.op)) return matrix_arithmetic(ops.op, ops.left, ops.right);
   if (ops.op == BinaryOp::Pow) {
-    if (!is_integral(ops.right.as<Value::Number>().value)) {
+    if (!is_integral(ops.right.as<Value::Number>().value())) {
       return EvalError::message("Matrix exponentiation expects an integer exponent");
     }
     return matrix_arithmetic(ops.op, ops.left, ops.right);
@@ -79,7 +79,7 @@ Result<Matrix> matrix_number_result(BinaryOp op, const Matrix& m, const Value& r
   if (op != BinaryOp::Pow) {
     if (auto kept = kept_matrix_scalar_step(op, m, right.as<Value::Number>(), true)) return std::move(*kept);
   }
-  const double x = right.as<Value::Number>().value;
+  const double x = right.as<Value::Number>().value();
   switch (op) {
     case BinaryOp::Add: return matrix_add_scalar(m, x);
     case BinaryOp::Sub: return matrix_sub_scalar(m, x);
@@ -95,7 +95,7 @@ Result<Matrix> matrix_number_result(BinaryOp op, const Matrix& m, const Value& r
 
 Result<Matrix> number_matrix_result(BinaryOp op, const Value::Number& number, const Matrix& m) {
   if (auto kept = kept_matrix_scalar_step(op, m, number, false)) return std::move(*kept);
-  const double x = number.value;
+  const double x = number.value();
   switch (op) {
     case BinaryOp::Add: return matrix_add_scalar(m, x);
     case BinaryOp::Sub: return scalar_sub_matrix(m, x);

@@ -19,7 +19,7 @@ namespace {
 // The share named before "of"; a plain number counts as a percentage (20 of 150 is 20% of 150).
 Result<mpq_class> share_before_of(const Value& percent) {
   if (const auto* p = percent.get_if<Value::Percentage>()) return exact_share_of(*p);
-  if (const auto* n = percent.get_if<Value::Number>()) return exact_share_of(Value::Percentage{n->value});
+  if (const auto* n = percent.get_if<Value::Number>()) return exact_share_of(Value::Percentage{n->value()});
   if (const auto* n = percent.get_if<Value::BigInteger>()) return mpq_class(mpq_class(n->value()) / 100);
   if (const auto* q = percent.get_if<Value::BigRational>()) return mpq_class(q->value() / 100);
   return EvalError::message("Expected percentage or number before 'of'");
@@ -55,7 +55,7 @@ EvalResult percentage_of_ratio(const Value::Number& part, const Value::Number& w
     KIV_TRY(const Value::Number percent, ball_on_line(ratio, mpq_class(100)));
     return Value(Value::Percentage::of(percent));
   }
-  KIV_TRY(const double q, checked_div(part.value, whole.value));
+  KIV_TRY(const double q, checked_div(part.value(), whole.value()));
   KIV_TRY(const double r, checked_mul(q, 100));
   return Value(Value::Percentage{r});
 }
@@ -72,7 +72,8 @@ std::optional<Value::Number> ratio_operand(const Value& x) {
 std::optional<mpq_class> exact_or_whole(const Value& x) {
   if (is_exact_number(x)) return exact_to_rational(x);
   const auto* n = x.get_if<Value::Number>();
-  if (n && std::isfinite(n->value) && std::trunc(n->value) == n->value) return bigrat_from_double(n->value);
+  if (n && std::isfinite(n->value()) && std::trunc(n->value()) == n->value())
+    return bigrat_from_double(n->value());
   return std::nullopt;
 }
 
@@ -139,11 +140,12 @@ EvalResult percent_change_values(Value from, Value to, const Evaluator& ev) {
     new_value = ratio_operand(to);
     if (!new_value) return EvalError::message("Percentage change expects numeric target value");
   }
-  if (!old_value->is_wide() && old_value->value == 0 && !old_value->inexact())
+  if (!old_value->is_wide() && old_value->value() == 0 && !old_value->inexact())
     return EvalError::DivisionByZero{};
   // Relative to the magnitude, so -50 to -25 is a rise.
   KIV_TRY(const Value::Number change, amount_step(BinaryOp::Sub, *new_value, *old_value));
-  const bool falls_below_zero = old_value->is_wide() ? old_value->wide().fraction < 0 : old_value->value < 0;
+  const bool falls_below_zero =
+      old_value->is_wide() ? old_value->wide().fraction < 0 : old_value->value() < 0;
   return percentage_of_ratio(change, falls_below_zero ? old_value->negated() : *old_value);
 }
 

@@ -33,7 +33,7 @@ Result<Value::Number> scaled_by_double_share(BinaryOp op, const Value::Number& x
     }
     case BinaryOp::Mul: return tracked_float_step(BinaryOp::Mul, x, share);
     default:
-      if (share.value == 0) return Result<Value::Number>(EvalError::DivisionByZero{});
+      if (share.value() == 0) return Result<Value::Number>(EvalError::DivisionByZero{});
       return tracked_float_step(BinaryOp::Div, x, share);
   }
 }
@@ -93,7 +93,7 @@ constexpr double kWholePercentLimit = 9007199254740992.0;  // 2^53
 // the general path then answers.
 std::optional<StageOutcome> small_exact_with_share(BinaryOp op, Fraction x, const Value::Percentage& share,
                                                    bool exact_mode) {
-  const double percent = share.value.value;
+  const double percent = share.value.value();
   if (!is_basic_arithmetic(op) || !is_integral(percent) || std::fabs(percent) >= kWholePercentLimit ||
       (share.exact && share.exact->get_den() != 1))
     return std::nullopt;
@@ -136,11 +136,11 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
 
 // A percentage of floats divided by a number, as sure as both, past a double's range too.
 StageOutcome percentage_over(const Value::Percentage& percent, const Value::Number& divisor) {
-  if (divisor.is_wide() || divisor.value != 0) {
+  if (divisor.is_wide() || divisor.value() != 0) {
     const Result<Value::Number> r = amount_step(BinaryOp::Div, percent.number(), divisor);
-    if (r.ok() && (r->is_wide() || std::isfinite(r->value))) return Value(Value::Percentage::of(*r));
+    if (r.ok() && (r->is_wide() || std::isfinite(r->value()))) return Value(Value::Percentage::of(*r));
   }
-  KIV_TRY(const double r, checked_div(percent.value.value, divisor.value));
+  KIV_TRY(const double r, checked_div(percent.value.value(), divisor.value()));
   return Value(Value::Percentage{r});
 }
 

@@ -92,7 +92,7 @@ StageOutcome two_quantities(BinaryOp op, const Value::Quantity& a, const Value::
   KIV_TRY(const Value::Number c, scope_resolve_number(ev, amount_of(b), b.unit, a.unit));
   if (op == BinaryOp::Add) return quantity_or_error(amount_step(BinaryOp::Add, amount_of(a), c), a.unit);
   if (op == BinaryOp::Sub) return quantity_or_error(amount_step(BinaryOp::Sub, amount_of(a), c), a.unit);
-  if (op == BinaryOp::Range) return number_range(a.amount.value, c.value, a.unit);
+  if (op == BinaryOp::Range) return number_range(a.amount.value(), c.value(), a.unit);
   return Value::boolean(compare_numbers(op, amount_of(a), c));
 }
 

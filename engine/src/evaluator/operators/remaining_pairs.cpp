@@ -17,7 +17,7 @@ StageOutcome two_numbers(BinaryOperands& ops) {
     if (!truth) return undecided_order_error();
     return Value::boolean(*truth);
   }
-  if (ops.op == BinaryOp::Range) return number_range(x.value, y.value, std::nullopt);
+  if (ops.op == BinaryOp::Range) return number_range(x.value(), y.value(), std::nullopt);
   return StageOutcome::declined();
 }
 

@@ -81,11 +81,11 @@ class ElementResultsBound {
 double whole_power_bits(const Stream& stream, const Value& scalar, bool stream_is_base) {
   const auto* numeric = stream.get_if<Stream::Numeric>();
   const auto* number = scalar.get_if<Value::Number>();
-  if (!numeric || numeric->unit || !number || std::trunc(number->value) != number->value) return 0;
+  if (!numeric || numeric->unit || !number || std::trunc(number->value()) != number->value()) return 0;
   double bits = 0;
   for (double x : numeric->values) {
-    const double base = stream_is_base ? x : number->value;
-    const double exponent = stream_is_base ? number->value : x;
+    const double base = stream_is_base ? x : number->value();
+    const double exponent = stream_is_base ? number->value() : x;
     if (std::trunc(base) != base || std::fabs(base) < 2 || exponent < 2) continue;
     bits += exponent * std::log2(std::fabs(base));
   }
@@ -172,7 +172,7 @@ EvalResult with_exact_amounts(Result<std::vector<Value>> results,
                               const Value& scalar) {
   if (!results.ok()) return std::move(results).error();
   const auto* one = scalar.get_if<Value::Quantity>();
-  if (op != BinaryOp::Mul || !one || one->amount.value != 1.0 || one->amount.is_wide())
+  if (op != BinaryOp::Mul || !one || one->amount.value() != 1.0 || one->amount.is_wide())
     return stream_of_results(std::move(*results));
   const Value result = values_to_stream(*results);
   const auto* items = numbers->get_if<Stream::Values>();

@@ -83,7 +83,7 @@ std::string line_value_text(const Value& value, const Expr& statement, const Eva
   std::string text = format_value(value, ev.settings);
   if (value.is<Value::Complex>()) return complex_line_text(std::move(text), statement, ev);
   const auto* number = value.get_if<Value::Number>();
-  if (!number || !number->inexact() || number->is_wide() || !std::isfinite(number->value)) return text;
+  if (!number || !number->inexact() || number->is_wide() || !std::isfinite(number->value())) return text;
   // A ball held by Arb bounds the line's exact value: inside the text's last digit and apart from
   // the number it writes, it settles the text as the tree's ball at more bits would.
   if (number->precise()) {
@@ -274,7 +274,7 @@ class ExactExtremes {
   static std::optional<mpq_class> exact_element(const Value& element) {
     if (is_exact_number(element)) return exact_to_rational(element);
     const auto* number = element.get_if<Value::Number>();
-    if (number && std::isfinite(number->value)) return bigrat_from_double(number->value);
+    if (number && std::isfinite(number->value())) return bigrat_from_double(number->value());
     return std::nullopt;
   }
 

@@ -112,7 +112,7 @@ constexpr double kUnitWholeDoubleLimit = 0x1p53;
 // digits, whose double product would drop its last ones.
 bool scales_as_ball(const Value::Number& amount) {
   return needs_ball(amount) || amount.is_wide() ||
-         (is_integral(amount.value) && !(std::fabs(amount.value) < kUnitWholeDoubleLimit));
+         (is_integral(amount.value()) && !(std::fabs(amount.value()) < kUnitWholeDoubleLimit));
 }
 
 // amount · factor, where `exact` is the factor exactly if known. A ball goes by the exact factor,
@@ -358,8 +358,8 @@ std::optional<Result<double>> convert_compound_units(const Evaluator& ev, double
           scale_amount(Value::Number{amount}, from_measure->size, to_measure->size, 1,
                        [&] { return exact_measure_ratio(from, to); }));
   // A double past its range is no value here; scope_resolve_number converts such an amount wide.
-  if (std::isinf(scaled.value)) return Result<double>(EvalError::Overflow{});
-  return scaled.value;
+  if (std::isinf(scaled.value())) return Result<double>(EvalError::Overflow{});
+  return scaled.value();
 }
 
 std::optional<mpq_class> compound_exact_ratio(const Evaluator& ev, std::string_view source,

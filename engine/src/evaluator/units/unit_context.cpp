@@ -285,9 +285,9 @@ Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Num
   if (source == target) return amount;
   if (needs_ball(amount)) return converted_ball(ev, amount, source, target);
   if (!amount.is_wide()) {
-    KIV_TRY(const double converted, scope_resolve(ev, amount.value, source, target));
-    const bool leaves = std::isfinite(amount.value) && leaves_double_range(converted, amount.value != 0);
-    const bool whole_past_double = std::trunc(amount.value) == amount.value && std::isfinite(converted) &&
+    KIV_TRY(const double converted, scope_resolve(ev, amount.value(), source, target));
+    const bool leaves = std::isfinite(amount.value()) && leaves_double_range(converted, amount.value() != 0);
+    const bool whole_past_double = std::trunc(amount.value()) == amount.value() && std::isfinite(converted) &&
                                    std::trunc(converted) == converted &&
                                    std::fabs(converted) >= kWholeDoubleLimit;
     if (whole_past_double) return converted_ball(ev, amount, source, target);

@@ -34,9 +34,9 @@ EngineConfig source_settings() {
 }  // namespace
 
 std::string literal_source_text(const Value& value) {
-  if (const auto* number = value.get_if<Value::Number>()) return shortest_double_text(number->value);
+  if (const auto* number = value.get_if<Value::Number>()) return shortest_double_text(number->value());
   if (const auto* percent = value.get_if<Value::Percentage>())
-    return plain_float_text(percent->value.value) + "%";
+    return plain_float_text(percent->value.value()) + "%";
   if (const auto* truth = value.get_if<Value::Bool>()) return truth->value ? "true" : "false";
   if (const auto* rational = value.get_if<Value::BigRational>())
     return rational_source_text(rational->value());

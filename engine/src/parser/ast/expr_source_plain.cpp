@@ -65,7 +65,7 @@ class PlainWriter {
   }
 
   void literal(const Expr::Literal& n) {
-    if (const auto* number = n.value.get_if<Value::Number>()) return text(plain_number_text(number->value));
+    if (const auto* number = n.value.get_if<Value::Number>()) return text(plain_number_text(number->value()));
     text(literal_source_text(n.value));
   }
 
@@ -142,7 +142,7 @@ class PlainWriter {
     const Expr& count = *n.count;
     const auto* literal = count.get_if<Expr::Literal>();
     const auto* number = literal ? literal->value.get_if<Value::Number>() : nullptr;
-    if (!number || number->value != 1) write(count);
+    if (!number || number->value() != 1) write(count);
     text("d");
     write(*n.sides);
     if (n.drop_lowest) text(*n.drop_lowest == 1 ? " drop lowest" : " dl" + std::to_string(*n.drop_lowest));
