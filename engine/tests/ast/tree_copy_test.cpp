@@ -84,7 +84,7 @@ class TreeText {
   static std::string of(const std::string& text) { return "'" + text + "'"; }
 
   std::string parts(const Expr::Literal& n) {
-    if (const auto* number = n.value.get_if<Value::Number>()) return shortest_double_text(number->value);
+    if (const auto* number = n.value.get_if<Value::Number>()) return shortest_double_text(number->value());
     if (const auto* text = n.value.get_if<Value::Text>()) return "\"" + text->text + "\"";
     return "kind " + std::to_string(static_cast<int>(n.value.kind()));
   }

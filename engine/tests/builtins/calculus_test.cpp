@@ -16,7 +16,7 @@ using test_support::LineCase;
 double number_of(const char* sheet) {
   std::optional<Value> value = last_line_value(sheet);
   if (!value || !value->is<Value::Number>()) return std::nan("");
-  return value->as<Value::Number>().value;
+  return value->as<Value::Number>().value();
 }
 
 const Value::Plot* plot_in(const std::optional<Value>& value) {

@@ -169,8 +169,8 @@ TEST(ExactAnswersProperty, RandomDrawsStayWithinTheirExactBounds) {
     ASSERT_TRUE(value) << line;
     mpz_class drawn;
     if (const auto* n = value->get_if<Value::Number>()) {
-      ASSERT_EQ(n->value, std::trunc(n->value)) << line;
-      drawn = mpz_class(n->value);
+      ASSERT_EQ(n->value(), std::trunc(n->value())) << line;
+      drawn = mpz_class(n->value());
     } else {
       ASSERT_TRUE(value->is<Value::BigInteger>()) << line;
       drawn = value->as<Value::BigInteger>().value();

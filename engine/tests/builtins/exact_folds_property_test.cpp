@@ -55,8 +55,8 @@ std::string joined(const std::vector<mpq_class>& values) {
 std::optional<mpq_class> exact_value(const std::optional<Value>& value) {
   if (!value) return std::nullopt;
   if (is_exact_number(*value)) return exact_to_rational(*value);
-  if (const auto* number = value->get_if<Value::Number>(); number && std::isfinite(number->value)) {
-    return bigrat_from_double(number->value);
+  if (const auto* number = value->get_if<Value::Number>(); number && std::isfinite(number->value())) {
+    return bigrat_from_double(number->value());
   }
   return std::nullopt;
 }

@@ -30,8 +30,8 @@ struct DrawCase {
 
 // The drawn number of a Number, the amount of a Quantity, the percent of a Percentage.
 double drawn_number(const Value& value) {
-  if (const auto* q = value.get_if<Value::Quantity>()) return q->amount.value;
-  if (const auto* p = value.get_if<Value::Percentage>()) return p->value.value;
+  if (const auto* q = value.get_if<Value::Quantity>()) return q->amount.value();
+  if (const auto* p = value.get_if<Value::Percentage>()) return p->value.value();
   return value_as_f64(value).value_or(NAN);
 }
 

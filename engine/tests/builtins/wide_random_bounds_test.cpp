@@ -65,8 +65,8 @@ TEST(WideRandomBounds, BoundsWithin64BitsKeepTheirDraws) {
   // A negative bound outside whole mode still draws a real number between it and zero.
   std::optional<Value> real = last_line_value("random(-1e20)");
   ASSERT_TRUE(real && real->is<Value::Number>());
-  EXPECT_LE(real->as<Value::Number>().value, 0);
-  EXPECT_GE(real->as<Value::Number>().value, -1e20);
+  EXPECT_LE(real->as<Value::Number>().value(), 0);
+  EXPECT_GE(real->as<Value::Number>().value(), -1e20);
 }
 
 // An exact bound past 2^53 is no double: its draw keeps to the exact range and reaches all of it.
@@ -123,8 +123,8 @@ TEST(WideRandomBounds, EveryKindOfBoundDrawsWithinItsRange) {
       std::optional<Value> value = last_line_value(row.line);
       ASSERT_TRUE(value) << row.line;
       std::vector<double> drawn;
-      if (const auto* q = value->get_if<Value::Quantity>()) drawn.push_back(q->amount.value);
-      if (const auto* p = value->get_if<Value::Percentage>()) drawn.push_back(p->value.value);
+      if (const auto* q = value->get_if<Value::Quantity>()) drawn.push_back(q->amount.value());
+      if (const auto* p = value->get_if<Value::Percentage>()) drawn.push_back(p->value.value());
       if (const auto* m = value->get_if<Value::Matrix>()) drawn = m->entries;
       ASSERT_FALSE(drawn.empty()) << row.line;
       for (double x : drawn) {

@@ -64,7 +64,7 @@ TEST(CancelledWork, ASmallValueIsCopiedEvenWhenTheMarkIsRaised) {
   mark.raise();
   CancelMarkScope marked(&mark);
   const Value number = copy_value_checked(Value::number(2)).value();
-  EXPECT_EQ(number.get_if<Value::Number>()->value, 2);
+  EXPECT_EQ(number.get_if<Value::Number>()->value(), 2);
   const Value small = copy_value_checked(Value(Matrix{{1, 2}, 1, 2})).value();
   EXPECT_EQ(small.get_if<Value::Matrix>()->entries, (std::vector<double>{1, 2}));
 }

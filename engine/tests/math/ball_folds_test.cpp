@@ -19,7 +19,7 @@ struct Interval {
 
 // The ends of a ball within a double's range, rounded outward by the radius' bound.
 Interval ends_of(const FloatBall& x) {
-  return {x.value - x.radius(), x.value + x.radius()};
+  return {x.value() - x.radius(), x.value() + x.radius()};
 }
 
 struct ChoiceCase {
@@ -64,12 +64,12 @@ TEST(BallFolds, TheMedianLiesBetweenTheMediansOfTheEnds) {
 
 TEST(BallFolds, SumsAndMeansBoundTheirValues) {
   // 0.1 + 0.2 - 0.3 of the decimals the doubles stand for is 0, to the bits of the balls.
-  EXPECT_LE(std::fabs(balls_total(std::vector<FloatBall>{FloatBall::unsure(0.1, 0), 0.2, -0.3}).value),
+  EXPECT_LE(std::fabs(balls_total(std::vector<FloatBall>{FloatBall::unsure(0.1, 0), 0.2, -0.3}).value()),
             1e-30);
   const FloatBall mean = balls_mean(std::vector<FloatBall>{FloatBall::unsure(1, 0.5), 2});
   EXPECT_LE(ends_of(mean).low, 1.25);
   EXPECT_GE(ends_of(mean).high, 1.75);
-  EXPECT_TRUE(std::isnan(balls_total(std::vector<FloatBall>{INFINITY, -INFINITY}).value));
+  EXPECT_TRUE(std::isnan(balls_total(std::vector<FloatBall>{INFINITY, -INFINITY}).value()));
 }
 
 }  // namespace

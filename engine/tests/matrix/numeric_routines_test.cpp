@@ -104,7 +104,7 @@ TEST(Eigenvalues, LargeSymmetricMatricesAreEnclosedByTheirBound) {
       const long double truth =
           (2 - 2 * std::cos(static_cast<long double>(n + 1 - k) * M_PIl / static_cast<long double>(n + 1)));
       const Value::Number& ball = balls[k - 1];
-      const long double off = std::fabs(static_cast<long double>(ball.value / scale) - truth);
+      const long double off = std::fabs(static_cast<long double>(ball.value() / scale) - truth);
       EXPECT_LE(off, static_cast<long double>(ball.radius() / scale) + 1e-17L) << "k = " << k;
       EXPECT_LT(ball.radius() / scale, 1e-12) << "k = " << k;
     }

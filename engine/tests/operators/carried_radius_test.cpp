@@ -34,9 +34,10 @@ TEST(CarriedRadius, StepsOnUnsureFloatsBoundTheirResult) {
     EvalResult r = float_arithmetic(row.op, row.x, row.y);
     ASSERT_TRUE(r.ok());
     const Ball& result = r->as<Value::Number>();
-    EXPECT_TRUE(result.inexact()) << static_cast<int>(row.op) << " of " << row.x.value << ", " << row.y.value;
+    EXPECT_TRUE(result.inexact()) << static_cast<int>(row.op) << " of " << row.x.value() << ", "
+                                  << row.y.value();
     EXPECT_GE(result.radius(), row.least_radius)
-        << static_cast<int>(row.op) << " of " << row.x.value << ", " << row.y.value;
+        << static_cast<int>(row.op) << " of " << row.x.value() << ", " << row.y.value();
   }
 }
 

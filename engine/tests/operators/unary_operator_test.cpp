@@ -49,7 +49,7 @@ TEST(Negation, EveryNumericKind) {
 TEST(Negation, FloatingZeroBecomesNegativeZero) {
   auto r = apply_unary_op(Neg, num(0), default_settings());
   ASSERT_TRUE(r.ok());
-  EXPECT_TRUE(std::signbit(r->as<Value::Number>().value));
+  EXPECT_TRUE(std::signbit(r->as<Value::Number>().value()));
 }
 
 TEST(Negation, SymbolicExpressionStaysSymbolic) {

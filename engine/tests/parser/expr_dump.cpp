@@ -34,13 +34,13 @@ std::string two_digits(uint32_t n) {
 }
 
 std::string dump_value(const Value& value) {
-  if (const auto* n = value.get_if<Value::Number>()) return shortest_double_text(n->value) + "f";
+  if (const auto* n = value.get_if<Value::Number>()) return shortest_double_text(n->value()) + "f";
   if (const auto* i = value.get_if<Value::BigInteger>()) return i->value().get_str();
   if (const auto* r = value.get_if<Value::BigRational>()) return r->value().get_str();
   if (const auto* pct = value.get_if<Value::Percentage>())
-    return shortest_double_text(pct->value.value) + "%";
+    return shortest_double_text(pct->value.value()) + "%";
   if (const auto* q = value.get_if<Value::Quantity>())
-    return "qty(" + shortest_double_text(q->amount.value) + ", " + q->unit + ")";
+    return "qty(" + shortest_double_text(q->amount.value()) + ", " + q->unit + ")";
   if (const auto* d = value.get_if<Value::Date>()) {
     CivilDate c = civil_from_date(*d);
     return "date(" + std::to_string(c.year) + "-" + two_digits(c.month) + "-" + two_digits(c.day) + ")";

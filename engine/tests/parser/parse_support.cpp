@@ -28,7 +28,7 @@ std::optional<double> literal_number(const Expr& e) {
   }
   const auto* literal = e.get_if<Expr::Literal>();
   if (!literal) return std::nullopt;
-  if (const auto* n = literal->value.get_if<Value::Number>()) return n->value;
+  if (const auto* n = literal->value.get_if<Value::Number>()) return n->value();
   if (const auto* i = literal->value.get_if<Value::BigInteger>()) return bigint_to_double(*i);
   if (const auto* r = literal->value.get_if<Value::BigRational>()) return bigrat_to_double(*r);
   return std::nullopt;

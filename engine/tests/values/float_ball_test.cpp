@@ -40,7 +40,7 @@ TEST(FloatBall, RadiusDecidesWhetherANumberIsSure) {
       {"a negated wide one", Ball::of_wide({0.5, 2000}).negated(), -INFINITY, false, 0, true},
   };
   for (const BallCase& row : cases) {
-    EXPECT_EQ(row.ball.value, row.value) << row.name;
+    EXPECT_EQ(row.ball.value(), row.value) << row.name;
     EXPECT_EQ(row.ball.inexact(), row.inexact) << row.name;
     EXPECT_EQ(row.ball.lost_digits(), row.lost_digits) << row.name;
     EXPECT_EQ(row.ball.is_wide(), row.wide) << row.name;
@@ -67,7 +67,7 @@ TEST(FloatBall, StepsKeepTheMidpointsFormAndRadius) {
       {"an exact one negated", Ball(2.5).negated(), -2.5, 0, {}, false},
   };
   for (const StepCase& row : cases) {
-    EXPECT_EQ(row.ball.value, row.value) << row.name;
+    EXPECT_EQ(row.ball.value(), row.value) << row.name;
     EXPECT_EQ(row.ball.tail(), row.tail) << row.name;
     EXPECT_EQ(row.ball.wide(), row.wide) << row.name;
     EXPECT_EQ(row.ball.inexact(), row.inexact) << row.name;

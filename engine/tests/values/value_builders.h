@@ -66,7 +66,7 @@ inline ::testing::AssertionResult same_value(const Value& got, const Value& want
   if (got.kind() == want.kind() && value_eq(got, want)) return ::testing::AssertionSuccess();
   auto describe = [](const Value& v) {
     std::string text(value_kind_name(v.kind()));
-    if (const auto* n = v.get_if<Value::Number>()) text += " " + shortest_double_text(n->value);
+    if (const auto* n = v.get_if<Value::Number>()) text += " " + shortest_double_text(n->value());
     if (const auto* n = v.get_if<Value::BigInteger>()) text += " " + n->value().get_str();
     if (const auto* q = v.get_if<Value::BigRational>()) text += " " + q->value().get_str();
     return text;
