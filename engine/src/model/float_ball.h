@@ -31,6 +31,9 @@ class FloatBall {
   FloatBall() = default;
   // An exact double.
   FloatBall(double exact) : value_(exact) {}  // NOLINT(google-explicit-constructor): every double is one
+  // A ball is replaced by another ball, said so: a bare double written over an unsure one would
+  // silently claim it exact.
+  FloatBall& operator=(double) = delete;
 
   // A double midpoint with a radius (0 for an exact one).
   static FloatBall unsure(double midpoint, double radius);

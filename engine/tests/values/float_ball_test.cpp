@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <utility>
 
 #include "kiv/engine/model/value.h"
 
@@ -13,6 +15,11 @@ namespace kiv {
 namespace {
 
 using Ball = Value::Number;
+
+// No code writes a double into a ball: its double view is a copy, and a bare double replaces none.
+static_assert(std::is_same_v<decltype(std::declval<Ball&>().value()), double>);
+static_assert(!std::is_assignable_v<Ball&, double>);
+static_assert(std::is_assignable_v<Ball&, Ball>);
 
 struct BallCase {
   const char* name;
