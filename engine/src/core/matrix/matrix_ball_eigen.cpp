@@ -72,13 +72,19 @@ slong eigen_ball_bits(const Matrix& m) {
 
 }  // namespace
 
-std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m) {
+std::optional<std::vector<Ball>> sorted_eigenvalue_balls(const Matrix& m) {
   if (!matrix_is_square(m) || m.rows > kMostWholeBallEigenOrder) return std::nullopt;
   std::optional<std::vector<Ball>> values = enclosed_real_eigenvalues(m, eigen_ball_bits(m));
   if (!values) return std::nullopt;
   std::sort(values->begin(), values->end(), [](const Ball& a, const Ball& b) {
     return arf_cmp(arb_midref(a.get()), arb_midref(b.get())) > 0;
   });
+  return values;
+}
+
+std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m) {
+  std::optional<std::vector<Ball>> values = sorted_eigenvalue_balls(m);
+  if (!values) return std::nullopt;
   std::vector<Value::Number> numbers;
   for (const Ball& x : *values) numbers.push_back(float_ball_of_arb(x.get()));
   return matrix_of_numbers(1, m.rows, std::move(numbers));

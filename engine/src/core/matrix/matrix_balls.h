@@ -58,6 +58,12 @@ inline constexpr uint64_t kMostWholeBallEigenOrder = 32;
 // numbers, or the matrix is too large to take on balls.
 std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m);
 
+// The real eigenvalues of a square matrix of exact or double entries (no kept floats) in descending
+// order, each a ball that encloses it: a closed form on balls for 2 x 2, Arb's enclosure up to
+// kMostWholeBallEigenOrder rows, the symmetric bound past it. An eigenvalue the enclosure proves a
+// rational stays exact (a double matrix's as a double of radius 0). None where nothing encloses them.
+std::optional<Result<Matrix>> enclosed_eigenvalues(const Matrix& m);
+
 // The eigenvalues of a symmetric matrix of any order the double iteration takes, in descending
 // order: each the midpoint of a ball whose radius bounds how far the iteration may be off (the same
 // radius for all). A matrix whose mirrored entries' balls differ is refused as no symmetric one.
