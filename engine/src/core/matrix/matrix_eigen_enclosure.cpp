@@ -141,7 +141,8 @@ std::optional<mpq_class> proven_rational_eigenvalue(const std::vector<mpq_class>
 
 // Each eigenvalue a symmetric matrix of rational entries has exactly, found run by run of equal
 // enclosures; none for the others, and none at all for a matrix no symmetric one.
-std::vector<std::optional<mpq_class>> proven_rational_eigenvalues(const Matrix& m, const std::vector<Ball>& balls) {
+std::vector<std::optional<mpq_class>> proven_rational_eigenvalues(const Matrix& m,
+                                                                  const std::vector<Ball>& balls) {
   std::vector<std::optional<mpq_class>> exact(balls.size());
   const std::vector<mpq_class> e = rational_entries(m);
   if (!is_exactly_symmetric(e, m.rows)) return exact;
