@@ -97,6 +97,7 @@ std::optional<std::vector<Ball>> sorted_eigenvalue_balls(const Matrix& m) {
 }
 
 std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m) {
+  if (matrix_is_square(m) && m.rows == 2) return ball_eigenvalues_2x2(m);
   std::optional<std::vector<Ball>> values = sorted_eigenvalue_balls(m);
   if (!values) return std::nullopt;
   std::vector<Value::Number> numbers;

@@ -54,4 +54,8 @@ Result<Matrix> matrix_of_balls(const BallMatrix& balls);
 // it holds eigenvalues. None as for ball_eigenvalues.
 std::optional<std::vector<Ball>> sorted_eigenvalue_balls(const Matrix& m);
 
+// The eigenvalues of a 2 x 2 matrix's balls by the closed form, larger first; refused as complex
+// where the discriminant is surely negative.
+Result<Matrix> ball_eigenvalues_2x2(const Matrix& m);
+
 }  // namespace kiv

@@ -55,7 +55,8 @@ inline constexpr uint64_t kMostWholeBallEigenOrder = 32;
 
 // The real eigenvalues of a square matrix in descending order, each a ball that encloses it
 // (equal ones enclose their cluster): none where they cannot be enclosed apart, may be no real
-// numbers, or the matrix is too large to take on balls.
+// numbers, or the matrix is too large to take on balls. A 2 x 2 matrix's come from the closed form,
+// refused only where they are surely complex.
 std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m);
 
 // The real eigenvalues of a square matrix of exact or double entries (no kept floats) in descending

@@ -51,8 +51,27 @@ Result<Matrix> eigenvalue_row(const Matrix& m, const std::vector<std::optional<m
   return matrix_of_numbers(1, exact.size(), std::move(numbers));
 }
 
-// The closed form (t ± √((a − d)² + 4bc)) / 2, its discriminant exact: the root of the larger size
-// from the sum of like signs, the other as the determinant over it, so that neither cancels.
+// (t ± s) / 2 in descending order, s the root of the discriminant: the one of the larger size also
+// as the determinant over the other, where the trace's sign says which, as a difference of
+// near-equal numbers may cancel away its digits ([2^60, 0; 0, 1] has the eigenvalue 1).
+std::vector<Ball> closed_form_eigenvalues(const Ball& trace, const Ball& root, const Ball& determinant,
+                                          slong bits) {
+  std::vector<Ball> values(2);
+  arb_add(values[0].get(), trace.get(), root.get(), bits);
+  arb_sub(values[1].get(), trace.get(), root.get(), bits);
+  for (Ball& x : values) arb_mul_2exp_si(x.get(), x.get(), -1);
+  const int sign = arb_is_positive(trace.get()) ? 1 : arb_is_negative(trace.get()) ? -1 : 0;
+  if (sign == 0) return values;
+  const Ball& larger = values[sign > 0 ? 0 : 1];
+  Ball& smaller = values[sign > 0 ? 1 : 0];
+  Ball quotient, both;
+  arb_div(quotient.get(), determinant.get(), larger.get(), bits);
+  if (arb_intersection(both.get(), smaller.get(), quotient.get(), bits)) smaller = both;
+  return values;
+}
+
+// The closed form (t ± √((a − d)² + 4bc)) / 2 with its discriminant exact, whose sign tells real
+// eigenvalues from complex ones and whose square root, where it is a rational, exact ones.
 Result<Matrix> enclosed_eigenvalues_2x2(const Matrix& m) {
   const std::vector<mpq_class> e = rational_entries(m);
   const mpq_class trace = e[0] + e[3];
@@ -60,25 +79,16 @@ Result<Matrix> enclosed_eigenvalues_2x2(const Matrix& m) {
   const mpq_class discriminant = difference * difference + 4 * e[1] * e[2];
   if (sgn(discriminant) < 0) return EvalError::message(kComplexEigenvaluesMessage);
   std::vector<std::optional<mpq_class>> exact(2);
-  std::vector<Ball> balls(2);
   if (const std::optional<mpq_class> root = exact_rational_sqrt(discriminant)) {
     exact = {mpq_class((trace + *root) / 2), mpq_class((trace - *root) / 2)};
-    return eigenvalue_row(m, exact, balls);
+    return eigenvalue_row(m, exact, std::vector<Ball>(2));
   }
-  Ball root, larger, smaller;
+  Ball t, root, determinant;
+  set_ball_rational(t.get(), trace, kClosedFormBits);
   set_ball_rational(root.get(), discriminant, kClosedFormBits);
   arb_sqrtpos(root.get(), root.get(), kClosedFormBits);
-  set_ball_rational(larger.get(), trace, kClosedFormBits);
-  if (sgn(trace) < 0) {
-    arb_sub(larger.get(), larger.get(), root.get(), kClosedFormBits);
-  } else {
-    arb_add(larger.get(), larger.get(), root.get(), kClosedFormBits);
-  }
-  arb_mul_2exp_si(larger.get(), larger.get(), -1);
-  set_ball_rational(smaller.get(), e[0] * e[3] - e[1] * e[2], kClosedFormBits);
-  arb_div(smaller.get(), smaller.get(), larger.get(), kClosedFormBits);
-  balls = sgn(trace) < 0 ? std::vector<Ball>{smaller, larger} : std::vector<Ball>{larger, smaller};
-  return eigenvalue_row(m, exact, balls);
+  set_ball_rational(determinant.get(), e[0] * e[3] - e[1] * e[2], kClosedFormBits);
+  return eigenvalue_row(m, exact, closed_form_eigenvalues(t, root, determinant, kClosedFormBits));
 }
 
 bool is_exactly_symmetric(const std::vector<mpq_class>& e, uint64_t n) {
@@ -160,6 +170,26 @@ std::vector<std::optional<mpq_class>> proven_rational_eigenvalues(const Matrix& 
 }
 
 }  // namespace
+
+Result<Matrix> ball_eigenvalues_2x2(const Matrix& m) {
+  const slong bits = matrix_ball_bits({&m});
+  BallMatrix a(m, bits);
+  Ball trace, difference, discriminant, cross, root, determinant;
+  arb_add(trace.get(), a.entry(0, 0), a.entry(1, 1), bits);
+  arb_sub(difference.get(), a.entry(0, 0), a.entry(1, 1), bits);
+  arb_sqr(discriminant.get(), difference.get(), bits);
+  arb_mul(cross.get(), a.entry(0, 1), a.entry(1, 0), bits);
+  arb_addmul_si(discriminant.get(), cross.get(), 4, bits);
+  // Complex where surely below zero; a discriminant about zero encloses the real parts.
+  if (arb_is_negative(discriminant.get())) return EvalError::message(kComplexEigenvaluesMessage);
+  arb_sqrtpos(root.get(), discriminant.get(), bits);
+  arb_mul(determinant.get(), a.entry(0, 0), a.entry(1, 1), bits);
+  arb_sub(determinant.get(), determinant.get(), cross.get(), bits);
+  std::vector<Value::Number> numbers;
+  for (const Ball& x : closed_form_eigenvalues(trace, root, determinant, bits))
+    numbers.push_back(float_ball_of_arb(x.get()));
+  return matrix_of_numbers(1, 2, std::move(numbers));
+}
 
 std::optional<Result<Matrix>> enclosed_eigenvalues(const Matrix& m) {
   if (!matrix_is_square(m) || matrix_keeps_numbers(m) || m.rows == 0) return std::nullopt;
