@@ -147,6 +147,11 @@ TEST(Eigenvalues, FifteenPlacesShowOnlySureDigits) {
       {"eig([10^8, 1, 0; 1, 1, 1; 0, 1, 10^-8])",
        "[≈ 100,000,000.00000001, ≈ 1.618033984278, ≈ -0.618033984278]"},
       {"eig([1, 2; 3, 4])", "[≈ 5.372281323269, ≈ -0.372281323269]"},
+      // Unsure entries: a double eigenvalue of a 2 x 2 matrix no basis of eigenvectors separates,
+      // and a threefold one beside a single one.
+      {"eig(pi * [7, -1; 4, 3])", "[≈ 15.707963267949, ≈ 15.707963267949]"},
+      {"eig(sqrt(12) * [-2, 0, 0, 0; 0, 2, -2, -2; 0, -2, -1, 1; 0, -2, 1, -1])",
+       "[≈ 13.856406460551, ≈ -6.928203230276, ≈ -6.928203230276, ≈ -6.928203230276]"},
   };
   expect_lines(cases, settings);
 }
