@@ -122,8 +122,8 @@ uint64_t exact_rank(const Matrix& reduced) {
 
 // The rational eigenvalue `ball` encloses with all of its `multiplicity` eigenvalues, if there is
 // one. The rational eigenvalues of a matrix of denominator d are whole numbers over d, so the one
-// nearest the midpoint is the only candidate; a symmetric matrix's λ of multiplicity k leaves
-// A − λI of rank n − k, and a ball holding k eigenvalues and λ so is λ alone.
+// nearest the midpoint is the only candidate. A symmetric matrix's λ of multiplicity k leaves
+// A − λI of rank n − k, so a ball that holds exactly k eigenvalues and such a λ holds λ alone.
 std::optional<mpq_class> proven_rational_eigenvalue(const std::vector<mpq_class>& e, uint64_t n,
                                                     const mpz_class& denominator, arb_srcptr ball,
                                                     uint64_t multiplicity) {
