@@ -178,9 +178,9 @@ TEST(EveryKindKeepsItsFloats, MatrixAndVectorEntries) {
       {"rank(pi * ones(300, 300))", "≈ 1", "≈ 1"},
       {"rref(pi * ones(300, 300))", "Evaluation error: Matrix too large to reduce with unsure entries",
        "Evaluation error: Matrix too large to reduce with unsure entries"},
-      // Eigenvalues are found by iteration: unsure, and marked where they are cut.
-      {"eig([2, 1, 0; 1, 3, 1; 0, 1, 4] * 1e200)", "[≈ 4.7321e200, ≈ 3.0000e200, ≈ 1.2679e200]",
-       "[≈ 4.732050807569e200, ≈ 3.000000000000e200, ≈ 1.267949192431e200]"},
+      // Eigenvalues within their enclosures, marked; the rational one, 3·10^200, proven exact.
+      {"eig([2, 1, 0; 1, 3, 1; 0, 1, 4] * 1e200)", "[≈ 4.7321e200, 3.0000e200, ≈ 1.2679e200]",
+       "[≈ 4.732050807569e200, 3.000000000000e200, ≈ 1.267949192431e200]"},
   };
   expect_kept(cases);
 }

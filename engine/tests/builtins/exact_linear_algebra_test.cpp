@@ -56,15 +56,16 @@ TEST(ExactLinearAlgebra, EigenvaluesNegationsFitsAndFactorsKeepTheirDigits) {
 }
 
 // An eigenvalue keeps every digit it has, however small beside the others: no cut to ten places.
-// Exact triangular matrices give their diagonal exactly; a diagonal element no rotation touched
-// keeps its value; only a rotated one loses the rounding of its rotations.
+// Exact triangular matrices give their diagonal exactly, as does a symmetric one each rational
+// eigenvalue; the others are enclosed and marked.
 TEST(ExactLinearAlgebra, SmallEigenvaluesAreNotCutToZero) {
   const BothModesCase cases[] = {
       {"eig([3*10^-11, 0, 0; 0, 1, 0; 0, 0, 2])", "[2, 1, 3/100000000000]", "[2, 1, 3.0000e-11]"},
-      {"eig([1*10^8, -4*10^-6; 2, 3*10^-12])", "[100,000,000, 3.0800e-12]"},
+      // 10^8 − 8·10^-14 and 3.08·10^-12 · (1 + 8·10^-22): near the digits shown, not on them.
+      {"eig([1*10^8, -4*10^-6; 2, 3*10^-12])", "[≈ 100,000,000, ≈ 3.0800e-12]"},
       {"eig([1, 2; 0, 10^-30])", "[1, 1/1000000000000000000000000000000]", "[1, 1.0000e-30]"},
       {"eig([5, 0, 0; 7, 10^-14, 0; 1, 2, 3])", "[5, 3, 1/100000000000000]", "[5, 3, 1.0000e-14]"},
-      {"eig([2, 1, 0; 1, 2, 0; 0, 0, 10^-20])", "[3, 1, 1.0000e-20]"},
+      {"eig([2, 1, 0; 1, 2, 0; 0, 0, 10^-20])", "[3, 1, 1/100000000000000000000]", "[3, 1, 1.0000e-20]"},
       {"eig([1, 1, 0; 1, 1, 0; 0, 0, 5])", "[5, 2, 0]"},
       {"eig([4, 1, 1; 1, 4, 1; 1, 1, 4])", "[6, 3, 3]"},
       {"eig([10^-13, 0; 0, 10^-12] * exp(0))", "[1.0000e-12, 1.0000e-13]"},

@@ -1,3 +1,6 @@
+#include <arb_fmpz_poly.h>
+#include <flint/fmpz_mat.h>
+#include <flint/fmpz_poly_factor.h>
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -22,6 +25,7 @@ namespace sure_kinds {
 using test_support::sure_digits::Cancelling;
 using test_support::sure_digits::Draws;
 using test_support::sure_digits::Expectation;
+using test_support::sure_digits::kReferenceBits;
 using test_support::sure_digits::Reference;
 using test_support::sure_digits::Term;
 
@@ -546,6 +550,98 @@ Expectation exact_amounts(Draws& draws) {
   return e;
 }
 
+// The real eigenvalues of an integer matrix whose eigenvalues are all real, largest first: the roots
+// of its characteristic polynomial, factor by squarefree factor, each as often as it repeats.
+std::vector<Reference> integer_matrix_eigenvalues(const std::vector<long>& entries, slong n) {
+  fmpz_mat_t m;
+  fmpz_mat_init(m, n, n);
+  for (slong i = 0; i < n * n; ++i)
+    fmpz_set_si(fmpz_mat_entry(m, i / n, i % n), entries[static_cast<size_t>(i)]);
+  fmpz_poly_t characteristic;
+  fmpz_poly_init(characteristic);
+  fmpz_mat_charpoly(characteristic, m);
+  fmpz_poly_factor_t factors;
+  fmpz_poly_factor_init(factors);
+  fmpz_poly_factor_squarefree(factors, characteristic);
+  std::vector<Reference> values;
+  for (slong f = 0; f < factors->num; ++f) {
+    const slong degree = fmpz_poly_degree(factors->p + f);
+    acb_ptr roots = _acb_vec_init(degree);
+    arb_fmpz_poly_complex_roots(roots, factors->p + f, 0, kReferenceBits + 64);
+    for (slong r = 0; r < degree; ++r) {
+      Reference root;
+      arf_get_mpfr(root.get(), arb_midref(acb_realref(roots + r)), MPFR_RNDN);
+      for (slong k = 0; k < factors->exp[f]; ++k) values.push_back(root);
+    }
+    _acb_vec_clear(roots, degree);
+  }
+  fmpz_poly_factor_clear(factors);
+  fmpz_poly_clear(characteristic);
+  fmpz_mat_clear(m);
+  std::sort(values.begin(), values.end(),
+            [](const Reference& a, const Reference& b) { return mpfr_greater_p(a.get(), b.get()) != 0; });
+  return values;
+}
+
+std::string matrix_text(const std::vector<long>& entries, size_t n) {
+  std::string text = "[";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) text += i % n == 0 ? "; " : ", ";
+    text += std::to_string(entries[i]);
+  }
+  return text + "]";
+}
+
+// A small integer matrix with real eigenvalues: symmetric, or a 2 x 2 one with a discriminant of
+// no sign below zero; a third of them d·I + c·vvᵀ, whose eigenvalue d repeats.
+std::vector<long> real_spectrum_matrix(Draws& draws, size_t n) {
+  std::vector<long> a(n * n);
+  if (draws.pick(3) == 0) {
+    const long d = draws.pick(19) - 9, c = draws.pick(7) - 3;
+    std::vector<long> v(n);
+    for (long& x : v) x = draws.pick(4) - 1;
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t j = 0; j < n; ++j) a[i * n + j] = c * v[i] * v[j] + (i == j ? d : 0);
+    }
+    return a;
+  }
+  for (long& x : a) x = draws.pick(19) - 9;
+  const long discriminant = (a[0] - a[3]) * (a[0] - a[3]) + 4 * a[1] * a[2];
+  if (n == 2 && discriminant >= 0) return a;
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = 0; j < i; ++j) a[i * n + j] = a[j * n + i];
+  }
+  return a;
+}
+
+// Eigenvalues of 2 x 2 to 4 x 4 matrices: of integers, over a whole number, or times a float of
+// moderate size; the float's matrix keeps its entries as balls.
+Expectation eigenvalues_of_small_matrices(Draws& draws) {
+  const size_t n = 2 + static_cast<size_t>(draws.pick(3));
+  const std::vector<long> a = real_spectrum_matrix(draws, n);
+  std::vector<Reference> values = integer_matrix_eigenvalues(a, static_cast<slong>(n));
+  Expectation e;
+  switch (draws.pick(3)) {
+    case 0: e.sheet = "eig(" + matrix_text(a, n) + ")"; break;
+    case 1: {
+      const long d = 2 + draws.pick(98);
+      e.sheet = "eig(" + matrix_text(a, n) + " / " + std::to_string(d) + ")";
+      for (Reference& x : values) x = over(x, d);
+      break;
+    }
+    default: {
+      Term t;
+      do t = draws.atom();
+      while (std::abs(mpfr_get_exp(t.value.get())) > 60);
+      e.sheet = "eig((" + t.text + ") * " + matrix_text(a, n) + ")";
+      for (Reference& x : values) x = times(x, t.value);
+      break;
+    }
+  }
+  e.numbers = std::move(values);
+  return e;
+}
+
 struct Family {
   std::string_view name;
   Expectation (*draw)(Draws&);
@@ -572,6 +668,7 @@ constexpr Family kFamilies[] = {
     {"trig of large angles", trig_of_large_angles},
     {"exact kinds", exact_kinds},
     {"exact amounts", exact_amounts},
+    {"eigenvalues of small matrices", eigenvalues_of_small_matrices},
 };
 
 }  // namespace sure_kinds

@@ -110,7 +110,8 @@ TEST(WholeNumbersInBothModes, MatrixBuiltinsKeepExactElements) {
       {"rank([2^60 + 1, 2^60 + 1; 1, 1])", "1"},
       // A small eigenvalue beside a large one keeps its digits.
       {"eigenvalues([2^60, 0; 0, 1])", "[1,152,921,504,606,846,976, 1]"},
-      {"eigenvalues([-(10^16), 1; 1, 1])", "[1, ≈ -1.0000e16]"},
+      // The larger is 1 + 1/(10^16 + 1) + …: near 1, not 1.
+      {"eigenvalues([-(10^16), 1; 1, 1])", "[≈ 1, ≈ -1.0000e16]"},
       {"linsolve([1, 2; 2, 4], [1; 2])",
        "Evaluation error: Coefficient matrix A is singular; unique solution does not exist"},
       {"matrix(1, 2, 1/3)", "[1/3, 1/3]", "[\u2248 0.3333, \u2248 0.3333]"},

@@ -115,6 +115,17 @@ TEST(Eigenvalues, RealAndDescending) {
       {"eig([7])", "[7]"},
       {"eig([0, -1; 1, 0])",
        "Evaluation error: Matrix has complex eigenvalues (only real eigenvalues supported)"},
+      {"eig([1, 10^-20; -(10^-20), 1])",
+       "Evaluation error: Matrix has complex eigenvalues (only real eigenvalues supported)"},
+      // Rational eigenvalues stay exact; the others show only what their enclosures guarantee.
+      {"eig([2, 1; 1, 2] / 3)", "[1, 1/3]"},
+      {"eig([0, 1; 10^-40, 0])", "[1/100000000000000000000, -1/100000000000000000000]"},
+      {"eig([1, 1/2, 1/3; 1/2, 1/3, 1/4; 1/3, 1/4, 1/5])", "[≈ 1.4083, ≈ 0.1223, ≈ 0.0027]"},
+      {"eig([2, -1, 0, 0; -1, 2, -1, 0; 0, -1, 2, -1; 0, 0, -1, 2])", "[≈ 3.618, ≈ 2.618, ≈ 1.382, ≈ 0.382]"},
+      // Repeated eigenvalues, and a cluster no enclosure parts (1 ± 10^-30).
+      {"eig([2, 1, 0; 1, 2, 0; 0, 0, 3])", "[3, 3, 1]"},
+      {"eig(ones(32, 32) + eye(32))[32]", "1"},
+      {"eig([1, 10^-30, 0; 10^-30, 1, 0; 0, 0, 2])", "[2, ≈ 1, ≈ 1]"},
       {"eig([1, 2, 3; 4, 5, 6; 7, 8, 9])",
        "Evaluation error: Eigenvalues for matrices > 2x2 currently require a symmetric matrix"},
       {"eig(zeros(101))", "Evaluation error: Eigenvalue computation is limited to matrices up to 100x100"},
@@ -122,6 +133,27 @@ TEST(Eigenvalues, RealAndDescending) {
       {"eig(\"a\")", "Evaluation error: eigenvalues expects a square matrix"},
   };
   expect_lines(cases);
+}
+
+// At 15 places the digits past a double's reach: each is one the enclosure guarantees, and only an
+// eigenvalue proven exact is unmarked.
+TEST(Eigenvalues, FifteenPlacesShowOnlySureDigits) {
+  EngineConfig settings = engine_config_default();
+  settings.decimal_places = 15;
+  const LineCase cases[] = {
+      {"eig([1e6, 1, 0; 1, 2e6, 1; 0, 1, 3e6])", "[≈ 3,000,000.000001, 2,000,000, ≈ 999,999.999999]"},
+      {"eig([1, 1/2, 1/3; 1/2, 1/3, 1/4; 1/3, 1/4, 1/5])",
+       "[≈ 1.408318927124, ≈ 0.122327065854, ≈ 0.002687340356]"},
+      {"eig([10^8, 1, 0; 1, 1, 1; 0, 1, 10^-8])",
+       "[≈ 100,000,000.00000001, ≈ 1.618033984278, ≈ -0.618033984278]"},
+      {"eig([1, 2; 3, 4])", "[≈ 5.372281323269, ≈ -0.372281323269]"},
+      // Unsure entries: a double eigenvalue of a 2 x 2 matrix no basis of eigenvectors separates,
+      // and a threefold one beside a single one.
+      {"eig(pi * [7, -1; 4, 3])", "[≈ 15.707963267949, ≈ 15.707963267949]"},
+      {"eig(sqrt(12) * [-2, 0, 0, 0; 0, 2, -2, -2; 0, -2, -1, 1; 0, -2, 1, -1])",
+       "[≈ 13.856406460551, ≈ -6.928203230276, ≈ -6.928203230276, ≈ -6.928203230276]"},
+  };
+  expect_lines(cases, settings);
 }
 
 TEST(Norms, OfNumbersVectorsMatricesAndComplexValues) {

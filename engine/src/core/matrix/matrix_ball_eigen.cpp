@@ -64,21 +64,42 @@ std::optional<std::vector<Ball>> enclosed_real_eigenvalues(const Matrix& m, slon
 // asks for more is enclosed at fewer bits, its midpoints rounded into their radii.
 constexpr uint64_t kMostEigenBitSteps = uint64_t{32} * 32 * 32 * 1024;
 
-slong eigen_ball_bits(const Matrix& m) {
+slong affordable_eigen_bits(const Matrix& m) {
   const uint64_t cube = m.rows * m.rows * m.rows;
-  const slong affordable = static_cast<slong>(kMostEigenBitSteps / std::max<uint64_t>(cube, 1));
-  return std::max<slong>(128, std::min(matrix_ball_bits({&m}), affordable));
+  return static_cast<slong>(kMostEigenBitSteps / std::max<uint64_t>(cube, 1));
+}
+
+slong eigen_ball_bits(const Matrix& m) {
+  return std::max<slong>(128, std::min(matrix_ball_bits({&m}), affordable_eigen_bits(m)));
+}
+
+// Eigenvalues nearer each other than the iteration's rounding leave it eigenvectors too rough to
+// enclose them apart or as a cluster ([1, 10^-30, 0; 10^-30, 1, 0; 0, 0, 2]): once more at four
+// times the bits, where the order leaves room for it.
+std::optional<std::vector<Ball>> eigenvalue_balls_within_budget(const Matrix& m) {
+  const slong bits = eigen_ball_bits(m);
+  if (std::optional<std::vector<Ball>> values = enclosed_real_eigenvalues(m, bits)) return values;
+  const slong more = std::min<slong>(4 * bits, kMostBallBits);
+  if (more > affordable_eigen_bits(m) || more == bits) return std::nullopt;
+  return enclosed_real_eigenvalues(m, more);
 }
 
 }  // namespace
 
-std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m) {
+std::optional<std::vector<Ball>> sorted_eigenvalue_balls(const Matrix& m) {
   if (!matrix_is_square(m) || m.rows > kMostWholeBallEigenOrder) return std::nullopt;
-  std::optional<std::vector<Ball>> values = enclosed_real_eigenvalues(m, eigen_ball_bits(m));
+  std::optional<std::vector<Ball>> values = eigenvalue_balls_within_budget(m);
   if (!values) return std::nullopt;
   std::sort(values->begin(), values->end(), [](const Ball& a, const Ball& b) {
     return arf_cmp(arb_midref(a.get()), arb_midref(b.get())) > 0;
   });
+  return values;
+}
+
+std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m) {
+  if (matrix_is_square(m) && m.rows == 2) return ball_eigenvalues_2x2(m);
+  std::optional<std::vector<Ball>> values = sorted_eigenvalue_balls(m);
+  if (!values) return std::nullopt;
   std::vector<Value::Number> numbers;
   for (const Ball& x : *values) numbers.push_back(float_ball_of_arb(x.get()));
   return matrix_of_numbers(1, m.rows, std::move(numbers));

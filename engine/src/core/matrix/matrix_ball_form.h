@@ -6,8 +6,10 @@
 #include <arb.h>
 #include <arb_mat.h>
 
+#include <optional>
 #include <vector>
 
+#include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/matrix/matrix.h"
 
 namespace kiv {
@@ -46,5 +48,14 @@ void set_ball_matrix(BallMatrix& out, const Matrix& m, slong bits);
 // The balls as a matrix of floats, each keeping its radius and its midpoint's bits (a NaN or an
 // infinity is refused by the element guard).
 Result<Matrix> matrix_of_balls(const BallMatrix& balls);
+
+// The real eigenvalues of a square matrix's balls in descending order of their midpoints, each a
+// ball that encloses it; a cluster the enclosure cannot part is one ball repeated as many times as
+// it holds eigenvalues. None as for ball_eigenvalues.
+std::optional<std::vector<Ball>> sorted_eigenvalue_balls(const Matrix& m);
+
+// The eigenvalues of a 2 x 2 matrix's balls by the closed form, larger first; refused as complex
+// where the discriminant is surely negative.
+Result<Matrix> ball_eigenvalues_2x2(const Matrix& m);
 
 }  // namespace kiv

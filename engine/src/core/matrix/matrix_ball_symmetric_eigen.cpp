@@ -1,13 +1,14 @@
-// Eigenvalues of symmetric matrices too large for Arb's enclosure of every eigenvalue: the Jacobi
-// iteration in doubles finds them and its rotations, and balls bound how far they may be off.
+// Eigenvalues of symmetric matrices too large for Arb's enclosure of every eigenvalue, or whose
+// clusters it cannot enclose: the Jacobi iteration in doubles finds them and its rotations, and
+// balls bound how far they may be off.
 //
-// For a symmetric A, a diagonal D and any V of full rank, Kahan's theorem pairs every diagonal
-// element d_i with an eigenvalue of A within ‖AV − VD‖₂ / σ_min(V), and the pairing in sorted order
-// does as well as any. The Frobenius norms bound the spectral ones from above, and σ_min(V)² is at
-// least 1 − ‖VᵀV − I‖, so each d_i is the midpoint of a ball that holds its eigenvalue.
+// For a symmetric A, any real diagonal D and any V of full rank, Kahan's theorem pairs every
+// diagonal element d_i with an eigenvalue of A within ‖AV − VD‖₂ / σ_min(V), and the pairing in
+// sorted order does as well as any; D here holds the rotations' Rayleigh quotients. The Frobenius norms bound
+// the spectral ones from above, and σ_min(V)² is at least 1 − ‖VᵀV − I‖, so each d_i is the midpoint of a
+// ball that holds its eigenvalue.
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -49,25 +50,45 @@ slong scale_exponent(BallMatrix& a) {
   return most == WORD_MIN ? 0 : most;
 }
 
-// ‖AV − VD‖_F and ‖VᵀV − I‖_F as balls, of the balls a, the rotations v and the diagonal.
-void residual_norms(BallMatrix& a, BallMatrix& v, const std::vector<double>& diagonal, arb_ptr residual,
-                    arb_ptr departure) {
+// The Rayleigh quotients vᵀAv / vᵀv of the columns of v, as exact numbers (their balls' midpoints):
+// nearer the eigenvalues than the iteration's diagonal, and held past a double's bits, so that a
+// value is shown by its ball rather than by its double.
+std::vector<Ball> rayleigh_quotients(BallMatrix& product, BallMatrix& v) {
+  const slong n = v.rows();
+  std::vector<Ball> quotients(static_cast<size_t>(n));
+  Ball numerator, denominator, term;
+  for (slong j = 0; j < n; ++j) {
+    arb_zero(numerator.get());
+    arb_zero(denominator.get());
+    for (slong i = 0; i < n; ++i) {
+      arb_addmul(numerator.get(), v.entry(i, j), product.entry(i, j), kSymmetricBoundBits);
+      arb_addmul(denominator.get(), v.entry(i, j), v.entry(i, j), kSymmetricBoundBits);
+    }
+    arb_ptr q = quotients[static_cast<size_t>(j)].get();
+    arb_div(q, numerator.get(), denominator.get(), kSymmetricBoundBits);
+    mag_zero(arb_radref(q));
+  }
+  return quotients;
+}
+
+// ‖AV − VD‖_F and ‖VᵀV − I‖_F as balls, of the balls a, the rotations v and the diagonal D of the
+// Rayleigh quotients, which are returned.
+std::vector<Ball> residual_norms(BallMatrix& a, BallMatrix& v, arb_ptr residual, arb_ptr departure) {
   const slong n = a.rows();
   BallMatrix product(n, n), transposed(n, n), gram(n, n);
   arb_mat_mul(product.get(), a.get(), v.get(), kSymmetricBoundBits);
-  Ball scaled;
+  std::vector<Ball> diagonal = rayleigh_quotients(product, v);
   for (slong i = 0; i < n; ++i) {
-    for (slong j = 0; j < n; ++j) {
-      arb_set_d(scaled.get(), diagonal[static_cast<size_t>(j)]);
-      arb_mul(scaled.get(), scaled.get(), v.entry(i, j), kSymmetricBoundBits);
-      arb_sub(product.entry(i, j), product.entry(i, j), scaled.get(), kSymmetricBoundBits);
-    }
+    for (slong j = 0; j < n; ++j)
+      arb_submul(product.entry(i, j), diagonal[static_cast<size_t>(j)].get(), v.entry(i, j),
+                 kSymmetricBoundBits);
   }
   arb_mat_frobenius_norm(residual, product.get(), kSymmetricBoundBits);
   arb_mat_transpose(transposed.get(), v.get());
   arb_mat_mul(gram.get(), transposed.get(), v.get(), kSymmetricBoundBits);
   for (slong i = 0; i < n; ++i) arb_sub_ui(gram.entry(i, i), gram.entry(i, i), 1, kSymmetricBoundBits);
   arb_mat_frobenius_norm(departure, gram.get(), kSymmetricBoundBits);
+  return diagonal;
 }
 
 }  // namespace
@@ -93,7 +114,7 @@ std::optional<Result<Matrix>> symmetric_ball_eigenvalues(const Matrix& m) {
     for (slong j = 0; j < n; ++j) arb_set_d(v.entry(i, j), found->vectors[static_cast<size_t>(i * n + j)]);
   }
   Ball residual, departure;
-  residual_norms(a, v, found->values, residual.get(), departure.get());
+  std::vector<Ball> values = residual_norms(a, v, residual.get(), departure.get());
   // σ_min(V)² ≥ 1 − ‖VᵀV − I‖: rotations of doubles stay orthogonal far within a half.
   if (arf_cmp_2exp_si(arb_midref(departure.get()), -1) >= 0) return std::nullopt;
   Ball bound;
@@ -104,13 +125,12 @@ std::optional<Result<Matrix>> symmetric_ball_eigenvalues(const Matrix& m) {
   ArfValue radius;
   arb_get_ubound_arf(radius.get(), bound.get(), kSymmetricBoundBits);
   if (!arf_is_finite(radius.get())) return std::nullopt;
-  std::vector<double> values = found->values;
-  std::sort(values.begin(), values.end(), std::greater<>());
+  std::sort(values.begin(), values.end(), [](const Ball& x, const Ball& y) {
+    return arf_cmp(arb_midref(x.get()), arb_midref(y.get())) > 0;
+  });
   std::vector<Value::Number> enclosed;
   enclosed.reserve(values.size());
-  Ball x;
-  for (const double value : values) {
-    arb_set_d(x.get(), value);
+  for (Ball& x : values) {
     arb_add_error_arf(x.get(), radius.get());
     arb_mul_2exp_si(x.get(), x.get(), exponent);
     enclosed.push_back(float_ball_of_arb(x.get()));

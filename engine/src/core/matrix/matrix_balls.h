@@ -55,8 +55,15 @@ inline constexpr uint64_t kMostWholeBallEigenOrder = 32;
 
 // The real eigenvalues of a square matrix in descending order, each a ball that encloses it
 // (equal ones enclose their cluster): none where they cannot be enclosed apart, may be no real
-// numbers, or the matrix is too large to take on balls.
+// numbers, or the matrix is too large to take on balls. A 2 x 2 matrix's come from the closed form,
+// refused only where they are surely complex.
 std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m);
+
+// The real eigenvalues of a square matrix of exact or double entries (no kept floats) in descending
+// order, each a ball that encloses it: a closed form on balls for 2 x 2, Arb's enclosure up to
+// kMostWholeBallEigenOrder rows, the symmetric bound past it. An eigenvalue the enclosure proves a
+// rational stays exact (a double matrix's as a double of radius 0). None where nothing encloses them.
+std::optional<Result<Matrix>> enclosed_eigenvalues(const Matrix& m);
 
 // The eigenvalues of a symmetric matrix of any order the double iteration takes, in descending
 // order: each the midpoint of a ball whose radius bounds how far the iteration may be off (the same

@@ -94,7 +94,7 @@ Result<Matrix> eigenvalues_2x2(const Matrix& m) {
   KIV_TRY(double discriminant, checked_add(square, four_bc));
   // Negative beyond the rounding of its two terms, at whatever scale they are.
   if (discriminant < -kRoundingUnits * (square + std::fabs(four_bc))) {
-    return EvalError::message("Matrix has complex eigenvalues (only real eigenvalues supported)");
+    return EvalError::message(kComplexEigenvaluesMessage);
   }
   const double s = discriminant < 0 ? 0 : std::sqrt(discriminant);
   // The root of the larger size comes from the sum of like signs; the other from the product of the
@@ -222,10 +222,10 @@ Result<Matrix> matrix_eigenvalues(const Matrix& m) {
   if (!matrix_is_square(m)) return EvalError::message("Eigenvalue computation requires a square matrix");
   KIV_TRY(std::monostate finite, guard_elements(m));
   (void)finite;
-  if (m.rows == 1) return matrix_from_data(1, 1, {m.entries[0]});
   if (m.rows <= kMaxEigenvalueDimension) {
     if (std::optional<Result<Matrix>> exact = exact_triangular_eigenvalues(m)) return std::move(*exact);
   }
+  if (m.rows == 1) return matrix_from_data(1, 1, {m.entries[0]});
   if (m.rows == 2) return eigenvalues_2x2(m);
   if (m.rows > kMaxEigenvalueDimension) {
     return EvalError::message("Eigenvalue computation is limited to matrices up to 100x100");

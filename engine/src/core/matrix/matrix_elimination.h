@@ -22,6 +22,9 @@ inline constexpr const char* kSingularInverseMessage =
 // The refusal of eigenvalues of a matrix above 2 x 2 that is not symmetric.
 inline constexpr const char* kSymmetricEigenvaluesMessage =
     "Eigenvalues for matrices > 2x2 currently require a symmetric matrix";
+// The refusal of a 2 x 2 matrix whose eigenvalues are no real numbers.
+inline constexpr const char* kComplexEigenvaluesMessage =
+    "Matrix has complex eigenvalues (only real eigenvalues supported)";
 inline constexpr const char* kSingularSystemMessage =
     "Coefficient matrix A is singular; unique solution does not exist";
 

@@ -197,10 +197,10 @@ EvalResult builtin_eigenvalues(const BuiltinCall& call) {
       [](const Matrix& m) {
         if (std::optional<Result<Matrix>> kept = kept_eigenvalues(m)) return matrix_value(std::move(*kept));
         Result<Matrix> values = matrix_eigenvalues(m);
-        // Past the orders taken as balls whole, the iteration's values within their bound.
-        if (values.ok() && !values->exact && m.rows > kMostWholeBallEigenOrder) {
-          if (std::optional<Result<Matrix>> bounded = symmetric_ball_eigenvalues(m))
-            return matrix_value(std::move(*bounded));
+        // The iteration's doubles only where they are refused or exact: else what balls enclose.
+        if (values.ok() && !values->exact) {
+          if (std::optional<Result<Matrix>> enclosed = enclosed_eigenvalues(m))
+            return matrix_value(std::move(*enclosed));
         }
         return matrix_value(matrix_marked_unsure(std::move(values)));
       },
