@@ -184,8 +184,27 @@ TEST(SureDigits, LargeFloatAnglesFindTheirPlaceInTheTurn) {
       {"sin((exp(-778) * 10^21) rad)", {"≈ 1.3149e-317", "≈ 1.3149010715e-317", "≈ 1.314901071482e-317"}},
       {"tan((pi^13 * 10^20) rad)", {"≈ 0.1131", "≈ 0.1130969711", "≈ 0.113096971122"}},
   };
+  // Other units of the table go by their exact ratio to the degree or the radian, whatever the
+  // angle unit: 50 grad is 45° exactly, 10^30 turns are whole turns.
+  const SureDigitsCase in_other_units[] = {
+      {"sin(50 grad)", {"√2/2"}, {"≈ 0.7071", "≈ 0.7071067812", "≈ 0.707106781187"}},
+      {"tan(100 grad)", {"Evaluation error: Result is undefined (NaN)"}},
+      {"cos(0.5 turn)", {"-1"}},
+      {"sin((10^30) turn)", {"0"}},
+      {"sin(exp(40) grad)", {"≈ -0.2272", "≈ -0.2272103714", "≈ -0.227210371415"}},
+      {"tan((10^20) arcsec)", {"≈ -0.0388", "≈ -0.0388045541", "≈ -0.038804554125"}},
+      {"cos((10^30 + 1) arcsec)", {"≈ 0.9257", "≈ 0.9257258028", "≈ 0.925725802823"}},
+      {"sin((pi/21) turn)", {"≈ 0.8075", "≈ 0.8075358789", "≈ 0.807535878927"}},
+      {"cos(exp(40) mrad)", {"≈ -0.996", "≈ -0.9960232701", "≈ -0.996023270136"}},
+      {"sin(exp(1000) grad)", {"≈ -0.4786", "≈ -0.478629305", "≈ -0.478629304987"}},
+      {"sin(exp(100000) grad)",
+       {"Evaluation error: The angle has too many digits to find its place in the turn"}},
+  };
   for (const SureDigitsCase& row : in_degrees) expect_sure_digits(row, "", "deg");
   for (const SureDigitsCase& row : in_radians) expect_sure_digits(row, "", "rad");
+  for (const char* unit : {"deg", "rad"}) {
+    for (const SureDigitsCase& row : in_other_units) expect_sure_digits(row, "", unit);
+  }
 }
 
 // Built-ins keep a value's size past 10^±308, or say it cannot be held.
@@ -328,6 +347,15 @@ TEST(SureDigits, AmountsAndPercentagesKeepTheirBalls) {
       {"(pi * 10^25 - 31415926535897932384626434) km to m",
        {"≈ -167.205 m", "≈ -167.204971158 m", "≈ -167.204971158028 m"}},
       {"9007199254740993 m to km", {"9,007,199,254,740.993 km"}},
+      // An angle unit is an exact multiple of π radians: a turn is 2π to every bit its ball holds.
+      {"(1 turn to rad) - 2 pi rad", {"≈ 0 rad"}},
+      {"(pi * 10^20) arcsec to rad",
+       {"≈ 1,523,087,098,933,542.9967 rad", "≈ 1,523,087,098,933,542.9967337177 rad",
+        "≈ 1,523,087,098,933,542.996733717747 rad"}},
+      {"exp(40) grad to deg",
+       {"≈ 211,846,740,153,317,986.8671 deg", "≈ 211,846,740,153,317,986.8671099197 deg",
+        "≈ 211,846,740,153,317,986.867109919674 deg"}},
+      {"1 turn to deg", {"360 deg"}},
       {"exp(1000)%", {"≈ 1.9701e434%", "≈ 1.9700711140e434%", "≈ 1.970071114017e434%"}},
       {"(e * 10^18 - 2718281828459045235)%", {"≈ 0.3603%", "≈ 0.3602874714%", "≈ 0.360287471353%"}},
       {"20% of (ln(771) * 10^18)",

@@ -8,6 +8,7 @@
 #include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/units/angle_factors.h"
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/core/units/exact_factor.h"
 #include "kiv/engine/core/values/numeric_views.h"
@@ -276,6 +277,24 @@ Result<Value::Number> converted_past_range(const Evaluator& ev, const Value::Num
   return wide_arithmetic(WideOp::Add, scaled, Value::Number{line.offset});
 }
 
+// Two angle units of the table go by the exact ratio of their multiples of π: a turn is 2π rad to
+// every bit a ball holds, and 50 grad is 45°. None for other units.
+std::optional<Result<Value::Number>> table_angle_conversion(const Evaluator& ev, const Value::Number& amount,
+                                                            std::string_view source,
+                                                            std::string_view target) {
+  const UnitDef* from = find_unit(ev.unit_registry(), source);
+  const UnitDef* to = find_unit(ev.unit_registry(), target);
+  if (!from || !to || from->category != UnitCategory::Angle || to->category != UnitCategory::Angle)
+    return std::nullopt;
+  if (names_custom_rate(ev, source, from) || names_custom_rate(ev, target, to) ||
+      pinned_against_another(ev, from) || pinned_against_another(ev, to))
+    return std::nullopt;
+  const std::optional<AngleFactor> from_factor = angle_factor(from->name);
+  const std::optional<AngleFactor> to_factor = angle_factor(to->name);
+  if (!from_factor || !to_factor) return std::nullopt;
+  return angle_in_unit(amount, *from_factor, *to_factor);
+}
+
 }  // namespace
 
 Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Number& amount,
@@ -283,6 +302,7 @@ Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Num
   // An amount in its own unit is itself: its double taken through the unit's factor and back would
   // be rounded twice (1490422661761744 km is not 1490422661761743.8 km).
   if (source == target) return amount;
+  if (auto angle = table_angle_conversion(ev, amount, source, target)) return std::move(*angle);
   if (needs_ball(amount)) return converted_ball(ev, amount, source, target);
   if (!amount.is_wide()) {
     KIV_TRY(const double converted, scope_resolve(ev, amount.value, source, target));
