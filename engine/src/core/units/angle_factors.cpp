@@ -18,8 +18,8 @@ struct AngleFactorRow {
 };
 
 constexpr AngleFactorRow kAngleFactors[] = {
-    {"radian", 1, 1, 0},      {"milliradian", 1, 1000, 0}, {"degree", 1, 180, 1},         {"gradian", 1, 200, 1},
-    {"turn", 2, 1, 1},        {"arcminute", 1, 10800, 1},  {"arcsecond", 1, 648000, 1},
+    {"radian", 1, 1, 0}, {"milliradian", 1, 1000, 0}, {"degree", 1, 180, 1},       {"gradian", 1, 200, 1},
+    {"turn", 2, 1, 1},   {"arcminute", 1, 10800, 1},  {"arcsecond", 1, 648000, 1},
 };
 
 }  // namespace

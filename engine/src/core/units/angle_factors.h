@@ -23,6 +23,7 @@ std::optional<AngleFactor> angle_factor(std::string_view unit_name);
 // An amount in the unit of `from` in the unit of `to`: exact where the ratio is rational and the
 // amount and its image are exact binary fractions, else a ball at the amount's bits and at least
 // 128 around it. An amount without a value (NaN) is its error.
-Result<Value::Number> angle_in_unit(const Value::Number& amount, const AngleFactor& from, const AngleFactor& to);
+Result<Value::Number> angle_in_unit(const Value::Number& amount, const AngleFactor& from,
+                                    const AngleFactor& to);
 
 }  // namespace kiv
