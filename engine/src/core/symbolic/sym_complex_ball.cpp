@@ -1,6 +1,7 @@
 #include "kiv/engine/core/symbolic/sym_complex_ball.h"
 
 #include "kiv/engine/core/math/ball.h"
+#include "kiv/engine/core/math/complex_ball.h"
 #include "kiv/engine/core/math/complex_ball_acb.h"
 #include "kiv/engine/core/symbolic/constant_tree_ball.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
@@ -91,8 +92,7 @@ std::optional<Result<Complex>> sym_complex_ball_value(const SymExpr& expr) {
     // A part about zero to every bit computed is taken as the ball it is (e^(iπ) + 1); one about
     // zero as widely as a unit has no place in the turn to tell it by.
     if (acb_is_finite(value.get()) && holds_zero_widely(value.get()))
-      return Result<Complex>(
-          EvalError::message("The angle has too many digits to find its place in the turn"));
+      return Result<Complex>(lost_turn_error());
     break;
   }
   if (!acb_is_finite(value.get())) {

@@ -169,8 +169,6 @@ std::optional<DegreesAt> ball_angle_unit(const Value& x, const BuiltinCall& call
   return std::nullopt;
 }
 
-constexpr const char* kAngleTooLong = "The angle has too many digits to find its place in the turn";
-
 // π is computed to as many bits as the angle has and more: up to about 39,000 digits.
 constexpr mp_bitcnt_t kMostAngleBits = mp_bitcnt_t{1} << 17;
 
@@ -184,7 +182,7 @@ std::optional<Result<double>> reduced_exact_radians(const Value& x, const Builti
   if (abs(q) < kWholeDoubleLimit) return std::nullopt;
   const mp_bitcnt_t bits = mpz_sizeinbase(q.get_num_mpz_t(), 2) + 128;
   if (bits > kMostAngleBits) {
-    return Result<double>(EvalError::message(kAngleTooLong));
+    return Result<double>(lost_turn_error());
   }
   const mpf_class two_pi = 2 * precise_pi(bits);
   mpf_class angle(q, bits);
@@ -204,7 +202,7 @@ std::optional<EvalResult> wide_angle_result(const Value& x, SymKind node, const 
   if (!unit) return std::nullopt;
   const std::optional<Value::Number> ball = function_ball_of_float(wide_of(node), *n, *unit);
   // A ball as wide as the turn has no sure digit.
-  if (!ball || !(ball->radius() < 1)) return EvalResult(EvalError::message(kAngleTooLong));
+  if (!ball || !(ball->radius() < 1)) return EvalResult(lost_turn_error());
   return EvalResult(Value(*ball));
 }
 
