@@ -454,9 +454,28 @@ Expectation bound_names(Draws& draws) {
   return e;
 }
 
+// An angle unit as a line writes it and its size in radians: numerator / denominator, times π where
+// `times_pi`.
+struct AngleUnit {
+  const char* suffix;
+  long numerator;
+  long denominator;
+  bool times_pi;
+};
+
+// The angle unit of the settings (degrees) first, then the units a line writes out.
+constexpr std::array<AngleUnit, 8> kAngleUnits = {{{"", 1, 180, true},
+                                                   {" deg", 1, 180, true},
+                                                   {" rad", 1, 1, false},
+                                                   {" grad", 1, 200, true},
+                                                   {" turn", 2, 1, true},
+                                                   {" arcmin", 1, 10800, true},
+                                                   {" arcsec", 1, 648000, true},
+                                                   {" mrad", 1, 1000, false}}};
+
 // A large float angle, exp(n/d) or a scaled atom, whose double has lost its place in the turn: in
-// the angle unit of the settings (degrees), or as an amount in degrees or radians. The references
-// place no angle past some 2^600 in its turn.
+// the angle unit of the settings (degrees), or as an amount in any angle unit. The references place
+// no angle past some 2^600 in its turn.
 Expectation trig_of_large_angles(Draws& draws) {
   Term angle;
   do {
@@ -472,19 +491,20 @@ Expectation trig_of_large_angles(Draws& draws) {
     }
   } while (mpfr_get_exp(angle.value.get()) > 600);
   // A line with π in it is in radians whatever the setting: its unit is written out.
-  const int unit = angle.text.find("pi") == std::string::npos ? draws.pick(3) : 1 + draws.pick(2);
-  Reference radians = angle.value;
-  if (unit != 2) {
+  const int count = static_cast<int>(kAngleUnits.size());
+  const AngleUnit& unit = kAngleUnits[static_cast<size_t>(
+      angle.text.find("pi") == std::string::npos ? draws.pick(count) : 1 + draws.pick(count - 1))];
+  Reference radians = over(times(angle.value, Reference(mpz_class(unit.numerator))), unit.denominator);
+  if (unit.times_pi) {
     Reference pi;
     mpfr_const_pi(pi.get(), MPFR_RNDN);
-    radians = over(times(angle.value, pi), 180);
+    radians = times(radians, pi);
   }
   static constexpr std::array<std::pair<const char*, MpfrFunction>, 3> kFunctions = {
       {{"sin", mpfr_sin}, {"cos", mpfr_cos}, {"tan", mpfr_tan}}};
   const auto& [name, function] = kFunctions[static_cast<size_t>(draws.pick(3))];
-  static constexpr std::array<const char*, 3> kUnits = {"", " deg", " rad"};
   Expectation e;
-  e.sheet = std::string(name) + "((" + angle.text + ")" + kUnits[static_cast<size_t>(unit)] + ")";
+  e.sheet = std::string(name) + "((" + angle.text + ")" + unit.suffix + ")";
   e.numbers.push_back(of(function, radians));
   return e;
 }

@@ -184,8 +184,27 @@ TEST(SureDigits, LargeFloatAnglesFindTheirPlaceInTheTurn) {
       {"sin((exp(-778) * 10^21) rad)", {"≈ 1.3149e-317", "≈ 1.3149010715e-317", "≈ 1.314901071482e-317"}},
       {"tan((pi^13 * 10^20) rad)", {"≈ 0.1131", "≈ 0.1130969711", "≈ 0.113096971122"}},
   };
+  // Other units of the table go by their exact ratio to the degree or the radian, whatever the
+  // angle unit: 50 grad is 45° exactly, 10^30 turns are whole turns.
+  const SureDigitsCase in_other_units[] = {
+      {"sin(50 grad)", {"√2/2"}, {"≈ 0.7071", "≈ 0.7071067812", "≈ 0.707106781187"}},
+      {"tan(100 grad)", {"Evaluation error: Result is undefined (NaN)"}},
+      {"cos(0.5 turn)", {"-1"}},
+      {"sin((10^30) turn)", {"0"}},
+      {"sin(exp(40) grad)", {"≈ -0.2272", "≈ -0.2272103714", "≈ -0.227210371415"}},
+      {"tan((10^20) arcsec)", {"≈ -0.0388", "≈ -0.0388045541", "≈ -0.038804554125"}},
+      {"cos((10^30 + 1) arcsec)", {"≈ 0.9257", "≈ 0.9257258028", "≈ 0.925725802823"}},
+      {"sin((pi/21) turn)", {"≈ 0.8075", "≈ 0.8075358789", "≈ 0.807535878927"}},
+      {"cos(exp(40) mrad)", {"≈ -0.996", "≈ -0.9960232701", "≈ -0.996023270136"}},
+      {"sin(exp(1000) grad)", {"≈ -0.4786", "≈ -0.478629305", "≈ -0.478629304987"}},
+      {"sin(exp(100000) grad)",
+       {"Evaluation error: The angle has too many digits to find its place in the turn"}},
+  };
   for (const SureDigitsCase& row : in_degrees) expect_sure_digits(row, "", "deg");
   for (const SureDigitsCase& row : in_radians) expect_sure_digits(row, "", "rad");
+  for (const char* unit : {"deg", "rad"}) {
+    for (const SureDigitsCase& row : in_other_units) expect_sure_digits(row, "", unit);
+  }
 }
 
 // Built-ins keep a value's size past 10^±308, or say it cannot be held.
@@ -306,6 +325,23 @@ TEST(SureDigits, ComplexFunctionsKeepTheirBalls) {
       {"x = -exp(-1000)\nx^(1/3)",
        {"≈ 8.5930e-146 + 1.4883e-145i", "≈ 8.5929582803e-146 + 1.4883440329e-145i",
         "≈ 8.592958280281e-146 + 1.488344032877e-145i"}},
+      // A constant's number is its balls at as many bits as place 10^100 in its turn, bound to a
+      // name too; one too small for any exponent is said to be so, and a magnitude keeps its digits.
+      {"z = pi^(10^100*i)\nz * 10^20",
+       {"≈ 97,610,596,398,773,133,576.4314 + 21,729,506,912,855,095,125.2504i",
+        "≈ 97,610,596,398,773,133,576.4314216488 + 21,729,506,912,855,095,125.2503853737i",
+        "≈ 97,610,596,398,773,133,576.431421648848 + 21,729,506,912,855,095,125.250385373715i"}},
+      {"z = exp(exp(10^100*i))\nz * 10^20",
+       {"≈ 36,821,875,947,100,670,380.5282 - 14,382,597,901,312,348,149.8026i",
+        "≈ 36,821,875,947,100,670,380.5282197501 - 14,382,597,901,312,348,149.8026295601i",
+        "≈ 36,821,875,947,100,670,380.528219750135 - 14,382,597,901,312,348,149.802629560105i"}},
+      {"(-pi)^(10^100 * i)", {"Mathematical overflow occurred"}},
+      {"norm(pi*10^20 + 2.5i)",
+       {"≈ 314,159,265,358,979,323,846.2643", "≈ 314,159,265,358,979,323,846.264338328",
+        "≈ 314,159,265,358,979,323,846.26433832795"}},
+      {"x = exp(36.428)\nnorm(x) - 6614231431412456", {"≈ 0.6541", "≈ 0.6540941985", "≈ 0.65409419847"}},
+      {"x = exp(36.428)\nnorm(x + i*pi) - 6614231431412456",
+       {"≈ 0.6541", "≈ 0.6540941985", "≈ 0.65409419847"}},
   });
 }
 
@@ -328,6 +364,15 @@ TEST(SureDigits, AmountsAndPercentagesKeepTheirBalls) {
       {"(pi * 10^25 - 31415926535897932384626434) km to m",
        {"≈ -167.205 m", "≈ -167.204971158 m", "≈ -167.204971158028 m"}},
       {"9007199254740993 m to km", {"9,007,199,254,740.993 km"}},
+      // An angle unit is an exact multiple of π radians: a turn is 2π to every bit its ball holds.
+      {"(1 turn to rad) - 2 pi rad", {"≈ 0 rad"}},
+      {"(pi * 10^20) arcsec to rad",
+       {"≈ 1,523,087,098,933,542.9967 rad", "≈ 1,523,087,098,933,542.9967337177 rad",
+        "≈ 1,523,087,098,933,542.996733717747 rad"}},
+      {"exp(40) grad to deg",
+       {"≈ 211,846,740,153,317,986.8671 deg", "≈ 211,846,740,153,317,986.8671099197 deg",
+        "≈ 211,846,740,153,317,986.867109919674 deg"}},
+      {"1 turn to deg", {"360 deg"}},
       {"exp(1000)%", {"≈ 1.9701e434%", "≈ 1.9700711140e434%", "≈ 1.970071114017e434%"}},
       {"(e * 10^18 - 2718281828459045235)%", {"≈ 0.3603%", "≈ 0.3602874714%", "≈ 0.360287471353%"}},
       {"20% of (ln(771) * 10^18)",

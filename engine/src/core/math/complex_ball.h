@@ -28,6 +28,9 @@ Result<Complex> complex_ball_step(ComplexStep op, const Complex& z, const Comple
 // in the turn (a part of a periodic function a unit wide or past some 39,000 digits) says so.
 Result<Complex> complex_ball_function(ComplexFunction f, const Complex& z);
 
+// The error of an angle whose ball has lost its place in the turn: no digit of its sine is sure.
+EvalError lost_turn_error();
+
 // The principal logarithm, natural for base 0, else ln z / ln base. Zero has none: the caller says
 // so in its own words.
 Result<Complex> complex_ball_log(const Complex& z, unsigned base);

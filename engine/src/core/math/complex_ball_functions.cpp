@@ -54,10 +54,6 @@ bool place_in_turn_known(arb_srcptr angle) {
   return arf_is_zero(mid) || arf_cmpabs_2exp_si(mid, kMostAngleBits) < 0;
 }
 
-EvalError lost_turn_error() {
-  return EvalError::message("The angle has too many digits to find its place in the turn");
-}
-
 // One of Arb's magnitude bounds, released with its scope.
 class MagBound {
  public:
@@ -139,6 +135,10 @@ void narrow_parts(acb_ptr r, acb_srcptr other, slong bits) {
 }
 
 }  // namespace
+
+EvalError lost_turn_error() {
+  return EvalError::message("The angle has too many digits to find its place in the turn");
+}
 
 Result<Complex> complex_ball_function(ComplexFunction f, const Complex& z) {
   const slong bits = complex_ball_bits(z);

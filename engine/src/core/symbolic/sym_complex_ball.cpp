@@ -1,6 +1,7 @@
 #include "kiv/engine/core/symbolic/sym_complex_ball.h"
 
 #include "kiv/engine/core/math/ball.h"
+#include "kiv/engine/core/math/complex_ball.h"
 #include "kiv/engine/core/math/complex_ball_acb.h"
 #include "kiv/engine/core/symbolic/constant_tree_ball.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
@@ -77,21 +78,39 @@ std::optional<std::string> complex_line_tree_text(const ComplexLineTree& tree, c
   return text_at_more_bits([&](acb_ptr out, slong bits) { return eval_line_tree(tree, out, bits); }, config);
 }
 
-std::optional<Complex> sym_complex_ball(const SymExpr& expr) {
+std::optional<Result<Complex>> sym_complex_ball_value(const SymExpr& expr) {
   // Twice a double's bits and more: a cancellation against an exact number keeps its digits.
   constexpr slong kTreeBits = 256;
+  // A double's bits, sure: the number needs no more for any digit a double would show.
+  constexpr slong kSureBits = 53;
   ComplexBall value;
-  if (!eval_constant_tree(expr, value.get(), kTreeBits) || !acb_is_finite(value.get())) return std::nullopt;
-  if (!complex_ball_shown(value.get())) return std::nullopt;
-  // A number its bits cannot tell apart (e^(10^100000·i) has no place in the turn) has no ball to
-  // keep: it is left to the doubles, which say so.
-  constexpr slong kLeastSureBits = 8;
-  if (acb_rel_accuracy_bits(value.get()) < kLeastSureBits) return std::nullopt;
-  return complex_of_acb(value.get());
+  for (slong bits = kTreeBits;; bits = std::min(2 * bits, kMostBallBits)) {
+    if (!eval_constant_tree(expr, value.get(), bits)) return std::nullopt;
+    const bool last_try = bits == kMostBallBits;
+    if (acb_is_finite(value.get()) && acb_rel_accuracy_bits(value.get()) >= kSureBits) break;
+    if (!last_try) continue;
+    // A part about zero to every bit computed is taken as the ball it is (e^(iπ) + 1); one about
+    // zero as widely as a unit has no place in the turn to tell it by.
+    if (acb_is_finite(value.get()) && holds_zero_widely(value.get()))
+      return Result<Complex>(lost_turn_error());
+    break;
+  }
+  if (!acb_is_finite(value.get())) {
+    // The doubles' own words for a value without one: ln of zero, a division by zero.
+    Result<Complex> doubles = sym_eval_complex(expr, "", Complex{});
+    if (!doubles.ok()) return doubles;
+  }
+  return finite_complex_result(value.get(), true);
+}
+
+std::optional<Complex> sym_complex_ball(const SymExpr& expr) {
+  std::optional<Result<Complex>> z = sym_complex_ball_value(expr);
+  if (!z || !z->ok()) return std::nullopt;
+  return **z;
 }
 
 Result<Complex> sym_complex_value(const SymExpr& expr) {
-  if (std::optional<Complex> z = sym_complex_ball(expr)) return *z;
+  if (std::optional<Result<Complex>> z = sym_complex_ball_value(expr)) return std::move(*z);
   return sym_eval_complex(expr, "", Complex{});
 }
 

@@ -15,12 +15,19 @@ namespace kiv {
 // Trees without variables that may hold the imaginary unit (3 + 4i, e^(iπ), √(1 + i)), computed as
 // Arb complex balls, so that each part keeps the digits it is sure of.
 
-// The number of such a tree, its parts balls computed at more bits than any double holds; none for
-// a tree that names anything but i, e and π or has no finite value.
+// The number of such a tree, its parts balls computed at more bits than any double holds and at
+// more again while they are short of a double's sure bits (π^(10^100·i) places 10^100 in its
+// turn); none for a tree the balls do not take, one that names anything but i, e and π or holds a
+// float. A tree is refused with an error where its ball has no finite value, or no digit it could
+// show, or still holds zero as widely as a unit's part at the most bits (its angle has too many
+// digits to find its place in the turn).
+std::optional<Result<Complex>> sym_complex_ball_value(const SymExpr& expr);
+
+// sym_complex_ball_value's number; none where it refuses one.
 std::optional<Complex> sym_complex_ball(const SymExpr& expr);
 
-// The number of a tree without variables: its balls where sym_complex_ball has them, else its
-// numeric evaluation in doubles (sym_eval_complex), with that evaluation's error.
+// The number of a tree without variables: sym_complex_ball_value's, and the numeric evaluation in
+// doubles (sym_eval_complex), with that evaluation's error, only for a tree the balls do not take.
 Result<Complex> sym_complex_value(const SymExpr& expr);
 
 // The text of such a tree as Decimal mode shows it, computed at more bits until both parts show sure

@@ -254,7 +254,10 @@ EvalResult abs_of_exact_complex(const mpq_class& p, const mpq_class& q) {
 
 EvalResult abs_of_symbolic(const SymExpr& expr) {
   if (auto parts = split_complex_rational(expr)) return abs_of_exact_complex(parts->first, parts->second);
-  if (std::optional<Complex> ball = sym_complex_ball(expr)) return Value(complex_ball_abs(*ball));
+  if (std::optional<Result<Complex>> ball = sym_complex_ball_value(expr)) {
+    KIV_TRY(const Complex z, std::move(*ball));
+    return Value(complex_ball_abs(z));
+  }
   auto z = sym_eval_complex(expr, "", Complex{});
   if (!z) {
     // A real value past a double's range (10^400·π) has its magnitude all the same.
@@ -330,7 +333,10 @@ EvalResult builtin_log2(const BuiltinCall& call) {
 EvalResult builtin_exp(const BuiltinCall& call) {
   KIV_TRY(Value x, call.arg(0));
   if (const auto* expr = x.get_if<Value::Symbolic>()) {
-    if (std::optional<Complex> z = sym_complex_ball(*expr)) return exp_of_complex_ball(*z);
+    if (std::optional<Result<Complex>> ball = sym_complex_ball_value(*expr)) {
+      KIV_TRY(const Complex z, std::move(*ball));
+      return exp_of_complex_ball(z);
+    }
     if (auto z = sym_eval_complex(*expr, "", Complex{})) return exp_of_symbolic_complex(*z);
   }
   if (const auto* z = x.get_if<Value::Complex>())

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "kiv/engine/core/math/complex_ball.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_balls.h"
@@ -13,11 +14,13 @@
 #include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/core/matrix/moved_entries.h"
 #include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/symbolic/sym_complex_ball.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/matrix_arguments.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
+#include "kiv/engine/evaluator/operators/kept_magnitudes.h"
 #include "kiv/engine/evaluator/operators/kept_matrix_algebra.h"
 #include "kiv/engine/evaluator/operators/kept_matrix_scaled.h"
 #include "kiv/engine/evaluator/operators/kept_matrix_steps.h"
@@ -89,10 +92,14 @@ EvalResult exact_norm(const mpq_class& squares) {
 }
 
 // An exact complex value keeps its norm exact (√(re² + im²) simplified); any other symbolic value
-// is evaluated as a complex number.
+// is its complex number's magnitude, from the balls of its parts where they take the tree.
 EvalResult symbolic_norm(const SymExpr& expr) {
   if (auto parts = split_complex_rational(expr)) {
     return exact_norm(parts->first * parts->first + parts->second * parts->second);
+  }
+  if (std::optional<Result<Complex>> ball = sym_complex_ball_value(expr)) {
+    KIV_TRY(const Complex z, std::move(*ball));
+    return Value(complex_ball_abs(z));
   }
   Result<Complex> z = sym_eval_complex(expr, "", Complex{0, 0});
   if (!z) return EvalError::message(kNormRefusal);
@@ -218,8 +225,10 @@ EvalResult builtin_norm(const BuiltinCall& call) {
     return number_value(guard_element(frobenius_norm(*m)));
   }
   if (is_exact_number(only)) return exact_from_rational(abs(exact_to_rational(only)));
-  if (const auto* z = only.get_if<Value::Complex>()) return Value::number(std::hypot(z->re, z->im));
+  // A complex number's parts keep their balls: its magnitude is sure to the digits they are.
+  if (const auto* z = only.get_if<Value::Complex>()) return Value(complex_ball_abs(*z));
   if (const auto* expr = only.get_if<Value::Symbolic>()) return symbolic_norm(*expr);
+  if (const auto* x = only.get_if<Value::Number>()) return Value(kept_magnitude(*x));
   if (std::optional<double> x = matrix_scalar(only)) return Value::number(std::fabs(*x));
   return EvalError::message(kNormRefusal);
 }

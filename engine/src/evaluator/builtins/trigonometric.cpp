@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/math/complex_ball.h"
 #include "kiv/engine/core/math/exact_argument_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
@@ -12,6 +13,7 @@
 #include "kiv/engine/core/poly/precise_constants.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/simplify.h"
+#include "kiv/engine/core/units/angle_factors.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
@@ -19,6 +21,7 @@
 #include "kiv/engine/evaluator/builtins/exact_attempt.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/model/big_convert.h"
+#include "kiv/engine/model/float_ball_arb.h"
 
 namespace kiv {
 namespace {
@@ -55,8 +58,16 @@ struct DegreeAngle {
 std::optional<DegreeAngle> degrees_of_number(const Value::Number& n) {
   const double x = n.value();
   if (!std::isfinite(x)) return std::nullopt;
-  if (std::trunc(x) == x && !n.inexact() && !n.precise())
-    return DegreeAngle{mpq_class(bigint_from_double(x))};
+  if (n.inexact()) return DegreeAngle{std::nullopt, x};
+  if (!n.precise()) {
+    if (std::trunc(x) == x) return DegreeAngle{mpq_class(bigint_from_double(x))};
+    return DegreeAngle{std::nullopt, x};
+  }
+  // A whole number past a double's digits, held exactly (10^30 turns are whole turns).
+  Ball midpoint;
+  arb_of_float_ball(midpoint.get(), n);
+  std::optional<mpq_class> whole = rational_of_arf(arb_midref(midpoint.get()));
+  if (whole && whole->get_den() == 1) return DegreeAngle{std::move(*whole)};
   return DegreeAngle{std::nullopt, x};
 }
 
@@ -158,8 +169,6 @@ std::optional<DegreesAt> ball_angle_unit(const Value& x, const BuiltinCall& call
   return std::nullopt;
 }
 
-constexpr const char* kAngleTooLong = "The angle has too many digits to find its place in the turn";
-
 // π is computed to as many bits as the angle has and more: up to about 39,000 digits.
 constexpr mp_bitcnt_t kMostAngleBits = mp_bitcnt_t{1} << 17;
 
@@ -173,7 +182,7 @@ std::optional<Result<double>> reduced_exact_radians(const Value& x, const Builti
   if (abs(q) < kWholeDoubleLimit) return std::nullopt;
   const mp_bitcnt_t bits = mpz_sizeinbase(q.get_num_mpz_t(), 2) + 128;
   if (bits > kMostAngleBits) {
-    return Result<double>(EvalError::message(kAngleTooLong));
+    return Result<double>(lost_turn_error());
   }
   const mpf_class two_pi = 2 * precise_pi(bits);
   mpf_class angle(q, bits);
@@ -193,13 +202,29 @@ std::optional<EvalResult> wide_angle_result(const Value& x, SymKind node, const 
   if (!unit) return std::nullopt;
   const std::optional<Value::Number> ball = function_ball_of_float(wide_of(node), *n, *unit);
   // A ball as wide as the turn has no sure digit.
-  if (!ball || !(ball->radius() < 1)) return EvalResult(EvalError::message(kAngleTooLong));
+  if (!ball || !(ball->radius() < 1)) return EvalResult(lost_turn_error());
   return EvalResult(Value(*ball));
+}
+
+// An angle in another unit of the table, taken to degrees where its unit is an exact fraction of a
+// turn (50 grad is 45°, whose sine is √2/2) and to radians where it is one of a radian (1000 mrad is
+// 1 rad), by the exact ratio of the units; the value itself for any other.
+Result<Value> angle_in_degrees_or_radians(Value x, const BuiltinCall& call) {
+  const auto* quantity = x.get_if<Value::Quantity>();
+  if (!quantity) return x;
+  const UnitDef* def = find_unit(call.ev.unit_registry(), quantity->unit);
+  if (!def || def->name == "degree" || def->name == "radian") return x;
+  const std::optional<AngleFactor> factor = angle_factor(def->name);
+  if (!factor) return x;
+  const char* unit = factor->pi_power == 0 ? "rad" : "deg";
+  KIV_TRY(const Value::Number amount, scope_resolve_number(call.ev, quantity->amount, quantity->unit, unit));
+  return Value(Value::Quantity::of(unit, amount));
 }
 
 EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction on_complex,
                          RealFunction on_real) {
-  KIV_TRY(Value x, call.arg(0));
+  KIV_TRY(Value argument, call.arg(0));
+  KIV_TRY(Value x, angle_in_degrees_or_radians(std::move(argument), call));
   if (auto wide = wide_angle_result(x, node, call)) return std::move(*wide);
   if (auto degrees = angle_in_degrees(x, call))
     return trig_in_degrees(*degrees, angle_number(x), node, on_real);

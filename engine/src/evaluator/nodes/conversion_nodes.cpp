@@ -5,11 +5,14 @@
 #include <string_view>
 
 #include "kiv/engine/core/bignum/bignum.h"
+#include "kiv/engine/core/math/ball_arithmetic.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/sym_complex_ball.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/time/time_zones.h"
+#include "kiv/engine/core/units/angle_factors.h"
 #include "kiv/engine/core/units/compound_units.h"
 #include "kiv/engine/core/values/base_integer.h"
 #include "kiv/engine/core/values/numeric_views.h"
@@ -222,6 +225,20 @@ EvalResult convert_quantity(const Value::Quantity& q, const std::string& target,
   return Value(Value::Quantity::of(target, amount));
 }
 
+// An exact multiple of π while angles are in radians (π/2 from asin(1)) in a unit whose factor holds
+// π: exactly the rational it is there (90°). None for other values and units.
+std::optional<Value> pi_multiple_as_angle(const Value& x, const std::string& target, const Evaluator& ev) {
+  const auto* expr = x.get_if<Value::Symbolic>();
+  if (!expr || !equal_ignoring_ascii_case(ev.settings.angle_unit, "rad")) return std::nullopt;
+  const UnitDef* unit = find_unit(ev.unit_registry(), target);
+  if (!unit || unit->category != UnitCategory::Angle) return std::nullopt;
+  const std::optional<AngleFactor> factor = angle_factor(unit->name);
+  if (!factor || factor->pi_power != 1) return std::nullopt;
+  const std::optional<mpq_class> k = pi_multiple(*expr);
+  if (!k) return std::nullopt;
+  return Value(Value::Quantity::of(unit->symbol, number_ball_of_rational(mpq_class(*k / factor->multiple))));
+}
+
 bool is_calendar_or_clock(const Value& x) {
   return x.is<Value::Date>() || x.is<Value::DateTime>() || x.is<Value::ZonedTime>();
 }
@@ -244,6 +261,9 @@ EvalResult eval_convert_format(const Expr::ConvertFormat& node, Evaluator& ev) {
   const FormatWord* format = find_format_word(node.target);
   // An exact constant ("π/2" from asin(1)) converts by its value, as the number it stands for.
   const bool by_value = !format || format->format == Format::Base;
+  if (!format) {
+    if (std::optional<Value> angle = pi_multiple_as_angle(x, node.target, ev)) return std::move(*angle);
+  }
   if (by_value && x.is<Value::Symbolic>()) {
     if (std::optional<Value::Number> value = value_as_number(x)) x = Value(*value);
   }

@@ -103,18 +103,38 @@ bool is_named_constant(const SymExpr& e) {
   return !e.is_number() && names_only_constants(e);
 }
 
+// The number of a constant tree: its balls, else its doubles where the balls do not take it.
+std::optional<Complex> constant_tree_number(const SymExpr& e) {
+  if (std::optional<Result<Complex>> ball = sym_complex_ball_value(e)) {
+    if (!ball->ok()) return std::nullopt;
+    return **ball;
+  }
+  Result<Complex> z = sym_eval_complex(e, "", Complex{0, 0});
+  if (!z.ok()) return std::nullopt;
+  return *z;
+}
+
+// Whether a power of constants has no exact form: an exponent off the real line, or one that is no
+// whole number of a base off the non-negative reals. A whole exponent is read from the tree.
+bool is_complex_power(const SymExpr& power) {
+  const SymExpr& exponent_tree = power.right();
+  if (exponent_tree.kind() == SymKind::Rational && exponent_tree.rational_value().get_den() == 1)
+    return false;
+  const std::optional<Complex> exponent = constant_tree_number(exponent_tree);
+  if (!exponent) return false;
+  const std::array<Value::Number, 2> e = exponent->parts();
+  if (!part_may_be_zero(e[1])) return true;
+  if (whole_number_held(e[0])) return false;
+  const std::optional<Complex> base = constant_tree_number(power.left());
+  if (!base) return false;
+  const std::array<Value::Number, 2> b = base->parts();
+  return !part_may_be_zero(b[1]) || b[0].value() < 0;
+}
+
 // A power of constants that has no exact form: an exponent off the real line, or a fractional
 // exponent of a base off the non-negative reals ((2i - 3)^(3 + 3.2i), 2^(3i), (-√2/2)^2.5).
 bool has_complex_power(const SymExpr& e) {
-  if (e.kind() == SymKind::Pow) {
-    const auto base = sym_eval_complex(e.left(), "", Complex{0, 0});
-    const auto exponent = sym_eval_complex(e.right(), "", Complex{0, 0});
-    if (base.ok() && exponent.ok()) {
-      if (exponent->im != 0) return true;
-      const bool off_positive_axis = base->im != 0 || base->re < 0;
-      if (off_positive_axis && std::trunc(exponent->re) != exponent->re) return true;
-    }
-  }
+  if (e.kind() == SymKind::Pow && is_complex_power(e)) return true;
   if (e.is_binary()) return has_complex_power(e.left()) || has_complex_power(e.right());
   if (e.is_unary()) return has_complex_power(e.arg());
   return false;

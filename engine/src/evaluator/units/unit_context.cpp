@@ -8,6 +8,7 @@
 #include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/units/angle_factors.h"
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/core/units/exact_factor.h"
 #include "kiv/engine/core/values/numeric_views.h"
@@ -160,11 +161,11 @@ static CurrencyUsdValue registry_currency_usd_value(const Evaluator& ev, const U
   return {true, 1 / found->second};
 }
 
-// A conversion between two unit words, as the unit table, the screen sizes and the rates allow.
-static Result<double> convert_unit_words(const Evaluator& ev, double amount, std::string_view source,
-                                         std::string_view target) {
-  const UnitDef* from = find_unit(ev.unit_registry(), source);
-  const UnitDef* to = find_unit(ev.unit_registry(), target);
+// A conversion between two unit words, as the unit table, the screen sizes and the rates allow;
+// `from` and `to` are the rows of the table the words find, if any.
+static Result<double> convert_found_unit_words(const Evaluator& ev, double amount, std::string_view source,
+                                               std::string_view target, const UnitDef* from,
+                                               const UnitDef* to) {
   CssUnitFactor css_from = css_unit_factor(ev, source);
   CssUnitFactor css_to = css_unit_factor(ev, target);
   if (css_from.is_css) {
@@ -197,14 +198,20 @@ static Result<double> convert_unit_words(const Evaluator& ev, double amount, std
 
 // Words first: most units are one. Only when a text is no unit it may be a product or quotient of
 // units ("m*m", "h/km"), converted by its dimension.
-Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_view source,
-                             std::string_view target) {
-  Result<double> converted = convert_unit_words(ev, amount, source, target);
+static Result<double> resolve_found_units(const Evaluator& ev, double amount, std::string_view source,
+                                          std::string_view target, const UnitDef* from, const UnitDef* to) {
+  Result<double> converted = convert_found_unit_words(ev, amount, source, target, from, to);
   if (converted.ok()) return converted;
   const EvalError& error = converted.error();
   if (!error.is<EvalError::UnknownUnit>() && !error.is<EvalError::Conversion>()) return converted;
   if (auto compound = convert_compound_units(ev, amount, source, target)) return std::move(*compound);
   return converted;
+}
+
+Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_view source,
+                             std::string_view target) {
+  return resolve_found_units(ev, amount, source, target, find_unit(ev.unit_registry(), source),
+                             find_unit(ev.unit_registry(), target));
 }
 
 // Every conversion is a straight line: a factor, and for temperatures an offset (its value at 0).
@@ -276,6 +283,22 @@ Result<Value::Number> converted_past_range(const Evaluator& ev, const Value::Num
   return wide_arithmetic(WideOp::Add, scaled, Value::Number{line.offset});
 }
 
+// Two angle units of the table go by the exact ratio of their multiples of π: a turn is 2π rad to
+// every bit a ball holds, and 50 grad is 45°. None for other units.
+std::optional<Result<Value::Number>> table_angle_conversion(const Evaluator& ev, const Value::Number& amount,
+                                                            std::string_view source, std::string_view target,
+                                                            const UnitDef* from, const UnitDef* to) {
+  if (!from || !to || from->category != UnitCategory::Angle || to->category != UnitCategory::Angle)
+    return std::nullopt;
+  if (names_custom_rate(ev, source, from) || names_custom_rate(ev, target, to) ||
+      pinned_against_another(ev, from) || pinned_against_another(ev, to))
+    return std::nullopt;
+  const std::optional<AngleFactor> from_factor = angle_factor(from->name);
+  const std::optional<AngleFactor> to_factor = angle_factor(to->name);
+  if (!from_factor || !to_factor) return std::nullopt;
+  return angle_in_unit(amount, *from_factor, *to_factor);
+}
+
 }  // namespace
 
 Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Number& amount,
@@ -283,9 +306,13 @@ Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Num
   // An amount in its own unit is itself: its double taken through the unit's factor and back would
   // be rounded twice (1490422661761744 km is not 1490422661761743.8 km).
   if (source == target) return amount;
+  // The rows of the table are found once for the steps below.
+  const UnitDef* from = find_unit(ev.unit_registry(), source);
+  const UnitDef* to = find_unit(ev.unit_registry(), target);
+  if (auto angle = table_angle_conversion(ev, amount, source, target, from, to)) return std::move(*angle);
   if (needs_ball(amount)) return converted_ball(ev, amount, source, target);
   if (!amount.is_wide()) {
-    KIV_TRY(const double converted, scope_resolve(ev, amount.value(), source, target));
+    KIV_TRY(const double converted, resolve_found_units(ev, amount.value(), source, target, from, to));
     const bool leaves = std::isfinite(amount.value()) && leaves_double_range(converted, amount.value() != 0);
     const bool whole_past_double = std::trunc(amount.value()) == amount.value() && std::isfinite(converted) &&
                                    std::trunc(converted) == converted &&
