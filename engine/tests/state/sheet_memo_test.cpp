@@ -129,6 +129,21 @@ TEST(SheetMemo, AnEditPastADoublesDigitsReachesTheLinesThatReadIt) {
   expect_as_whole_sheet(text, inputs, memo);
 }
 
+// A name bound to a float from constants is computed again at more bits by the lines that read it:
+// an edit of its line that leaves the ball it was bound with as it was, or changes it only past its
+// bits, still reaches them.
+TEST(SheetMemo, AnEditOfAConstantBoundAboveReachesTheLinesThatComputeItAgain) {
+  DocumentMemo memo;
+  MemoSheetInputs inputs;
+  std::string text = "a = exp(40)\nb = a * 10^80\nb - floor(b)\nfloor(a * 10^75) mod 1000\n";
+  expect_as_whole_sheet(text, inputs, memo);
+  for (const char* edit :
+       {"a = exp(40) + 10^-70", "a = exp(40) - 10^-72", "a = exp(40)", "a = 2 exp(40) / 2"}) {
+    text = replaced_line(text, 0, edit);
+    expect_as_whole_sheet(text, inputs, memo);
+  }
+}
+
 TEST(SheetMemo, AnUnchangedSheetKeepsEveryLine) {
   DocumentMemo memo;
   std::string text = numbered_sheet(400);

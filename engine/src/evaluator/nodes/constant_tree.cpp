@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "kiv/engine/core/symbolic/exact_values.h"
+#include "kiv/engine/core/symbolic/sym_ball.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/model/float_ball_tree.h"
 
 namespace kiv {
 namespace {
@@ -51,8 +53,31 @@ Tree literal_tree(const Value& v) {
   return SymExpr::rational(x->value < 0 ? mpq_class(-*decimal) : *decimal);
 }
 
+// A symbolic value that names only e, π and the imaginary unit is a constant.
+bool names_only_constants(const SymExpr& e) {
+  std::vector<std::string> names;
+  sym_variables(e, names);
+  for (const std::string& name : names) {
+    if (name != "e" && !is_pi_name(name) && !is_imaginary_unit_name(name)) return false;
+  }
+  return true;
+}
+
+// The constant a bound value stands for: an exact number, a symbolic constant, or a float bound from
+// a constant, which keeps its tree. None for any other value (a random draw, the clock, a control).
+Tree bound_tree(const Value& v) {
+  if (const auto* x = v.get_if<Value::Number>()) {
+    const SymExpr* tree = float_ball_tree(*x);
+    return tree ? Tree(*tree) : std::nullopt;
+  }
+  if (const auto* n = v.get_if<Value::BigInteger>()) return SymExpr::rational(mpq_class(n->value()));
+  if (const auto* q = v.get_if<Value::BigRational>()) return SymExpr::rational(q->value());
+  if (const auto* s = v.get_if<Value::Symbolic>(); s && names_only_constants(*s)) return *s;
+  return std::nullopt;
+}
+
 Tree identifier_tree(const std::string& name, const Evaluator& ev) {
-  if (scope_get(ev, name)) return std::nullopt;
+  if (const Value* bound = scope_get(ev, name)) return bound_tree(*bound);
   if (name == "pi" || name == "\u03c0") return pi_tree();
   if (name == "e") return SymExpr::var("e");
   if (name == "tau") return node(SymKind::Mul, SymExpr::integer(2), pi_tree());
@@ -133,6 +158,15 @@ Tree call_tree(const Expr::Call& call, const Evaluator& ev, int depth) {
   return std::nullopt;
 }
 
+// x mod y, the remainder on the side of x, as x - y·n for n the whole quotient toward zero, settled
+// at as many bits as it takes: (exp(40)·10^30) mod 7.
+Tree remainder_tree(SymExpr x, SymExpr y) {
+  const std::optional<mpz_class> whole = sym_ball_whole(node(SymKind::Div, x, y), RoundingRule::Trunc);
+  if (!whole) return std::nullopt;
+  return node(SymKind::Sub, std::move(x),
+              node(SymKind::Mul, std::move(y), SymExpr::rational(mpq_class(*whole))));
+}
+
 Tree binary_tree(const Expr::Binary& b, const Evaluator& ev, int depth) {
   SymKind kind;
   switch (b.op) {
@@ -141,12 +175,14 @@ Tree binary_tree(const Expr::Binary& b, const Evaluator& ev, int depth) {
     case BinaryOp::Mul: kind = SymKind::Mul; break;
     case BinaryOp::Div: kind = SymKind::Div; break;
     case BinaryOp::Pow: kind = SymKind::Pow; break;
+    case BinaryOp::Mod: kind = SymKind::Sub; break;
     default: return std::nullopt;
   }
   Tree left = tree_of(*b.left, ev, depth);
   if (!left) return std::nullopt;
   Tree right = tree_of(*b.right, ev, depth);
   if (!right) return std::nullopt;
+  if (b.op == BinaryOp::Mod) return remainder_tree(std::move(*left), std::move(*right));
   return node(kind, std::move(*left), std::move(*right));
 }
 
@@ -169,6 +205,13 @@ Tree tree_of(const Expr& expr, const Evaluator& ev, int depth) {
 
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev) {
   return tree_of(expr, ev, 0);
+}
+
+void keep_constant_tree(Value& value, const Expr& expr, const Evaluator& ev) {
+  auto* x = value.get_if<Value::Number>();
+  if (!x || !x->inexact() || std::isnan(x->value) || float_ball_tree(*x)) return;
+  if (std::optional<SymExpr> tree = constant_tree_of(expr, ev))
+    *x = float_ball_with_tree(*x, std::move(*tree));
 }
 
 }  // namespace kiv
