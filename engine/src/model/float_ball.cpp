@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "kiv/engine/model/float_ball_arb.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 namespace {
@@ -112,7 +113,7 @@ PreciseMidpoint::PreciseMidpoint(arb_srcptr x, double view, double rest) : view_
   arb_set(v_, x);
 }
 
-PreciseMidpoint::PreciseMidpoint(arb_srcptr x, double view, double rest, std::shared_ptr<const SymExpr> tree)
+PreciseMidpoint::PreciseMidpoint(arb_srcptr x, double view, double rest, std::unique_ptr<const SymExpr> tree)
     : PreciseMidpoint(x, view, rest) {
   tree_ = std::move(tree);
 }

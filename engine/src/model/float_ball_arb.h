@@ -24,7 +24,7 @@ class PreciseMidpoint {
   PreciseMidpoint(Take, arb_ptr x);
   // x with its view and rest, and the constant it encloses, from which it can be computed again at
   // more bits (float_ball_tree.h).
-  PreciseMidpoint(arb_srcptr x, double view, double rest, std::shared_ptr<const SymExpr> tree);
+  PreciseMidpoint(arb_srcptr x, double view, double rest, std::unique_ptr<const SymExpr> tree);
   PreciseMidpoint(const PreciseMidpoint&) = delete;
   PreciseMidpoint& operator=(const PreciseMidpoint&) = delete;
   ~PreciseMidpoint();
@@ -43,7 +43,7 @@ class PreciseMidpoint {
   arb_t v_;
   double view_ = 0;
   double rest_ = 0;
-  std::shared_ptr<const SymExpr> tree_;
+  std::unique_ptr<const SymExpr> tree_;
 };
 
 // x as a ball: a double midpoint with its radius where a double holds the midpoint exactly and the

@@ -14,8 +14,8 @@ FloatBall float_ball_with_tree(const FloatBall& x, SymExpr tree) {
   // The view and the rest stay those the ball was read with.
   const double view = x.precise() ? x.precise()->view() : x.value;
   const double rest = x.precise() ? x.precise()->rest() : 0;
-  auto precise =
-      std::make_shared<const PreciseMidpoint>(ball, view, rest, std::make_shared<const SymExpr>(std::move(tree)));
+  auto precise = std::make_shared<const PreciseMidpoint>(ball, view, rest,
+                                                         std::make_unique<const SymExpr>(std::move(tree)));
   arb_clear(ball);
   return FloatBall::of_precise(x.value, std::move(precise));
 }

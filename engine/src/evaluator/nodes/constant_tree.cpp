@@ -131,6 +131,23 @@ Tree angle_tree(const Expr& arg, const Evaluator& ev, int depth) {
   return node(SymKind::Div, node(SymKind::Mul, std::move(*x), pi_tree()), SymExpr::integer(180));
 }
 
+// The rule by which floor, ceil, trunc and round make a whole number; none for another name.
+std::optional<RoundingRule> whole_number_rule(const std::string& name) {
+  if (name == "floor") return RoundingRule::Floor;
+  if (name == "ceil") return RoundingRule::Ceil;
+  if (name == "trunc") return RoundingRule::Trunc;
+  if (name == "round") return RoundingRule::HalfUp;
+  return std::nullopt;
+}
+
+// The whole number a tree rounds to, settled at as many bits as it takes, as the rounding functions
+// settle it: b - floor(b) for b = exp(40)·10^80.
+Tree whole_number_tree(const SymExpr& x, RoundingRule rule) {
+  std::optional<mpz_class> whole = sym_ball_whole(x, rule);
+  if (!whole) return std::nullopt;
+  return SymExpr::rational(mpq_class(*whole));
+}
+
 Tree call_tree(const Expr::Call& call, const Evaluator& ev, int depth) {
   if (call.args.size() != 1 || scope_get_function(ev, call.name) || scope_get(ev, call.name))
     return std::nullopt;
@@ -143,6 +160,7 @@ Tree call_tree(const Expr::Call& call, const Evaluator& ev, int depth) {
   }
   Tree x = tree_of(call.args[0], ev, depth);
   if (!x) return std::nullopt;
+  if (const std::optional<RoundingRule> rule = whole_number_rule(name)) return whole_number_tree(*x, *rule);
   if (name == "exp") return SymExpr::unary(SymKind::Exp, std::move(*x));
   if (name == "ln") return SymExpr::unary(SymKind::Ln, std::move(*x));
   if (name == "sqrt") return SymExpr::unary(SymKind::Sqrt, std::move(*x));
