@@ -269,6 +269,13 @@ TEST(SureDigits, NamesBoundAboveAreComputedAgainAtMoreBits) {
        {"[≈ 0.5125, 1]", "[≈ 0.5125118929, 1]", "[≈ 0.512511892892, 1]"}},
       {"@ = exp(40) + random() * 0\n@ * 10^40 - " + e40, {"≈ 0"}},
   };
+  // Names bound from names that double the tree at every line keep only a small one: the last is
+  // left to its ball, and no line is held up.
+  std::string doubling = "b0 = exp(40)\n";
+  for (int k = 1; k <= 40; ++k)
+    doubling +=
+        "b" + std::to_string(k) + " = b" + std::to_string(k - 1) + " + b" + std::to_string(k - 1) + "\n";
+  expect_sure_digits({("b40 / 2^40 * 10^40 - " + e40).c_str(), {"≈ 0"}}, doubling);
   for (const RecomputedCase& row : rows) {
     for (const std::string name : {"a", "A"}) {
       std::string sheet = row.sheet;

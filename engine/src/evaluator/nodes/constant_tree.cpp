@@ -17,6 +17,9 @@ namespace {
 
 // Past this depth a line is left to its floats: the walk below recurses.
 constexpr int kDeepestConstantTree = 200;
+// The most nodes a float bound to a name keeps of its tree: names bound from names ("b = a + a",
+// "c = b + b") would otherwise double it at every line.
+constexpr size_t kLargestBoundTree = 256;
 
 using Tree = std::optional<SymExpr>;
 
@@ -225,11 +228,24 @@ std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev) {
   return tree_of(expr, ev, 0);
 }
 
+namespace {
+
+// Whether the tree has at most `most` nodes, counted down in `most` until it runs out.
+bool tree_within(const SymExpr& e, size_t& most) {
+  if (most == 0) return false;
+  --most;
+  if (e.is_binary()) return tree_within(e.left(), most) && tree_within(e.right(), most);
+  return !e.is_unary() || tree_within(e.arg(), most);
+}
+
+}  // namespace
+
 void keep_constant_tree(Value& value, const Expr& expr, const Evaluator& ev) {
   auto* x = value.get_if<Value::Number>();
   if (!x || !x->inexact() || std::isnan(x->value) || float_ball_tree(*x)) return;
-  if (std::optional<SymExpr> tree = constant_tree_of(expr, ev))
-    *x = float_ball_with_tree(*x, std::move(*tree));
+  std::optional<SymExpr> tree = constant_tree_of(expr, ev);
+  size_t most = kLargestBoundTree;
+  if (tree && tree_within(*tree, most)) *x = float_ball_with_tree(*x, std::move(*tree));
 }
 
 }  // namespace kiv
