@@ -143,9 +143,18 @@ std::optional<RoundingRule> whole_number_rule(const std::string& name) {
   return std::nullopt;
 }
 
+// Whether the tree holds a float, which its ball knows only to a unit in its last place: no bits
+// narrow it enough to tell a whole number it lies next to.
+bool holds_float(const SymExpr& e) {
+  if (e.is_binary()) return holds_float(e.left()) || holds_float(e.right());
+  if (e.is_unary()) return holds_float(e.arg());
+  return e.kind() == SymKind::Float;
+}
+
 // The whole number a tree rounds to, settled at as many bits as it takes, as the rounding functions
 // settle it: b - floor(b) for b = exp(40)·10^80.
 Tree whole_number_tree(const SymExpr& x, RoundingRule rule) {
+  if (holds_float(x)) return std::nullopt;
   std::optional<mpz_class> whole = sym_ball_whole(x, rule);
   if (!whole) return std::nullopt;
   return SymExpr::rational(mpq_class(*whole));
@@ -182,10 +191,9 @@ Tree call_tree(const Expr::Call& call, const Evaluator& ev, int depth) {
 // x mod y, the remainder on the side of x, as x - y·n for n the whole quotient toward zero, settled
 // at as many bits as it takes: (exp(40)·10^30) mod 7.
 Tree remainder_tree(SymExpr x, SymExpr y) {
-  const std::optional<mpz_class> whole = sym_ball_whole(node(SymKind::Div, x, y), RoundingRule::Trunc);
-  if (!whole) return std::nullopt;
-  return node(SymKind::Sub, std::move(x),
-              node(SymKind::Mul, std::move(y), SymExpr::rational(mpq_class(*whole))));
+  Tree quotient = whole_number_tree(node(SymKind::Div, x, y), RoundingRule::Trunc);
+  if (!quotient) return std::nullopt;
+  return node(SymKind::Sub, std::move(x), node(SymKind::Mul, std::move(y), std::move(*quotient)));
 }
 
 Tree binary_tree(const Expr::Binary& b, const Evaluator& ev, int depth) {
