@@ -4,8 +4,10 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <utility>
 
 #include "kiv/engine/model/float_ball_arb.h"
+#include "kiv/engine/model/sym_expr.h"
 
 namespace kiv {
 namespace {
@@ -109,6 +111,11 @@ void PreciseMidpoint::find_view() {
 PreciseMidpoint::PreciseMidpoint(arb_srcptr x, double view, double rest) : view_(view), rest_(rest) {
   arb_init(v_);
   arb_set(v_, x);
+}
+
+PreciseMidpoint::PreciseMidpoint(arb_srcptr x, double view, double rest, std::unique_ptr<const SymExpr> tree)
+    : PreciseMidpoint(x, view, rest) {
+  tree_ = std::move(tree);
 }
 
 PreciseMidpoint::~PreciseMidpoint() {

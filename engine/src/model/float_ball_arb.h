@@ -5,9 +5,13 @@
 
 #include <arb.h>
 
+#include <memory>
+
 #include "kiv/engine/model/float_ball.h"
 
 namespace kiv {
+
+class SymExpr;
 
 // One Arb ball, shared by the floats that hold it and never changed.
 class PreciseMidpoint {
@@ -18,6 +22,9 @@ class PreciseMidpoint {
   // As PreciseMidpoint(x), taking x's ball and leaving x zero: its midpoint is not copied.
   struct Take {};
   PreciseMidpoint(Take, arb_ptr x);
+  // x with its view and rest, and the constant it encloses, from which it can be computed again at
+  // more bits (float_ball_tree.h).
+  PreciseMidpoint(arb_srcptr x, double view, double rest, std::unique_ptr<const SymExpr> tree);
   PreciseMidpoint(const PreciseMidpoint&) = delete;
   PreciseMidpoint& operator=(const PreciseMidpoint&) = delete;
   ~PreciseMidpoint();
@@ -26,6 +33,8 @@ class PreciseMidpoint {
   // midpoint it leaves out, to 53 bits: found once, as every step on the float reads them.
   double view() const { return view_; }
   double rest() const { return rest_; }
+  // The constant the ball encloses; null where none is known.
+  const SymExpr* tree() const { return tree_.get(); }
 
  private:
   // The view and the rest of the ball held.
@@ -34,6 +43,7 @@ class PreciseMidpoint {
   arb_t v_;
   double view_ = 0;
   double rest_ = 0;
+  std::unique_ptr<const SymExpr> tree_;
 };
 
 // x as a ball: a double midpoint with its radius where a double holds the midpoint exactly and the

@@ -295,21 +295,23 @@ TEST(DigitsAtEveryPrecision, TinyExactValuesInScientificNotationKeepTheirDigits)
   expect_at_places(cases);
 }
 
-// A computed float from 10^15 up is whole, and its 16th digit is the rounding of its computation:
-// marked at every setting. From four places up, more places never show fewer digits of a small float.
+// A computed float from 10^15 up is marked at every setting, and shows only the digits its ball, at
+// as many bits as it takes, guarantees. From four places up, more places never show fewer digits of
+// a small float.
 TEST(DigitsAtEveryPrecision, ComputedFloatsShowNoDigitTheyDoNotHave) {
   const PlacesCase cases[] = {
-      // exp(36.428) is 6,614,231,431,412,456.65…, 10^15.9111 is 8,148,918,982,138,513.27…: their
-      // digits come from the exact arguments, not from the doubles nearest them.
+      // exp(36.428) is 6,614,231,431,412,456.65…, 10^15.9111 is 8,148,918,982,138,513.27…, exp(36)
+      // 4,311,231,547,115,195.22…: their digits come from the exact arguments computed again at
+      // more bits, not from the doubles nearest them.
       {"exp(36.428)", 4, "≈ 6,614,231,431,412,456.6541", "≈ 6,614,231,431,412,456.6541"},
       {"exp(36.428)", 10, "≈ 6,614,231,431,412,456.6540941985", "≈ 6,614,231,431,412,456.6540941985"},
       {"exp(36.428)", 15, "≈ 6,614,231,431,412,456.65409419847", "≈ 6,614,231,431,412,456.65409419847"},
-      {"10^15.9111", 4, "≈ 8,148,918,982,138,513", "≈ 8,148,918,982,138,513"},
-      {"10^15.9111", 10, "≈ 8,148,918,982,138,513", "≈ 8,148,918,982,138,513"},
-      {"10^15.9111", 15, "≈ 8,148,918,982,138,513", "≈ 8,148,918,982,138,513"},
-      {"exp(36)", 4, "≈ 4,311,231,547,115,195", "≈ 4,311,231,547,115,195"},
-      {"exp(36)", 10, "≈ 4,311,231,547,115,195", "≈ 4,311,231,547,115,195"},
-      {"exp(36)", 15, "≈ 4,311,231,547,115,195", "≈ 4,311,231,547,115,195"},
+      {"10^15.9111", 4, "≈ 8,148,918,982,138,513.2716", "≈ 8,148,918,982,138,513.2716"},
+      {"10^15.9111", 10, "≈ 8,148,918,982,138,513.2715823186", "≈ 8,148,918,982,138,513.2715823186"},
+      {"10^15.9111", 15, "≈ 8,148,918,982,138,513.271582318577", "≈ 8,148,918,982,138,513.271582318577"},
+      {"exp(36)", 4, "≈ 4,311,231,547,115,195.2271", "≈ 4,311,231,547,115,195.2271"},
+      {"exp(36)", 10, "≈ 4,311,231,547,115,195.2271134223", "≈ 4,311,231,547,115,195.2271134223"},
+      {"exp(36)", 15, "≈ 4,311,231,547,115,195.227113422293", "≈ 4,311,231,547,115,195.227113422293"},
       {"exp(1) * 10^-12", 4, "≈ 2.7183e-12", "≈ 2.7183e-12"},
       {"exp(1) * 10^-12", 10, "≈ 2.7182818285e-12", "≈ 2.7182818285e-12"},
       {"exp(1) * 10^-12", 15, "≈ 2.718281828459e-12", "≈ 2.718281828459e-12"},

@@ -254,6 +254,60 @@ TEST(SureDigits, BoundNamesKeepTheirBalls) {
   }
 }
 
+// A name bound to a float computed from constants is computed again at more bits by the lines that
+// read it, through a chain of names, where a ball of the bits it was bound with is too wide for the
+// places or straddles the point a rounding or a comparison decides at. A name bound again below
+// stands for its new value, a line bound before keeps the old one, and a name bound to a value of
+// no constant is left to its ball. "@" stands for the name, in either case.
+TEST(SureDigits, NamesBoundAboveAreComputedAgainAtMoreBits) {
+  // exp(40) is 235385266837019985.407899910749034804508871617254555467236651251189289163…, ln(2)
+  // 0.693147180559945309417232121458176568075500134360255254120680009493393621969….
+  const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
+  const std::string ln2 = "693147180559945309417232121458176568075500134360255254120680";
+  struct RecomputedCase {
+    std::string sheet;
+    Texts shown;
+  };
+  const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
+  const RecomputedCase rows[] = {
+      {"@ = exp(40)\n@ * 10^40 - " + e40, e40_tail},
+      {"@ = exp(40)\nfloor(@ * 10^40) - " + e40, {"0"}},
+      {"@ = exp(40)\nround(@ * 10^50) mod 10", {"9"}},
+      {"@ = exp(40)\nb = @ * 10^80\nb - floor(b)", {"≈ 0.5618", "≈ 0.5618400769", "≈ 0.561840076878"}},
+      {"@ = exp(40)\n(@ * 10^30) mod 7", {"≈ 2.5555", "≈ 2.5554672367", "≈ 2.555467236651"}},
+      {"@ = exp(40) * 10^30\nb = @ mod 7\nb - 2", {"≈ 0.5555", "≈ 0.5554672367", "≈ 0.555467236651"}},
+      {"n = 10^40\n@ = exp(40)\nfloor(@ * n) - " + e40, {"0"}},
+      {"@ = exp(40)\nb = @ * 10^30\nc = b - 235385266837019985407899910749034804508871617254\nc",
+       {"≈ 0.5555", "≈ 0.5554672367", "≈ 0.555467236651"}},
+      {"@ = ln(2)\n@ * 10^60 - " + ln2, {"≈ 0.0095", "≈ 0.0094933936", "≈ 0.009493393622"}},
+      {"@ = ln(2)\n@ * 10^60 > " + ln2, {"true"}},
+      {"@ = ln(2)\n@ * 10^60 < " + ln2 + " + 1", {"true"}},
+      {"@ = exp(41)\nb = @\n@ = exp(40)\n@ * 10^40 - " + e40, e40_tail},
+      {"@ = exp(40)\nb = @ * 10^40\n@ = exp(41)\nb - " + e40, e40_tail},
+      {"@ = exp(40)\n[@ * 10^40 - " + e40 + ", 1]",
+       {"[≈ 0.5125, 1]", "[≈ 0.5125118929, 1]", "[≈ 0.512511892892, 1]"}},
+      {"@ = exp(40) + random() * 0\n@ * 10^40 - " + e40, {"≈ 0"}},
+  };
+  // Names bound from names that double the tree at every line keep only a small one: the last is
+  // left to its ball, and no line is held up.
+  std::string doubling = "b0 = exp(40)\n";
+  for (int k = 1; k <= 40; ++k)
+    doubling +=
+        "b" + std::to_string(k) + " = b" + std::to_string(k - 1) + " + b" + std::to_string(k - 1) + "\n";
+  expect_sure_digits({("b40 / 2^40 * 10^40 - " + e40).c_str(), {"≈ 0"}}, doubling);
+  for (const RecomputedCase& row : rows) {
+    for (const std::string name : {"a", "A"}) {
+      std::string sheet = row.sheet;
+      for (size_t at = sheet.find('@'); at != std::string::npos; at = sheet.find('@', at))
+        sheet.replace(at, 1, name);
+      const size_t last = sheet.rfind('\n') + 1;
+      expect_sure_digits({sheet.c_str() + last, row.shown}, sheet.substr(0, last));
+      expect_sure_digits({sheet.c_str() + last, row.shown},
+                         "E = 2\nPI = 3\nPi = 4\n" + sheet.substr(0, last));
+    }
+  }
+}
+
 // Each part of a complex number keeps its ball: a cancellation in one part leaves the other's digits
 // and its own sure ones, a part past 10^±308 keeps its size, and a part is left out only where its
 // ball holds zero.

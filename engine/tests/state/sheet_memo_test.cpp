@@ -129,6 +129,21 @@ TEST(SheetMemo, AnEditPastADoublesDigitsReachesTheLinesThatReadIt) {
   expect_as_whole_sheet(text, inputs, memo);
 }
 
+// A name bound to a float from constants is computed again at more bits by the lines that read it:
+// an edit of its line that changes it only past the bits it was bound with still reaches them, and
+// one that leaves its ball as it was leaves them as they were.
+TEST(SheetMemo, AnEditOfAConstantBoundAboveReachesTheLinesThatComputeItAgain) {
+  DocumentMemo memo;
+  MemoSheetInputs inputs;
+  std::string text = "a = exp(40)\nb = a * 10^80\nb - floor(b)\nfloor(a * 10^75) mod 1000\n";
+  expect_as_whole_sheet(text, inputs, memo);
+  for (const char* edit :
+       {"a = exp(40) + 3 * 10^-81", "a = exp(40) - 10^-73", "a = exp(40)", "a = exp(80/2)"}) {
+    text = replaced_line(text, 0, edit);
+    expect_as_whole_sheet(text, inputs, memo);
+  }
+}
+
 TEST(SheetMemo, AnUnchangedSheetKeepsEveryLine) {
   DocumentMemo memo;
   std::string text = numbered_sheet(400);

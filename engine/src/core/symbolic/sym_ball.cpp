@@ -30,11 +30,16 @@ std::optional<std::string> sym_ball_line_text(const SymExpr& expr, std::string t
     if (may_equal || text.starts_with("\u2248")) return std::move(text);
     return with_mark(std::move(text));
   };
+  // A marked text may be cut short by the float's wide ball: it stands only where no ball up to the
+  // most bits is narrow enough for the places.
+  const bool marked = text.starts_with("\u2248");
   Ball value;
   for (slong bits = kFirstBallBits; bits <= kMostBallBits; bits *= 2) {
     if (!eval_constant_tree(expr, value.get(), bits) || !arb_is_finite(value.get())) return std::nullopt;
-    const std::optional<ShownReach> reach = ball_reach_of_text(value.get(), text, config);
-    if (reach && reach->within) return as_written(reach->may_equal);
+    if (!marked) {
+      const std::optional<ShownReach> reach = ball_reach_of_text(value.get(), text, config);
+      if (reach && reach->within) return as_written(reach->may_equal);
+    }
     // A narrow ball outside the text settles it.
     if (std::optional<std::string> sure = sure_ball_text(value.get(), config)) return sure;
   }

@@ -12,9 +12,14 @@ struct Evaluator;
 
 // A line written with exact numbers, e and π, the four operations, powers and exp, ln, log, sqrt,
 // sinh, cosh, sin, cos and tan (in the angle unit) as the tree of the number it stands for, so that
-// its value can be computed again at any precision: ln(1000)/ln(10), tan(89.9999999999). None where
-// the line holds anything else, or a name the sheet binds.
+// its value can be computed again at any precision: ln(1000)/ln(10), tan(89.9999999999). A name the
+// sheet binds stands for its value where that is an exact number, a symbolic constant or a float
+// bound from a constant tree. None where the line holds anything else.
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev);
+
+// An unsure float computed from `expr`, which a name is about to be bound to, keeps the constant
+// tree of `expr` where it has one: a line that reads the name computes it again at more bits.
+void keep_constant_tree(Value& value, const Expr& expr, const Evaluator& ev);
 
 // A line written as constant trees joined by the operations and abs, re, im and conj, at least one
 // of which it calls: its complex number computed again at any precision ("re(π·10^20 + 2i) -

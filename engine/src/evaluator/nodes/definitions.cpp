@@ -1,5 +1,6 @@
 #include <type_traits>
 
+#include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/model/value_copy.h"
 #include "kiv/engine/parser/ast/expr_source.h"
@@ -29,6 +30,7 @@ EvalResult eval_assign(const Expr::Assign& node, Evaluator& ev) {
     return outcome;
   }
   relabel_control(*outcome, node.name);
+  keep_constant_tree(*outcome, child_of(node.value), ev);
   KIV_TRY(Value bound, copy_value_checked(*outcome));
   scope_set(ev, node.name, std::move(bound));
   return outcome;

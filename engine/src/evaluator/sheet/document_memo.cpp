@@ -21,6 +21,7 @@
 #include "kiv/engine/lexer/keyword_table.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/engine_panic.h"
+#include "kiv/engine/model/float_ball_tree.h"
 #include "kiv/engine/model/outside_reads.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 
@@ -649,7 +650,10 @@ class MemoRollback {
 // assigns most; any other kind counts as another value.
 bool same_plain_value(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
-  if (const auto* x = a.get_if<Value::Number>()) return x->identical(b.as<Value::Number>());
+  // A float bound from a constant is read again at more bits from its tree: another tree is another
+  // value, whatever the ball.
+  if (const auto* x = a.get_if<Value::Number>())
+    return x->identical(b.as<Value::Number>()) && same_float_ball_tree(*x, b.as<Value::Number>());
   if (a.is<Value::BigInteger>() || a.is<Value::BigRational>()) return value_eq(a, b);
   if (const auto* x = a.get_if<Value::Quantity>()) {
     const auto& y = b.as<Value::Quantity>();
@@ -662,7 +666,8 @@ bool same_plain_value(const Value& a, const Value& b) {
 // made again from the other.
 bool identical_plain_value(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
-  if (const auto* x = a.get_if<Value::Number>()) return x->identical(b.as<Value::Number>());
+  if (const auto* x = a.get_if<Value::Number>())
+    return x->identical(b.as<Value::Number>()) && same_float_ball_tree(*x, b.as<Value::Number>());
   if (a.is<Value::BigInteger>() || a.is<Value::BigRational>()) return value_eq(a, b);
   return false;
 }

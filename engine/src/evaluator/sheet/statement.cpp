@@ -84,10 +84,11 @@ std::string line_value_text(const Value& value, const Expr& statement, const Eva
   if (value.is<Value::Complex>()) return complex_line_text(std::move(text), statement, ev);
   const auto* number = value.get_if<Value::Number>();
   if (!number || !number->inexact() || number->is_wide() || !std::isfinite(number->value())) return text;
-  // A ball held by Arb bounds the line's exact value: inside the text's last digit and apart from
-  // the number it writes, it settles the text as the tree's ball at more bits would.
+  // A ball held by Arb bounds the line's exact value: inside the last of the places and apart from
+  // the number the text writes, it settles the text as the tree's ball at more bits would. A text
+  // cut short by a wide ball is left to the tree, which may show more of the places.
   if (number->precise()) {
-    const DoubleTextReach told = double_text_reach(*number, text, ev.settings);
+    const DoubleTextReach told = double_text_reach(*number, text, ev.settings, true);
     if (told.inside && told.apart) return text.starts_with("\u2248") ? text : with_mark(std::move(text));
   }
   const std::optional<SymExpr> tree = constant_tree_of(statement_value(statement), ev);
