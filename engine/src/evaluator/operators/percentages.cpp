@@ -16,25 +16,22 @@
 namespace kiv {
 namespace {
 
-// The share p / 100 as a float, as sure as the percentage.
-Result<Value::Number> share_of(const Value::Percentage& percent) {
-  return tracked_float_step(BinaryOp::Div, percent.number(), Value::Number{100});
-}
-
-// x + x·f, x − x·f, x·f or x / f of doubles that are exact.
+// x + x·f, x − x·f, x·f or x / f of doubles that are exact, each step as an amount's: a decimal
+// stands for itself (0.1 m + 20% is 0.12 m), and a rounding a decimal does not explain is carried in
+// the radius.
 Result<Value::Number> scaled_by_double_share(BinaryOp op, const Value::Number& x,
                                              const Value::Percentage& percent) {
-  KIV_TRY(const Value::Number share, share_of(percent));
+  KIV_TRY(const Value::Number share, amount_step(BinaryOp::Div, percent.number(), Value::Number{100}));
   switch (op) {
     case BinaryOp::Add:
     case BinaryOp::Sub: {
-      KIV_TRY(const Value::Number part, tracked_float_step(BinaryOp::Mul, x, share));
-      return tracked_float_step(op, x, part);
+      KIV_TRY(const Value::Number part, amount_step(BinaryOp::Mul, x, share));
+      return amount_step(op, x, part);
     }
-    case BinaryOp::Mul: return tracked_float_step(BinaryOp::Mul, x, share);
+    case BinaryOp::Mul: return amount_step(BinaryOp::Mul, x, share);
     default:
       if (share.value == 0) return Result<Value::Number>(EvalError::DivisionByZero{});
-      return tracked_float_step(BinaryOp::Div, x, share);
+      return amount_step(BinaryOp::Div, x, share);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/short_decimal.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/core/units/exact_factor.h"
@@ -232,6 +233,19 @@ std::optional<mpq_class> table_ratio(const Evaluator& ev, std::string_view sourc
   return mpq_class(exact_factor(from->factor) / below);
 }
 
+// Whether the double conversion of a plain amount stands for the decimal it shows and the units'
+// factors make (17 cm is 0.17 m): any conversion that is not between two units of the table by
+// their factors alone keeps its double; one that the decimals do not explain (5 km is no decimal of
+// miles) is a ball.
+bool double_conversion_holds(const Evaluator& ev, double amount, double converted, std::string_view source,
+                             std::string_view target) {
+  const UnitDef* from = find_unit(ev.unit_registry(), source);
+  const UnitDef* to = find_unit(ev.unit_registry(), target);
+  if (!from || !to || from->category != to->category) return true;
+  if (decimal_ratio_holds(amount, from->factor, to->factor, converted)) return true;
+  return !table_ratio(ev, source, target);
+}
+
 // The line of a conversion as the double steps give it: its value at 0, and its slope read far out.
 struct DoubleLine {
   double slope = 1;
@@ -291,6 +305,8 @@ Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Num
                                    std::trunc(converted) == converted &&
                                    std::fabs(converted) >= kWholeDoubleLimit;
     if (whole_past_double) return converted_ball(ev, amount, source, target);
+    if (!leaves && !double_conversion_holds(ev, amount.value, converted, source, target))
+      return converted_ball(ev, amount, source, target);
     if (!leaves) return Value::Number{converted};
   }
   return converted_past_range(ev, amount, source, target);
