@@ -28,8 +28,9 @@ std::optional<DecimalReach> decimal_reach(double x);
 std::optional<double> short_sum(double a, double b, bool add);
 std::optional<double> short_product(double a, double b);
 
-// Whether `converted` is exactly the decimal amount · from / to, all four read as the short decimals
-// they show; false where one is no such decimal or the check would pass 128 bits.
-bool decimal_ratio_holds(double amount, double from, double to, double converted);
+// amount · from / to exactly, as its double, where the three are short decimals and the result is
+// a decimal of at most fifteen digits (17 cm is 0.17 m, 5 ft is 1.524 m); none otherwise (5 km in
+// miles has no end in decimal).
+std::optional<double> short_conversion(double amount, double from, double to);
 
 }  // namespace kiv

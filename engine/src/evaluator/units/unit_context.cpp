@@ -217,33 +217,36 @@ namespace {
 // Past this a double no longer holds every whole number.
 constexpr double kWholeDoubleLimit = 9007199254740992.0;  // 2^53
 
-// The exact ratio of two units of the table that convert by their factors alone: no currency, no
-// temperature, no screen size and no custom rate; no angle either, whose factors hold π.
+// Whether two units of the table convert by their factors alone: no currency, no temperature, no
+// screen size and no custom rate; no angle either, whose factors hold π.
+bool converts_by_factors(const Evaluator& ev, std::string_view source, const UnitDef* from,
+                         std::string_view target, const UnitDef* to) {
+  if (!from || !to || from->category != to->category) return false;
+  if (from->category == UnitCategory::Currency || from->category == UnitCategory::Temperature ||
+      from->category == UnitCategory::Angle)
+    return false;
+  if (css_unit_factor(ev, source).is_css || css_unit_factor(ev, target).is_css) return false;
+  return !names_custom_rate(ev, source, from) && !names_custom_rate(ev, target, to);
+}
+
+// The exact ratio of two units of the table that convert by their factors alone.
 std::optional<mpq_class> table_ratio(const Evaluator& ev, std::string_view source, std::string_view target) {
   const UnitDef* from = find_unit(ev.unit_registry(), source);
   const UnitDef* to = find_unit(ev.unit_registry(), target);
-  if (!from || !to || from->category != to->category) return std::nullopt;
-  if (from->category == UnitCategory::Currency || from->category == UnitCategory::Temperature ||
-      from->category == UnitCategory::Angle)
-    return std::nullopt;
-  if (css_unit_factor(ev, source).is_css || css_unit_factor(ev, target).is_css) return std::nullopt;
-  if (names_custom_rate(ev, source, from) || names_custom_rate(ev, target, to)) return std::nullopt;
+  if (!converts_by_factors(ev, source, from, target, to)) return std::nullopt;
   const mpq_class below = exact_factor(to->factor);
   if (sgn(below) == 0) return std::nullopt;
   return mpq_class(exact_factor(from->factor) / below);
 }
 
-// Whether the double conversion of a plain amount stands for the decimal it shows and the units'
-// factors make (17 cm is 0.17 m): any conversion that is not between two units of the table by
-// their factors alone keeps its double; one that the decimals do not explain (5 km is no decimal of
-// miles) is a ball.
-bool double_conversion_holds(const Evaluator& ev, double amount, double converted, std::string_view source,
-                             std::string_view target) {
+// A plain amount converted between two units of the table as the decimal it shows and their
+// decimal factors make, where that is a decimal a double shows (17 cm is 0.17 m); none otherwise.
+std::optional<double> short_table_conversion(const Evaluator& ev, double amount, std::string_view source,
+                                             std::string_view target) {
   const UnitDef* from = find_unit(ev.unit_registry(), source);
   const UnitDef* to = find_unit(ev.unit_registry(), target);
-  if (!from || !to || from->category != to->category) return true;
-  if (decimal_ratio_holds(amount, from->factor, to->factor, converted)) return true;
-  return !table_ratio(ev, source, target);
+  if (!converts_by_factors(ev, source, from, target, to)) return std::nullopt;
+  return short_conversion(amount, from->factor, to->factor);
 }
 
 // The line of a conversion as the double steps give it: its value at 0, and its slope read far out.
@@ -299,13 +302,17 @@ Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Num
   if (source == target) return amount;
   if (needs_ball(amount)) return converted_ball(ev, amount, source, target);
   if (!amount.is_wide()) {
+    if (std::optional<double> converted = short_table_conversion(ev, amount.value, source, target))
+      return Value::Number{*converted};
     KIV_TRY(const double converted, scope_resolve(ev, amount.value, source, target));
     const bool leaves = std::isfinite(amount.value) && leaves_double_range(converted, amount.value != 0);
     const bool whole_past_double = std::trunc(amount.value) == amount.value && std::isfinite(converted) &&
                                    std::trunc(converted) == converted &&
                                    std::fabs(converted) >= kWholeDoubleLimit;
     if (whole_past_double) return converted_ball(ev, amount, source, target);
-    if (!leaves && !double_conversion_holds(ev, amount.value, converted, source, target))
+    // Between units of the table, a conversion no short decimal explains (5 km in miles) goes by
+    // the ball of the exact ratio, so that its rounding is carried.
+    if (!leaves && std::isfinite(converted) && table_ratio(ev, source, target))
       return converted_ball(ev, amount, source, target);
     if (!leaves) return Value::Number{converted};
   }
