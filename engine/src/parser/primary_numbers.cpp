@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "kiv/engine/core/math/amount_balls.h"
@@ -248,9 +249,11 @@ Parsed amount_leaf(std::string unit, const NumberLiteral& number) {
     std::optional<mpq_class> exact =
         number.big ? std::optional<mpq_class>(mpq_class(*number.big)) : parse_exact_decimal(number.text);
     if (exact) quantity.amount = ball_of_rational(*exact);
-  } else if (!number.big && std::isfinite(number.value) && writes_long_decimal(number.text)) {
-    // A decimal of more digits than its double holds is a ball about itself, as one typed alone is
-    // exact, so that a later cancellation shows the digits it wrote.
+  } else if (!number.big && std::isfinite(number.value) &&
+             (writes_long_decimal(number.text) || (number.value != 0 && std::fabs(number.value) < DBL_MIN))) {
+    // A decimal of more digits than its double holds, or one below the doubles' full precision
+    // (2e-320), is a ball about itself, as one typed alone is exact, so that a later step shows the
+    // digits it wrote.
     std::optional<mpq_class> exact = parse_exact_decimal(number.text);
     if (exact && *exact != bigrat_from_double(number.value)) quantity.amount = ball_of_rational(*exact);
   }

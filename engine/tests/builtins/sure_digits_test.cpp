@@ -374,6 +374,9 @@ TEST(SureDigits, AmountsAndPercentagesKeepTheirBalls) {
        {"≈ -3.0383e-17 mi", "≈ -3.0382565816e-17 mi", "≈ -3.038256581564e-17 mi"}},
       {"117 m + 17 cm - 117.17 m", {"0 m"}},
       {"5 ft in m", {"1.524 m"}},
+      {"x = 1/3\nx m * 3 - 1 m", {"≈ 0 m"}},
+      // A decimal typed below the doubles' full precision keeps its digits.
+      {"2e-320 m * 3", {"6.0000e-320 m", "6.0000000000e-320 m", "6.000000000000e-320 m"}},
   });
 }
 
