@@ -375,6 +375,16 @@ TEST(SureDigits, AmountsAndPercentagesKeepTheirBalls) {
       {"117 m + 17 cm - 117.17 m", {"0 m"}},
       {"5 ft in m", {"1.524 m"}},
       {"x = 1/3\nx m * 3 - 1 m", {"≈ 0 m"}},
+      // Compound conversions, products of units and shares go by exact ratios as well.
+      {"(36 km/h in m/s) - 10 m/s", {"0 m/s"}},
+      {"(100 km/h in m/s) - 27.7777777777778 m/s",
+       {"≈ -2.2222e-14 m/s", "≈ -2.2222222222e-14 m/s", "≈ -2.222222222222e-14 m/s"}},
+      {"(0.3 km * 7 m) - 2.1 km^2 / 1000", {"0 km²"}},
+      {"(1 ft * 1 m) - 0.3048 m^2", {"≈ 0 ft²"}},
+      {"x = 7% of 0.3 m\nx - 0.021 m", {"0 m"}},
+      {"(0.1 m as % of 0.3 m) * 3", {"1"}},
+      {"(0.1 m as % of 0.3 m) - 33.3333333333333%",
+       {"≈ 3.3333e-14%", "≈ 3.3333333333e-14%", "≈ 3.333333333333e-14%"}},
       // A decimal typed below the doubles' full precision keeps its digits.
       {"2e-320 m * 3", {"6.0000e-320 m", "6.0000000000e-320 m", "6.000000000000e-320 m"}},
   });

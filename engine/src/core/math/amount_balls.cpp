@@ -10,6 +10,7 @@
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/float_ball_arb.h"
 
 namespace kiv {
@@ -111,6 +112,29 @@ std::optional<mpq_class> written_decimal(double x) {
   return parse_exact_decimal(text);
 }
 
+bool is_short_decimal(const mpq_class& q) {
+  constexpr size_t kShownDigits = 15;
+  // The smallest doubles' digits lie some 340 places below the point; a decimal with more places
+  // is no double's, and a denominator past 10^340 is not looked into.
+  constexpr unsigned long kMostPlaces = 340;
+  constexpr size_t kMostDenominatorBits = 1130;  // 10^340 < 2^1130
+  if (mpz_sizeinbase(q.get_den_mpz_t(), 2) > kMostDenominatorBits) return false;
+  mpz_class below = q.get_den();
+  const mp_bitcnt_t twos = mpz_scan1(below.get_mpz_t(), 0);
+  mpz_tdiv_q_2exp(below.get_mpz_t(), below.get_mpz_t(), twos);
+  const mpz_class five = 5;
+  const mp_bitcnt_t fives = mpz_remove(below.get_mpz_t(), below.get_mpz_t(), five.get_mpz_t());
+  if (below != 1) return false;
+  const unsigned long places = std::max<unsigned long>(twos, fives);
+  if (places > kMostPlaces) return false;
+  mpz_class scaled;
+  mpz_ui_pow_ui(scaled.get_mpz_t(), 10, places);
+  scaled = abs(q.get_num()) * scaled / q.get_den();
+  mpz_class most;
+  mpz_ui_pow_ui(most.get_mpz_t(), 10, kShownDigits);
+  return scaled < most;
+}
+
 bool needs_ball(const Value::Number& x) {
   if (x.inexact()) return true;
   if (!x.precise()) return false;
@@ -158,6 +182,17 @@ Result<Value::Number> ball_step(WideOp op, const Value::Number& a, const Value::
 }
 
 Result<Value::Number> ball_on_line(const Value::Number& x, const mpq_class& slope, const mpq_class& offset) {
+  // A whole or decimal double taken along the line to a decimal a double shows is that decimal's
+  // double, exact (17 cm is 0.17 m).
+  if (!x.precise() && !x.inexact() && std::isfinite(x.value)) {
+    const std::optional<mpq_class> decimal =
+        std::fabs(x.value) < kWholeDoubleLimit && std::trunc(x.value) == x.value ? bigrat_from_double(x.value)
+                                                                                 : shown_decimal(x);
+    if (decimal) {
+      const mpq_class exact = *decimal * slope + offset;
+      if (is_short_decimal(exact)) return Value::Number{bigrat_to_double(exact)};
+    }
+  }
   const slong bits = working_bits(x, x);
   Ball r;
   set_amount_ball(r.get(), x, bits);

@@ -32,31 +32,6 @@ bool is_whole(const Value::Number& x) {
   return !x.is_wide() && is_integral(x.value);
 }
 
-// Whether a fraction is a decimal of at most fifteen significant digits, which a double shows as
-// itself.
-bool is_short_decimal(const mpq_class& q) {
-  constexpr size_t kShownDigits = 15;
-  // The smallest doubles' digits lie some 340 places below the point; a decimal with more places
-  // is no double's, and a denominator past 10^340 is not looked into.
-  constexpr unsigned long kMostPlaces = 340;
-  constexpr size_t kMostDenominatorBits = 1130;  // 10^340 < 2^1130
-  if (mpz_sizeinbase(q.get_den_mpz_t(), 2) > kMostDenominatorBits) return false;
-  mpz_class below = q.get_den();
-  const mp_bitcnt_t twos = mpz_scan1(below.get_mpz_t(), 0);
-  mpz_tdiv_q_2exp(below.get_mpz_t(), below.get_mpz_t(), twos);
-  const mpz_class five = 5;
-  const mp_bitcnt_t fives = mpz_remove(below.get_mpz_t(), below.get_mpz_t(), five.get_mpz_t());
-  if (below != 1) return false;
-  const unsigned long places = std::max<unsigned long>(twos, fives);
-  if (places > kMostPlaces) return false;
-  mpz_class scaled;
-  mpz_ui_pow_ui(scaled.get_mpz_t(), 10, places);
-  scaled = abs(q.get_num()) * scaled / q.get_den();
-  mpz_class most;
-  mpz_ui_pow_ui(most.get_mpz_t(), 10, kShownDigits);
-  return scaled < most;
-}
-
 // The decimal an exact double stands for: a whole one below 2^53 itself, another the decimal it
 // shows where that is short or the double's own value (100000000000000.25). None for a double some
 // step rounded (0.1 + 0.2, or a whole one past 2^53), whose last digits are no amount anyone typed.

@@ -271,11 +271,15 @@ Value::Number line_coefficient(double x) {
   return Value::Number::unsure(x, 4 * (std::nextafter(std::fabs(x), INFINITY) - std::fabs(x)));
 }
 
+// The exact ratio of two units, or of two products of units, that convert by their factors alone.
+std::optional<mpq_class> exact_ratio(const Evaluator& ev, std::string_view source, std::string_view target) {
+  if (std::optional<mpq_class> ratio = table_ratio(ev, source, target)) return ratio;
+  return compound_exact_ratio(ev, source, target);
+}
+
 Result<Value::Number> converted_ball(const Evaluator& ev, const Value::Number& amount,
                                      std::string_view source, std::string_view target) {
-  if (std::optional<mpq_class> ratio = table_ratio(ev, source, target)) return ball_on_line(amount, *ratio);
-  if (std::optional<mpq_class> ratio = compound_exact_ratio(ev, source, target))
-    return ball_on_line(amount, *ratio);
+  if (std::optional<mpq_class> ratio = exact_ratio(ev, source, target)) return ball_on_line(amount, *ratio);
   KIV_TRY(const DoubleLine line, double_line(ev, source, target));
   KIV_TRY(const Value::Number scaled, ball_step(WideOp::Mul, amount, line_coefficient(line.slope)));
   if (line.offset == 0) return scaled;
@@ -310,10 +314,12 @@ Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Num
                                    std::trunc(converted) == converted &&
                                    std::fabs(converted) >= kWholeDoubleLimit;
     if (whole_past_double) return converted_ball(ev, amount, source, target);
-    // Between units of the table, a conversion no short decimal explains (5 km in miles) goes by
-    // the ball of the exact ratio, so that its rounding is carried.
-    if (!leaves && std::isfinite(converted) && table_ratio(ev, source, target))
-      return converted_ball(ev, amount, source, target);
+    // A conversion by exact factors goes by its exact ratio: to the decimal result where a double
+    // shows it (36 km/h is 10 m/s), else to its ball (5 km in miles), so that its rounding is carried.
+    if (!leaves && std::isfinite(converted)) {
+      if (std::optional<mpq_class> ratio = exact_ratio(ev, source, target))
+        return ball_on_line(amount, *ratio);
+    }
     if (!leaves) return Value::Number{converted};
   }
   return converted_past_range(ev, amount, source, target);
