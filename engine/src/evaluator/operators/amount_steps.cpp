@@ -111,8 +111,11 @@ Result<Value::Number> amount_step(BinaryOp op, const Value::Number& a, const Val
   if (needs_ball(a) || needs_ball(b)) return ball_step(ball_op_of(op), a, b);
   KIV_TRY(Value::Number r, tracked_float_step(op, a, b));
   // Whole doubles add, subtract and multiply as the whole numbers they are up to 2^53; the double
-  // of a whole result past it has lost its last digits, which the ball keeps.
-  if (is_whole(a) && is_whole(b) && op != BinaryOp::Div) {
+  // of a whole result past it has lost its last digits, which the ball keeps. A plain whole double
+  // past 2^53 is one a step rounded (a typed or exact one is a ball): it goes as any rounded double.
+  const bool held_wholes = is_whole(a) && is_whole(b) && std::fabs(a.value) < kWholeDoubleLimit &&
+                           std::fabs(b.value) < kWholeDoubleLimit;
+  if (held_wholes && op != BinaryOp::Div) {
     if (r.is_wide() || !(std::fabs(r.value) < kWholeDoubleLimit)) return ball_step(ball_op_of(op), a, b);
     return r;
   }
