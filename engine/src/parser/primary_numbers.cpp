@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "kiv/engine/core/math/amount_balls.h"
@@ -221,6 +222,18 @@ bool is_whole_past_float_digits(double x) {
   return std::fabs(x) >= kLeastWholeShownAsFloat && std::trunc(x) == x;
 }
 
+// Whether a literal writes more significant digits than a double shows, so that its double may be
+// no longer the decimal it writes ("0.30000000000000004 m").
+bool writes_long_decimal(std::string_view text) {
+  constexpr size_t kShownDigits = 15;
+  if (text.size() <= kShownDigits) return false;
+  size_t digits = 0;
+  for (const char c : text.substr(0, text.find_first_of("eE"))) {
+    if (c >= '0' && c <= '9' && (digits > 0 || c != '0')) ++digits;
+  }
+  return digits > kShownDigits;
+}
+
 Parsed amount_leaf(std::string unit, const NumberLiteral& number) {
   Value::Quantity quantity{std::move(unit), number.value};
   if (auto beyond = exact_decimal_beyond_double(number.text, number.value); beyond && beyond->ok()) {
@@ -236,6 +249,13 @@ Parsed amount_leaf(std::string unit, const NumberLiteral& number) {
     std::optional<mpq_class> exact =
         number.big ? std::optional<mpq_class>(mpq_class(*number.big)) : parse_exact_decimal(number.text);
     if (exact) quantity.amount = ball_of_rational(*exact);
+  } else if (!number.big && std::isfinite(number.value) &&
+             (writes_long_decimal(number.text) || (number.value != 0 && std::fabs(number.value) < DBL_MIN))) {
+    // A decimal of more digits than its double holds, or one below the doubles' full precision
+    // (2e-320), is a ball about itself, as one typed alone is exact, so that a later step shows the
+    // digits it wrote.
+    std::optional<mpq_class> exact = parse_exact_decimal(number.text);
+    if (exact && *exact != bigrat_from_double(number.value)) quantity.amount = ball_of_rational(*exact);
   }
   return literal_leaf(Value(std::move(quantity)));
 }

@@ -444,13 +444,48 @@ TEST(SureDigits, AmountsAndPercentagesKeepTheirBalls) {
       {"(10^30/3) km - 333333333333333333333333333333 km",
        {"≈ 0.3333 km", "≈ 0.3333333333 km", "≈ 0.333333333333 km"}},
       {"cos((10^30/3) rad)", {"≈ 0.5258", "≈ 0.5258197397", "≈ 0.525819739708"}},
-      // A step of short decimals whose decimal result a double cannot hold keeps that decimal.
-      {"100000000000000.25 m / 10 - 10000000000000 m", {"≈ 0.025 m"}},
-      {"x = 100000000000000.25 m / 10\nx - (10^13) m", {"≈ 0.025 m"}},
-      {"100000000000000.25 m + 0.1 m - 100000000000000 m", {"≈ 0.35 m"}},
-      {"123456789.123456 m * 1000.5 - 123518517518 m", {"≈ 0.0177 m", "≈ 0.017728 m", "≈ 0.017728 m"}},
-      // A sum a double rounded stays the short decimal it shows.
+      // A step of short decimals whose decimal result a double cannot hold keeps that decimal, sure
+      // enough that the short decimal a later cancellation leaves is shown as the number it is.
+      {"100000000000000.25 m / 10 - 10000000000000 m", {"0.025 m"}},
+      {"x = 100000000000000.25 m / 10\nx - (10^13) m", {"0.025 m"}},
+      {"100000000000000.25 m + 0.1 m - 100000000000000 m", {"0.35 m"}},
+      {"123456789.123456 m * 1000.5 - 123518517518 m", {"≈ 0.0177 m", "0.017728 m", "0.017728 m"}},
+      {"0.30000000000000004 m - 0.3 m", {"4.0000e-17 m", "4.0000000000e-17 m", "4.000000000000e-17 m"}},
+      {"123456.789 m * 98765.4321 - 12193263111.2635269 m", {"≈ 0 m"}},
+      // A step of short decimals whose double rounded is the decimal result, not the double's.
       {"(0.1 m + 0.2 m) * 3", {"0.9 m"}},
+      {"x = 0.1 m * 3\nx - 0.3 m", {"0 m"}},
+      {"0.1 m + 0.2 m - 0.3 m", {"0 m"}},
+      {"1.15 m * 3.3 - 3.795 m", {"0 m"}},
+      {"0.3 m / 3 - 0.1 m", {"0 m"}},
+      {"(0.1 m + 20%) - 0.12 m", {"0 m"}},
+      {"x = 0.1 m + 20%\nx - 0.12 m", {"0 m"}},
+      {"(0.3 m - 10%) - 0.27 m", {"0 m"}},
+      // Rounded steps keep their rounding in the radius: past 2^53, through divisions and through
+      // conversions no decimal explains.
+      {"(2^60) m / 3 * 3 - (2^60) m", {"≈ 0 m"}},
+      {"1e17 m / 7 * 7 - 1e17 m", {"≈ 0 m"}},
+      {"x = 1e17 m / 7\nx * 7 - 1e17 m", {"≈ 0 m"}},
+      {"5 km in mi in km - 5 km", {"≈ 0 km"}},
+      {"(5 km in mi) - 3.10685596118667 mi",
+       {"≈ -1.5191e-16 mi", "≈ -1.5191282908e-16 mi", "≈ -1.519128290782e-16 mi"}},
+      {"x = 1 km in mi\nx - 0.621371192237334 mi",
+       {"≈ -3.0383e-17 mi", "≈ -3.0382565816e-17 mi", "≈ -3.038256581564e-17 mi"}},
+      {"117 m + 17 cm - 117.17 m", {"0 m"}},
+      {"5 ft in m", {"1.524 m"}},
+      {"x = 1/3\nx m * 3 - 1 m", {"≈ 0 m"}},
+      // Compound conversions, products of units and shares go by exact ratios as well.
+      {"(36 km/h in m/s) - 10 m/s", {"0 m/s"}},
+      {"(100 km/h in m/s) - 27.7777777777778 m/s",
+       {"≈ -2.2222e-14 m/s", "≈ -2.2222222222e-14 m/s", "≈ -2.222222222222e-14 m/s"}},
+      {"(0.3 km * 7 m) - 2.1 km^2 / 1000", {"0 km²"}},
+      {"(1 ft * 1 m) - 0.3048 m^2", {"≈ 0 ft²"}},
+      {"x = 7% of 0.3 m\nx - 0.021 m", {"0 m"}},
+      {"(0.1 m as % of 0.3 m) * 3", {"1"}},
+      {"(0.1 m as % of 0.3 m) - 33.3333333333333%",
+       {"≈ 3.3333e-14%", "≈ 3.3333333333e-14%", "≈ 3.333333333333e-14%"}},
+      // A decimal typed below the doubles' full precision keeps its digits.
+      {"2e-320 m * 3", {"6.0000e-320 m", "6.0000000000e-320 m", "6.000000000000e-320 m"}},
   });
 }
 

@@ -95,6 +95,11 @@ TEST(Conversions, QuantitiesConvertIntoTheTarget) {
        {"≈ 3.1069 mi", "5,000 m", "5,003 m", "182.88 cm", "2.54 cm", "12.7 cm", "2,000 m"}},
       {{"0 C in F", "98.6 F in C", "850 MB + 1.2 GB in GB", "32 GiB in MiB", "3 weeks in hours"},
        {"32 °F", "37 °C", "2.05 GB", "32,768 MiB", "504 hr"}},
+      // A decimal and decimal factors make the decimal result, which cancels to nothing; a result with
+      // no end in decimal keeps the rounding of its digits in its radius.
+      {{"17 cm in m - 0.17 m", "12.7 mm in in - 0.5 in", "1 mi in km - 1.609344 km",
+        "(5 km in mi) - 3.10685596118667 mi", "5 km in mi in km", "(1/3) m in cm - 33.3333333333333 cm"},
+       {"0 m", "0 in", "0 km", "≈ -1.5191e-16 mi", "5 km", "≈ 3.3333e-14 cm"}},
   });
 }
 

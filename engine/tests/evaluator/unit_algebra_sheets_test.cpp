@@ -31,6 +31,16 @@ TEST(UnitAlgebra, ProductsOfLikeUnitsGatherIntoPowers) {
   });
 }
 
+// The exponent of "^" is an operand of its own: a unit written after its number is that number's,
+// so a power of ten in metres is bracketed; a unit's own power stays the unit's.
+TEST(UnitAlgebra, AUnitAfterAnExponentIsTheExponents) {
+  expect_sheets({
+      {{"10^13 m", "(10^13) m", "10^-3 * 1 s", "2 m^2", "x = 5", "2^3x"},
+       {"error: Evaluation error: Cannot perform 'Pow' between BigInt and quantity", "10,000,000,000,000 m",
+        "0.001 s", "2 m²", "5", "40"}},
+  });
+}
+
 TEST(UnitAlgebra, ConversionsAcceptAProductOfTheTargetsDimension) {
   expect_sheets({
       {{"4.2 m * 3.5 m in ft²", "14.7 m² in ft²", "30 cm * 20 cm * 10 cm in L", "3 km * 2 m² in L",

@@ -136,8 +136,10 @@ TEST(UnitStreamAmounts, ArithmeticOnTheAmountsIsInFloats) {
   const std::vector<test::SheetRow> rows = {
       {{"u = (10^16 .. (10^16 + 3)) km", "u[4]"},
        {"[10,000,000,000,000,000 km -> 10,000,000,000,000,003 km (4)]", "≈ 10,000,000,000,000,004 km"}},
-      {{"(10^16 .. (10^16 + 3)) km + 1 m"},
-       {"[≈ 10,000,000,000,000,000 km -> ≈ 10,000,000,000,000,004 km (4)]"}},
+      // The sum of a rounded float and a decimal keeps the step's rounding: only its sure digits show.
+      {{"(10^16 .. (10^16 + 3)) km + 1 m"}, {"[≈ 1.0000e16 km -> ≈ 1.0000e16 km (4)]"}},
+      {{"u = (10^16 .. (10^16 + 3)) km", "u[4] + 1 km"},
+       {"[10,000,000,000,000,000 km -> 10,000,000,000,000,003 km (4)]", "≈ 1.0000e16 km"}},
       {{"(10^16 .. (10^16 + 3)) * 2 km"}, {"[20,000,000,000,000,000 km -> 20,000,000,000,000,006 km (4)]"}},
   };
   test::expect_sheets(rows);

@@ -10,6 +10,7 @@
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/core/text/number_text.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/float_ball_arb.h"
 
 namespace kiv {
@@ -54,6 +55,26 @@ bool is_exact_ball(arb_srcptr x) {
   return mag_is_zero(arb_radref(x)) != 0;
 }
 
+// The binary exponent bounding |x|, kept far inside a slong's range.
+slong magnitude_bits(arf_srcptr x) {
+  return std::clamp(arf_abs_bound_lt_2exp_si(x), -2 * kMostBallBits, 2 * kMostBallBits);
+}
+
+// The binary exponent bounding |x| for a float within a double's range; 0 for zero, and for one past
+// the range, which keeps to the bits of its own midpoint.
+slong number_magnitude_bits(const Value::Number& x) {
+  if (x.is_wide() || x.value() == 0 || !std::isfinite(x.value())) return 0;
+  return std::ilogb(x.value()) + 1;
+}
+
+// The bits of an exact number with no end in binary: those of a computed amount past its whole
+// part, so that a cancellation of its whole digits leaves its fraction sure, as many more as the
+// places it was written with (`below_bits`), never past kMostBallBits.
+slong unending_bits(slong whole_bits, slong below_bits) {
+  return std::min(kLeastAmountBits + std::max<slong>(whole_bits, 0) + std::max<slong>(below_bits, 0),
+                  kMostBallBits);
+}
+
 // The float of a ball. An exact whole one of sixteen digits or more keeps its Arb form though a
 // double holds it (2^60): a whole double there may be one a step rounded, which the display marks,
 // and this one is sure.
@@ -91,6 +112,29 @@ std::optional<mpq_class> written_decimal(double x) {
   return parse_exact_decimal(text);
 }
 
+bool is_short_decimal(const mpq_class& q) {
+  constexpr size_t kShownDigits = 15;
+  // The smallest doubles' digits lie some 340 places below the point; a decimal with more places
+  // is no double's, and a denominator past 10^340 is not looked into.
+  constexpr unsigned long kMostPlaces = 340;
+  constexpr size_t kMostDenominatorBits = 1130;  // 10^340 < 2^1130
+  if (mpz_sizeinbase(q.get_den_mpz_t(), 2) > kMostDenominatorBits) return false;
+  mpz_class below = q.get_den();
+  const mp_bitcnt_t twos = mpz_scan1(below.get_mpz_t(), 0);
+  mpz_tdiv_q_2exp(below.get_mpz_t(), below.get_mpz_t(), twos);
+  const mpz_class five = 5;
+  const mp_bitcnt_t fives = mpz_remove(below.get_mpz_t(), below.get_mpz_t(), five.get_mpz_t());
+  if (below != 1) return false;
+  const unsigned long places = std::max<unsigned long>(twos, fives);
+  if (places > kMostPlaces) return false;
+  mpz_class scaled;
+  mpz_ui_pow_ui(scaled.get_mpz_t(), 10, places);
+  scaled = abs(q.get_num()) * scaled / q.get_den();
+  mpz_class most;
+  mpz_ui_pow_ui(most.get_mpz_t(), 10, kShownDigits);
+  return scaled < most;
+}
+
 bool needs_ball(const Value::Number& x) {
   if (x.inexact()) return true;
   if (!x.precise()) return false;
@@ -100,7 +144,16 @@ bool needs_ball(const Value::Number& x) {
 }
 
 Result<Value::Number> ball_step(WideOp op, const Value::Number& a, const Value::Number& b) {
-  const slong bits = working_bits(a, b);
+  // Exact operands that are decimals with no end in binary (0.1) are held past their whole digits
+  // and the places a typed decimal has, as exact fractions are, so that a sum that cancels those
+  // digits leaves its fraction sure.
+  constexpr slong kWrittenPlacesBits = 64;
+  const slong bits =
+      a.inexact() || b.inexact()
+          ? working_bits(a, b)
+          : std::max(working_bits(a, b),
+                     unending_bits(std::max(number_magnitude_bits(a), number_magnitude_bits(b)),
+                                   kWrittenPlacesBits));
   Ball x, y, r;
   set_amount_ball(x.get(), a, bits);
   set_amount_ball(y.get(), b, bits);
@@ -115,7 +168,13 @@ Result<Value::Number> ball_step(WideOp op, const Value::Number& a, const Value::
     case WideOp::Div:
       // A divisor whose ball is about zero has no quotient to bound.
       if (arf_is_zero(arb_midref(y.get()))) return EvalError::DivisionByZero{};
-      arb_div(r.get(), x.get(), y.get(), bits);
+      // A quotient of exact amounts is as sure as an exact fraction of its size
+      // (100000000000000.25 / 10 - 10^13 leaves 0.025 sure to a hundred bits).
+      arb_div(r.get(), x.get(), y.get(),
+              exact ? std::max(bits, unending_bits(magnitude_bits(arb_midref(x.get())) -
+                                                       magnitude_bits(arb_midref(y.get())) + 1,
+                                                   0))
+                    : bits);
       break;
     default: return EvalError::message("Unsupported operator between amounts");
   }
@@ -123,6 +182,18 @@ Result<Value::Number> ball_step(WideOp op, const Value::Number& a, const Value::
 }
 
 Result<Value::Number> ball_on_line(const Value::Number& x, const mpq_class& slope, const mpq_class& offset) {
+  // A whole or decimal double taken along the line to a decimal a double shows is that decimal's
+  // double, exact (17 cm is 0.17 m).
+  if (!x.precise() && !x.inexact() && std::isfinite(x.value())) {
+    const std::optional<mpq_class> decimal =
+        std::fabs(x.value()) < kWholeDoubleLimit && std::trunc(x.value()) == x.value()
+            ? bigrat_from_double(x.value())
+            : shown_decimal(x);
+    if (decimal) {
+      const mpq_class exact = *decimal * slope + offset;
+      if (is_short_decimal(exact)) return Value::Number{bigrat_to_double(exact)};
+    }
+  }
   const slong bits = working_bits(x, x);
   Ball r;
   set_amount_ball(r.get(), x, bits);
@@ -151,13 +222,13 @@ Result<Value::Number> ball_on_line(const Value::Number& x, const mpq_class& slop
 
 Value::Number ball_of_rational(const mpq_class& q) {
   const mpz_srcptr below = q.get_den_mpz_t();
-  // A third has no end in binary: it takes the bits of a computed amount past its whole part, not
-  // the most.
+  // A third has no end in binary: it takes the bits of a computed amount past its whole part and
+  // its denominator's, not the most.
   const bool binary = mpz_scan1(below, 0) + 1 == mpz_sizeinbase(below, 2);
   const slong whole_bits =
       static_cast<slong>(mpz_sizeinbase(q.get_num_mpz_t(), 2)) - static_cast<slong>(mpz_sizeinbase(below, 2));
   const slong bits =
-      binary ? kMostBallBits : std::min(kLeastAmountBits + std::max<slong>(whole_bits, 0), kMostBallBits);
+      binary ? kMostBallBits : unending_bits(whole_bits, static_cast<slong>(mpz_sizeinbase(below, 2)));
   Ball r;
   set_ball_rational(r.get(), q, bits);
   return float_of_ball(r.get());

@@ -19,6 +19,10 @@ namespace kiv {
 // decimal keeps (0.0254, 1e23); none for one with more (1 / 3.6, 2^60) or a non-finite one.
 std::optional<mpq_class> written_decimal(double x);
 
+// Whether a fraction is a decimal of at most fifteen significant digits, which a double shows as
+// itself.
+bool is_short_decimal(const mpq_class& q);
+
 // Whether a step with x needs its ball: it holds a midpoint a double cannot, or it is unsure. A
 // step of exact doubles alone keeps to doubles, past the range too (1e400 typed).
 bool needs_ball(const Value::Number& x);
@@ -30,7 +34,8 @@ bool needs_ball(const Value::Number& x);
 Result<Value::Number> ball_step(WideOp op, const Value::Number& a, const Value::Number& b);
 
 // x · slope + offset for exact rationals: a unit conversion's straight line, or a share of x
-// (20 % of x is x · 1/5). Exact where x is and the result is a binary fraction that fits.
+// (20 % of x is x · 1/5). Exact where x is and the result is a binary fraction that fits, or a
+// decimal a double shows of a double's decimal (its double, which stands for it).
 Result<Value::Number> ball_on_line(const Value::Number& x, const mpq_class& slope,
                                    const mpq_class& offset = 0);
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "kiv/engine/core/math/amount_balls.h"
+#include "kiv/engine/core/math/short_decimal.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/core/text/number_text.h"
@@ -31,31 +32,6 @@ bool is_whole(const Value::Number& x) {
   return !x.is_wide() && is_integral(x.value());
 }
 
-// Whether a fraction is a decimal of at most fifteen significant digits, which a double shows as
-// itself.
-bool is_short_decimal(const mpq_class& q) {
-  constexpr size_t kShownDigits = 15;
-  // The smallest doubles' digits lie some 340 places below the point; a decimal with more places
-  // is no double's, and a denominator past 10^340 is not looked into.
-  constexpr unsigned long kMostPlaces = 340;
-  constexpr size_t kMostDenominatorBits = 1130;  // 10^340 < 2^1130
-  if (mpz_sizeinbase(q.get_den_mpz_t(), 2) > kMostDenominatorBits) return false;
-  mpz_class below = q.get_den();
-  const mp_bitcnt_t twos = mpz_scan1(below.get_mpz_t(), 0);
-  mpz_tdiv_q_2exp(below.get_mpz_t(), below.get_mpz_t(), twos);
-  const mpz_class five = 5;
-  const mp_bitcnt_t fives = mpz_remove(below.get_mpz_t(), below.get_mpz_t(), five.get_mpz_t());
-  if (below != 1) return false;
-  const unsigned long places = std::max<unsigned long>(twos, fives);
-  if (places > kMostPlaces) return false;
-  mpz_class scaled;
-  mpz_ui_pow_ui(scaled.get_mpz_t(), 10, places);
-  scaled = abs(q.get_num()) * scaled / q.get_den();
-  mpz_class most;
-  mpz_ui_pow_ui(most.get_mpz_t(), 10, kShownDigits);
-  return scaled < most;
-}
-
 // The decimal an exact double stands for: a whole one below 2^53 itself, another the decimal it
 // shows where that is short or the double's own value (100000000000000.25). None for a double some
 // step rounded (0.1 + 0.2, or a whole one past 2^53), whose last digits are no amount anyone typed.
@@ -68,78 +44,65 @@ std::optional<mpq_class> decimal_of_double(double x) {
   return std::nullopt;
 }
 
-// The places after the point and the digits before it of the shortest decimal a double shows
-// (19.99 has 2 and 2, 0.0254 has 4 and 0); none where those pass fifteen digits, or for a
-// non-finite double.
-struct DecimalReach {
-  int places = 0;
-  int whole_digits = 0;
-};
-
-std::optional<DecimalReach> decimal_reach(double x) {
-  // Below 10^15 the digits are counted without writing them out: a double is n / 10^k, read back
-  // exactly (both doubles, one correctly rounded division), where its shortest text has at most k
-  // places, and no fewer whole digits than the number has.
-  constexpr double kCountedWholes = 1e15;
-  constexpr double kWholeDoublesEnd = 0x1p53;
-  if (std::fabs(x) < kCountedWholes) {
-    DecimalReach reach;
-    for (double rest = std::floor(std::fabs(x)); rest >= 1; rest = std::floor(rest / 10))
-      ++reach.whole_digits;
-    double scale = 1;
-    for (int places = 0; places <= 15; ++places, scale *= 10) {
-      const double n = std::nearbyint(x * scale);
-      if (std::fabs(n) >= kWholeDoublesEnd) break;
-      if (n / scale == x) {
-        reach.places = places;
-        return reach;
-      }
-    }
+// The exact decimal result of a sum, difference or product of two short decimals, as its double,
+// where its digit counts make it surely short.
+std::optional<double> short_decimal_result(BinaryOp op, double a, double b) {
+  switch (op) {
+    case BinaryOp::Add: return short_sum(a, b, true);
+    case BinaryOp::Sub: return short_sum(a, b, false);
+    case BinaryOp::Mul: return short_product(a, b);
+    default: return std::nullopt;
   }
-  // More digits than fifteen: no short result is made of it.
-  return std::nullopt;
 }
 
-// Whether the exact decimal result of a sum, difference or product of two doubles' decimals surely
-// has at most fifteen digits, told from their digit counts alone: a product has the places of both
-// and the whole digits of both, a sum the most places and one whole digit more.
-bool surely_short_result(BinaryOp op, double a, double b) {
-  const std::optional<DecimalReach> x = decimal_reach(a);
-  const std::optional<DecimalReach> y = decimal_reach(b);
-  if (!x || !y) return false;
-  constexpr int kSureDigits = 15;
+// The exact result of a step of two decimals; none for a division by zero.
+std::optional<mpq_class> exact_result(BinaryOp op, const mpq_class& x, const mpq_class& y) {
+  switch (op) {
+    case BinaryOp::Add: return mpq_class(x + y);
+    case BinaryOp::Sub: return mpq_class(x - y);
+    case BinaryOp::Mul: return mpq_class(x * y);
+    case BinaryOp::Div:
+      if (sgn(y) == 0) return std::nullopt;
+      return mpq_class(x / y);
+    default: return std::nullopt;
+  }
+}
+
+// Whether the double step r = a op b rounded: the error terms of a sum or of a product, or the
+// product of a quotient with the divisor, miss exactness.
+bool double_step_rounded(BinaryOp op, double a, double b, double r) {
   switch (op) {
     case BinaryOp::Add:
-    case BinaryOp::Sub:
-      return std::max(x->whole_digits, y->whole_digits) + 1 + std::max(x->places, y->places) <= kSureDigits;
-    case BinaryOp::Mul: return x->whole_digits + y->whole_digits + x->places + y->places <= kSureDigits;
-    default: return false;
+    case BinaryOp::Sub: {
+      const double c = op == BinaryOp::Add ? b : -b;
+      const double back = r - a;
+      return (a - (r - back)) + (c - back) != 0;
+    }
+    case BinaryOp::Mul: return std::fma(a, b, -r) != 0;
+    default: return std::fma(r, b, -a) != 0;
   }
 }
 
-// Whether a step of exact doubles within the range, each the decimal it shows, has an exact
-// decimal result a double cannot show as itself (100000000000000.25 / 10 is 10000000000000.025, whose
-// double is ….025390625): that result is a ball about the decimal, so a later cancellation shows only
-// sure digits. Short results keep their double, which reads as the decimal it shows.
-bool decimal_result_is_long(BinaryOp op, const Value::Number& a, const Value::Number& b) {
-  const auto plain = [](const Value::Number& x) {
-    return !x.is_wide() && !x.precise() && !x.inexact() && std::isfinite(x.value());
-  };
-  if (!plain(a) || !plain(b)) return false;
-  // Whole doubles add, subtract and multiply as the whole numbers they are up to 2^53; past it the
-  // step takes the ball already.
-  if (op != BinaryOp::Div && is_integral(a.value()) && is_integral(b.value())) return false;
-  if (surely_short_result(op, a.value(), b.value())) return false;
+bool is_plain_double(const Value::Number& x) {
+  return !x.is_wide() && !x.precise() && !x.inexact() && std::isfinite(x.value());
+}
+
+// The result of a step of exact doubles within the range whose double step gave r. Each operand
+// stands for the decimal it shows: a result a double holds as that decimal is exact, a longer one
+// is a ball about it (100000000000000.25 / 10 is 10000000000000.025, whose double is
+// ….025390625), so that a later cancellation shows only sure digits. An operand some step rounded
+// stands for its double alone, and the step's own rounding goes into the result's radius.
+Result<Value::Number> decimal_step(BinaryOp op, const Value::Number& a, const Value::Number& b,
+                                   const Value::Number& r) {
+  if (std::optional<double> short_result = short_decimal_result(op, a.value(), b.value()))
+    return Value::Number{*short_result};
   const std::optional<mpq_class> x = decimal_of_double(a.value());
-  const std::optional<mpq_class> y = decimal_of_double(b.value());
-  if (!x || !y) return false;
-  switch (op) {
-    case BinaryOp::Add: return !is_short_decimal(*x + *y);
-    case BinaryOp::Sub: return !is_short_decimal(*x - *y);
-    case BinaryOp::Mul: return !is_short_decimal(*x * *y);
-    case BinaryOp::Div: return sgn(*y) != 0 && !is_short_decimal(*x / *y);
-    default: return false;
-  }
+  const std::optional<mpq_class> y = x ? decimal_of_double(b.value()) : std::nullopt;
+  if (!x || !y) return double_step_rounded(op, a.value(), b.value(), r.value()) ? r.losing_digits(0) : r;
+  const std::optional<mpq_class> exact = exact_result(op, *x, *y);
+  if (!exact) return r;
+  if (is_short_decimal(*exact)) return Value::Number{bigrat_to_double(*exact)};
+  return ball_step(ball_op_of(op), a, b);
 }
 
 }  // namespace
@@ -147,13 +110,18 @@ bool decimal_result_is_long(BinaryOp op, const Value::Number& a, const Value::Nu
 Result<Value::Number> amount_step(BinaryOp op, const Value::Number& a, const Value::Number& b) {
   if (needs_ball(a) || needs_ball(b)) return ball_step(ball_op_of(op), a, b);
   KIV_TRY(Value::Number r, tracked_float_step(op, a, b));
-  // The double of a whole result past 2^53 has lost its last digits; the ball keeps them.
-  const bool whole_past_double = is_whole(a) && is_whole(b) && op != BinaryOp::Div &&
-                                 (r.is_wide() || !(std::fabs(r.value()) < kWholeDoubleLimit));
-  if (whole_past_double) return ball_step(ball_op_of(op), a, b);
-  if (!r.inexact() && !r.is_wide() && decimal_result_is_long(op, a, b))
-    return ball_step(ball_op_of(op), a, b);
-  return r;
+  // Whole doubles add, subtract and multiply as the whole numbers they are up to 2^53; the double
+  // of a whole result past it has lost its last digits, which the ball keeps. A plain whole double
+  // past 2^53 is one a step rounded (a typed or exact one is a ball): it goes as any rounded double.
+  const bool held_wholes = is_whole(a) && is_whole(b) && std::fabs(a.value()) < kWholeDoubleLimit &&
+                           std::fabs(b.value()) < kWholeDoubleLimit;
+  if (held_wholes && op != BinaryOp::Div) {
+    if (r.is_wide() || !(std::fabs(r.value()) < kWholeDoubleLimit)) return ball_step(ball_op_of(op), a, b);
+    return r;
+  }
+  if (r.inexact() || r.is_wide() || !is_plain_double(a) || !is_plain_double(b) || !std::isfinite(r.value()))
+    return r;
+  return decimal_step(op, a, b, r);
 }
 
 std::optional<Value::Number> exact_amount_number(const Value& exact) {

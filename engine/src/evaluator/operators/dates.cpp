@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/floor_division.h"
 #include "kiv/engine/core/time/clock.h"
 #include "kiv/engine/core/time/dates.h"
@@ -99,9 +100,14 @@ EvalResult timestamp_moved_by_months(const Value::DateTime& t, int64_t months, c
   return timestamp_moved(t, (int64_t{moved->days} - local->days) * kSecondsPerDay, ev);
 }
 
-// Whole seconds from `earlier` to `later`, truncated toward zero, in hours.
-double hours_between(const Value::DateTime& later, const Value::DateTime& earlier) {
-  return static_cast<double>(whole_seconds_between(later, earlier)) / 3600;
+// Whole seconds from `earlier` to `later`, truncated toward zero, in hours: a ball about the exact
+// fraction where the double rounds (30 s is 1/120 hours), so that a conversion back shows 30 s.
+Value::Number hours_between(const Value::DateTime& later, const Value::DateTime& earlier) {
+  constexpr long kSecondsPerHour = 3600;
+  const int64_t seconds = whole_seconds_between(later, earlier);
+  const double hours = static_cast<double>(seconds) / kSecondsPerHour;
+  if (std::fma(hours, kSecondsPerHour, -static_cast<double>(seconds)) == 0) return Value::Number{hours};
+  return ball_of_rational(mpq_class(mpz_class(static_cast<long>(seconds)), mpz_class(kSecondsPerHour)));
 }
 
 // -1, 0 or 1 as `a` is below, equal to or above `b`.
@@ -186,7 +192,7 @@ StageOutcome timestamp_then(BinaryOperands& ops, const Evaluator& ev) {
     }
     if (ops.op == BinaryOp::Range) return EvalError::message("Cannot make a range of two timestamps");
     if (ops.op != BinaryOp::Sub) return EvalError::message("Cannot add two timestamps together");
-    return Value(Value::Quantity{"hours", hours_between(t, *other)});
+    return Value(Value::Quantity::of("hours", hours_between(t, *other)));
   }
   if (const auto* date = ops.right.get_if<Value::Date>()) {
     KIV_TRY(Value::DateTime midnight, midnight_beside(*date, t, ev.zone));

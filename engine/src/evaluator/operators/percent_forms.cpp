@@ -39,8 +39,7 @@ Result<Value::Number> share_of_float(const Value& percent, const mpq_class& shar
     KIV_TRY(const Value::Number part, amount_step(BinaryOp::Mul, base, *named));
     return ball_on_line(part, mpq_class(1, 100));
   }
-  if (needs_ball(base)) return ball_on_line(base, share);
-  return tracked_float_step(BinaryOp::Mul, base, Value::Number{bigrat_to_double(share)});
+  return ball_on_line(base, share);
 }
 
 EvalResult exact_share_of_base(const mpq_class& share, const mpq_class& base, bool exact_mode) {
@@ -48,16 +47,12 @@ EvalResult exact_share_of_base(const mpq_class& share, const mpq_class& base, bo
   return exact_value_in_mode(base * share, exact_mode);
 }
 
-// part / whole as a percentage: by the balls where either is one, else by doubles.
+// part / whole as a percentage, as an amount's quotient: the decimal it is where a double shows it,
+// else a ball.
 EvalResult percentage_of_ratio(const Value::Number& part, const Value::Number& whole) {
-  if (needs_ball(part) || needs_ball(whole)) {
-    KIV_TRY(const Value::Number ratio, ball_step(WideOp::Div, part, whole));
-    KIV_TRY(const Value::Number percent, ball_on_line(ratio, mpq_class(100)));
-    return Value(Value::Percentage::of(percent));
-  }
-  KIV_TRY(const double q, checked_div(part.value(), whole.value()));
-  KIV_TRY(const double r, checked_mul(q, 100));
-  return Value(Value::Percentage{r});
+  KIV_TRY(const Value::Number ratio, amount_step(BinaryOp::Div, part, whole));
+  KIV_TRY(const Value::Number percent, ball_on_line(ratio, mpq_class(100)));
+  return Value(Value::Percentage::of(percent));
 }
 
 // A number a ratio is taken of, with the digits its double leaves out (a constant's, a float's).

@@ -16,25 +16,22 @@
 namespace kiv {
 namespace {
 
-// The share p / 100 as a float, as sure as the percentage.
-Result<Value::Number> share_of(const Value::Percentage& percent) {
-  return tracked_float_step(BinaryOp::Div, percent.number(), Value::Number{100});
-}
-
-// x + x·f, x − x·f, x·f or x / f of doubles that are exact.
+// x + x·f, x − x·f, x·f or x / f of doubles that are exact, each step as an amount's: a decimal
+// stands for itself (0.1 m + 20% is 0.12 m), and a rounding a decimal does not explain is carried in
+// the radius.
 Result<Value::Number> scaled_by_double_share(BinaryOp op, const Value::Number& x,
                                              const Value::Percentage& percent) {
-  KIV_TRY(const Value::Number share, share_of(percent));
+  KIV_TRY(const Value::Number share, amount_step(BinaryOp::Div, percent.number(), Value::Number{100}));
   switch (op) {
     case BinaryOp::Add:
     case BinaryOp::Sub: {
-      KIV_TRY(const Value::Number part, tracked_float_step(BinaryOp::Mul, x, share));
-      return tracked_float_step(op, x, part);
+      KIV_TRY(const Value::Number part, amount_step(BinaryOp::Mul, x, share));
+      return amount_step(op, x, part);
     }
-    case BinaryOp::Mul: return tracked_float_step(BinaryOp::Mul, x, share);
+    case BinaryOp::Mul: return amount_step(BinaryOp::Mul, x, share);
     default:
       if (share.value() == 0) return Result<Value::Number>(EvalError::DivisionByZero{});
-      return tracked_float_step(BinaryOp::Div, x, share);
+      return amount_step(BinaryOp::Div, x, share);
   }
 }
 
@@ -109,14 +106,26 @@ std::optional<StageOutcome> small_exact_with_share(BinaryOp op, Fraction x, cons
   return StageOutcome(Value::number(bigrat_to_double(Value::BigRational{*r})));
 }
 
+// An exact number beside a percentage that is a ball, as the float it steps as: the ball is no
+// exact share to take the number by. None beside any other percentage.
+std::optional<Value::Number> exact_beside_ball_share(const Value& x, const Value::Percentage& percent) {
+  if (percent.exact || !needs_ball(percent.number())) return std::nullopt;
+  return exact_amount_number(x);
+}
+
+// The number x scaled by a share, or declined for an operator a share does not take.
+StageOutcome number_by_share(BinaryOp op, const Value::Number& x, const Value::Percentage& percent) {
+  auto r = scaled_by_share(op, x, percent);
+  if (!r) return StageOutcome::declined();
+  KIV_TRY(const Value::Number scaled, std::move(*r));
+  return Value(scaled);
+}
+
 StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
   const Value::Percentage& percent = ops.right.as<Value::Percentage>();
-  if (const auto* n = ops.left.get_if<Value::Number>()) {
-    auto r = scaled_by_share(ops.op, *n, percent);
-    if (!r) return StageOutcome::declined();
-    KIV_TRY(const Value::Number x, std::move(*r));
-    return Value(x);
-  }
+  if (const auto* n = ops.left.get_if<Value::Number>()) return number_by_share(ops.op, *n, percent);
+  if (const std::optional<Value::Number> x = exact_beside_ball_share(ops.left, percent))
+    return number_by_share(ops.op, *x, percent);
   if (const auto x = small_exact_parts(ops.left)) {
     if (auto small = small_exact_with_share(ops.op, *x, percent, exact_mode)) return std::move(*small);
   }
@@ -164,6 +173,8 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
     }
     return percentage_over(percent, *n);
   }
+  if (const std::optional<Value::Number> x = exact_beside_ball_share(ops.right, percent); x && times)
+    return number_by_share(BinaryOp::Mul, *x, percent);
   if (const auto x = small_exact_parts(ops.right); x && times) {
     if (auto small = small_exact_with_share(BinaryOp::Mul, *x, percent, exact_mode)) return std::move(*small);
   }

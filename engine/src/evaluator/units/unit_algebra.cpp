@@ -8,6 +8,7 @@
 
 #include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/short_decimal.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/units/compound_units.h"
 #include "kiv/engine/core/units/exact_factor.h"
@@ -115,12 +116,14 @@ bool scales_as_ball(const Value::Number& amount) {
          (is_integral(amount.value()) && !(std::fabs(amount.value()) < kUnitWholeDoubleLimit));
 }
 
-// amount · factor, where `exact` is the factor exactly if known. A ball goes by the exact factor,
-// or by the double within a unit of its last place where the double was rounded on its way; a
-// plain amount by the double step, where an exact double stands for the decimal it shows.
+// amount · factor, where `exact` is the factor exactly if known. A plain amount and a factor that
+// are short decimals make their decimal product; else the step goes by the exact factor, or by
+// the double within a unit of its last place where the double was rounded on its way.
 Result<Value::Number> scaled_by(const Value::Number& amount, double factor,
                                 const std::optional<mpq_class>& exact, bool rounded) {
-  if (!scales_as_ball(amount)) return tracked_float_step(BinaryOp::Mul, amount, Value::Number{factor});
+  if (!scales_as_ball(amount) && !rounded) {
+    if (const std::optional<double> r = short_product(amount.value(), factor)) return Value::Number{*r};
+  }
   if (exact) return ball_on_line(amount, *exact);
   const double ulp = std::nextafter(std::fabs(factor), INFINITY) - std::fabs(factor);
   return ball_step(WideOp::Mul, amount, rounded ? Value::Number::unsure(factor, ulp) : Value::Number{factor});
@@ -147,12 +150,12 @@ template <typename ExactRatio>
 Result<Value::Number> scale_amount(Value::Number amount, double from, double to, int exponent,
                                    ExactRatio exact_ratio) {
   if (!scales_as_ball(amount)) {
-    KIV_TRY(const double ratio, checked_div(from, to));
-    for (int i = 0; i < std::abs(exponent); ++i) {
-      KIV_TRY(amount,
-              tracked_float_step(exponent > 0 ? BinaryOp::Mul : BinaryOp::Div, amount, Value::Number{ratio}));
-    }
-    return amount;
+    // A short decimal scaled by sizes that are short decimals is the decimal result (2.1 m · km is
+    // 0.0021 km²); any other goes by the ratio's ball below.
+    std::optional<double> scaled = amount.value();
+    for (int i = 0; scaled && i < std::abs(exponent); ++i)
+      scaled = exponent > 0 ? short_conversion(*scaled, from, to) : short_conversion(*scaled, to, from);
+    if (scaled) return Value::Number{*scaled};
   }
   if (const std::optional<mpq_class> ratio = exact_ratio()) {
     mpq_class power = 1;
@@ -318,8 +321,7 @@ EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string
   const std::optional<TermsMeasure> measure = measure_terms(terms);
   // Units that leave no dimension are a plain number: mph*h/mi.
   if (measure && measure->dimension.is_none()) {
-    const std::optional<mpq_class> exact = scales_as_ball(amount) ? exact_measure_size(terms) : std::nullopt;
-    KIV_TRY(const Value::Number number, scaled_by(amount, measure->size, exact, true));
+    KIV_TRY(const Value::Number number, scaled_by(amount, measure->size, exact_measure_size(terms), true));
     return Value(number);
   }
   if (terms.size() == 1 && terms.front().exponent == 1) {

@@ -7,6 +7,7 @@
 
 #include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/math/short_decimal.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/units/angle_factors.h"
 #include "kiv/engine/core/units/currency_rates.h"
@@ -223,20 +224,36 @@ namespace {
 // Past this a double no longer holds every whole number.
 constexpr double kWholeDoubleLimit = 9007199254740992.0;  // 2^53
 
-// The exact ratio of two units of the table that convert by their factors alone: no currency, no
-// temperature, no screen size and no custom rate; no angle either, whose factors hold π.
+// Whether two units of the table convert by their factors alone: no currency, no temperature, no
+// screen size and no custom rate; no angle either, whose factors hold π.
+bool converts_by_factors(const Evaluator& ev, std::string_view source, const UnitDef* from,
+                         std::string_view target, const UnitDef* to) {
+  if (!from || !to || from->category != to->category) return false;
+  if (from->category == UnitCategory::Currency || from->category == UnitCategory::Temperature ||
+      from->category == UnitCategory::Angle)
+    return false;
+  if (css_unit_factor(ev, source).is_css || css_unit_factor(ev, target).is_css) return false;
+  return !names_custom_rate(ev, source, from) && !names_custom_rate(ev, target, to);
+}
+
+// The exact ratio of two units of the table that convert by their factors alone.
 std::optional<mpq_class> table_ratio(const Evaluator& ev, std::string_view source, std::string_view target) {
   const UnitDef* from = find_unit(ev.unit_registry(), source);
   const UnitDef* to = find_unit(ev.unit_registry(), target);
-  if (!from || !to || from->category != to->category) return std::nullopt;
-  if (from->category == UnitCategory::Currency || from->category == UnitCategory::Temperature ||
-      from->category == UnitCategory::Angle)
-    return std::nullopt;
-  if (css_unit_factor(ev, source).is_css || css_unit_factor(ev, target).is_css) return std::nullopt;
-  if (names_custom_rate(ev, source, from) || names_custom_rate(ev, target, to)) return std::nullopt;
+  if (!converts_by_factors(ev, source, from, target, to)) return std::nullopt;
   const mpq_class below = exact_factor(to->factor);
   if (sgn(below) == 0) return std::nullopt;
   return mpq_class(exact_factor(from->factor) / below);
+}
+
+// A plain amount converted between two units of the table as the decimal it shows and their
+// decimal factors make, where that is a decimal a double shows (17 cm is 0.17 m); none otherwise.
+std::optional<double> short_table_conversion(const Evaluator& ev, double amount, std::string_view source,
+                                             std::string_view target) {
+  const UnitDef* from = find_unit(ev.unit_registry(), source);
+  const UnitDef* to = find_unit(ev.unit_registry(), target);
+  if (!converts_by_factors(ev, source, from, target, to)) return std::nullopt;
+  return short_conversion(amount, from->factor, to->factor);
 }
 
 // The line of a conversion as the double steps give it: its value at 0, and its slope read far out.
@@ -261,11 +278,15 @@ Value::Number line_coefficient(double x) {
   return Value::Number::unsure(x, 4 * (std::nextafter(std::fabs(x), INFINITY) - std::fabs(x)));
 }
 
+// The exact ratio of two units, or of two products of units, that convert by their factors alone.
+std::optional<mpq_class> exact_ratio(const Evaluator& ev, std::string_view source, std::string_view target) {
+  if (std::optional<mpq_class> ratio = table_ratio(ev, source, target)) return ratio;
+  return compound_exact_ratio(ev, source, target);
+}
+
 Result<Value::Number> converted_ball(const Evaluator& ev, const Value::Number& amount,
                                      std::string_view source, std::string_view target) {
-  if (std::optional<mpq_class> ratio = table_ratio(ev, source, target)) return ball_on_line(amount, *ratio);
-  if (std::optional<mpq_class> ratio = compound_exact_ratio(ev, source, target))
-    return ball_on_line(amount, *ratio);
+  if (std::optional<mpq_class> ratio = exact_ratio(ev, source, target)) return ball_on_line(amount, *ratio);
   KIV_TRY(const DoubleLine line, double_line(ev, source, target));
   KIV_TRY(const Value::Number scaled, ball_step(WideOp::Mul, amount, line_coefficient(line.slope)));
   if (line.offset == 0) return scaled;
@@ -312,12 +333,20 @@ Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Num
   if (auto angle = table_angle_conversion(ev, amount, source, target, from, to)) return std::move(*angle);
   if (needs_ball(amount)) return converted_ball(ev, amount, source, target);
   if (!amount.is_wide()) {
+    if (std::optional<double> converted = short_table_conversion(ev, amount.value(), source, target))
+      return Value::Number{*converted};
     KIV_TRY(const double converted, resolve_found_units(ev, amount.value(), source, target, from, to));
     const bool leaves = std::isfinite(amount.value()) && leaves_double_range(converted, amount.value() != 0);
     const bool whole_past_double = std::trunc(amount.value()) == amount.value() && std::isfinite(converted) &&
                                    std::trunc(converted) == converted &&
                                    std::fabs(converted) >= kWholeDoubleLimit;
     if (whole_past_double) return converted_ball(ev, amount, source, target);
+    // A conversion by exact factors goes by its exact ratio: to the decimal result where a double
+    // shows it (36 km/h is 10 m/s), else to its ball (5 km in miles), so that its rounding is carried.
+    if (!leaves && std::isfinite(converted)) {
+      if (std::optional<mpq_class> ratio = exact_ratio(ev, source, target))
+        return ball_on_line(amount, *ratio);
+    }
     if (!leaves) return Value::Number{converted};
   }
   return converted_past_range(ev, amount, source, target);
