@@ -560,7 +560,7 @@ int measure(bool guarding, int load) {
   };
   // Goals the window does not reach yet are measured and shown beside their bound but do not fail
   // the guard: the peak of a child opening 100,000 lines (about 2.25 KB a line at its first answer,
-  // 2.5 to 3.0 after typing, most of the rise in the bursts and the first key in the middle).
+  // 2.45 to 2.65 after typing, most of the rise in the bursts and the first key in the middle).
   const auto notYetHeld = [](const char* what, double value, double most) {
     std::printf("%-60s %10.2f (at most %.1f)  %s\n", what, value, most,
                 value <= most ? "ok" : "not held yet");
