@@ -50,6 +50,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -302,17 +304,26 @@ void typeBursts(AnswerRun& run, double& burst, double& eager) {
   eager = std::min(eager, (eagerForth + eagerBack) / 2);
 }
 
+// The parts of a round of keys, in the order typed.
+const char* const kRoundParts[] = {"end keys", "end bursts", "middle keys", "middle bursts"};
+constexpr size_t kRoundPartCount = std::size(kRoundParts);
+
 // One round of keys into the window: single keys and the bursts at the end of the sheet, and the
-// same in its middle.
-void typeRound(AnswerRun& run, AnswerTimes& least) {
+// same in its middle; `partTyped` is called after each part (kRoundParts).
+void typeRound(
+    AnswerRun& run, AnswerTimes& least, const std::function<void()>& partTyped = [] {}) {
   least.single = std::min(least.single, percentile(singleKeyTimes(run), 0.5));
+  partTyped();
   typeBursts(run, least.burst, least.eager);
+  partTyped();
   if (run.lines() > 1) {
     run.caretAtEndOfLine(run.lines() / 2);
     const std::vector<double> middle = singleKeyTimes(run);
     least.middle = std::min(least.middle, percentile(middle, 0.5));
     least.middleReturn = std::min(least.middleReturn, (middle[kReturnKey] + middle[kJoinKey]) / 2);
+    partTyped();
     typeBursts(run, least.middleBurst, least.middleEager);
+    partTyped();
     run.caretAtEndOfLine(-1);
   }
 }
@@ -321,7 +332,8 @@ void typeRound(AnswerRun& run, AnswerTimes& least) {
 // as it is), the caret at the end of line `line` (-1: of the sheet), and types one key as soon as
 // the first answer is shown; then settles, types a round of keys and settles again. Prints the
 // first key's time, and the peak of its resident memory before it opened the sheet, at the first
-// answer, after the first key, settled, and after the round, settled.
+// answer, after the first key, settled, and after the round, settled; and its peak after each part
+// of the round, where typing raised it.
 int openAndType(int lines, int line) {
   const size_t before = peakResidentBytes();
   AnswerRun run(assignmentSheet(lines), lines, Opening::Untouched);
@@ -338,10 +350,14 @@ int openAndType(int lines, int line) {
   run.settle();
   const size_t settled = peakResidentBytes();
   AnswerTimes ignored;
-  typeRound(run, ignored);
+  std::vector<size_t> parts;
+  typeRound(run, ignored, [&parts] { parts.push_back(peakResidentBytes()); });
   run.settle();
   std::printf("opened %.3f %zu %zu %zu %zu %zu\n", first, before, answered, keyed, settled,
               peakResidentBytes());
+  std::printf("typing peaks");
+  for (const size_t peak : parts) std::printf(" %zu", peak);
+  std::printf("\n");
   std::fflush(stdout);
   return 0;
 }
@@ -349,7 +365,8 @@ int openAndType(int lines, int line) {
 // What a child that opened a sheet printed: the first key's time and the peaks of its memory.
 struct Opened {
   double firstKey = 0;
-  std::vector<double> peaks;  // before opening, first answer, first key, settled, typed
+  std::vector<double> peaks;        // before opening, first answer, first key, settled, typed
+  std::vector<double> typingPeaks;  // after each part of the round (kRoundParts)
 };
 
 // Opens the sheet of `lines` lines in a child process (openAndType); none when the child failed.
@@ -360,28 +377,35 @@ std::optional<Opened> openInChild(int lines, int line) {
               {QStringLiteral("--open"), QString::number(lines), QString::number(line)});
   if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
     return std::nullopt;
+  std::optional<Opened> opened;
+  std::vector<double> typingPeaks;
   for (const QByteArray& text : child.readAllStandardOutput().split('\n')) {
-    Opened opened;
+    Opened read;
     unsigned long long peaks[5] = {};
-    if (std::sscanf(text.constData(), "opened %lf %llu %llu %llu %llu %llu", &opened.firstKey, &peaks[0],
+    if (std::sscanf(text.constData(), "opened %lf %llu %llu %llu %llu %llu", &read.firstKey, &peaks[0],
                     &peaks[1], &peaks[2], &peaks[3], &peaks[4]) == 6) {
-      for (const unsigned long long peak : peaks) opened.peaks.push_back(static_cast<double>(peak));
-      return opened;
+      for (const unsigned long long peak : peaks) read.peaks.push_back(static_cast<double>(peak));
+      opened = read;
+    } else if (text.startsWith("typing peaks")) {
+      for (const QByteArray& peak : text.mid(12).split(' ')) {
+        if (!peak.isEmpty()) typingPeaks.push_back(peak.toDouble());
+      }
     }
   }
-  return std::nullopt;
+  if (opened) opened->typingPeaks = std::move(typingPeaks);
+  return opened;
 }
 
 // One round of first keys after opening, each in a child of its own: the first key at the end and
 // in the middle of the sheet, the least so far of each kept in `least`; the peaks are those of the
 // child that typed at the end. False when a child failed.
-bool firstKeys(int lines, AnswerTimes& least, std::vector<double>& peaks) {
+bool firstKeys(int lines, AnswerTimes& least, Opened& peaks) {
   const std::optional<Opened> atEnd = openInChild(lines, -1);
   const std::optional<Opened> inMiddle = openInChild(lines, lines / 2);
   if (!atEnd || !inMiddle) return false;
   least.first = std::min(least.first, atEnd->firstKey);
   least.firstMiddle = std::min(least.firstMiddle, inMiddle->firstKey);
-  peaks = atEnd->peaks;
+  peaks = *atEnd;
   return true;
 }
 
@@ -430,8 +454,8 @@ int measure(bool guarding, int load) {
   // The first keys after opening and the peaks, in children of their own, before this process holds
   // any sheet.
   std::vector<AnswerTimes> times(6);
-  std::vector<double> peaks;
-  std::vector<double> smallPeaks;
+  Opened peaks;
+  Opened smallPeaks;
   // The small and the large sheet in turn, so that both meet the machine's load alike; a first key
   // is typed once per child, so a guard whose first keys do not hold in the first rounds (the least
   // of a few, as the machine's other work only adds) opens a few more before it fails.
@@ -515,12 +539,18 @@ int measure(bool guarding, int load) {
         runs[i]->settledAllocated() / lines, runs[i]->typedBytes() / lines,
         runs[i]->typedAllocated() / lines);
   }
-  for (const auto& [lines, peak] : {std::pair{1000, &smallPeaks}, std::pair{100000, &peaks}}) {
-    if (peak->size() != 5) continue;
+  for (const auto& [lines, child] : {std::pair{1000, &smallPeaks}, std::pair{100000, &peaks}}) {
+    const std::vector<double>& peak = child->peaks;
+    if (peak.size() != 5) continue;
     std::printf(
         "peak of a child opening %d lines, MB: before %.1f, first answer %.1f, first key %.1f, "
         "settled %.1f, typed %.1f\n",
-        lines, (*peak)[0] / 1e6, (*peak)[1] / 1e6, (*peak)[2] / 1e6, (*peak)[3] / 1e6, (*peak)[4] / 1e6);
+        lines, peak[0] / 1e6, peak[1] / 1e6, peak[2] / 1e6, peak[3] / 1e6, peak[4] / 1e6);
+    if (child->typingPeaks.size() != kRoundPartCount) continue;
+    std::printf("  while typing, after");
+    for (size_t i = 0; i < kRoundPartCount; ++i)
+      std::printf("%s %s %.1f", i == 0 ? "" : ",", kRoundParts[i], child->typingPeaks[i] / 1e6);
+    std::printf("\n");
   }
   bool holds = true;
   const auto check = [&holds](const char* what, double value, double most) {
@@ -529,8 +559,8 @@ int measure(bool guarding, int load) {
     holds &= ok;
   };
   // Goals the window does not reach yet are measured and shown beside their bound but do not fail
-  // the guard: the peak of a child opening 100,000 lines (about 2.3 KB a line at its first answer,
-  // 2.6 after typing).
+  // the guard: the peak of a child opening 100,000 lines (about 2.25 KB a line at its first answer,
+  // 2.45 to 2.65 after typing, most of the rise in the bursts and the first key in the middle).
   const auto notYetHeld = [](const char* what, double value, double most) {
     std::printf("%-60s %10.2f (at most %.1f)  %s\n", what, value, most,
                 value <= most ? "ok" : "not held yet");
@@ -558,7 +588,7 @@ int measure(bool guarding, int load) {
   if (!opened) std::printf("a child that opens a sheet and types into it failed  FAILED\n");
   holds &= opened;
   if (opened)
-    notYetHeld("peak bytes per line of a child opening 100,000 lines", peaks.back() / 100000,
+    notYetHeld("peak bytes per line of a child opening 100,000 lines", peaks.peaks.back() / 100000,
                kMostBytesPerLine);
   std::fflush(stdout);
   return guarding && !holds ? 1 : 0;

@@ -181,6 +181,30 @@ class EditorTextControllerTest : public QObject {
     }
   }
 
+  // Keys typed while another holds each text before them (as the engine's request does): every
+  // new text is a copy, and each asks for the room of the one before, so that the one freed is
+  // taken again rather than the heap growing by a text every few keys.
+  void textsTypedWhileOthersHoldThemTakeOneRoom() {
+    QString start;
+    for (int i = 0; i < 20000; ++i) start += QStringLiteral("x%1 = %1 * 3\n").arg(i);
+    EditorTextController controller(start);
+    controller.prepareForTyping();
+    QTextCursor cursor(controller.document());
+    std::vector<QString> held;
+    std::vector<qsizetype> rooms;
+    for (const QString& key : {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                               QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")}) {
+      cursor.movePosition(QTextCursor::End);
+      cursor.insertText(key);
+      held.push_back(controller.text());
+      rooms.push_back(held.back().capacity());
+    }
+    cursor.movePosition(QTextCursor::End);
+    cursor.deletePreviousChar();
+    rooms.push_back(controller.text().capacity());
+    for (const qsizetype room : rooms) QCOMPARE(room, rooms.front());
+  }
+
   void scrollRequestsReachOnlyAnAttachedView() {
     EditorTextController controller;
     QSignalSpy scroll(&controller, &EditorTextController::scrollRequested);

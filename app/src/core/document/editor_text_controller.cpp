@@ -4,6 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "kiv/app/core/model/text_change.h"
@@ -28,6 +29,23 @@ std::unique_ptr<PreparedSheet> preparedOrMade(std::unique_ptr<PreparedSheet> pre
                                               ThemeController* theme) {
   if (prepared && prepared->document && prepared->theme == theme && prepared->text == text) return prepared;
   return PreparedSheet::make(text, theme);
+}
+
+// The room a text of `size` characters is written into: a small share more, rounded up to a step
+// of about that share, so that the texts typing makes one after another (a few characters more or
+// less each) ask the allocator for the same room, and each one freed is taken by the next. Rooms
+// of nearly the same size would leave every freed one a little too small for the next, and the
+// heap would grow by a text every few keys.
+qsizetype textRoom(qsizetype size) {
+  const auto spare = wire::list_spare_room(static_cast<size_t>(size));
+  const auto step = static_cast<qsizetype>(std::bit_floor(std::max<size_t>(spare, 1024)));
+  const qsizetype room = size + static_cast<qsizetype>(spare);
+  return (room + step - 1) / step * step;
+}
+
+// Room in `text` for `size` characters, a text room's worth when it grows.
+void reserveTextRoom(QString& text, qsizetype size) {
+  if (size > text.capacity()) text.reserve(textRoom(size));
 }
 
 }  // namespace
@@ -151,7 +169,7 @@ QString EditorTextController::edited(const TextChange& edit) {
     text = std::exchange(m_spare, QString());
     // Grown by doubling, the two texts would soon each hold room for a second sheet.
     const qsizetype size = m_text.size() - edit.removed + edit.inserted.size();
-    wire::reserve_list_room(text, static_cast<size_t>(std::max(size, m_text.size())));
+    reserveTextRoom(text, std::max(size, m_text.size()));
     text.replace(m_spareEdit->start, m_spareEdit->removed, m_spareEdit->inserted);
     text.replace(edit.start, edit.removed, edit.inserted);
   } else if (m_reserve.isDetached() &&
@@ -160,7 +178,9 @@ QString EditorTextController::edited(const TextChange& edit) {
     // with until it is saved): written into the room made ready for it, whose pages are resident.
     text = edit.appliedInto(std::exchange(m_reserve, QString()), m_text);
   } else {
-    text = edit.appliedTo(m_text);
+    QString room;
+    room.reserve(textRoom(m_text.size() - edit.removed + edit.inserted.size()));
+    text = edit.appliedInto(std::move(room), m_text);
   }
   m_spare = m_text;
   m_spareEdit = edit;
@@ -171,7 +191,7 @@ QString EditorTextController::edited(const TextChange& edit) {
 QString EditorTextController::roomFor(const QString& text) {
   const qsizetype size = text.size();
   QString room;
-  room.reserve(size + static_cast<qsizetype>(wire::list_spare_room(static_cast<size_t>(size))));
+  room.reserve(textRoom(size));
   room.append(QStringView(text));
   return room;
 }
