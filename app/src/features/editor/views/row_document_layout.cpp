@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -55,6 +56,41 @@ std::vector<std::pair<int, int>> longWords(const QString& text) {
   }
   return words;
 }
+
+// The texts of the blocks of a document, read in order a stretch at a time. Asking each block for
+// its text looks it up in the document's tree of fragments, which for a sheet of many lines costs
+// more than the rest of a pass over its blocks.
+class SequentialBlockTexts {
+ public:
+  explicit SequentialBlockTexts(QTextDocument& document)
+      : m_document(document), m_end(document.characterCount() - 1) {}
+
+  // The text of the next block; blocks are read in order from the first.
+  QStringView next(const QTextBlock& block) {
+    const int start = m_position;
+    const int length = std::max(0, block.length() - 1);
+    m_position += block.length();
+    if (start < m_stretchStart || start + length > m_stretchStart + m_stretch.size()) {
+      QTextCursor cursor(&m_document);
+      cursor.setPosition(std::min(start, m_end));
+      cursor.setPosition(std::min(m_end, start + std::max(length, kStretch)), QTextCursor::KeepAnchor);
+      m_stretch = cursor.selectedText();
+      m_stretchStart = start;
+    }
+    return QStringView(m_stretch).sliced(start - m_stretchStart,
+                                         std::min<qsizetype>(length, m_stretch.size()));
+  }
+  // Passes a block by without reading it.
+  void skip(const QTextBlock& block) { m_position += block.length(); }
+
+ private:
+  static constexpr int kStretch = 1 << 16;
+  QTextDocument& m_document;
+  int m_end = 0;
+  int m_position = 0;
+  QString m_stretch;
+  int m_stretchStart = 0;
+};
 
 // Whether the row starting at `position` starts inside a word that surely does not fit in it.
 bool startsInLongWord(const std::vector<std::pair<int, int>>& words, int position) {
@@ -150,14 +186,14 @@ bool RowDocumentLayout::wrapsLines() const {
   return m_geometry.pageWidth >= 0 && wrap != QTextOption::NoWrap && wrap != QTextOption::ManualWrap;
 }
 
-int RowDocumentLayout::rowsWithoutLayout(const QString& text) const {
+int RowDocumentLayout::rowsWithoutLayout(QStringView text) const {
   if (!wrapsLines()) return text.contains(QChar::LineSeparator) ? 0 : 1;
   const double width = asciiWidthBound(text);
   // A little short of the width, so that rounding inside the layout cannot break the line.
   return width >= 0 && width <= availableWidth() - 1 ? 1 : 0;
 }
 
-double RowDocumentLayout::asciiWidthBound(const QString& text) const {
+double RowDocumentLayout::asciiWidthBound(QStringView text) const {
   double width = 0;
   for (const QChar c : text) {
     const char16_t code = c.unicode();
@@ -277,14 +313,16 @@ void RowDocumentLayout::layoutAll() {
   QTextDocument* doc = document();
   measureCharacters();
   m_widest = 0;
+  SequentialBlockTexts texts(*doc);
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
     if (isLong(block)) {
       // The font or the width may have changed: the pieces are found anew.
       block.setUserData(nullptr);
       noteLongRows(block, longRows(block));
+      texts.skip(block);
       continue;
     }
-    const int rows = rowsWithoutLayout(block.text());
+    const int rows = rowsWithoutLayout(texts.next(block));
     if (rows == 0) {
       layoutBlock(block);
       continue;
@@ -304,14 +342,18 @@ void RowDocumentLayout::measureWidest() {
   const bool wraps = wrapsLines();
   m_widest = 0;
   std::vector<std::pair<double, int>> candidates;
+  SequentialBlockTexts texts(*doc);
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
     if (isLong(block)) {
+      texts.skip(block);
       if (!wraps) m_widest = std::max(m_widest, longRows(block).width());
     } else if (hasLaidOutRows(block) && block.layout()->lineCount() > 0) {
+      texts.skip(block);
       noteWidth(*block.layout());
     } else if (wraps) {
+      texts.skip(block);
       continue;  // counted without a layout, so narrower than the page
-    } else if (const double bound = asciiWidthBound(block.text()); bound < 0) {
+    } else if (const double bound = asciiWidthBound(texts.next(block)); bound < 0) {
       layoutBlock(block);
     } else {
       candidates.emplace_back(bound, block.blockNumber());

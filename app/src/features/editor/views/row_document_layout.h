@@ -91,9 +91,9 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   QTextLayout* laidOut(const QTextBlock& block) const;
   // The number of rows a block takes, known without laying it out when its text surely fits one
   // row; 0 when only a layout can tell.
-  int rowsWithoutLayout(const QString& text) const;
+  int rowsWithoutLayout(QStringView text) const;
   // The sum of the characters' widest advances for a text of printable ASCII; -1 for another.
-  double asciiWidthBound(const QString& text) const;
+  double asciiWidthBound(QStringView text) const;
   // How a long block is cut into pieces at the current width and wrapping.
   LongBlockRows::Breaking longBreaking() const;
   void measureCharacters() const;
