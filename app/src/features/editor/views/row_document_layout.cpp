@@ -1,5 +1,6 @@
 #include "kiv/app/features/editor/views/row_document_layout.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPaintDevice>
@@ -37,6 +38,11 @@ double fromSteps(int steps) {
 // blocks whose rows cannot be known without it.
 constexpr int kDirectLayoutBlocks = 16;
 
+// How long one slice of the pass over every block runs, and how many blocks it counts between
+// looks at the clock.
+constexpr qint64 kPassSliceMs = 8;
+constexpr int kPassCheckBlocks = 256;
+
 // Characters of one unbroken word that surely do not fit in a row, whatever its width.
 constexpr int kSurelyTooLongWord = 2000;
 
@@ -62,10 +68,11 @@ std::vector<std::pair<int, int>> longWords(const QString& text) {
 // more than the rest of a pass over its blocks.
 class SequentialBlockTexts {
  public:
-  explicit SequentialBlockTexts(QTextDocument& document)
-      : m_document(document), m_end(document.characterCount() - 1) {}
+  // Read from the block that starts at `from`.
+  explicit SequentialBlockTexts(QTextDocument& document, int from = 0)
+      : m_document(document), m_end(document.characterCount() - 1), m_position(from) {}
 
-  // The text of the next block; blocks are read in order from the first.
+  // The text of the next block; blocks are read in order.
   QStringView next(const QTextBlock& block) {
     const int start = m_position;
     const int length = std::max(0, block.length() - 1);
@@ -124,6 +131,9 @@ RowDocumentLayout::RowDocumentLayout(QTextDocument* document) : QAbstractTextDoc
   connect(document, &QTextDocument::contentsChange, this, [this](int from, int charsRemoved, int charsAdded) {
     m_textEdit = {from, charsRemoved, charsAdded};
   });
+  m_passTimer.setSingleShot(true);
+  m_passTimer.setInterval(0);
+  connect(&m_passTimer, &QTimer::timeout, this, [this] { continuePass(true); });
   m_widthTimer.setSingleShot(true);
   m_widthTimer.setInterval(300);
   connect(&m_widthTimer, &QTimer::timeout, this, [this] {
@@ -310,11 +320,29 @@ void RowDocumentLayout::noteWidth(const QTextLayout& layout) const {
 }
 
 void RowDocumentLayout::layoutAll() {
-  QTextDocument* doc = document();
   measureCharacters();
   m_widest = 0;
-  SequentialBlockTexts texts(*doc);
-  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+  m_passFrom = 0;
+  continuePass(false);
+}
+
+// The pass over every block runs a few milliseconds at a time, the rest on later turns of the
+// event loop: in a sheet of hundreds of thousands of lines it takes long enough that keys typed
+// meanwhile would wait for it. Until the pass reaches them, blocks keep the rows they had (one,
+// for a sheet just shown); those drawn or edited meanwhile are laid out as they are.
+void RowDocumentLayout::continuePass(bool resumed) {
+  if (m_passFrom < 0 || m_held) return;
+  QTextDocument* doc = document();
+  QElapsedTimer slice;
+  slice.start();
+  QTextBlock block = doc->findBlockByNumber(m_passFrom);
+  SequentialBlockTexts texts(*doc, block.isValid() ? block.position() : 0);
+  for (int number = m_passFrom; block.isValid(); block = block.next(), ++number) {
+    if (number % kPassCheckBlocks == 0 && number != m_passFrom && slice.elapsed() >= kPassSliceMs) {
+      m_passFrom = number;
+      m_passTimer.start();
+      return;
+    }
     if (isLong(block)) {
       // The font or the width may have changed: the pieces are found anew.
       block.setUserData(nullptr);
@@ -330,7 +358,12 @@ void RowDocumentLayout::layoutAll() {
     dropRows(block);
     if (block.lineCount() != rows) block.setLineCount(rows);
   }
+  m_passFrom = -1;
   measureWidest();
+  // Finished within its first slice, the pass is reported by the change that asked for it.
+  if (!resumed) return;
+  reportSize();
+  emit update(QRectF(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
 }
 
 // The widest line sets the document's width where lines do not wrap (where they wrap, no line is
@@ -394,6 +427,7 @@ void RowDocumentLayout::hold() {
 void RowDocumentLayout::release() {
   if (!m_held) return;
   m_held = false;
+  if (m_passFrom >= 0) m_passTimer.start();
   if (!m_heldChange) return;
   m_heldChange = false;
   m_everLaidOut = false;
@@ -440,6 +474,8 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
   if (!last.isValid()) last = doc->lastBlock();
   if (!first.isValid()) return;
   const int firstNumber = first.blockNumber();
+  // A pass still under way counts the blocks from the edit on again: their numbers may have moved.
+  if (m_passFrom > firstNumber) m_passFrom = firstNumber;
   const int touched = last.blockNumber() - firstNumber + 1;
   const int rowsBefore = doc->lineCount();
   bool mayNarrow = false;

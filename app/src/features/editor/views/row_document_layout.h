@@ -62,6 +62,8 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   std::optional<std::pair<int, int>> longRowBounds(int position) const;
   // The number of blocks laid out with QTextLayout since the last call (for tests).
   int takeLayoutCount();
+  // Whether the pass over every block is still counting their rows (for tests).
+  bool countingRows() const { return m_passFrom >= 0; }
 
   void draw(QPainter* painter, const PaintContext& context) override;
   int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
@@ -85,6 +87,8 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   Geometry currentGeometry() const;
   // Lays out every block again (another width, font, wrapping or text written whole).
   void layoutAll();
+  // Goes on with that pass where it stopped; `resumed` on a later turn than the change that began it.
+  void continuePass(bool resumed);
   // Lays the block out with QTextLayout and records its rows; true when their number changed.
   bool layoutBlock(const QTextBlock& block) const;
   // Lays the block out when it has no lines yet, and places it at its row.
@@ -151,6 +155,9 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   mutable int m_layoutCount = 0;
   QSizeF m_reportedSize;
   QTimer m_widthTimer;
+  // The block the pass over every block goes on from; -1 when none is under way.
+  int m_passFrom = -1;
+  QTimer m_passTimer;
   // What the last long block was laid out from: its place, a hash of its text, its formats and
   // the text being composed in it.
   struct LaidOutLong {
