@@ -243,14 +243,18 @@ class RowDocumentLayoutTest : public QObject {
     for (int i = 0; i < 40000; ++i)
       text << (i % 50 == 25 ? QStringLiteral("%1 + ").arg(i) + QStringLiteral("12345 + ").repeated(30)
                             : QStringLiteral("%1 + 2").arg(i));
+    // Shows the document in the field and answers its layout, the count of its rows begun.
+    const auto shownIn = [](EditorTextField& field, QTextDocument& document) {
+      field.resize(800, 600);
+      field.setMetrics(kFontSize, gridRowHeight());
+      field.showDocument(&document);
+      field.show();
+      return qobject_cast<RowDocumentLayout*>(document.documentLayout());
+    };
     QTextDocument document;
     document.setPlainText(text.join(QLatin1Char('\n')));
     EditorTextField field(EditorPaneKind::main);
-    field.resize(800, 600);
-    field.setMetrics(kFontSize, gridRowHeight());
-    field.showDocument(&document);
-    field.show();
-    auto* layout = qobject_cast<RowDocumentLayout*>(document.documentLayout());
+    RowDocumentLayout* layout = shownIn(field, document);
     QVERIFY(layout);
     if (!layout->countingRows()) QSKIP("this machine counted the sheet's rows in one slice");
     QTextCursor top(&document);
@@ -264,11 +268,7 @@ class RowDocumentLayoutTest : public QObject {
     QTextDocument fresh;
     fresh.setPlainText(document.toPlainText());
     EditorTextField counted(EditorPaneKind::main);
-    counted.resize(800, 600);
-    counted.setMetrics(kFontSize, gridRowHeight());
-    counted.showDocument(&fresh);
-    counted.show();
-    auto* freshLayout = qobject_cast<RowDocumentLayout*>(fresh.documentLayout());
+    RowDocumentLayout* freshLayout = shownIn(counted, fresh);
     QVERIFY(freshLayout);
     QTRY_VERIFY(!freshLayout->countingRows());
     QCOMPARE(document.blockCount(), fresh.blockCount());
