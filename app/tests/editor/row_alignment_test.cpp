@@ -8,6 +8,7 @@
 #include "kiv/app/features/editor/results/results_column.h"
 #include "kiv/app/features/editor/views/editor_text_field.h"
 #include "kiv/app/features/editor/views/line_numbers_gutter.h"
+#include "kiv/app/features/editor/views/row_document_layout.h"
 #include "kiv/app/features/editor/views/workspace_pane.h"
 #include "support/test_main.h"
 
@@ -86,6 +87,9 @@ class RowAlignmentTest : public QObject {
     QVERIFY(pane.lineHeight() > 0);
     QScrollBar* bar = editor.verticalScrollBar();
     // The text layout finishes in the background; the scroll range follows it.
+    const auto* layout = qobject_cast<const RowDocumentLayout*>(editor.document()->documentLayout());
+    QVERIFY(layout);
+    QTRY_VERIFY(!layout->countingRows());
     const double contentHeight = editor.document()->documentLayout()->documentSize().height();
     QTRY_VERIFY(qAbs(bar->maximum() - (contentHeight - editor.viewport()->height())) <= 1);
     for (int value : {0, 37, bar->maximum() / 3, bar->maximum() / 2 + 11, bar->maximum()}) {

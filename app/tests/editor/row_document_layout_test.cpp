@@ -208,6 +208,8 @@ class RowDocumentLayoutTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&field));
     auto* layout = qobject_cast<RowDocumentLayout*>(document.documentLayout());
     QVERIFY(layout);
+    // The opening's pass over the lines goes on between turns of the event loop.
+    QTRY_VERIFY(!layout->countingRows());
     const double h = gridRowHeight();
     const QTextBlock far = document.findBlockByNumber(90000);
     QCOMPARE(far.layout()->lineCount(), 0);
@@ -230,6 +232,54 @@ class RowDocumentLayoutTest : public QObject {
     QCOMPARE(static_cast<int>(field.visualLineCounts().size()), lines + 1);
     QCOMPARE(field.textCursor().blockNumber(), 4);
     QCOMPARE(layout->blockTop(field.textCursor().block()), RowGrid::kTopInset + 4 * h);
+  }
+
+  // A long sheet's lines are counted a few milliseconds at a time once the field shows it, so that
+  // keys typed meanwhile are taken in between. Edits made before the count is through (lines taken
+  // away near the top, which moves every line below; a line typed too wide for one row far down)
+  // leave each line with the rows a count of the edited sheet from scratch gives it.
+  void rowsCountedBetweenKeysFollowTheEditsMadeMeanwhile() {
+    QStringList text;
+    for (int i = 0; i < 40000; ++i)
+      text << (i % 50 == 25 ? QStringLiteral("%1 + ").arg(i) + QStringLiteral("12345 + ").repeated(30)
+                            : QStringLiteral("%1 + 2").arg(i));
+    // Shows the document in the field and answers its layout, the count of its rows begun.
+    const auto shownIn = [](EditorTextField& field, QTextDocument& document) {
+      field.resize(800, 600);
+      field.setMetrics(kFontSize, gridRowHeight());
+      field.showDocument(&document);
+      field.show();
+      return qobject_cast<RowDocumentLayout*>(document.documentLayout());
+    };
+    QTextDocument document;
+    document.setPlainText(text.join(QLatin1Char('\n')));
+    EditorTextField field(EditorPaneKind::main);
+    RowDocumentLayout* layout = shownIn(field, document);
+    QVERIFY(layout);
+    if (!layout->countingRows()) QSKIP("this machine counted the sheet's rows in one slice");
+    QTextCursor top(&document);
+    top.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 30);
+    top.removeSelectedText();
+    QTextCursor far(document.findBlockByNumber(30000));
+    far.movePosition(QTextCursor::EndOfBlock);
+    far.insertText(QStringLiteral(" + 12345").repeated(40));
+    QTRY_VERIFY(!layout->countingRows());
+
+    QTextDocument fresh;
+    fresh.setPlainText(document.toPlainText());
+    EditorTextField counted(EditorPaneKind::main);
+    RowDocumentLayout* freshLayout = shownIn(counted, fresh);
+    QVERIFY(freshLayout);
+    QTRY_VERIFY(!freshLayout->countingRows());
+    QCOMPARE(document.blockCount(), fresh.blockCount());
+    QVERIFY(document.lineCount() > document.blockCount() + 800);
+    for (QTextBlock a = document.begin(), b = fresh.begin(); a.isValid(); a = a.next(), b = b.next()) {
+      if (a.lineCount() != b.lineCount())
+        QFAIL(qPrintable(QStringLiteral("line %1 takes %2 rows, counted from scratch %3")
+                             .arg(a.blockNumber())
+                             .arg(a.lineCount())
+                             .arg(b.lineCount())));
+    }
   }
 
   // A line of nine thousand characters (laid out whole) typed into at its end and in its middle:

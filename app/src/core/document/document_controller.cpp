@@ -37,6 +37,7 @@ DocumentControllerServices DocumentControllerServices::forApplication() {
   services.clock = systemClock();
   services.monotonicMicros = steadyMicros;
   services.makeTimer = [](DocumentTimer) { return makeQtSingleShotTimer(); };
+  services.evaluatePreparedSheetLater = true;
   return services;
 }
 
@@ -152,9 +153,9 @@ bool DocumentController::applyLoadedPages(const Workspace& workspace) {
 
   const ScratchpadPage active = m_tabs.at(m_tabs.activeIndex());
   // A pane that holds the sheet's prepared document is shown it all the same: its caret and title.
-  const bool mainShown =
-      std::exchange(m_mainHoldsPreparedSheet, false) || m_main->editor().text() != active.content;
-  if (mainShown) showInPane(EditorPane::Main, active);
+  const bool prepared = std::exchange(m_mainHoldsPreparedSheet, false);
+  const bool mainShown = prepared || m_main->editor().text() != active.content;
+  if (mainShown) showInPane(EditorPane::Main, active, !(prepared && m_services.evaluatePreparedSheetLater));
 
   const auto detached = std::find_if(m_tabs.pages().cbegin(), m_tabs.pages().cend(),
                                      [](const ScratchpadPage& page) { return page.isDetached; });
@@ -207,7 +208,7 @@ int DocumentController::requestEditorFocus() {
 
 // ---- Shared steps -------------------------------------------------------------------------
 
-void DocumentController::showInPane(EditorPane pane, const ScratchpadPage& page) {
+void DocumentController::showInPane(EditorPane pane, const ScratchpadPage& page, bool evaluateNow) {
   PaneSession& session = this->pane(pane);
   if (pane == EditorPane::Main) {
     // The caret's line is the active line, whatever line the record names.
@@ -217,7 +218,14 @@ void DocumentController::showInPane(EditorPane pane, const ScratchpadPage& page)
   } else {
     session.show(page.content, TextSelection{}, page.title, 0);
   }
-  session.evaluate();
+  if (evaluateNow) return session.evaluate();
+  QMetaObject::invokeMethod(
+      this,
+      [this, pane] {
+        // Keys typed meanwhile may have asked for it already.
+        if (!this->pane(pane).isEvaluating()) this->pane(pane).evaluate();
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace kiv

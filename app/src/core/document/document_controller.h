@@ -56,6 +56,9 @@ struct DocumentControllerServices {
   // A monotonic clock in microseconds, for timing evaluations.
   std::function<int64_t()> monotonicMicros;
   std::function<std::unique_ptr<SingleShotTimer>(DocumentTimer)> makeTimer;
+  // The sheet prepared before the window is sent to the engine on the event loop's next turn, after
+  // the keys typed as the window showed: sending megabytes takes a while.
+  bool evaluatePreparedSheetLater = false;
 
   static DocumentControllerServices forApplication();
 };
@@ -218,9 +221,9 @@ class DocumentController : public QObject {
   // The tab a pane shows: the active one for the main pane, the detached one while the split is shown.
   std::optional<int> paneIndex(EditorPane pane) const;
   std::optional<ScratchpadPage> detachedPage() const { return paneTab(EditorPane::Detached); }
-  // Shows a sheet in a pane and evaluates it: in the main pane with its caret and caret line, in
-  // the detached pane from its first line.
-  void showInPane(EditorPane pane, const ScratchpadPage& page);
+  // Shows a sheet in a pane and evaluates it, now or on the event loop's next turn: in the main
+  // pane with its caret and caret line, in the detached pane from its first line.
+  void showInPane(EditorPane pane, const ScratchpadPage& page, bool evaluateNow = true);
   QDateTime now() const { return m_services.clock(); }
   LocalTimestamp nowStamp() const { return LocalTimestamp::fromDateTime(now()); }
 

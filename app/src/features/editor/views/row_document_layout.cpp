@@ -1,5 +1,6 @@
 #include "kiv/app/features/editor/views/row_document_layout.h"
 
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPaintDevice>
@@ -7,6 +8,7 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -36,6 +38,11 @@ double fromSteps(int steps) {
 // blocks whose rows cannot be known without it.
 constexpr int kDirectLayoutBlocks = 16;
 
+// How long one slice of the pass over every block runs, and how many blocks it counts between
+// looks at the clock.
+constexpr qint64 kPassSliceMs = 8;
+constexpr int kPassCheckBlocks = 256;
+
 // Characters of one unbroken word that surely do not fit in a row, whatever its width.
 constexpr int kSurelyTooLongWord = 2000;
 
@@ -55,6 +62,42 @@ std::vector<std::pair<int, int>> longWords(const QString& text) {
   }
   return words;
 }
+
+// The texts of the blocks of a document, read in order a stretch at a time. Asking each block for
+// its text looks it up in the document's tree of fragments, which for a sheet of many lines costs
+// more than the rest of a pass over its blocks.
+class SequentialBlockTexts {
+ public:
+  // Read from the block that starts at `from`.
+  explicit SequentialBlockTexts(QTextDocument& document, int from = 0)
+      : m_document(document), m_end(document.characterCount() - 1), m_position(from) {}
+
+  // The text of the next block; blocks are read in order.
+  QStringView next(const QTextBlock& block) {
+    const int start = m_position;
+    const int length = std::max(0, block.length() - 1);
+    m_position += block.length();
+    if (start < m_stretchStart || start + length > m_stretchStart + m_stretch.size()) {
+      QTextCursor cursor(&m_document);
+      cursor.setPosition(std::min(start, m_end));
+      cursor.setPosition(std::min(m_end, start + std::max(length, kStretch)), QTextCursor::KeepAnchor);
+      m_stretch = cursor.selectedText();
+      m_stretchStart = start;
+    }
+    return QStringView(m_stretch).sliced(start - m_stretchStart,
+                                         std::min<qsizetype>(length, m_stretch.size()));
+  }
+  // Passes a block by without reading it.
+  void skip(const QTextBlock& block) { m_position += block.length(); }
+
+ private:
+  static constexpr int kStretch = 1 << 16;
+  QTextDocument& m_document;
+  int m_end = 0;
+  int m_position = 0;
+  QString m_stretch;
+  int m_stretchStart = 0;
+};
 
 // Whether the row starting at `position` starts inside a word that surely does not fit in it.
 bool startsInLongWord(const std::vector<std::pair<int, int>>& words, int position) {
@@ -88,6 +131,9 @@ RowDocumentLayout::RowDocumentLayout(QTextDocument* document) : QAbstractTextDoc
   connect(document, &QTextDocument::contentsChange, this, [this](int from, int charsRemoved, int charsAdded) {
     m_textEdit = {from, charsRemoved, charsAdded};
   });
+  m_passTimer.setSingleShot(true);
+  m_passTimer.setInterval(0);
+  connect(&m_passTimer, &QTimer::timeout, this, [this] { continuePass(true); });
   m_widthTimer.setSingleShot(true);
   m_widthTimer.setInterval(300);
   connect(&m_widthTimer, &QTimer::timeout, this, [this] {
@@ -150,14 +196,14 @@ bool RowDocumentLayout::wrapsLines() const {
   return m_geometry.pageWidth >= 0 && wrap != QTextOption::NoWrap && wrap != QTextOption::ManualWrap;
 }
 
-int RowDocumentLayout::rowsWithoutLayout(const QString& text) const {
+int RowDocumentLayout::rowsWithoutLayout(QStringView text) const {
   if (!wrapsLines()) return text.contains(QChar::LineSeparator) ? 0 : 1;
   const double width = asciiWidthBound(text);
   // A little short of the width, so that rounding inside the layout cannot break the line.
   return width >= 0 && width <= availableWidth() - 1 ? 1 : 0;
 }
 
-double RowDocumentLayout::asciiWidthBound(const QString& text) const {
+double RowDocumentLayout::asciiWidthBound(QStringView text) const {
   double width = 0;
   for (const QChar c : text) {
     const char16_t code = c.unicode();
@@ -274,17 +320,37 @@ void RowDocumentLayout::noteWidth(const QTextLayout& layout) const {
 }
 
 void RowDocumentLayout::layoutAll() {
-  QTextDocument* doc = document();
   measureCharacters();
   m_widest = 0;
-  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+  m_passFrom = 0;
+  continuePass(false);
+}
+
+// The pass over every block runs a few milliseconds at a time, the rest on later turns of the
+// event loop: in a sheet of hundreds of thousands of lines it takes long enough that keys typed
+// meanwhile would wait for it. Until the pass reaches them, blocks keep the rows they had (one,
+// for a sheet just shown); those drawn or edited meanwhile are laid out as they are.
+void RowDocumentLayout::continuePass(bool resumed) {
+  if (m_passFrom < 0 || m_held) return;
+  QTextDocument* doc = document();
+  QElapsedTimer slice;
+  slice.start();
+  QTextBlock block = doc->findBlockByNumber(m_passFrom);
+  SequentialBlockTexts texts(*doc, block.isValid() ? block.position() : 0);
+  for (int number = m_passFrom; block.isValid(); block = block.next(), ++number) {
+    if (number % kPassCheckBlocks == 0 && number != m_passFrom && slice.elapsed() >= kPassSliceMs) {
+      m_passFrom = number;
+      m_passTimer.start();
+      return;
+    }
     if (isLong(block)) {
       // The font or the width may have changed: the pieces are found anew.
       block.setUserData(nullptr);
       noteLongRows(block, longRows(block));
+      texts.skip(block);
       continue;
     }
-    const int rows = rowsWithoutLayout(block.text());
+    const int rows = rowsWithoutLayout(texts.next(block));
     if (rows == 0) {
       layoutBlock(block);
       continue;
@@ -292,7 +358,12 @@ void RowDocumentLayout::layoutAll() {
     dropRows(block);
     if (block.lineCount() != rows) block.setLineCount(rows);
   }
+  m_passFrom = -1;
   measureWidest();
+  // Finished within its first slice, the pass is reported by the change that asked for it.
+  if (!resumed) return;
+  reportSize();
+  emit update(QRectF(0, 0, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
 }
 
 // The widest line sets the document's width where lines do not wrap (where they wrap, no line is
@@ -304,14 +375,18 @@ void RowDocumentLayout::measureWidest() {
   const bool wraps = wrapsLines();
   m_widest = 0;
   std::vector<std::pair<double, int>> candidates;
+  SequentialBlockTexts texts(*doc);
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
     if (isLong(block)) {
+      texts.skip(block);
       if (!wraps) m_widest = std::max(m_widest, longRows(block).width());
     } else if (hasLaidOutRows(block) && block.layout()->lineCount() > 0) {
+      texts.skip(block);
       noteWidth(*block.layout());
     } else if (wraps) {
+      texts.skip(block);
       continue;  // counted without a layout, so narrower than the page
-    } else if (const double bound = asciiWidthBound(block.text()); bound < 0) {
+    } else if (const double bound = asciiWidthBound(texts.next(block)); bound < 0) {
       layoutBlock(block);
     } else {
       candidates.emplace_back(bound, block.blockNumber());
@@ -352,6 +427,7 @@ void RowDocumentLayout::hold() {
 void RowDocumentLayout::release() {
   if (!m_held) return;
   m_held = false;
+  if (m_passFrom >= 0) m_passTimer.start();
   if (!m_heldChange) return;
   m_heldChange = false;
   m_everLaidOut = false;
@@ -398,6 +474,8 @@ void RowDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdd
   if (!last.isValid()) last = doc->lastBlock();
   if (!first.isValid()) return;
   const int firstNumber = first.blockNumber();
+  // A pass still under way counts the blocks from the edit on again: their numbers may have moved.
+  if (m_passFrom > firstNumber) m_passFrom = firstNumber;
   const int touched = last.blockNumber() - firstNumber + 1;
   const int rowsBefore = doc->lineCount();
   bool mayNarrow = false;

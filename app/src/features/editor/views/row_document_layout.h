@@ -62,6 +62,8 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   std::optional<std::pair<int, int>> longRowBounds(int position) const;
   // The number of blocks laid out with QTextLayout since the last call (for tests).
   int takeLayoutCount();
+  // Whether the pass over every block is still counting their rows (for tests).
+  bool countingRows() const { return m_passFrom >= 0; }
 
   void draw(QPainter* painter, const PaintContext& context) override;
   int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
@@ -85,15 +87,17 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   Geometry currentGeometry() const;
   // Lays out every block again (another width, font, wrapping or text written whole).
   void layoutAll();
+  // Goes on with that pass where it stopped; `resumed` on a later turn than the change that began it.
+  void continuePass(bool resumed);
   // Lays the block out with QTextLayout and records its rows; true when their number changed.
   bool layoutBlock(const QTextBlock& block) const;
   // Lays the block out when it has no lines yet, and places it at its row.
   QTextLayout* laidOut(const QTextBlock& block) const;
   // The number of rows a block takes, known without laying it out when its text surely fits one
   // row; 0 when only a layout can tell.
-  int rowsWithoutLayout(const QString& text) const;
+  int rowsWithoutLayout(QStringView text) const;
   // The sum of the characters' widest advances for a text of printable ASCII; -1 for another.
-  double asciiWidthBound(const QString& text) const;
+  double asciiWidthBound(QStringView text) const;
   // How a long block is cut into pieces at the current width and wrapping.
   LongBlockRows::Breaking longBreaking() const;
   void measureCharacters() const;
@@ -151,6 +155,9 @@ class RowDocumentLayout : public QAbstractTextDocumentLayout {
   mutable int m_layoutCount = 0;
   QSizeF m_reportedSize;
   QTimer m_widthTimer;
+  // The block the pass over every block goes on from; -1 when none is under way.
+  int m_passFrom = -1;
+  QTimer m_passTimer;
   // What the last long block was laid out from: its place, a hash of its text, its formats and
   // the text being composed in it.
   struct LaidOutLong {
