@@ -114,8 +114,8 @@ bool g_wallClock = false;
 // A key's time: the processor time the process was given for it, every thread of the window and
 // the engine together (the typing delay is fired by hand, so the path from key to answer holds no
 // wait). Unlike the wall clock, it does not count the turns the process waits for a core the
-// machine's other work holds, which a longer key meets more often than a short one, so the ratios
-// of the sheets' times say the same on a quiet machine and on one whose every core is busy.
+// machine's other work holds, which a longer key meets more often than a short one: the ratios of
+// the sheets' times do not grow with the machine's load.
 class KeyClock {
  public:
   void start() {
