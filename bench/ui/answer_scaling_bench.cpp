@@ -1,8 +1,9 @@
 // Key to answer shown in the real window (offscreen, the real engine library), and what the window
 // and the engine hold per line, as the sheet grows: sheets of 1,000, 50,000 and 100,000 lines
 // "x<i> = <i> * 3" and one line of 1 MB ("1+1+…+1"), typed at their end. A key is timed from its
-// event until the answer of its line is in the results column and painted; the typing delay is left
-// out (the typing timer is fired by hand at once), since it is a wait, not work. Single keys: a
+// event until the answer of its line is in the results column and painted, by the processor time
+// the process is given meanwhile (`--wall`: by the wall clock); the typing delay is left out (the
+// typing timer is fired by hand at once), since it is a wait, not work. Single keys: a
 // digit that changes the last line's value (and its variable), taken away again, and Return with a
 // digit on the new line. A burst: 40 digits typed one after another, each painted, as fast as the
 // window takes them, timed from the last key to its answer; then taken away again the same way.
@@ -36,6 +37,8 @@
 // together may hold at most 2 KB per line of the 100,000-line sheet, at its first answer, settled and after
 // typing, and peak at no more than that in the child.
 #include <malloc.h>
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -94,6 +97,47 @@ size_t peakResidentBytes() {
   std::fclose(file);
   return kilobytes * 1024;
 }
+
+// The threads of --load, whose processor time is the machine's other work, not the window's.
+std::vector<clockid_t>& loadClocks() {
+  static std::vector<clockid_t> clocks;
+  return clocks;
+}
+
+double clockMs(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Set by --wall: keys are timed by the wall clock instead.
+bool g_wallClock = false;
+
+// A key's time: the processor time the process was given for it, every thread of the window and
+// the engine together (the typing delay is fired by hand, so the path from key to answer holds no
+// wait). Unlike the wall clock, it does not count the turns the process waits for a core the
+// machine's other work holds, which a longer key meets more often than a short one: the ratios of
+// the sheets' times do not grow with the machine's load.
+class KeyClock {
+ public:
+  void start() {
+    m_wall.start();
+    m_processor = processorMs();
+  }
+  double elapsedMs() const {
+    return g_wallClock ? static_cast<double>(m_wall.nsecsElapsed()) / 1e6 : processorMs() - m_processor;
+  }
+
+ private:
+  static double processorMs() {
+    double ms = clockMs(CLOCK_PROCESS_CPUTIME_ID);
+    for (const clockid_t clock : loadClocks()) ms -= clockMs(clock);
+    return ms;
+  }
+
+  QElapsedTimer m_wall;
+  double m_processor = 0;
+};
 
 // Sleeps until the next event comes (an answer comes as one), at most 50 ms: the timed overload of
 // processEvents would spin instead, taking a core from the engine it waits for.
@@ -162,7 +206,7 @@ class AnswerRun {
 
   // One key, timed until its answer is shown.
   double key(const QString& text) {
-    QElapsedTimer clock;
+    KeyClock clock;
     clock.start();
     press(text);
     return answered(clock);
@@ -171,7 +215,7 @@ class AnswerRun {
   // The keys one after another, each painted and the answers that arrived meanwhile taken in;
   // timed from the last key until its answer is shown.
   double burst(const std::vector<QString>& keys) {
-    QElapsedTimer clock;
+    KeyClock clock;
     for (size_t i = 0; i < keys.size(); ++i) {
       clock.start();
       press(keys[i]);
@@ -184,7 +228,7 @@ class AnswerRun {
   // that a key comes while the evaluation of the one before it runs; timed from the last key until
   // its answer is shown.
   double eagerBurst(const std::vector<QString>& keys) {
-    QElapsedTimer clock;
+    KeyClock clock;
     for (size_t i = 0; i < keys.size(); ++i) {
       clock.start();
       press(keys[i]);
@@ -233,7 +277,7 @@ class AnswerRun {
   }
 
   // Asks for the evaluation the typing delay would start, waits for its answer and paints it.
-  double answered(const QElapsedTimer& clock) {
+  double answered(const KeyClock& clock) {
     m_window->fireTyping();
     QElapsedTimer patience;
     patience.start();
@@ -244,7 +288,7 @@ class AnswerRun {
     }
     m_window->pane().resultsColumn().repaint();
     editor().viewport()->repaint();
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    return clock.elapsedMs();
   }
 
   int m_lines;
@@ -373,8 +417,9 @@ struct Opened {
 std::optional<Opened> openInChild(int lines, int line) {
   QProcess child;
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--open"), QString::number(lines), QString::number(line)});
+  QStringList arguments = {QStringLiteral("--open"), QString::number(lines), QString::number(line)};
+  if (g_wallClock) arguments << QStringLiteral("--wall");
+  child.start(QCoreApplication::applicationFilePath(), arguments);
   if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
     return std::nullopt;
   std::optional<Opened> opened;
@@ -433,9 +478,12 @@ class BusyThreads {
         volatile uint64_t spin = 0;
         while (!m_stop.load(std::memory_order_relaxed)) spin = spin + 1;
       });
+      clockid_t clock{};
+      if (pthread_getcpuclockid(m_threads.back().native_handle(), &clock) == 0) loadClocks().push_back(clock);
     }
   }
   ~BusyThreads() {
+    loadClocks().clear();
     m_stop = true;
     for (std::thread& thread : m_threads) thread.join();
   }
@@ -603,6 +651,7 @@ int main(int argc, char** argv) {
   int openLine = -1;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--guard") == 0) guarding = true;
+    if (std::strcmp(argv[i], "--wall") == 0) g_wallClock = true;
     if (std::strcmp(argv[i], "--load") == 0 && i + 1 < argc) load = std::atoi(argv[++i]);
     if (std::strcmp(argv[i], "--open") == 0 && i + 2 < argc) {
       openLines = std::atoi(argv[++i]);

@@ -7,12 +7,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 
 #include "kiv/app/core/document/document_controller.h"
 #include "kiv/app/core/document/scratchpad_storage.h"
 #include "kiv/app/core/model/workspace.h"
 #include "kiv/app/core/services/ui_prefs.h"
 #include "kiv/app/core/settings/editor_settings.h"
+#include "kiv/codec/evaluation_delta.h"
 #include "support/document_harness.h"
 #include "support/test_main.h"
 #include "support/test_patience.h"
@@ -34,11 +36,83 @@ QString workspaceFileIn(const QString& folder) {
   return QDir(folder).filePath(QStringLiteral("scratchpads.json"));
 }
 
+// The typist's engine holds the sheet's text, as the engine does, and answers a splice with the
+// lines it touched: a key costs the typist's interface thread what it changed, not a pass over
+// 5 MB (the plain stand-ins answer every key from the whole text), so on a busy machine the seconds
+// the test measures are the save's, not the stand-in's.
+class SplicingEngine {
+ public:
+  using Delta = kiv::wire::calls::EvaluateDocumentDelta;
+  using Splice = kiv::wire::calls::EvaluateDocumentSplice;
+
+  explicit SplicingEngine(ScriptedEngine& engine) {
+    engine.on<Delta>([this](const Delta::Args& args) -> ScriptedCalls::Answer<Delta> {
+      m_text = args.text;
+      m_held = ScriptedEngine::evaluate(kiv::qtText(m_text));
+      return kiv::wire::full_evaluation_delta(m_held, ++m_version);
+    });
+    engine.on<Splice>([this](const Splice::Args& args) -> ScriptedCalls::Answer<Splice> {
+      if (args.base_version != m_version) return std::optional<kiv::DocumentEvaluationDeltaDto>{};
+      if (args.start > m_text.size() || args.removed > m_text.size() - args.start)
+        return kiv::unexpected(QStringLiteral("the splice reaches past the text"));
+      return std::optional(splice(args.start, args.removed, args.inserted));
+    });
+  }
+
+ private:
+  kiv::DocumentEvaluationDeltaDto splice(size_t start, size_t removed, const std::string& inserted) {
+    const auto newlines = [](auto from, auto to) {
+      return static_cast<uint64_t>(std::count(from, to, '\n'));
+    };
+    kiv::DocumentEvaluationDeltaDto delta;
+    delta.base_version = m_version;
+    delta.version = ++m_version;
+    // Counted back from the end, where the typist types: the key costs what it changed.
+    delta.splice_at =
+        m_held.lines.size() - 1 - newlines(m_text.begin() + static_cast<std::ptrdiff_t>(start), m_text.end());
+    delta.removed = 1 + newlines(m_text.begin() + static_cast<std::ptrdiff_t>(start),
+                                 m_text.begin() + static_cast<std::ptrdiff_t>(start + removed));
+    delta.inserted = 1 + newlines(inserted.begin(), inserted.end());
+    delta.line_count = m_held.lines.size() - delta.removed + delta.inserted;
+    m_text.replace(start, removed, inserted);
+    // The lines the splice touched, from the start of the first to the end of the last.
+    const size_t from = start == 0 ? 0 : m_text.rfind('\n', start - 1) + 1;
+    const size_t to = std::min(m_text.find('\n', start + inserted.size()), m_text.size());
+    for (kiv::LineResultDto& line :
+         ScriptedEngine::evaluate(kiv::qtText(m_text.substr(from, to - from))).lines) {
+      line.line_index += delta.splice_at;
+      delta.lines.push_back(std::move(line));
+    }
+    kiv::DocumentEvaluationDeltaDto applied = delta;
+    if (!kiv::wire::apply_evaluation_delta_in_place(m_held, std::move(applied)))
+      qFatal("the stand-in's own delta does not fit its answer");
+    delta.metrics = m_held.metrics = metricsOf(m_held.lines);
+    return delta;
+  }
+
+  static kiv::DocumentMetricsDto metricsOf(const std::vector<kiv::LineResultDto>& lines) {
+    kiv::DocumentMetricsDto metrics;
+    metrics.total_lines = lines.size();
+    for (const kiv::LineResultDto& line : lines) {
+      metrics.blank_lines += line.is_blank;
+      metrics.comment_lines += line.is_comment;
+      metrics.error_lines += line.is_error;
+      metrics.calculated_lines += !line.is_blank && !line.is_comment && !line.is_error;
+    }
+    return metrics;
+  }
+
+  std::string m_text;
+  kiv::DocumentEvaluationResultDto m_held;
+  uint64_t m_version = 0;
+};
+
 // The process that is killed: the application's document controller and workspace store over the
 // folder, with real timers and the real atomic writer, typing "mark N" at the end of the sheet every
 // kKeyIntervalMs and telling on its output when each mark was typed. It never returns.
 [[noreturn]] void typeUntilKilled(const QString& folder) {
   ScriptedEngine engine;
+  SplicingEngine splicing(engine);
   kiv::WorkspaceStorageOptions options;
   options.locateFile = [path = workspaceFileIn(folder)] { return std::optional<QString>(path); };
   kiv::ScratchpadStorage storage(options);
