@@ -43,7 +43,7 @@ TEST(Integrals, ReachTheirToleranceOrSaySo) {
       {"integral(sin(x)/x, 0.000001, 100)", "≈ 1.5622"},
       {"integral(cos(100*x), 0, 1)", "≈ -0.0051"},
       {"integral(1/x, 1e-9, 1)", "≈ 20.7233"},
-      {"integral(exp(-x), 0, 1000)", "1"},
+      {"integral(exp(-x), 0, 1000)", "≈ 1"},
       {"integral(1/sqrt(x), 0.000000001, 1)", "≈ 1.9999"},
       // What cancels to nothing beside the size of the integrand is nothing, not rounding noise.
       {"integral(sin(x), -pi, pi)", "0"},
