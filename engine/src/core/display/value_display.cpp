@@ -52,8 +52,9 @@ std::string float_result_text(const Value::Number& v, const EngineConfig& config
   // A zero within the least normal double of its radius shows its one digit ("0").
   if (v.radius() > std::max(std::fabs(v.value()) * kFewUnitsOfDouble, DBL_MIN))
     return float_ball_text(v, std::move(text), config);
-  if (take_mark(text)) return with_mark(std::move(text));
+  const bool marked = take_mark(text);
   if (writes_unsure_digits(text, 1, config)) return float_ball_text(v, std::move(text), config);
+  if (marked) return with_mark(std::move(text));
   // A text shorter than its double's digits stands unmarked only for a ball that holds the very
   // number it writes (a decimal step rounded on the way, 0.64 * 25): any other is near it, not it.
   Ball ball;
