@@ -43,11 +43,15 @@ TEST(Integrals, ReachTheirToleranceOrSaySo) {
       {"integral(sin(x)/x, 0.000001, 100)", "≈ 1.5622"},
       {"integral(cos(100*x), 0, 1)", "≈ -0.0051"},
       {"integral(1/x, 1e-9, 1)", "≈ 20.7233"},
-      {"integral(exp(-x), 0, 1000)", "1"},
+      {"integral(exp(-x), 0, 1000)", "≈ 1"},
+      // A sum of samples is as sure as its error; an interval of no width has no integral, exactly.
+      {"integral(3x, 0, 1)", "≈ 1.5"},
+      {"integral(x^2, 2, 2)", "0"},
       {"integral(1/sqrt(x), 0.000000001, 1)", "≈ 1.9999"},
-      // What cancels to nothing beside the size of the integrand is nothing, not rounding noise.
-      {"integral(sin(x), -pi, pi)", "0"},
-      {"integral(cos(x), 0, pi)", "0"},
+      // What cancels to nothing beside the size of the integrand is nothing, not rounding noise, and
+      // no more sure than that noise.
+      {"integral(sin(x), -pi, pi)", "≈ 0"},
+      {"integral(cos(x), 0, pi)", "≈ 0"},
       // A remainder too small to tell from rounding is no answer.
       {"integral(sin(x) + 1e-13, -pi, pi)", "Evaluation error: Integral did not converge"},
       {"integral(sin(1000*x), 0, 10)", "Evaluation error: Integral did not converge"},

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display_support.h"
@@ -116,6 +117,40 @@ TEST(ValueDisplay, AmountsHeldPastTheirDoubleShowEverySettledPlace) {
       {metres(8448.211, 3.5e-5), "≈ 8,448.211 m"},
       {metres(-0.5, -1e-20), "≈ -0.5 m"},
   });
+}
+
+// An unsure float within a few units of its double's last place: its text stands unmarked only
+// where its ball holds the very number the text writes; an exact double is never marked for it.
+TEST(ValueDisplay, AnUnsureFloatIsMarkedUnlessItsBallHoldsTheNumberShown) {
+  struct Row {
+    FloatBall number;
+    const char* at_4;
+    const char* at_10;
+    const char* at_15;
+  };
+  const Row rows[] = {
+      // 8√3 to a few units: the 15th digit written is a zero the double holds, not the number's.
+      {FloatBall::unsure(13.856406460551018, 4e-15), "≈ 13.8564", "≈ 13.8564064606", "≈ 13.856406460551"},
+      {FloatBall::unsure(0.9999999999999999, 1e-17), "≈ 1", "≈ 1", "≈ 1"},
+      {FloatBall::unsure(-2.5000000000000004, 1e-16), "≈ -2.5", "≈ -2.5", "≈ -2.5"},
+      // A decimal step rounded on the way still holds its decimal.
+      {FloatBall::unsure(1.5, 4e-16), "1.5", "1.5", "1.5"},
+      {FloatBall::unsure(0.1 + 0.2, 1e-16), "0.3", "0.3", "0.3"},
+      {FloatBall::unsure(16.000000000000004, 8e-15), "16", "16", "16"},
+      {FloatBall(13.856406460551018), "≈ 13.8564", "≈ 13.8564064606", "13.856406460551"},
+      {FloatBall(0.1 + 0.2), "0.3", "0.3", "0.3"},
+  };
+  for (const Row& row : rows) {
+    for (const bool exact_mode : {true, false}) {
+      for (const auto& [places, shown] : {std::pair{4, row.at_4}, {10, row.at_10}, {15, row.at_15}}) {
+        EngineConfig config = defaults();
+        config.exact_mode = exact_mode;
+        config.decimal_places = static_cast<uint8_t>(places);
+        EXPECT_EQ(format_value(Value(row.number), config), shown)
+            << row.number.value() << " at " << places << " places, exact mode " << exact_mode;
+      }
+    }
+  }
 }
 
 TEST(ValueDisplay, ComplexNumbersInCartesianForm) {

@@ -14,10 +14,10 @@ TEST(AlgebraArguments, ANumberBeforeAFreeNameMultipliesIt) {
   expect_sheets({
       {{"diff(x^2 + 3x)"}, {"2 * x + 3"}},
       {{"integral(x^2 dx, 0, 1)"}, {"≈ 0.3333"}},
-      {{"integral(3x dx, 0, 1)"}, {"1.5"}},
+      {{"integral(3x dx, 0, 1)"}, {"≈ 1.5"}},
       {{"diff(3sin(x))"}, {"3 * cos(x)"}},
       {{"diff(4t^2, t)"}, {"8 * t"}},
-      {{"integral(3x, 0, 1)"}, {"1.5"}},
+      {{"integral(3x, 0, 1)"}, {"≈ 1.5"}},
       {{"root(2x - 1, 0, 1)"}, {"0.5"}},
       {{"factor(x^2 + 5x + 6)"}, {"(x + 2) * (x + 3)"}},
       {{"expand(2y(y + 1))"}, {"2 * y^2 + 2 * y"}},
@@ -108,15 +108,15 @@ TEST(AlgebraArguments, AConstantsSpellingBoundAboveReadsItsBinding) {
   const std::vector<test::SheetRow> rows = {
       {{"e = 5", "integral(x*e, 0, 1)", "e*x = 10", "solve(e*x = 10)", "diff(e*x^2, x)", "diff(e^x, x, 1)",
         "root(x - e, 0, 10)", "integral(e, 0, 1)"},
-       {"5", "2.5", "x = 2", "x = 2", "10 * x", "≈ 8.0472", "5", "5"}},
+       {"5", "≈ 2.5", "x = 2", "x = 2", "10 * x", "≈ 8.0472", "5", "≈ 5"}},
       {{"pi = 3", "pi*x = 6", "integral(pi, 0, 1)", "diff(pi*x^2)", "factor(x^2 - pi^2)"},
-       {"3", "x = 2", "3", "6 * x", "(x - 3) * (x + 3)"}},
-      {{"i = 2", "x*i = 6", "diff(i*x^2)", "integral(i*x, 0, 1)"}, {"2", "x = 3", "4 * x", "1"}},
+       {"3", "x = 2", "≈ 3", "6 * x", "(x - 3) * (x + 3)"}},
+      {{"i = 2", "x*i = 6", "diff(i*x^2)", "integral(i*x, 0, 1)"}, {"2", "x = 3", "4 * x", "≈ 1"}},
       {{"e = 1/3", "e*x = 1"}, {"1/3", "x = 3"}},
       {{"E = 5", "PI = 3", "I = 4", "integral(x*e, 0, 1)", "e*x = 10", "diff(pi*x^2)", "solve(x^2 + 1 = 0)"},
        {"5", "3", "4", "≈ 1.3591", "x ≈ 3.6788", "2 * π * x", "x = i, x = -i"}},
       {{"e = 3", "diff(e^2, e)"}, {"3", "2 * e"}},
-      {{"f(e) = integral(x*e, 0, 1)", "f(5)"}, {"fn f(e)", "2.5"}},
+      {{"f(e) = integral(x*e, 0, 1)", "f(5)"}, {"fn f(e)", "≈ 2.5"}},
   };
   test::expect_sheets(rows);
   // Decimal mode shows the binding of 1/3 as a decimal; every answer after it is the same.

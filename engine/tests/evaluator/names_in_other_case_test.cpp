@@ -167,7 +167,7 @@ TEST(NamesInOtherCase, AParameterAnswersAnotherCaseAsABindingDoes) {
       {{"f(b, B) = b + B", "f(1, 2)"}, {"fn f(b, B)", "3"}},
       // The numerical built-ins bind them as a call does.
       {{"f(W) = W * 2", "integral(f, 0, 1)", "g(M) = M + 1", "root(g, -5, 5)"},
-       {"fn f(W)", "1", "fn g(M)", "-1"}},
+       {"fn f(W)", "≈ 1", "fn g(M)", "-1"}},
       {{"g(M) = m + 1", "root(g, -5, 5)"}, {"fn g(M)", "error: Undefined variable: 'm'"}},
   };
   expect_sheets(rows);

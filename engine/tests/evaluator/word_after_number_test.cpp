@@ -99,7 +99,7 @@ TEST(WordAfterNumber, AKnownNameOrACallAfterANumberMultipliesIt) {
       {{"x^2 - 5 x + 6 = 0"}, {"x = 2, x = 3"}},
       {{"diff(x^2 + 3 x)", "factor(x^2 + 5 x + 6)", "solve(2 x + 4 = 0)"},
        {"2 * x + 3", "(x + 2) * (x + 3)", "x = -2"}},
-      {{"integral(3 x, 0, 1)", "integral(x^2 dx, 0, 1) * 3"}, {"1.5", "1"}},
+      {{"integral(3 x, 0, 1)", "integral(x^2 dx, 0, 1) * 3"}, {"≈ 1.5", "≈ 1"}},
       {{"2 sin(30)", "3 sqrt(16)", "10 log(100)", "2 abs(-3)", "2sin(30)"}, {"1", "12", "20", "6", "1"}},
       {{"twice(x) = 2 sin(x)", "twice(30)"}, {"fn twice(x)", "1"}},
       // Unbound, a word before a bracket is still a call.

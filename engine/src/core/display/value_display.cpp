@@ -46,16 +46,20 @@ std::string float_result_text(const Value::Number& v, const EngineConfig& config
     return float_ball_text(v, format_number(v.value(), config), config);
   std::string text = format_float_result(v.value(), config);
   if (!v.inexact() || !std::isfinite(v.value())) return text;
-  // A ball that may move the last digits a double writes is read against the text: a midpoint that
-  // holds more than its double, a radius past a few units of a double's last place, or a text of
-  // all its digits.
+  // A ball that may move the last digits a double writes is read against the text: a radius past a
+  // few units of a double's last place, or a text of all its digits.
   constexpr double kFewUnitsOfDouble = 0x1p-50;
   // A zero within the least normal double of its radius shows its one digit ("0").
-  if (v.precise() || v.radius() > std::max(std::fabs(v.value()) * kFewUnitsOfDouble, DBL_MIN))
+  if (v.radius() > std::max(std::fabs(v.value()) * kFewUnitsOfDouble, DBL_MIN))
     return float_ball_text(v, std::move(text), config);
   const bool marked = take_mark(text);
   if (writes_unsure_digits(text, 1, config)) return float_ball_text(v, std::move(text), config);
-  return marked ? with_mark(std::move(text)) : text;
+  if (marked) return with_mark(std::move(text));
+  // A text shorter than its double's digits stands unmarked only for a ball that holds the very
+  // number it writes (a decimal step rounded on the way, 0.64 * 25): any other is near it, not it.
+  Ball ball;
+  arb_of_float_ball(ball.get(), v);
+  return ball_may_equal_text(ball.get(), text, config) ? text : with_mark(std::move(text));
 }
 
 // An exact ball past a double's range in scientific notation, as a float there is shown: marked

@@ -171,11 +171,11 @@ bool strictly_between(double s, double lo_end, double hi_end) {
 
 }  // namespace
 
-Result<double> integrate(const PointFunction& f, double a, double b, double tolerance, uint32_t max_panels,
-                         int shown_places) {
+Result<IntegralEstimate> integrate(const PointFunction& f, double a, double b, double tolerance,
+                                   uint32_t max_panels, int shown_places) {
   if (auto bad = first_non_finite({a, b, tolerance})) return *bad;
   // Only an interval of no width has no integral: 10^-100 wide is as much an interval as 1.
-  if (a == b) return 0.0;
+  if (a == b) return IntegralEstimate{};
   // The ends and the middle are sampled first, so that an integrand undefined there says so.
   KIV_TRY(const double fa, sample(f, a));
   KIV_TRY(const double fb, sample(f, b));
@@ -202,13 +202,17 @@ Result<double> integrate(const PointFunction& f, double a, double b, double tole
       error += p.error;
       magnitude += p.magnitude;
     }
-    if (error <= tolerance * std::fabs(value)) return finite(value);
+    const auto estimate = [&](double answer, double allowed) -> Result<IntegralEstimate> {
+      KIV_TRY(const double checked, finite(answer));
+      return IntegralEstimate{checked, allowed};
+    };
+    if (error <= tolerance * std::fabs(value)) return estimate(value, error);
     // An integral that cancels to nothing beside the integral of |f|, error included, is zero:
     // what is left of it is rounding.
-    if (std::fabs(value) + error <= 1e-13 * magnitude) return 0.0;
+    if (std::fabs(value) + error <= 1e-13 * magnitude) return estimate(0, std::fabs(value) + error);
     // Where no more panels help, the answer stands only if its error is below what it shows.
-    const auto at_its_end = [&]() -> Result<double> {
-      if (error > 0 && error <= shown_error(value, shown_places)) return finite(value);
+    const auto at_its_end = [&]() -> Result<IntegralEstimate> {
+      if (error > 0 && error <= shown_error(value, shown_places)) return estimate(value, error);
       return integral_not_converged();
     };
     if (panels.size() >= max_panels) return at_its_end();

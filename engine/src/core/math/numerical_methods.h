@@ -28,8 +28,13 @@ using OdeFunction = std::function<Result<double>(double t, double y)>;
 // the tolerance the answer is the error "Integral did not converge", never a number, unless
 // `shown_places` (when not negative) says how many decimal places the answer is shown at and the
 // error is far below the last digit that shows: then the digits shown are right.
-Result<double> integrate(const PointFunction& f, double a, double b, double tolerance, uint32_t max_panels,
-                         int shown_places = -1);
+// The answer comes with the error the method allows it (0 only for an interval of no width).
+struct IntegralEstimate {
+  double value = 0;
+  double error = 0;
+};
+Result<IntegralEstimate> integrate(const PointFunction& f, double a, double b, double tolerance,
+                                   uint32_t max_panels, int shown_places = -1);
 
 // A zero of f: a sign-change scan of 19 interior points when f(a) and f(b) share a sign, then
 // Brent's method on the bracket, until the bracket is `tolerance` of the root's own magnitude (at

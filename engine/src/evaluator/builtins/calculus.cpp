@@ -217,9 +217,11 @@ EvalResult builtin_integral(const BuiltinCall& call) {
   const CalculusTarget target = target_of(call, true);
   CalculusWork work;
   std::optional<PointContext> context;
-  KIV_TRY(const double value, integrate(point_function(target, context, call, kIntegralTexts, false), a, b,
-                                        kIntegralTolerance, kIntegralPanels, call.settings().decimal_places));
-  return Value::number(value);
+  KIV_TRY(const IntegralEstimate integral,
+          integrate(point_function(target, context, call, kIntegralTexts, false), a, b, kIntegralTolerance,
+                    kIntegralPanels, call.settings().decimal_places));
+  // A sum of samples is no proof of its value: it is as sure as the error the method allowed it.
+  return Value(FloatBall::unsure(integral.value, integral.error));
 }
 
 EvalResult builtin_root(const BuiltinCall& call) {
