@@ -124,7 +124,7 @@ class ScratchpadStorage : public QObject {
   void writeOnce(const Workspace& workspace, std::function<void()> done);
   void writeEncoded(const QString& file, const QByteArray& text, const std::optional<QFuture<bool>>& rotation,
                     std::function<void()> done);
-  void writeEnded(const WriteOutcome& outcome, std::function<void()> done);
+  void writeEnded(const QString& file, const WriteOutcome& outcome, std::function<void()> done);
   std::optional<QFuture<bool>> rotateBackups(const QString& file);
   void writeFile(const QString& file, const QByteArray& text, std::function<void()> done);
   bool backupDue(const QDateTime& now) const;
