@@ -170,6 +170,8 @@ void ScratchpadStorage::warmEncodeRoom(const Workspace& workspace) {
 
 // The room of the next encoding: the last save's text, else the one warmed at start when ready.
 QByteArray ScratchpadStorage::takeEncodeRoom() {
+  // A newer request stands in for the last save's text now.
+  m_lastWritten = QByteArray();
   if (m_encodeRoom.isNull() && m_warmRoom.isValid() && m_warmRoom.isFinished() &&
       m_warmRoom.resultCount() > 0) {
     return m_warmRoom.takeResult();
@@ -469,6 +471,12 @@ void ScratchpadStorage::writeEnded(const QString& file, const WriteOutcome& outc
   if (outcome.ok) {
     m_retryTimer->stop();
     setSaveProblem(std::nullopt);
+    // The latest request is on disk: its text stands in for its sheets, whose texts typing may
+    // then write into again.
+    if (!m_pendingSave) {
+      m_lastRequest.reset();
+      m_lastWritten = m_encodeRoom;
+    }
   } else {
     qCWarning(appLog, "ScratchpadStorage: save failed: %s", qUtf8Printable(outcome.error));
     keepUntilEnd(QtConcurrent::run([file] { WorkspaceBackups::keepApart(file); }));
@@ -506,6 +514,7 @@ QList<ScratchpadPage> ScratchpadStorage::sheetsOfSetAsideCopy(const QString& pat
 }
 
 WriteOutcome ScratchpadStorage::saveElsewhere(const QString& path) const {
+  if (!m_lastRequest && !m_lastWritten.isNull()) return AtomicFileWriter::writeSync(path, m_lastWritten);
   if (!m_lastRequest) return WriteOutcome::failure(QStringLiteral("Nothing to save"));
   const std::optional<QByteArray> text =
       encodeWorkspaceText(m_lastRequest->pages, m_lastRequest->activeIndex, m_lastRequest->closedTabs);

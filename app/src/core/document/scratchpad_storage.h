@@ -157,7 +157,9 @@ class ScratchpadStorage : public QObject {
   // The workspace file exists but could not be read nor moved aside: it is never written.
   bool m_fileUnreadable = false;
   std::optional<QString> m_saveProblem;
+  // The latest request until it is written, then its text.
   std::optional<Workspace> m_lastRequest;
+  QByteArray m_lastWritten;
   // The text of the last save, whose memory the next encoding writes into.
   QByteArray m_encodeRoom;
   QFuture<QByteArray> m_warmRoom;
