@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <QFuture>
 #include <QTest>
 #include <memory>
@@ -74,18 +75,25 @@ class BackupSpacingTest : public QObject {
 
   // A file read as a workspace at start is copied without being read as one again, as long as its
   // stamp says it was not written since; a file written since is checked again. The copy keeps what
-  // the file held once a save has replaced the file, and is dated by the rotation's clock.
+  // the file held once a save has replaced the file, and is dated by the rotation's clock. A file
+  // that has another name too keeps nothing of what is later written into it under that name.
   void aFileReadAtStartIsCopiedWithoutBeingCheckedAgainUntilItChanges_data() {
     QTest::addColumn<QByteArray>("since");  // what the file holds at the rotation
+    QTest::addColumn<bool>("otherName");
     QTest::addColumn<QString>("backup");
     const QByteArray good = encodedWorkspace(QStringLiteral("v0"));
-    QTest::newRow("unchanged") << QByteArray() << "v0";
-    QTest::newRow("damaged since, same size") << QByteArray(good.size(), '~') << "-";
+    QTest::newRow("unchanged") << QByteArray() << false << "v0";
+    QTest::newRow("damaged since, same size") << QByteArray(good.size(), '~') << false << "-";
+    QTest::newRow("unchanged, with another name written later") << QByteArray() << true << "v0";
   }
   void aFileReadAtStartIsCopiedWithoutBeingCheckedAgainUntilItChanges() {
     QFETCH(QByteArray, since);
+    QFETCH(bool, otherName);
     QFETCH(QString, backup);
     writeBytes(m_file, encodedWorkspace(QStringLiteral("v0")));
+    const QString elsewhere = m_folder->dataFile(QStringLiteral("elsewhere.json"));
+    if (otherName)
+      QVERIFY(::link(QFile::encodeName(m_file).constData(), QFile::encodeName(elsewhere).constData()) == 0);
     const std::optional<FileStamp> readAtStart = FileStamp::of(m_file);
     QVERIFY(readAtStart);
     if (!since.isEmpty()) {
@@ -94,6 +102,11 @@ class BackupSpacingTest : public QObject {
     }
     WorkspaceBackups::rotate(m_file, m_clock.now(), readAtStart);
     QVERIFY(AtomicFileWriter::writeSync(m_file, encodedWorkspace(QStringLiteral("v1"))).ok);
+    if (otherName) {
+      QFile inPlace(elsewhere);
+      QVERIFY(inPlace.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      inPlace.write(encodedWorkspace(QStringLiteral("v9")));
+    }
     const QString newest = WorkspaceBackups::backupPath(m_file, 1);
     QCOMPARE(backupContent(newest), backup);
     QCOMPARE(backupContent(m_file), QStringLiteral("v1"));

@@ -334,6 +334,19 @@ class ScratchpadStorageTest : public QObject {
     QVERIFY(storage.isIdle());
   }
 
+  // Once its latest request is written, the store holds none of the sheets' texts (typing writes
+  // into a text only it holds in place) and saving elsewhere writes what is on disk.
+  void aWrittenSaveLetsGoOfTheSheetsTexts() {
+    QString typed(4096, QLatin1Char('x'));
+    ScratchpadStorage storage(options());
+    QVERIFY(finishes(storage.savePages({sheet("p", typed)}, 0, {})));
+    QVERIFY(QTest::qWaitFor([&typed] { return typed.isDetached(); }, kiv::test::patienceMs()));
+    const QString elsewhere = m_folder->dataFolder() + QStringLiteral("/elsewhere.json");
+    QVERIFY(storage.saveElsewhere(elsewhere).ok);
+    QCOMPARE(readBytes(elsewhere), readBytes(m_file));
+    QCOMPARE(firstContent(elsewhere), typed);
+  }
+
   void aFailedWriteIsDroppedAndTheNextSaveWritesAll() {
     int calls = 0;
     ScratchpadStorage storage(options([&calls](const QString& path, const QByteArray& bytes) {

@@ -170,6 +170,8 @@ void ScratchpadStorage::warmEncodeRoom(const Workspace& workspace) {
 
 // The room of the next encoding: the last save's text, else the one warmed at start when ready.
 QByteArray ScratchpadStorage::takeEncodeRoom() {
+  // A newer request stands in for the last save's text now.
+  m_lastWritten = QByteArray();
   if (m_encodeRoom.isNull() && m_warmRoom.isValid() && m_warmRoom.isFinished() &&
       m_warmRoom.resultCount() > 0) {
     return m_warmRoom.takeResult();
@@ -416,7 +418,7 @@ void ScratchpadStorage::writeOnce(const Workspace& workspace, std::function<void
       saving, this, [this, file = *file, snapshot, rotation, done](std::optional<EncodedSave> fromWorker) {
         if (fromWorker && fromWorker->outcome) {
           m_encodeRoom = *fromWorker->text;
-          return writeEnded(*fromWorker->outcome, done);
+          return writeEnded(file, *fromWorker->outcome, done);
         }
         // When the worker could not deliver, encode here the same way.
         const std::optional<QByteArray> text =
@@ -456,19 +458,28 @@ std::optional<QFuture<bool>> ScratchpadStorage::rotateBackups(const QString& fil
 void ScratchpadStorage::writeFile(const QString& file, const QByteArray& text, std::function<void()> done) {
   whenFinished<WriteOutcome>(
       m_options.write ? m_options.write(file, text) : AtomicFileWriter::write(file, text), this,
-      [this, done](std::optional<WriteOutcome> outcome) {
-        writeEnded(outcome.value_or(WriteOutcome::failure(QStringLiteral("cancelled"))), done);
+      [this, file, done](std::optional<WriteOutcome> outcome) {
+        writeEnded(file, outcome.value_or(WriteOutcome::failure(QStringLiteral("cancelled"))), done);
       });
 }
 
 // A failed write is kept as the save problem and tried again later with the latest request;
-// the next write that succeeds clears it.
-void ScratchpadStorage::writeEnded(const WriteOutcome& outcome, std::function<void()> done) {
+// the next write that succeeds clears it. The file it did not replace is still the newest backup's
+// too, which then gets bytes of its own.
+void ScratchpadStorage::writeEnded(const QString& file, const WriteOutcome& outcome,
+                                   std::function<void()> done) {
   if (outcome.ok) {
     m_retryTimer->stop();
     setSaveProblem(std::nullopt);
+    // The latest request is on disk: its text stands in for its sheets, whose texts typing may
+    // then write into again.
+    if (!m_pendingSave) {
+      m_lastRequest.reset();
+      m_lastWritten = m_encodeRoom;
+    }
   } else {
     qCWarning(appLog, "ScratchpadStorage: save failed: %s", qUtf8Printable(outcome.error));
+    keepUntilEnd(QtConcurrent::run([file] { WorkspaceBackups::keepApart(file); }));
     setSaveProblem(outcome.error);
     m_retryTimer->start(kRetryDelay, [this] { retryFailedSave(); });
   }
@@ -503,6 +514,7 @@ QList<ScratchpadPage> ScratchpadStorage::sheetsOfSetAsideCopy(const QString& pat
 }
 
 WriteOutcome ScratchpadStorage::saveElsewhere(const QString& path) const {
+  if (!m_lastRequest && !m_lastWritten.isNull()) return AtomicFileWriter::writeSync(path, m_lastWritten);
   if (!m_lastRequest) return WriteOutcome::failure(QStringLiteral("Nothing to save"));
   const std::optional<QByteArray> text =
       encodeWorkspaceText(m_lastRequest->pages, m_lastRequest->activeIndex, m_lastRequest->closedTabs);

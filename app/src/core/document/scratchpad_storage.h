@@ -124,7 +124,7 @@ class ScratchpadStorage : public QObject {
   void writeOnce(const Workspace& workspace, std::function<void()> done);
   void writeEncoded(const QString& file, const QByteArray& text, const std::optional<QFuture<bool>>& rotation,
                     std::function<void()> done);
-  void writeEnded(const WriteOutcome& outcome, std::function<void()> done);
+  void writeEnded(const QString& file, const WriteOutcome& outcome, std::function<void()> done);
   std::optional<QFuture<bool>> rotateBackups(const QString& file);
   void writeFile(const QString& file, const QByteArray& text, std::function<void()> done);
   bool backupDue(const QDateTime& now) const;
@@ -157,7 +157,9 @@ class ScratchpadStorage : public QObject {
   // The workspace file exists but could not be read nor moved aside: it is never written.
   bool m_fileUnreadable = false;
   std::optional<QString> m_saveProblem;
+  // The latest request until it is written, then its text.
   std::optional<Workspace> m_lastRequest;
+  QByteArray m_lastWritten;
   // The text of the last save, whose memory the next encoding writes into.
   QByteArray m_encodeRoom;
   QFuture<QByteArray> m_warmRoom;

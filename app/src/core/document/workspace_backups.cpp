@@ -1,6 +1,7 @@
 #include "kiv/app/core/document/workspace_backups.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
@@ -56,6 +57,30 @@ bool shiftBackups(const QString& workspaceFile, int freed) {
   return true;
 }
 
+// The file read as a workspace at start becomes the backup by a second name for its bytes on disk:
+// a save never writes into the file but replaces it (AtomicFileWriter), so those bytes stay as they
+// were under the backup's name, and the first save of megabytes neither reads nor writes them
+// again first. Only for a file of one name, which nothing else writes into; false when the file
+// system has no such names or the file is no longer the one read.
+bool sharedAsBackup(const QString& workspaceFile, const QString& backup, const FileStamp& readable) {
+  const QByteArray file = QFile::encodeName(workspaceFile);
+  const QByteArray name = QFile::encodeName(backup);
+  struct stat info {};
+  if (::lstat(file.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) return false;
+  if (::link(file.constData(), name.constData()) != 0) return false;
+  if (FileStamp::of(backup) == readable) return true;
+  ::unlink(name.constData());
+  return false;
+}
+
+// The whole file when it is still the one read as a workspace.
+std::optional<QByteArray> readUnchanged(const QString& workspaceFile, const FileStamp& readable) {
+  std::optional<QByteArray> bytes = readWholeRegularFile(workspaceFile);
+  if (!bytes || FileStamp::of(workspaceFile) != readable || bytes->size() != readable.size)
+    return std::nullopt;
+  return bytes;
+}
+
 }  // namespace
 
 std::optional<FileStamp> FileStamp::of(const QString& path) {
@@ -89,20 +114,35 @@ bool WorkspaceBackups::rotate(const QString& workspaceFile, const QDateTime& now
   if (!QFileInfo::exists(workspaceFile)) return false;
   // Checked first, by the file's time alone: most saves end here without reading the workspace.
   if (!backupDue(workspaceFile, now)) return false;
-  const std::optional<FileStamp> before = FileStamp::of(workspaceFile);
-  const std::optional<QByteArray> current = readWholeRegularFile(workspaceFile);
-  if (!current) return false;
-  const bool known = readable && before == readable && FileStamp::of(workspaceFile) == readable &&
-                     current->size() == readable->size;
-  if (!known && !readsAsWorkspace(*current, now)) return false;
+  const bool known = readable && FileStamp::of(workspaceFile) == readable;
+  std::optional<QByteArray> current;
+  if (!known) {
+    current = readWholeRegularFile(workspaceFile);
+    if (!current || !readsAsWorkspace(*current, now)) return false;
+  }
   if (!shiftBackups(workspaceFile, placeToFree(workspaceFile))) return false;
-  // The bytes just checked are the ones kept, written whole or not at all.
   const QString newest = backupPath(workspaceFile, 1);
-  if (!AtomicFileWriter::writeSync(newest, *current).ok) return false;
+  if (!known || !sharedAsBackup(workspaceFile, newest, *readable)) {
+    if (!current) current = readUnchanged(workspaceFile, *readable);
+    // The bytes just checked are the ones kept, written whole or not at all.
+    if (!current || !AtomicFileWriter::writeSync(newest, *current).ok) return false;
+  }
   // The copy is dated by the clock the rotation goes by.
   QFile copy(newest);
   if (copy.open(QIODevice::ReadWrite)) copy.setFileTime(now, QFileDevice::FileModificationTime);
   return true;
+}
+
+void WorkspaceBackups::keepApart(const QString& workspaceFile) {
+  const QString newest = backupPath(workspaceFile, 1);
+  const std::optional<FileStamp> file = FileStamp::of(workspaceFile);
+  const std::optional<FileStamp> backup = FileStamp::of(newest);
+  if (!file || !backup || file->inode != backup->inode) return;
+  const QDateTime madeAt = QFileInfo(newest).lastModified();
+  const std::optional<QByteArray> bytes = readWholeRegularFile(newest);
+  if (!bytes || !AtomicFileWriter::writeSync(newest, *bytes).ok) return;
+  QFile copy(newest);
+  if (copy.open(QIODevice::ReadWrite)) copy.setFileTime(madeAt, QFileDevice::FileModificationTime);
 }
 
 QString WorkspaceBackups::damagedCopyPath(const QString& workspaceFile, const QDateTime& foundAt) {

@@ -39,10 +39,15 @@ class WorkspaceBackups {
   // When a copy is due, frees place 1 (see above), shifting the newer backups down one place, and
   // copies the current file there, dated now. A file that does not read as a workspace never becomes
   // a backup; one that still has the stamp `readable` was read as one (at start) and is not parsed
-  // again, which for a workspace of hundreds of megabytes takes seconds and as much memory again.
-  // False when nothing was rotated.
+  // again, which for a workspace of hundreds of megabytes takes seconds and as much memory again,
+  // nor copied: it is given the backup's name as well (see keepApart). False when nothing was rotated.
   static bool rotate(const QString& workspaceFile, const QDateTime& now,
                      const std::optional<FileStamp>& readable = std::nullopt);
+
+  // A file read at start becomes backup 1 by a second name for the same bytes on disk, which the
+  // save that follows ends by replacing the file. When that save failed, the backup takes bytes of
+  // its own, so that nothing written into the file afterwards reaches it.
+  static void keepApart(const QString& workspaceFile);
 
   // Keeps the bytes of a file that failed to load beside it, named by the time of the find.
   static QString damagedCopyPath(const QString& workspaceFile, const QDateTime& foundAt);
