@@ -180,8 +180,8 @@ class EngineCallWrappersTest : public QObject {
     line.numeric_value = 7;
     line.highlights = {{0, 2, "number"}, {6, 6, "eof"}};
     line.coin_flip = kiv::CoinFlipDataDto{true};
-    line.dice_roll = kiv::DiceRollDataDto{"d6", 1, 6, {6}, {6}, {}, 6, true, false};
-    line.activity =
+    line.attach().dice_roll = kiv::DiceRollDataDto{"d6", 1, 6, {6}, {6}, {}, 6, true, false};
+    line.attach().activity =
         kiv::ActivitySnapshotDto{"a1", kiv::ActivityKind::Stopwatch, "t", {}, {}, 0, 3, 0, true, false, 0.5};
     sent.lines = {line};
     sent.metrics = {1, 1, 0, 0, 0, 12, 4096};

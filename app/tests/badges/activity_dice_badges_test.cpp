@@ -27,7 +27,7 @@ ActivitySnapshotDto snapshotOf(ActivityKind kind, std::vector<std::string> items
 }
 
 LineResultDto activityLine(const ActivitySnapshotDto& snapshot) {
-  return lineWith([&](LineResultDto& l) { l.activity = snapshot; });
+  return lineWith([&](LineResultDto& l) { l.attach().activity = snapshot; });
 }
 
 DiceRollDataDto rollOf(uint32_t sides, std::vector<uint32_t> rolls, double total,
@@ -44,7 +44,7 @@ DiceRollDataDto rollOf(uint32_t sides, std::vector<uint32_t> rolls, double total
 }
 
 LineResultDto diceLine(const DiceRollDataDto& roll) {
-  return lineWith([&](LineResultDto& l) { l.dice_roll = roll; });
+  return lineWith([&](LineResultDto& l) { l.attach().dice_roll = roll; });
 }
 
 // An engine that answers the activity commands from a script.

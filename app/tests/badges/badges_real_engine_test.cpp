@@ -153,7 +153,7 @@ class BadgesRealEngineTest : public QObject {
     QCOMPARE(changes[2][0].toInt(), 6);
     QCOMPARE(changes[2][2].toInt(), 5);
     // Each report carries the record's own label, as the engine gave it.
-    QCOMPARE(changes[1][1].toString(), qtText(m_result.lines[1].stepper->label));
+    QCOMPARE(changes[1][1].toString(), qtText(m_result.lines[1].stepper()->label));
     // The line rewritten to the new value evaluates to it; the badge keeps its state across the new record.
     QTextCursor line(m_document.findBlockByNumber(1));
     line.select(QTextCursor::BlockUnderCursor);
@@ -203,7 +203,7 @@ class BadgesRealEngineTest : public QObject {
       QWidget* history = dialogs.last();
       const QString total = qtText(m_result.lines[line].result);
       QStringList rolls;
-      for (uint32_t roll : m_result.lines[line].dice_roll->rolls) rolls << QString::number(roll);
+      for (uint32_t roll : m_result.lines[line].dice_roll()->rolls) rolls << QString::number(roll);
       QCOMPARE(history->findChild<QLabel*>(QStringLiteral("historyEntry"))->text(),
                expressions[line] + QStringLiteral(": ") + total + QStringLiteral("\n[") +
                    rolls.join(QStringLiteral(", ")) + u']');

@@ -32,7 +32,7 @@ class ChoiceMenuPlacementTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ChoiceBadge badge(&window);
     badge.setRecord(test::lineWith([](LineResultDto& l) {
-      l.choice = ChoiceDataDto{
+      l.attach().choice = ChoiceDataDto{
           "mode",
           {"a rather long option to widen the menu", "second", "third", "fourth", "fifth", "sixth"},
           "second"};

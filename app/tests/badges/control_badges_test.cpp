@@ -14,11 +14,13 @@ using kiv::test::lineWith;
 namespace {
 
 LineResultDto sliderLine(double min, double max, double step, double value, const char* label = "volume") {
-  return lineWith([&](LineResultDto& l) { l.slider = SliderDataDto{label, min, max, step, value}; });
+  return lineWith([&](LineResultDto& l) { l.attach().slider = SliderDataDto{label, min, max, step, value}; });
 }
 
 LineResultDto stepperLine(double min, double max, double step, double value, const char* label = "n") {
-  return lineWith([&](LineResultDto& l) { l.stepper = StepperDataDto{label, min, max, step, value}; });
+  return lineWith([&](LineResultDto& l) {
+    l.attach().stepper = StepperDataDto{label, min, max, step, value};
+  });
 }
 
 void scroll(QWidget& widget, int dy, int dx = 0) {
@@ -140,7 +142,7 @@ class ControlBadgesTest : public QObject {
 
   void theToggleFlipsAndNamesItself() {
     BadgeProbe probe(ResultView::toggle, lineWith([](LineResultDto& l) {
-                       l.toggle = ToggleDataDto{"", false, std::string("Dark")};
+                       l.attach().toggle = ToggleDataDto{"", false, std::string("Dark")};
                      }));
     auto& toggle = probe.as<ToggleBadge>();
     QCOMPARE(toggle.chipText(), QStringLiteral("Dark"));
@@ -148,7 +150,7 @@ class ControlBadgesTest : public QObject {
     QVERIFY(toggle.enabled());
     QCOMPARE(probe.changes.back(), QVariant(true));
     BadgeProbe bare(ResultView::toggle, lineWith([](LineResultDto& l) {
-                      l.toggle = ToggleDataDto{"", true, {}};
+                      l.attach().toggle = ToggleDataDto{"", true, {}};
                     }));
     QCOMPARE(bare.as<ToggleBadge>().chipText(), QStringLiteral("toggle"));
   }
@@ -162,7 +164,7 @@ class ControlBadgesTest : public QObject {
           return answer;
         });
     BadgeProbe probe(ResultView::choice, lineWith([](LineResultDto& l) {
-                       l.choice = ChoiceDataDto{"mode", {"a", "b"}, "a"};
+                       l.attach().choice = ChoiceDataDto{"mode", {"a", "b"}, "a"};
                      }));
     auto& choice = probe.as<ChoiceBadge>();
     QTest::mousePress(&choice, Qt::LeftButton);
@@ -175,7 +177,7 @@ class ControlBadgesTest : public QObject {
     QCOMPARE(probe.changes.size(), size_t(1));
 
     BadgeProbe empty(ResultView::choice, lineWith([](LineResultDto& l) {
-                       l.choice = ChoiceDataDto{"", {}, "x"};
+                       l.attach().choice = ChoiceDataDto{"", {}, "x"};
                      }));
     offered.clear();
     QVERIFY(!empty.as<ChoiceBadge>().showMenu(QPoint()));
@@ -187,7 +189,7 @@ class ControlBadgesTest : public QObject {
   void theRatingClampsItsStarsAndPreviewsTheHoveredOne() {
     // The engine's record holds the rating first and the number of stars second.
     BadgeProbe probe(ResultView::rating, lineWith([](LineResultDto& l) {
-                       l.rating = RatingDataDto{"", 3, 5};
+                       l.attach().rating = RatingDataDto{"", 3, 5};
                      }));
     auto& rating = probe.as<RatingBadge>();
     QCOMPARE(rating.chipText(), QStringLiteral("rating"));
@@ -204,11 +206,11 @@ class ControlBadgesTest : public QObject {
     QCOMPARE(probe.changes.back().toInt(), 3);
 
     BadgeProbe many(ResultView::rating, lineWith([](LineResultDto& l) {
-                      l.rating = RatingDataDto{"", 7, 25};
+                      l.attach().rating = RatingDataDto{"", 7, 25};
                     }));
     QCOMPARE(many.as<RatingBadge>().starCount(), 10);
     BadgeProbe none(ResultView::rating, lineWith([](LineResultDto& l) {
-                      l.rating = RatingDataDto{"", 7, 0};
+                      l.attach().rating = RatingDataDto{"", 7, 0};
                     }));
     QCOMPARE(none.as<RatingBadge>().countText(), QStringLiteral("7/1"));
   }
@@ -231,7 +233,7 @@ class ControlBadgesTest : public QObject {
           done(initial);
         });
     BadgeProbe probe(ResultView::color, lineWith([](LineResultDto& l) {
-                       l.color = ColorDataDto{"accent", "#FF0000"};
+                       l.attach().color = ColorDataDto{"accent", "#FF0000"};
                      }));
     auto& color = probe.as<ColorBadge>();
     QTest::mouseClick(&color, Qt::LeftButton);
@@ -239,7 +241,9 @@ class ControlBadgesTest : public QObject {
     QCOMPARE(probe.changes.back().toString(), QStringLiteral("#ff0000"));
     QTest::mouseClick(&color, Qt::LeftButton);
     QCOMPARE(probe.changes.size(), size_t(1));
-    BadgeProbe bad(ResultView::color, lineWith([](LineResultDto& l) { l.color = ColorDataDto{"", "nope"}; }));
+    BadgeProbe bad(ResultView::color, lineWith([](LineResultDto& l) {
+                     l.attach().color = ColorDataDto{"", "nope"};
+                   }));
     QCOMPARE(bad.as<ColorBadge>().hex(), QStringLiteral("nope"));
     QCOMPARE(bad.as<ColorBadge>().swatchColor(), QColor(0x3B, 0x82, 0xF6));
     ColorBadge::setPickerForTests({});

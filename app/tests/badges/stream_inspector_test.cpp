@@ -53,8 +53,9 @@ class StreamInspectorTest : public QObject {
   }
 
   void theChipNamesItsCountAndOpensTheInspector() {
-    test::BadgeProbe probe(ResultView::stream,
-                           test::lineWith([](LineResultDto& l) { l.stream = test::streamSummaryOf(120); }));
+    test::BadgeProbe probe(ResultView::stream, test::lineWith([](LineResultDto& l) {
+                             l.attach().stream = test::streamSummaryOf(120);
+                           }));
     auto& chip = probe.as<StreamChip>();
     QCOMPARE(chip.tooltipText(), QStringLiteral("Stream (120 items): 1 → 120\nClick to inspect elements"));
     QTest::mouseClick(&chip, Qt::LeftButton);

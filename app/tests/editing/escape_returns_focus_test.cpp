@@ -102,7 +102,7 @@ class EscapeReturnsFocusTest : public QObject {
               plot.ys = {0, 0.84, 0.91};
               plot.x_max = 2;
               plot.y_max = 1;
-              line.plot = plot;
+              line.attach().plot = plot;
             }
             result.lines.push_back(line);
           }

@@ -37,7 +37,7 @@ class PaletteAboveBadgesTest : public QObject {
               activity.kind = ActivityKind::Stopwatch;
               activity.label = "0:01";
               activity.is_running = true;
-              line.activity = activity;
+              line.attach().activity = activity;
             }
             result.lines.push_back(line);
           }

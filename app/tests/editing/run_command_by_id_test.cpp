@@ -101,9 +101,9 @@ class RunCommandByIdTest : public QObject {
   void thePlotCommandOpensThePlotOfTheCaretLine() {
     m_editor->engine.adjustLine = [](LineResultDto& result, const QString& line) {
       if (line == QStringLiteral("curve"))
-        result.plot = test::sampledPlot("x", 0, 1, 3, [](double x) { return x; });
+        result.attach().plot = test::sampledPlot("x", 0, 1, 3, [](double x) { return x; });
       if (line == QStringLiteral("surface"))
-        result.plot3d = test::gridSurface("x*y", 3, 3, [](double x, double y) { return x * y; });
+        result.attach().plot3d = test::gridSurface("x*y", 3, 3, [](double x, double y) { return x * y; });
     };
     showScreen();
     const QString text = QStringLiteral("curve\nsurface\n1");

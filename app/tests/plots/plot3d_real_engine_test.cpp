@@ -55,11 +55,11 @@ class Plot3dRealEngineTest : public QObject {
     ResultsColumn& column = m_pane->resultsColumn();
     for (int line = 0; line < 2; ++line) {
       const LineResultDto& record = (*m_lines)[static_cast<size_t>(line)];
-      QVERIFY2(record.plot3d, qPrintable(QString::number(line)));
-      QVERIFY(checkedPlot3dGrid(*record.plot3d));
+      QVERIFY2(record.plot3d(), qPrintable(QString::number(line)));
+      QVERIFY(checkedPlot3dGrid(*record.plot3d()));
       const std::optional<PlotBadgeLayout> badge = column.plotBadgeAt(line, *column.rowBox(line));
       QVERIFY(badge);
-      QCOMPARE(badge->tooltip, "Click to expand 3D surface plot: " + qtText(record.plot3d->label));
+      QCOMPARE(badge->tooltip, "Click to expand 3D surface plot: " + qtText(record.plot3d()->label));
       QVERIFY(badge->surface() && !badge->surface()->cells.empty());
       QVERIFY(!badge->strokes());
     }
@@ -74,7 +74,7 @@ class Plot3dRealEngineTest : public QObject {
     QTest::mouseClick(&column, Qt::LeftButton, Qt::NoModifier, badge.box.center().toPoint());
     Plot3dStudio* studio = m_pane->window()->findChild<Plot3dStudio*>();
     QVERIFY(studio);
-    QCOMPARE(studio->plot(), *(*m_lines)[1].plot3d);
+    QCOMPARE(studio->plot(), *(*m_lines)[1].plot3d());
     QTRY_VERIFY(studio->canvas()->isVisible());
     const QImage shot = studio->canvas()->grab().toImage();
     const QRgb background = shot.pixel(2, 2);

@@ -55,11 +55,11 @@ class PlotBadgeRealEngineTest : public QObject {
   void plotLinesShowBadgesAndOtherLinesDoNot() {
     ResultsColumn& column = m_pane->resultsColumn();
     for (int line = 0; line < 3; ++line) {
-      QVERIFY2((*m_lines)[static_cast<size_t>(line)].plot, qPrintable(QString::number(line)));
+      QVERIFY2((*m_lines)[static_cast<size_t>(line)].plot(), qPrintable(QString::number(line)));
       const std::optional<PlotBadgeLayout> badge = column.plotBadgeAt(line, *column.rowBox(line));
       QVERIFY(badge);
       QCOMPARE(badge->tooltip,
-               "Click to expand plot: " + qtText((*m_lines)[static_cast<size_t>(line)].plot->label));
+               "Click to expand plot: " + qtText((*m_lines)[static_cast<size_t>(line)].plot()->label));
       QVERIFY(badge->strokes() && !badge->strokes()->empty());
       QVERIFY((*badge->strokes())[0].pieces >= 1);
     }
@@ -85,7 +85,7 @@ class PlotBadgeRealEngineTest : public QObject {
     QTest::mouseClick(&column, Qt::LeftButton, Qt::NoModifier, badge.box.center().toPoint());
     PlotViewer* viewer = m_pane->window()->findChild<PlotViewer*>();
     QVERIFY(viewer);
-    const PlotDataDto& plot = *(*m_lines)[1].plot;
+    const PlotDataDto& plot = *(*m_lines)[1].plot();
     QCOMPARE(viewer->titleText(), "Plot: " + qtText(plot.label));
     QCOMPARE(plot.series.size(), size_t{2});
     QVERIFY(viewer->findChild<PlotControlButton*>("scale_Dual")->isSelected());

@@ -146,10 +146,10 @@ class SparklineBadgeTest : public QObject {
   void aThreeDimensionalRecordTakesPrecedence() {
     test::ThemeScope theme;
     LineResultDto line;
-    line.plot = test::sampledPlot("p", 0, 1, 3, [](double x) { return x; });
+    line.attach().plot = test::sampledPlot("p", 0, 1, 3, [](double x) { return x; });
     const auto badge = [&line] { return plotBadgeForLine(line, QRectF(0, 0, 300, 23), 23, 14.5, false); };
     QVERIFY(badge() && badge()->strokes());
-    line.plot3d = Plot3dDataDto{};
+    line.attach().plot3d = Plot3dDataDto{};
     QVERIFY(badge() && badge()->surface());
   }
 

@@ -68,13 +68,13 @@ class ResultPillTest : public QObject {
 
   void oneViewPerRow() {
     LineResultDto both;
-    both.slider = SliderDataDto{};
-    both.plot = PlotDataDto{};
+    both.attach().slider = SliderDataDto{};
+    both.attach().plot = PlotDataDto{};
     both.result = "3";
     QCOMPARE(chooseResultView(splitRowFor(both, 0, kRowHeight, 14.5, false, {}), true), ResultView::plot);
 
     LineResultDto piecewiseInError;
-    piecewiseInError.piecewise = PiecewiseStatusDto{};
+    piecewiseInError.attach().piecewise = PiecewiseStatusDto{};
     piecewiseInError.is_error = true;
     QCOMPARE(chooseResultView(splitRowFor(piecewiseInError, 0, kRowHeight, 14.5, false, {}), true),
              ResultView::piecewise);

@@ -33,7 +33,9 @@ struct PickerWindowRig {
     callbacks.changed = [this](const QVariant& value) { changes.push_back(value); };
     badge->setCallbacks(std::move(callbacks));
     badge->setMetrics(24, 14.5);
-    badge->setRecord(test::lineWith([](LineResultDto& l) { l.color = ColorDataDto{"accent", "#FF0000"}; }));
+    badge->setRecord(test::lineWith([](LineResultDto& l) {
+      l.attach().color = ColorDataDto{"accent", "#FF0000"};
+    }));
     badge->setGeometry(20, 20, 160, 24);
     wrapper.setScale(1.25);
     wrapper.resize(1000, 800);

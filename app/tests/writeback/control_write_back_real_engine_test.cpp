@@ -124,7 +124,7 @@ class ControlWriteBackRealEngineTest : public QObject {
   void aSliderDragWritesEachValueIntoItsLine() {
     EngineEditorWindow w;
     w.setMainText(QStringLiteral("volume = slider(0, 100, 40)\nvolume * 2"));
-    QCOMPARE(w.mainLine(0).slider->value, 40.0);
+    QCOMPARE(w.mainLine(0).slider()->value, 40.0);
     QCOMPARE(w.mainResult(1), QStringLiteral("80"));
     ResultsColumn& results = w.view().mainPane().resultsColumn();
     const int steps = w.undoSteps();
@@ -138,7 +138,7 @@ class ControlWriteBackRealEngineTest : public QObject {
     }
     QCOMPARE(w.controller().pane(kiv::EditorPane::Main).editor().text(),
              QStringLiteral("volume = slider(0, 100, 60)\nvolume * 2"));
-    QCOMPARE(w.mainLine(0).slider->value, 60.0);
+    QCOMPARE(w.mainLine(0).slider()->value, 60.0);
     QCOMPARE(w.mainResult(1), QStringLiteral("120"));
     QVERIFY(w.controller().activePage().isDirty);
 
@@ -186,11 +186,11 @@ class ControlWriteBackRealEngineTest : public QObject {
         QStringLiteral(
             "n = stepper(0, 10, 4)\non = toggle(false, \"Lights\")\nsize = choice([\"S\", \"M\"], \"M\")\n"
             "stars(5, 4)\nc = color(\"#00ff00\")"));
-    QCOMPARE(w.mainLine(0).stepper->value, 4.0);
-    QCOMPARE(w.mainLine(1).toggle->value, false);
-    QCOMPARE(w.mainLine(2).choice->selected, std::string("M"));
-    QCOMPARE(w.mainLine(3).rating->value, 4u);
-    QCOMPARE(w.mainLine(4).color->hex, std::string("#00ff00"));
+    QCOMPARE(w.mainLine(0).stepper()->value, 4.0);
+    QCOMPARE(w.mainLine(1).toggle()->value, false);
+    QCOMPARE(w.mainLine(2).choice()->selected, std::string("M"));
+    QCOMPARE(w.mainLine(3).rating()->value, 4u);
+    QCOMPARE(w.mainLine(4).color()->hex, std::string("#00ff00"));
 
     // A value for a line without a control, or of the wrong type, writes nothing.
     const QString before = w.controller().pane(kiv::EditorPane::Main).editor().text();
@@ -206,10 +206,10 @@ class ControlWriteBackRealEngineTest : public QObject {
     QVERIFY(w.view().isTwoPane());
     EditorTextController& detached = w.controller().pane(kiv::EditorPane::Detached).editor();
     detached.setValue(QStringLiteral("level = slider(1, 9)"), TextSelection::collapsed(0));
-    QCOMPARE(w.controller().pane(kiv::EditorPane::Detached).result()->lines.at(0).slider->value, 1.0);
+    QCOMPARE(w.controller().pane(kiv::EditorPane::Detached).result()->lines.at(0).slider()->value, 1.0);
     emit w.view().detachedPane().resultsColumn().controlChanged(0, QStringLiteral("level"), 7.0);
     QCOMPARE(detached.text(), QStringLiteral("level = slider(1, 9, 7)"));
-    QCOMPARE(w.controller().pane(kiv::EditorPane::Detached).result()->lines.at(0).slider->value, 7.0);
+    QCOMPARE(w.controller().pane(kiv::EditorPane::Detached).result()->lines.at(0).slider()->value, 7.0);
     QCOMPARE(w.controller().pane(kiv::EditorPane::Main).editor().text(), QStringLiteral("1 + 1"));
   }
 

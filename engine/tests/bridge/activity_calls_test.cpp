@@ -28,11 +28,11 @@ wire::DocumentEvaluationResultDto activity_sheet(const std::string& text, const 
 ActivitySnapshotDto activity_of(const std::string& line, const std::string& scope) {
   wire::DocumentEvaluationResultDto result = activity_sheet(line, scope);
   EXPECT_EQ(result.lines.size(), 1u);
-  if (result.lines.empty() || !result.lines[0].activity) {
+  if (result.lines.empty() || !result.lines[0].activity()) {
     ADD_FAILURE() << line << " gave no activity: " << (result.lines.empty() ? "" : result.lines[0].result);
     return {};
   }
-  return *result.lines[0].activity;
+  return *result.lines[0].activity();
 }
 
 // The answer of activity_command: the snapshot (status 0) or the error text (status 1).
@@ -113,13 +113,13 @@ TEST(ActivityCalls, LabelsJoinTheOutcomeAndTheResultTextShowsIt) {
       "act-labels");
   ASSERT_EQ(result.lines.size(), 4u);
   for (const wire::LineResultDto& line : result.lines) {
-    ASSERT_TRUE(line.activity) << line.raw << " → " << line.result;
-    EXPECT_EQ(line.result, line.activity->label);
+    ASSERT_TRUE(line.activity()) << line.raw << " → " << line.result;
+    EXPECT_EQ(line.result, line.activity()->label);
   }
-  const ActivitySnapshotDto& hand = *result.lines[0].activity;
+  const ActivitySnapshotDto& hand = *result.lines[0].activity();
   EXPECT_EQ(hand.label, hand.items[0] + " · " + hand.items[1] + " · " + hand.items[2]);
 
-  const ActivitySnapshotDto& wheel = *result.lines[1].activity;
+  const ActivitySnapshotDto& wheel = *result.lines[1].activity();
   EXPECT_EQ(wheel.items, (std::vector<std::string>{"red", "1,000.5", "0.5"}));
   ASSERT_LT(wheel.selected_index, 3u);
   EXPECT_EQ(wheel.label, wheel.items[wheel.selected_index]);
@@ -128,7 +128,7 @@ TEST(ActivityCalls, LabelsJoinTheOutcomeAndTheResultTextShowsIt) {
   EXPECT_EQ(wheel_reset.selected_index, wheel.selected_index);
   EXPECT_EQ(wheel_reset.items, wheel.items);
 
-  const ActivitySnapshotDto& ball = *result.lines[2].activity;
+  const ActivitySnapshotDto& ball = *result.lines[2].activity();
   EXPECT_EQ(ball.items.size(), 1u);
   EXPECT_LT(ball.selected_index, 12u);
 
@@ -142,7 +142,7 @@ TEST(ActivityCalls, LabelsJoinTheOutcomeAndTheResultTextShowsIt) {
             (std::vector<std::string>{"1,152,921,504,606,846,977", "0.25"}));
   EXPECT_EQ(activity_of("timer(90 s)", "act-labels-timer").label, "00:01:30");
 
-  const ActivitySnapshotDto& order = *result.lines[3].activity;
+  const ActivitySnapshotDto& order = *result.lines[3].activity();
   EXPECT_TRUE(order.label == "Ana · Bo" || order.label == "Bo · Ana") << order.label;
   EXPECT_FALSE(order.is_done);
 }
@@ -183,7 +183,7 @@ TEST(ActivityCalls, EveryArgumentErrorIsTheLinesError) {
     wire::DocumentEvaluationResultDto result = activity_sheet(line, "act-errors");
     ASSERT_EQ(result.lines.size(), 1u);
     EXPECT_TRUE(result.lines[0].is_error) << line;
-    EXPECT_FALSE(result.lines[0].activity) << line;
+    EXPECT_FALSE(result.lines[0].activity()) << line;
     if (!message.empty()) {
       EXPECT_EQ(result.lines[0].error_message.value_or(""), "Evaluation error: " + message) << line;
     }
@@ -195,7 +195,7 @@ TEST(ActivityCalls, EveryArgumentErrorIsTheLinesError) {
   for (const std::string& line : accepted) {
     wire::DocumentEvaluationResultDto result = activity_sheet(line, "act-accepted");
     ASSERT_EQ(result.lines.size(), 1u);
-    EXPECT_TRUE(result.lines[0].activity) << line << " → " << result.lines[0].result;
+    EXPECT_TRUE(result.lines[0].activity()) << line << " → " << result.lines[0].result;
   }
 }
 
@@ -203,7 +203,7 @@ TEST(ActivityCalls, AUserFunctionOfTheSameNameHidesTheActivity) {
   wire::DocumentEvaluationResultDto result = activity_sheet("draw(x) = x * 2\ndraw(4)", "act-shadow");
   ASSERT_EQ(result.lines.size(), 2u);
   EXPECT_EQ(result.lines[1].result, "8");
-  EXPECT_FALSE(result.lines[1].activity);
+  EXPECT_FALSE(result.lines[1].activity());
 }
 
 TEST(ActivityCalls, AFullHandEmptiesTheDeckUntilAReset) {
@@ -398,9 +398,9 @@ TEST(RollHistoryCalls, AWholeLineIsOneEntryOfItsExpressionAndTotal) {
     const std::string scope = "rolls-whole-" + c.line;
     const wire::DocumentEvaluationResultDto result = activity_sheet(c.line, scope);
     ASSERT_EQ(result.lines.size(), 1u);
-    ASSERT_TRUE(result.lines[0].dice_roll);
+    ASSERT_TRUE(result.lines[0].dice_roll());
     ASSERT_TRUE(result.lines[0].numeric_value);
-    const wire::DiceRollDataDto& shown = *result.lines[0].dice_roll;
+    const wire::DiceRollDataDto& shown = *result.lines[0].dice_roll();
     const wire::RollHistoryDto history = history_of(scope, 0);
     ASSERT_EQ(history.records.size(), 1u);
     const wire::RollRecordDto& entry = history.records[0];
@@ -441,8 +441,8 @@ TEST(ForgetDocumentCall, DropsTheStateOfOneScopeOnly) {
   const std::string gone = "forget-gone";
   const std::string kept = "forget-kept";
   const std::string sheet = "hand = draw(5)\nattack = 2d6";
-  const std::string gone_hand = activity_sheet(sheet, gone).lines[0].activity->id;
-  const std::string kept_hand = activity_sheet(sheet, kept).lines[0].activity->id;
+  const std::string gone_hand = activity_sheet(sheet, gone).lines[0].activity()->id;
+  const std::string kept_hand = activity_sheet(sheet, kept).lines[0].activity()->id;
   ASSERT_EQ(history_of(gone, 1).records.size(), 1u);
 
   EXPECT_EQ(call(CallId::ForgetDocument, args(gone)), (Bytes{0, 1}));

@@ -34,15 +34,15 @@ TEST(ControlRecords, EveryBadgeFieldCrossesTheWire) {
   wire::DocumentEvaluationResultDto result = evaluated(sheet, "controls-wire");
   ASSERT_EQ(result.lines.size(), 7u);
   const auto& lines = result.lines;
-  EXPECT_EQ(lines[0].slider, (wire::SliderDataDto{"volume", 0, 100, 5, 25}));
+  EXPECT_EQ(lines[0].slider(), (wire::SliderDataDto{"volume", 0, 100, 5, 25}));
   EXPECT_EQ(lines[0].numeric_value, 25);
-  EXPECT_EQ(lines[1].stepper, (wire::StepperDataDto{"seats", 1, 20, 1, 4}));
-  EXPECT_FALSE(lines[1].slider);
-  EXPECT_EQ(lines[2].toggle, (wire::ToggleDataDto{"dark", true, std::string("Dark mode")}));
-  EXPECT_EQ(lines[3].choice, (wire::ChoiceDataDto{"size", {"S", "M", "L"}, "S"}));
-  EXPECT_EQ(lines[4].rating, (wire::RatingDataDto{"mood", 3, 5}));
-  EXPECT_EQ(lines[5].color, (wire::ColorDataDto{"accent", "#ff8800"}));
-  EXPECT_EQ(lines[6].slider, (wire::SliderDataDto{"", 0, 10, 0.1, 0}));
+  EXPECT_EQ(lines[1].stepper(), (wire::StepperDataDto{"seats", 1, 20, 1, 4}));
+  EXPECT_FALSE(lines[1].slider());
+  EXPECT_EQ(lines[2].toggle(), (wire::ToggleDataDto{"dark", true, std::string("Dark mode")}));
+  EXPECT_EQ(lines[3].choice(), (wire::ChoiceDataDto{"size", {"S", "M", "L"}, "S"}));
+  EXPECT_EQ(lines[4].rating(), (wire::RatingDataDto{"mood", 3, 5}));
+  EXPECT_EQ(lines[5].color(), (wire::ColorDataDto{"accent", "#ff8800"}));
+  EXPECT_EQ(lines[6].slider(), (wire::SliderDataDto{"", 0, 10, 0.1, 0}));
   for (const auto& line : lines) EXPECT_FALSE(line.is_error) << line.raw << ": " << *line.error_message;
 }
 
@@ -51,8 +51,8 @@ TEST(ControlRecords, DiceAndCoinsCrossTheWireAndReplayUntilRerolled) {
   const std::string scope = "dice-wire";
   wire::DocumentEvaluationResultDto first = evaluated(sheet, scope);
   ASSERT_EQ(first.lines.size(), 3u);
-  ASSERT_TRUE(first.lines[0].dice_roll);
-  const wire::DiceRollDataDto& stat = *first.lines[0].dice_roll;
+  ASSERT_TRUE(first.lines[0].dice_roll());
+  const wire::DiceRollDataDto& stat = *first.lines[0].dice_roll();
   EXPECT_EQ(stat.expression, "4d6");
   EXPECT_EQ(stat.count, 4u);
   EXPECT_EQ(stat.sides, 6u);
@@ -63,8 +63,8 @@ TEST(ControlRecords, DiceAndCoinsCrossTheWireAndReplayUntilRerolled) {
   EXPECT_EQ(first.lines[0].numeric_value, stat.total);
   ASSERT_TRUE(first.lines[1].coin_flip);
   EXPECT_EQ(first.lines[1].result, first.lines[1].coin_flip->heads ? "Heads" : "Tails");
-  ASSERT_TRUE(first.lines[2].dice_roll);
-  EXPECT_EQ(first.lines[2].numeric_value, first.lines[2].dice_roll->total + 5);
+  ASSERT_TRUE(first.lines[2].dice_roll());
+  EXPECT_EQ(first.lines[2].numeric_value, first.lines[2].dice_roll()->total + 5);
 
   // Evaluated again, on another engine thread: the same faces and side.
   wire::DocumentEvaluationResultDto again = evaluated(sheet, scope);
@@ -75,8 +75,8 @@ TEST(ControlRecords, DiceAndCoinsCrossTheWireAndReplayUntilRerolled) {
   wire::DocumentEvaluationResultDto rerolled = evaluated(sheet, scope);
   EXPECT_EQ(rerolled.lines[1], first.lines[1]);
   EXPECT_EQ(rerolled.lines[2], first.lines[2]);
-  ASSERT_TRUE(rerolled.lines[0].dice_roll);
-  EXPECT_EQ(rerolled.lines[0].dice_roll->rolls.size(), 4u);
+  ASSERT_TRUE(rerolled.lines[0].dice_roll());
+  EXPECT_EQ(rerolled.lines[0].dice_roll()->rolls.size(), 4u);
   EXPECT_EQ(evaluated(sheet, scope).lines, rerolled.lines);
 }
 

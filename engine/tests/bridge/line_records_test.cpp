@@ -55,42 +55,43 @@ TEST(HighlightSpans, NoTokensNoSpans) {
 TEST(ValueAttachments, EachControlKindFillsItsOwnField) {
   wire::LineResultDto line;
   attach_value_records(Value::Slider{"speed", 0, 10, 0.5, 3}, line);
-  ASSERT_TRUE(line.slider);
-  EXPECT_EQ(*line.slider, (wire::SliderDataDto{"speed", 0, 10, 0.5, 3}));
-  EXPECT_FALSE(line.stepper);
+  ASSERT_TRUE(line.slider());
+  EXPECT_EQ(*line.slider(), (wire::SliderDataDto{"speed", 0, 10, 0.5, 3}));
+  EXPECT_FALSE(line.stepper());
 
   wire::LineResultDto stepped;
   attach_value_records(Value::Stepper{"n", 1, 9, 1, 4}, stepped);
-  EXPECT_FALSE(stepped.slider);
-  EXPECT_EQ(stepped.stepper, (wire::StepperDataDto{"n", 1, 9, 1, 4}));
+  EXPECT_FALSE(stepped.slider());
+  EXPECT_EQ(stepped.stepper(), (wire::StepperDataDto{"n", 1, 9, 1, 4}));
 
   wire::LineResultDto toggled;
   attach_value_records(Value::Toggle{"lights", std::string("on"), true}, toggled);
-  EXPECT_EQ(toggled.toggle, (wire::ToggleDataDto{"lights", true, std::string("on")}));
+  EXPECT_EQ(toggled.toggle(), (wire::ToggleDataDto{"lights", true, std::string("on")}));
 
   wire::LineResultDto chosen;
   attach_value_records(Value::Choice{"size", {"S", "M"}, "M"}, chosen);
-  EXPECT_EQ(chosen.choice, (wire::ChoiceDataDto{"size", {"S", "M"}, "M"}));
+  EXPECT_EQ(chosen.choice(), (wire::ChoiceDataDto{"size", {"S", "M"}, "M"}));
 
   wire::LineResultDto rated;
   attach_value_records(Value::Rating{"stars", 5, 4}, rated);
-  EXPECT_EQ(rated.rating, (wire::RatingDataDto{"stars", 4, 5}));
+  EXPECT_EQ(rated.rating(), (wire::RatingDataDto{"stars", 4, 5}));
 
   wire::LineResultDto painted;
   attach_value_records(Value::Color{"paint", "#FF8800"}, painted);
-  EXPECT_EQ(painted.color, (wire::ColorDataDto{"paint", "#FF8800"}));
+  EXPECT_EQ(painted.color(), (wire::ColorDataDto{"paint", "#FF8800"}));
 }
 
 TEST(ValueAttachments, PlotsCopyTheirSeriesAndRanges) {
   wire::PlotDataDto plot{"f", {0, 1}, {2, 3}, {{"g", {4, 5}}}, 0, 1, 2, 3};
   wire::LineResultDto line;
   attach_value_records(Value(plot), line);
-  EXPECT_EQ(line.plot, (wire::PlotDataDto{"f", {0, 1}, {2, 3}, {{"g", {4, 5}}}, 0, 1, 2, 3}));
+  EXPECT_EQ(line.plot(), (wire::PlotDataDto{"f", {0, 1}, {2, 3}, {{"g", {4, 5}}}, 0, 1, 2, 3}));
 
   wire::Plot3dDataDto surface{"s", {0, 1}, {0, 1}, {1, 2, 3, 4}, 2, 2, 0, 1, 0, 1, 1, 4};
   wire::LineResultDto line3d;
   attach_value_records(Value(surface), line3d);
-  EXPECT_EQ(line3d.plot3d, (wire::Plot3dDataDto{"s", {0, 1}, {0, 1}, {1, 2, 3, 4}, 2, 2, 0, 1, 0, 1, 1, 4}));
+  EXPECT_EQ(line3d.plot3d(),
+            (wire::Plot3dDataDto{"s", {0, 1}, {0, 1}, {1, 2, 3, 4}, 2, 2, 0, 1, 0, 1, 1, 4}));
 }
 
 TEST(ValueAttachments, ActivitySnapshotsKeepEveryField) {
@@ -99,7 +100,7 @@ TEST(ValueAttachments, ActivitySnapshotsKeepEveryField) {
   wire::LineResultDto line;
   attach_value_records(Value(snapshot), line);
   EXPECT_EQ(
-      line.activity,
+      line.activity(),
       (wire::ActivitySnapshotDto{
           "7", wire::ActivityKind::Countdown, "00:05:00", {}, {{"a", 2, 1}}, 3, 1, 2, true, false, 0.5}));
 }
@@ -107,14 +108,14 @@ TEST(ValueAttachments, ActivitySnapshotsKeepEveryField) {
 TEST(ValueAttachments, RecordedRollAndFlipWinOverTheValue) {
   RollState value_roll{"1d6", {2}, {2}, {}, 2, 1, 6, false, false};
   wire::LineResultDto line;
-  line.dice_roll = dice_roll_record(RollState{"2d6", {6, 6}, {6, 6}, {}, 12, 2, 6, true, false});
+  line.attach().dice_roll = dice_roll_record(RollState{"2d6", {6, 6}, {6, 6}, {}, 12, 2, 6, true, false});
   attach_value_records(Value(value_roll), line);
-  EXPECT_EQ(line.dice_roll->expression, "2d6");
-  EXPECT_TRUE(line.dice_roll->is_crit);
+  EXPECT_EQ(line.dice_roll()->expression, "2d6");
+  EXPECT_TRUE(line.dice_roll()->is_crit);
 
   wire::LineResultDto bare;
   attach_value_records(Value(value_roll), bare);
-  EXPECT_EQ(bare.dice_roll, (wire::DiceRollDataDto{"1d6", 1, 6, {2}, {2}, {}, 2, false, false}));
+  EXPECT_EQ(bare.dice_roll(), (wire::DiceRollDataDto{"1d6", 1, 6, {2}, {2}, {}, 2, false, false}));
 
   wire::LineResultDto flipped;
   flipped.coin_flip = wire::CoinFlipDataDto{false};
@@ -159,14 +160,14 @@ TEST(LineResults, EveryFieldComesFromItsSource) {
   EXPECT_FALSE(line.is_comment || line.is_blank || line.is_error || line.error_message);
   EXPECT_EQ(line.highlights, spans_of("roll 2d6"));
   // The roll and flip the line recorded win over its value's.
-  EXPECT_EQ(line.dice_roll, (wire::DiceRollDataDto{"2d6", 2, 6, {3, 4}, {3, 4}, {}, 7, false, false}));
+  EXPECT_EQ(line.dice_roll(), (wire::DiceRollDataDto{"2d6", 2, 6, {3, 4}, {3, 4}, {}, 7, false, false}));
   EXPECT_EQ(line.coin_flip, wire::CoinFlipDataDto{false});
-  EXPECT_EQ(line.stream,
+  EXPECT_EQ(line.stream(),
             (wire::StreamSummaryDto{
                 3, {0, 128, 255}, 1, 3, "1 kg", "3 kg", std::string("kg"), "1.00", "3.00", "2.00"}));
-  EXPECT_EQ(line.piecewise, (wire::PiecewiseStatusDto{true, false, "x > 0"}));
-  EXPECT_FALSE(line.plot || line.plot3d || line.slider || line.stepper || line.toggle || line.choice ||
-               line.rating || line.color || line.activity);
+  EXPECT_EQ(line.piecewise(), (wire::PiecewiseStatusDto{true, false, "x > 0"}));
+  EXPECT_FALSE(line.plot() || line.plot3d() || line.slider() || line.stepper() || line.toggle() ||
+               line.choice() || line.rating() || line.color() || line.activity());
   EXPECT_TRUE(line.skip_in_totals);
 }
 

@@ -81,24 +81,24 @@ TEST(PlotRecords, EveryPlotFieldCrossesTheWire) {
     const wire::LineResultDto& line = result.lines[i];
     if (!record.value) continue;
     if (const auto* plot = record.value->get_if<Value::Plot>()) {
-      ASSERT_TRUE(line.plot) << record.raw;
-      expect_same_plot(*line.plot, *plot, record.raw);
+      ASSERT_TRUE(line.plot()) << record.raw;
+      expect_same_plot(*line.plot(), *plot, record.raw);
       EXPECT_EQ(line.result, "plot " + plot->label);
       ++plots;
     }
     if (const auto* surface = record.value->get_if<Value::Plot3d>()) {
-      ASSERT_TRUE(line.plot3d) << record.raw;
-      expect_same_surface(*line.plot3d, *surface, record.raw);
+      ASSERT_TRUE(line.plot3d()) << record.raw;
+      expect_same_surface(*line.plot3d(), *surface, record.raw);
       ++surfaces;
     }
   }
   EXPECT_EQ(plots, 4u);
   EXPECT_EQ(surfaces, 3u);
   // The gaps arrive as gaps.
-  ASSERT_TRUE(result.lines[0].plot);
-  EXPECT_TRUE(std::isnan(result.lines[0].plot->ys.front()));
-  ASSERT_TRUE(result.lines[3].plot3d);
-  EXPECT_TRUE(std::isnan(result.lines[3].plot3d->zs.at(35)));
+  ASSERT_TRUE(result.lines[0].plot());
+  EXPECT_TRUE(std::isnan(result.lines[0].plot()->ys.front()));
+  ASSERT_TRUE(result.lines[3].plot3d());
+  EXPECT_TRUE(std::isnan(result.lines[3].plot3d()->zs.at(35)));
 }
 
 // The points of a curve whose minus stands before a power of its variable, as they reach the
@@ -112,12 +112,12 @@ TEST(PlotRecords, AMinusBeforeAPowerShapesTheCurve) {
   ASSERT_EQ(answer.status(), 0);
   const auto result = answer.read<wire::DocumentEvaluationResultDto>();
   ASSERT_EQ(result.lines.size(), 3u);
-  ASSERT_TRUE(result.lines[0].plot);
-  const wire::PlotDataDto& bell = *result.lines[0].plot;
+  ASSERT_TRUE(result.lines[0].plot());
+  const wire::PlotDataDto& bell = *result.lines[0].plot();
   EXPECT_LE(bell.y_max, 1.1);
   EXPECT_NEAR(*std::max_element(bell.ys.begin(), bell.ys.end()), 1, 1e-3);
-  ASSERT_TRUE(result.lines[2].plot);
-  const wire::PlotDataDto& parabola = *result.lines[2].plot;
+  ASSERT_TRUE(result.lines[2].plot());
+  const wire::PlotDataDto& parabola = *result.lines[2].plot();
   EXPECT_EQ(parabola.ys.front(), -96);
   EXPECT_LE(parabola.y_max, 4);
 }

@@ -255,12 +255,13 @@ TEST_F(SharedLibrary, EvaluatesASheetIntoExactRecords) {
   EXPECT_TRUE(result.lines[5].highlights.empty());
   EXPECT_TRUE(result.lines[11].highlights.empty());
 
-  ASSERT_TRUE(result.lines[10].stream);
-  EXPECT_EQ(result.lines[10].stream->length, 4u);
-  EXPECT_EQ(result.lines[10].stream->first_text, "1");
-  EXPECT_EQ(result.lines[10].stream->last_text, "4");
+  ASSERT_TRUE(result.lines[10].stream());
+  EXPECT_EQ(result.lines[10].stream()->length, 4u);
+  EXPECT_EQ(result.lines[10].stream()->first_text, "1");
+  EXPECT_EQ(result.lines[10].stream()->last_text, "4");
   for (const LineResultDto& line : result.lines) {
-    EXPECT_FALSE(line.plot || line.slider || line.dice_roll || line.coin_flip || line.activity) << line.raw;
+    EXPECT_FALSE(line.plot() || line.slider() || line.dice_roll() || line.coin_flip || line.activity())
+        << line.raw;
   }
 
   DocumentMetricsDto metrics = result.metrics;

@@ -54,21 +54,21 @@ LineResultDto line_with_every_attachment() {
   line.is_error = true;
   line.error_message = "Cannot divide by zero";
   line.highlights = {{0, 4, "keyword"}, {5, 8, "dice"}, {12, 12, "eof"}};
-  line.plot = PlotDataDto{"sin", {0, 1}, {0, 0.84}, {{"cos", {1, 0.54}}}, 0, 1, -1, 1};
-  line.plot3d = Plot3dDataDto{"peaks", {0, 1}, {0, 1}, {1, 2, 3, 4}, 2, 2, 0, 1, 0, 1, 1, 4};
-  line.slider = SliderDataDto{"speed", 0, 10, 0.5, 3};
-  line.stepper = StepperDataDto{"count", 1, 9, 1, 2};
-  line.toggle = ToggleDataDto{"on", true, "lights"};
-  line.choice = ChoiceDataDto{"size", {"S", "M", "L"}, "M"};
-  line.rating = RatingDataDto{"stars", 4, 5};
-  line.color = ColorDataDto{"paint", "#FF8800"};
-  line.dice_roll = DiceRollDataDto{"2d6", 2, 6, {4, 5}, {4, 5}, {}, 9, false, false};
+  line.attach().plot = PlotDataDto{"sin", {0, 1}, {0, 0.84}, {{"cos", {1, 0.54}}}, 0, 1, -1, 1};
+  line.attach().plot3d = Plot3dDataDto{"peaks", {0, 1}, {0, 1}, {1, 2, 3, 4}, 2, 2, 0, 1, 0, 1, 1, 4};
+  line.attach().slider = SliderDataDto{"speed", 0, 10, 0.5, 3};
+  line.attach().stepper = StepperDataDto{"count", 1, 9, 1, 2};
+  line.attach().toggle = ToggleDataDto{"on", true, "lights"};
+  line.attach().choice = ChoiceDataDto{"size", {"S", "M", "L"}, "M"};
+  line.attach().rating = RatingDataDto{"stars", 4, 5};
+  line.attach().color = ColorDataDto{"paint", "#FF8800"};
+  line.attach().dice_roll = DiceRollDataDto{"2d6", 2, 6, {4, 5}, {4, 5}, {}, 9, false, false};
   line.coin_flip = CoinFlipDataDto{true};
-  line.activity = ActivitySnapshotDto{
+  line.attach().activity = ActivitySnapshotDto{
       "3", ActivityKind::Bag, "red", {"red"}, {{"blue", 1, 0.5}, {"red", 2, 1}}, 3, 2, 0, false, false, 0.25};
-  line.stream =
+  line.attach().stream =
       StreamSummaryDto{1000, {0, 128, 255}, 1, 1000, "1", "1,000", "m", "1.00", "1000.00", "999.00"};
-  line.piecewise = PiecewiseStatusDto{true, false, "x > 0"};
+  line.attach().piecewise = PiecewiseStatusDto{true, false, "x > 0"};
   line.skip_in_totals = true;
   return line;
 }
@@ -199,6 +199,44 @@ TEST(WireRecords, LineWithoutAttachmentsEndsInThirteenAbsentMarksAndTheTotalsFla
       1,  // skipInTotals
   };
   EXPECT_EQ(encoded(line), expected);
+}
+
+// A line read from the wire gets its out-of-line attachments only when it carries one, each in
+// its own place among the other fields.
+TEST(WireRecords, AttachmentsAreMadeOnlyForLinesThatCarryOne) {
+  struct Case {
+    const char* name;
+    void (*fill)(LineResultDto&);
+    bool attached;
+  };
+  const Case cases[] = {
+      {"plain", [](LineResultDto&) {}, false},
+      {"coin flip only", [](LineResultDto& l) { l.coin_flip = CoinFlipDataDto{true}; }, false},
+      {"first attachment", [](LineResultDto& l) { l.attach().plot = PlotDataDto{}; }, true},
+      {"after the coin flip", [](LineResultDto& l) { l.attach().activity = ActivitySnapshotDto{}; }, true},
+      {"last attachment",
+       [](LineResultDto& l) {
+         l.attach().piecewise = PiecewiseStatusDto{true, true, "x"};
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    LineResultDto line;
+    line.raw = "x";
+    line.skip_in_totals = true;
+    c.fill(line);
+    const LineResultDto read = decoded<LineResultDto>(encoded(line));
+    EXPECT_EQ(read.attached.has_value(), c.attached) << c.name;
+    EXPECT_EQ(read, line) << c.name;
+    EXPECT_TRUE(read.skip_in_totals) << c.name;
+  }
+  // Attachments made and emptied again are as none.
+  LineResultDto emptied;
+  emptied.attach().slider = SliderDataDto{};
+  EXPECT_NE(emptied, LineResultDto{});
+  emptied.attach().slider.reset();
+  EXPECT_EQ(emptied, LineResultDto{});
+  EXPECT_EQ(encoded(emptied), encoded(LineResultDto{}));
 }
 
 // A line's error message and unit are held boxed and still read as the optionals they travel as.

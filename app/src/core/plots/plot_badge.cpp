@@ -100,8 +100,8 @@ PlotBadgeLayout layoutPlotBadge(const Plot3dDataDto& plot, const QRectF& rowBox,
 
 std::optional<PlotBadgeLayout> plotBadgeForLine(const LineResultDto& line, const QRectF& rowBox,
                                                 double rowHeight, double fontSize, bool hovered, double yaw) {
-  if (line.plot3d) return layoutPlotBadge(*line.plot3d, rowBox, rowHeight, fontSize, hovered, yaw);
-  if (line.plot) return layoutPlotBadge(*line.plot, rowBox, rowHeight, fontSize, hovered);
+  if (line.plot3d()) return layoutPlotBadge(*line.plot3d(), rowBox, rowHeight, fontSize, hovered, yaw);
+  if (line.plot()) return layoutPlotBadge(*line.plot(), rowBox, rowHeight, fontSize, hovered);
   return std::nullopt;
 }
 
@@ -126,10 +126,10 @@ void paintPlotBadge(QPainter& painter, const PlotBadgeLayout& layout, qreal devi
 
 bool openPlotOfLine(QWidget* context, const LineResultDto& line) {
   const FeatureWindows& windows = featureWindows();
-  if (line.plot3d) {
-    if (windows.openPlot3dStudio) windows.openPlot3dStudio(context, *line.plot3d);
-  } else if (line.plot) {
-    if (windows.openPlotViewer) windows.openPlotViewer(context, *line.plot, qtText(line.raw));
+  if (line.plot3d()) {
+    if (windows.openPlot3dStudio) windows.openPlot3dStudio(context, *line.plot3d());
+  } else if (line.plot()) {
+    if (windows.openPlotViewer) windows.openPlotViewer(context, *line.plot(), qtText(line.raw));
   } else {
     return false;
   }

@@ -22,12 +22,12 @@ bool isNumber(const QVariant& value) {
 }  // namespace
 
 std::optional<ControlKind> controlKindOf(const LineResultDto& line) {
-  if (line.slider) return ControlKind::slider;
-  if (line.stepper) return ControlKind::stepper;
-  if (line.toggle) return ControlKind::toggle;
-  if (line.choice) return ControlKind::choice;
-  if (line.rating) return ControlKind::rating;
-  if (line.color) return ControlKind::color;
+  if (line.slider()) return ControlKind::slider;
+  if (line.stepper()) return ControlKind::stepper;
+  if (line.toggle()) return ControlKind::toggle;
+  if (line.choice()) return ControlKind::choice;
+  if (line.rating()) return ControlKind::rating;
+  if (line.color()) return ControlKind::color;
   return std::nullopt;
 }
 

@@ -54,8 +54,8 @@ class Boxed {
     value_ = nullptr;
   }
 
-  bool has_value() const { return value_ != nullptr; }
-  explicit operator bool() const { return value_ != nullptr; }
+  constexpr bool has_value() const { return value_ != nullptr; }
+  constexpr explicit operator bool() const { return value_ != nullptr; }
   T& operator*() { return *value_; }
   const T& operator*() const { return *value_; }
   T* operator->() { return value_; }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "kiv/codec/boxed.h"
@@ -312,14 +314,9 @@ struct PiecewiseStatusDto {
 // One line of an evaluated sheet; a sheet sends thousands and the window keeps one per line while
 // it is open, so the attachments and texts few lines carry are boxed and the flags kept side by
 // side (the members' order is not the wire's: fields() gives that).
-struct LineResultDto {
-  uint64_t line_index = 0;
-  std::string raw;
-  std::string result;
-  std::optional<double> numeric_value;
-  Boxed<std::string> detail;
-  Boxed<std::string> error_message;
-  std::vector<HighlightSpanDto> highlights;
+// The attachments few lines carry (a plot, a control, a roll, ...), kept out of the line's record
+// so that a sheet of plain lines holds one empty pointer a line for all of them.
+struct LineAttachments {
   Boxed<PlotDataDto> plot;
   Boxed<Plot3dDataDto> plot3d;
   Boxed<SliderDataDto> slider;
@@ -332,14 +329,76 @@ struct LineResultDto {
   Boxed<ActivitySnapshotDto> activity;
   Boxed<StreamSummaryDto> stream;
   Boxed<PiecewiseStatusDto> piecewise;
+  bool operator==(const LineAttachments&) const = default;
+  constexpr bool empty() const {
+    return !plot && !plot3d && !slider && !stepper && !toggle && !choice && !rating && !color && !dice_roll &&
+           !activity && !stream && !piecewise;
+  }
+};
+
+// A line's result. Its attachments are read through the accessors below (none reads as empty)
+// and set through attach(), which makes them on first use. On the wire they stand among the
+// other fields, in the order fields() gives.
+struct LineResultDto {
+  uint64_t line_index = 0;
+  std::string raw;
+  std::string result;
+  std::optional<double> numeric_value;
+  Boxed<std::string> detail;
+  Boxed<std::string> error_message;
+  std::vector<HighlightSpanDto> highlights;
+  Boxed<LineAttachments> attached;
   bool is_comment = false;
   bool is_blank = false;
   bool is_error = false;
   bool skip_in_totals = false;
   std::optional<CoinFlipDataDto> coin_flip;
-  bool operator==(const LineResultDto&) const = default;
+
+  const LineAttachments& attachments() const {
+    static const LineAttachments kNone;
+    return attached ? *attached : kNone;
+  }
+  LineAttachments& attach() { return attached ? *attached : attached.emplace(); }
+  const Boxed<PlotDataDto>& plot() const { return attachments().plot; }
+  const Boxed<Plot3dDataDto>& plot3d() const { return attachments().plot3d; }
+  const Boxed<SliderDataDto>& slider() const { return attachments().slider; }
+  const Boxed<StepperDataDto>& stepper() const { return attachments().stepper; }
+  const Boxed<ToggleDataDto>& toggle() const { return attachments().toggle; }
+  const Boxed<ChoiceDataDto>& choice() const { return attachments().choice; }
+  const Boxed<RatingDataDto>& rating() const { return attachments().rating; }
+  const Boxed<ColorDataDto>& color() const { return attachments().color; }
+  const Boxed<DiceRollDataDto>& dice_roll() const { return attachments().dice_roll; }
+  const Boxed<ActivitySnapshotDto>& activity() const { return attachments().activity; }
+  const Boxed<StreamSummaryDto>& stream() const { return attachments().stream; }
+  const Boxed<PiecewiseStatusDto>& piecewise() const { return attachments().piecewise; }
+
+  // Equal when the fields are, a line with no attachments being equal to one whose are all empty.
+  friend bool operator==(const LineResultDto& a, const LineResultDto& b) {
+    return a.line_index == b.line_index && a.raw == b.raw && a.result == b.result &&
+           a.numeric_value == b.numeric_value && a.detail == b.detail && a.error_message == b.error_message &&
+           a.highlights == b.highlights && a.is_comment == b.is_comment && a.is_blank == b.is_blank &&
+           a.is_error == b.is_error && a.skip_in_totals == b.skip_in_totals && a.coin_flip == b.coin_flip &&
+           a.attachments() == b.attachments();
+  }
+
+  // The wire fields in order. A record read from the wire gets its attachments only when it has
+  // any; a record written from other data (with the attachments as its own fields) shares the list.
   template <class R, class F>
   static constexpr void fields(R& r, F&& f) {
+    if constexpr (std::is_same_v<std::remove_const_t<R>, LineResultDto>) {
+      if constexpr (std::is_const_v<R>) {
+        fields_with(r, r.attachments(), f);
+      } else {
+        LineAttachments parts;
+        fields_with(r, parts, f);
+        if (!parts.empty()) r.attach() = std::move(parts);
+      }
+    } else {
+      fields_with(r, r, f);
+    }
+  }
+  template <class R, class A, class F>
+  static constexpr void fields_with(R& r, A& a, F&& f) {
     f(r.line_index);
     f(r.raw);
     f(r.result);
@@ -350,19 +409,19 @@ struct LineResultDto {
     f(r.is_error);
     f(r.error_message);
     f(r.highlights);
-    f(r.plot);
-    f(r.plot3d);
-    f(r.slider);
-    f(r.stepper);
-    f(r.toggle);
-    f(r.choice);
-    f(r.rating);
-    f(r.color);
-    f(r.dice_roll);
+    f(a.plot);
+    f(a.plot3d);
+    f(a.slider);
+    f(a.stepper);
+    f(a.toggle);
+    f(a.choice);
+    f(a.rating);
+    f(a.color);
+    f(a.dice_roll);
     f(r.coin_flip);
-    f(r.activity);
-    f(r.stream);
-    f(r.piecewise);
+    f(a.activity);
+    f(a.stream);
+    f(a.piecewise);
     f(r.skip_in_totals);
   }
 };

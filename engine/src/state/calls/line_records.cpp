@@ -95,6 +95,8 @@ struct LineResultWire {
   const wire::StreamSummaryDto* stream = nullptr;
   const wire::PiecewiseStatusDto* piecewise = nullptr;
   bool skip_in_totals = false;
+  // Its attachments are its own fields, set and read as a line result's are.
+  LineResultWire& attach() { return *this; }
   template <class R, class F>
   static constexpr void fields(R& r, F&& f) {
     wire::LineResultDto::fields(r, f);
@@ -112,25 +114,25 @@ std::optional<std::string_view> view_of(const std::optional<std::string>& text) 
 template <class Line>
 void attach_to(const Value& value, Line& line) {
   if (const auto* plot = value.get_if<Value::Plot>()) {
-    line.plot = *plot;
+    line.attach().plot = *plot;
   } else if (const auto* plot3d = value.get_if<Value::Plot3d>()) {
-    line.plot3d = *plot3d;
+    line.attach().plot3d = *plot3d;
   } else if (const auto* slider = value.get_if<Value::Slider>()) {
-    line.slider = control_record(*slider);
+    line.attach().slider = control_record(*slider);
   } else if (const auto* stepper = value.get_if<Value::Stepper>()) {
-    line.stepper = control_record(*stepper);
+    line.attach().stepper = control_record(*stepper);
   } else if (const auto* toggle = value.get_if<Value::Toggle>()) {
-    line.toggle = wire::ToggleDataDto{toggle->label, toggle->value, toggle->caption};
+    line.attach().toggle = wire::ToggleDataDto{toggle->label, toggle->value, toggle->caption};
   } else if (const auto* choice = value.get_if<Value::Choice>()) {
-    line.choice = wire::ChoiceDataDto{choice->label, choice->options, choice->selected};
+    line.attach().choice = wire::ChoiceDataDto{choice->label, choice->options, choice->selected};
   } else if (const auto* rating = value.get_if<Value::Rating>()) {
-    line.rating = wire::RatingDataDto{rating->label, rating->value, rating->max};
+    line.attach().rating = wire::RatingDataDto{rating->label, rating->value, rating->max};
   } else if (const auto* color = value.get_if<Value::Color>()) {
-    line.color = wire::ColorDataDto{color->label, color->hex};
+    line.attach().color = wire::ColorDataDto{color->label, color->hex};
   } else if (const auto* activity = value.get_if<Value::Activity>()) {
-    line.activity = *activity;
+    line.attach().activity = *activity;
   } else if (const auto* roll = value.get_if<Value::DiceRoll>()) {
-    if (!line.dice_roll) line.dice_roll = dice_roll_record(*roll);
+    if (!line.attach().dice_roll) line.attach().dice_roll = dice_roll_record(*roll);
   } else if (const auto* flip = value.get_if<Value::CoinFlip>()) {
     if (!line.coin_flip) line.coin_flip = wire::CoinFlipDataDto{flip->heads};
   }
@@ -139,7 +141,7 @@ void attach_to(const Value& value, Line& line) {
 // The roll and flip recorded while the line ran, then the value's attachment.
 template <class Line>
 void attach_records(const LineRecord& record, const std::optional<Value>& value, Line& line) {
-  if (record.roll) line.dice_roll = dice_roll_record(*record.roll);
+  if (record.roll) line.attach().dice_roll = dice_roll_record(*record.roll);
   if (record.coin) line.coin_flip = wire::CoinFlipDataDto{*record.coin};
   if (value) attach_to(*value, line);
 }
@@ -159,8 +161,8 @@ wire::LineResultDto line_result_to_dto(LineRecord&& record) {
   line.error_message = std::move(record.error_message);
   line.highlights = highlight_spans(record.spans);
   attach_records(record, record.value, line);
-  if (record.stream) line.stream = std::move(*record.stream);
-  if (record.piecewise) line.piecewise = std::move(*record.piecewise);
+  if (record.stream) line.attach().stream = std::move(*record.stream);
+  if (record.piecewise) line.attach().piecewise = std::move(*record.piecewise);
   line.skip_in_totals = record.is_subtotal || record.is_grand_total;
   return line;
 }

@@ -68,7 +68,7 @@ ResultsColumn::ResultsColumn(EditorTextField& editor, QWidget* parent) : QWidget
   connect(&m_orbit, &Plot3dBadgeOrbit::ticked, this, [this] {
     for (const RowInView& row : rowsInView()) {
       const LineResultDto* record = resultsColumnRecord(m_lines, row.line);
-      if (record && record->plot3d) return update();
+      if (record && record->plot3d()) return update();
     }
   });
 }
@@ -120,8 +120,8 @@ void ResultsColumn::showRollHistory(int line) {
 void ResultsColumn::inspectStream(int line) {
   if (!m_lines || line < 0 || line >= static_cast<int>(m_lines->size())) return;
   const LineResultDto& record = (*m_lines)[static_cast<size_t>(line)];
-  if (!record.stream) return;
-  StreamInspectorDialog::show(this, line, sheetText(), *record.stream, m_badges->services().streamSlice);
+  if (!record.stream()) return;
+  StreamInspectorDialog::show(this, line, sheetText(), *record.stream(), m_badges->services().streamSlice);
 }
 
 ResultsColumn::~ResultsColumn() = default;

@@ -3,19 +3,19 @@
 namespace kiv {
 
 std::optional<ResultView> attachedView(const LineResultDto& line) {
-  if (line.plot3d) return ResultView::plot3d;
-  if (line.plot) return ResultView::plot;
-  if (line.slider) return ResultView::slider;
-  if (line.stepper) return ResultView::stepper;
-  if (line.toggle) return ResultView::toggle;
-  if (line.choice) return ResultView::choice;
-  if (line.rating) return ResultView::rating;
-  if (line.color) return ResultView::color;
-  if (line.activity) return ResultView::activity;
-  if (line.dice_roll) return ResultView::diceRoll;
+  if (line.plot3d()) return ResultView::plot3d;
+  if (line.plot()) return ResultView::plot;
+  if (line.slider()) return ResultView::slider;
+  if (line.stepper()) return ResultView::stepper;
+  if (line.toggle()) return ResultView::toggle;
+  if (line.choice()) return ResultView::choice;
+  if (line.rating()) return ResultView::rating;
+  if (line.color()) return ResultView::color;
+  if (line.activity()) return ResultView::activity;
+  if (line.dice_roll()) return ResultView::diceRoll;
   if (line.coin_flip) return ResultView::coinFlip;
-  if (line.stream) return ResultView::stream;
-  if (line.piecewise) return ResultView::piecewise;
+  if (line.stream()) return ResultView::stream;
+  if (line.piecewise()) return ResultView::piecewise;
   return std::nullopt;
 }
 
@@ -35,7 +35,7 @@ SplitRow splitRowFor(const LineResultDto& line, size_t index, double rowHeight, 
   row.isActive = isActive;
   row.scopeId = scopeId;
   row.attachment = attachedView(line);
-  row.piecewise = line.piecewise.optional();
+  row.piecewise = line.piecewise().optional();
   return row;
 }
 

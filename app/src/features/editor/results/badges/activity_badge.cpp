@@ -177,8 +177,8 @@ ActivityBadge::ActivityBadge(Command command, QWidget* parent)
 }
 
 void ActivityBadge::setRecord(const LineResultDto& line) {
-  if (!line.activity) return;
-  const ActivitySnapshotDto& snapshot = *line.activity;
+  if (!line.activity()) return;
+  const ActivitySnapshotDto& snapshot = *line.activity();
   if (!m_hasRecord || snapshot.id != m_current.id) {
     m_animation.stop(1.0);
     m_current = snapshot;

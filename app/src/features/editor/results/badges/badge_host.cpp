@@ -7,12 +7,12 @@
 namespace kiv {
 
 QString controlLabelOf(const LineResultDto& line) {
-  if (line.slider) return qtText(line.slider->label);
-  if (line.stepper) return qtText(line.stepper->label);
-  if (line.toggle) return qtText(line.toggle->label);
-  if (line.choice) return qtText(line.choice->label);
-  if (line.rating) return qtText(line.rating->label);
-  if (line.color) return qtText(line.color->label);
+  if (line.slider()) return qtText(line.slider()->label);
+  if (line.stepper()) return qtText(line.stepper()->label);
+  if (line.toggle()) return qtText(line.toggle()->label);
+  if (line.choice()) return qtText(line.choice()->label);
+  if (line.rating()) return qtText(line.rating()->label);
+  if (line.color()) return qtText(line.color()->label);
   return {};
 }
 

@@ -106,9 +106,9 @@ void paintStar(QPainter& painter, const QRectF& box, bool filled, const QColor& 
 // ---- Toggle -----------------------------------------------------------------------------------
 
 void ToggleBadge::setRecord(const LineResultDto& line) {
-  if (!line.toggle) return;
-  if (!m_hasRecord || line.toggle->value != m_data.value) m_enabled = line.toggle->value;
-  m_data = *line.toggle;
+  if (!line.toggle()) return;
+  if (!m_hasRecord || line.toggle()->value != m_data.value) m_enabled = line.toggle()->value;
+  m_data = *line.toggle();
   m_hasRecord = true;
   update();
 }
@@ -165,9 +165,10 @@ void ChoiceBadge::setMenuRunnerForTests(MenuRunner runner) {
 }
 
 void ChoiceBadge::setRecord(const LineResultDto& line) {
-  if (!line.choice) return;
-  if (!m_hasRecord || line.choice->selected != m_data.selected) m_selected = qtText(line.choice->selected);
-  m_data = *line.choice;
+  if (!line.choice()) return;
+  if (!m_hasRecord || line.choice()->selected != m_data.selected)
+    m_selected = qtText(line.choice()->selected);
+  m_data = *line.choice();
   m_hasRecord = true;
   update();
 }
@@ -220,9 +221,9 @@ void ChoiceBadge::paintEvent(QPaintEvent* /*event*/) {
 // ---- Rating -----------------------------------------------------------------------------------
 
 void RatingBadge::setRecord(const LineResultDto& line) {
-  if (!line.rating) return;
-  if (!m_hasRecord || line.rating->value != m_data.value) m_value = static_cast<int>(line.rating->value);
-  m_data = *line.rating;
+  if (!line.rating()) return;
+  if (!m_hasRecord || line.rating()->value != m_data.value) m_value = static_cast<int>(line.rating()->value);
+  m_data = *line.rating();
   m_hasRecord = true;
   update();
 }
@@ -331,9 +332,9 @@ void ColorBadge::setPickerForTests(ColorPicker picker) {
 }
 
 void ColorBadge::setRecord(const LineResultDto& line) {
-  if (!line.color) return;
-  if (!m_hasRecord || line.color->hex != m_data.hex) m_hex = qtText(line.color->hex);
-  m_data = *line.color;
+  if (!line.color()) return;
+  if (!m_hasRecord || line.color()->hex != m_data.hex) m_hex = qtText(line.color()->hex);
+  m_data = *line.color();
   m_hasRecord = true;
   update();
 }

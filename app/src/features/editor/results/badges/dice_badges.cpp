@@ -93,8 +93,8 @@ QString diceTooltip(const DiceRollDataDto& roll) {
 // ---- Dice ---------------------------------------------------------------------------------------
 
 void DiceRollBadge::setRecord(const LineResultDto& line) {
-  if (!line.dice_roll) return;
-  const DiceRollDataDto& roll = *line.dice_roll;
+  if (!line.dice_roll()) return;
+  const DiceRollDataDto& roll = *line.dice_roll();
   if (!m_hasRecord) {
     m_roll = m_previous = roll;
   } else {

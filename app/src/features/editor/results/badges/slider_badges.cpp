@@ -48,9 +48,9 @@ std::optional<int> sliderDivisions(const ControlRange& range, double step) {
 // ---- Slider -----------------------------------------------------------------------------------
 
 void SliderBadge::setRecord(const LineResultDto& line) {
-  if (!line.slider) return;
-  if (!m_hasRecord || line.slider->value != m_data.value) m_current = line.slider->value;
-  m_data = *line.slider;
+  if (!line.slider()) return;
+  if (!m_hasRecord || line.slider()->value != m_data.value) m_current = line.slider()->value;
+  m_data = *line.slider();
   m_hasRecord = true;
   update();
 }
@@ -160,9 +160,9 @@ void SliderBadge::wheelEvent(QWheelEvent* event) {
 // ---- Stepper ----------------------------------------------------------------------------------
 
 void StepperBadge::setRecord(const LineResultDto& line) {
-  if (!line.stepper) return;
-  if (!m_hasRecord || line.stepper->value != m_data.value) m_value = line.stepper->value;
-  m_data = *line.stepper;
+  if (!line.stepper()) return;
+  if (!m_hasRecord || line.stepper()->value != m_data.value) m_value = line.stepper()->value;
+  m_data = *line.stepper();
   m_hasRecord = true;
   update();
 }

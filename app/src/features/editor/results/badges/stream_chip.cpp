@@ -79,8 +79,8 @@ std::vector<QPointF> streamSparklinePoints(const std::vector<uint8_t>& bytes, do
 // ---- Chip ---------------------------------------------------------------------------------------
 
 void StreamChip::setRecord(const LineResultDto& line) {
-  if (!line.stream) return;
-  m_summary = *line.stream;
+  if (!line.stream()) return;
+  m_summary = *line.stream();
   setToolTip(tooltipText());
   update();
 }
