@@ -9,13 +9,18 @@
 namespace kiv {
 namespace {
 
+// A float its double holds whole: exact, within a double's range and bits. Any other keeps its
+// size, digits and radius as a value of its own ((1 .. 3) * 1e-400, (10^16 .. 10^16 + 3) km).
+bool held_by_its_double(const Value::Number& x) {
+  return !x.is_wide() && !x.inexact() && x.precise() == nullptr;
+}
+
 std::optional<Stream::Numeric> as_plain_numbers(const std::vector<Value>& values) {
   Stream::Numeric out;
   out.values.reserve(values.size());
   for (const auto& value : values) {
     const auto* number = value.get_if<Value::Number>();
-    // A value past a double's range keeps its size as a value of its own ((1 .. 3) * 1e-400).
-    if (!number || number->is_wide()) return std::nullopt;
+    if (!number || !held_by_its_double(*number)) return std::nullopt;
     out.values.push_back(number->value());
   }
   return out;
@@ -29,7 +34,8 @@ std::optional<Stream::Numeric> as_same_unit_quantities(const std::vector<Value>&
   out.values.reserve(values.size());
   for (const auto& value : values) {
     const auto* quantity = value.get_if<Value::Quantity>();
-    if (!quantity || quantity->unit != first->unit || quantity->number().is_wide()) return std::nullopt;
+    if (!quantity || quantity->unit != first->unit || !held_by_its_double(quantity->amount))
+      return std::nullopt;
     out.values.push_back(quantity->amount.value());
   }
   return out;
@@ -50,10 +56,10 @@ std::optional<std::pair<std::vector<double>, std::optional<std::string>>> column
   column.reserve(records.size());
   for (const auto* record : records) {
     const Value& entry = record->fields[field].value;
-    if (const auto* number = entry.get_if<Value::Number>(); number && !unit) {
+    if (const auto* number = entry.get_if<Value::Number>(); number && !unit && held_by_its_double(*number)) {
       column.push_back(number->value());
     } else if (const auto* quantity = entry.get_if<Value::Quantity>();
-               quantity && unit && quantity->unit == *unit) {
+               quantity && unit && quantity->unit == *unit && held_by_its_double(quantity->amount)) {
       column.push_back(quantity->amount.value());
     } else {
       return std::nullopt;

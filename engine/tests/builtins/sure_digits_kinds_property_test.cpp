@@ -361,7 +361,36 @@ Expectation scaled_matrices(Draws& draws) {
   return e;
 }
 
+// Whole amounts past 2^53 given a unit: an entry, a sum or a difference of entries keeps every digit.
+Expectation unit_range_entries(Draws& draws) {
+  mpz_class first;
+  mpz_ui_pow_ui(first.get_mpz_t(), 10, 16 + draws.pick(4));
+  first += static_cast<unsigned long>(draws.pick(1000));
+  const long count = 2 + draws.pick(4);
+  const long index = 1 + draws.pick(count);
+  const long scale = 1 + draws.pick(9);
+  Expectation e;
+  e.sheet = "u = (" + text_of(first) + " .. " + text_of(first + (count - 1)) + ") km\n";
+  switch (draws.pick(3)) {
+    case 0:
+      e.sheet += "u[" + std::to_string(index) + "] * " + std::to_string(scale);
+      e.numbers.push_back(whole((first + (index - 1)) * scale));
+      break;
+    case 1:
+      e.sheet += "sum(u)";
+      e.numbers.push_back(whole(first * count + count * (count - 1) / 2));
+      break;
+    default:
+      e.sheet += "u[" + std::to_string(index) + "] - u[1]";
+      e.numbers.push_back(whole(mpz_class(index - 1)));
+      break;
+  }
+  e.letters = "km";
+  return e;
+}
+
 Expectation range_entries(Draws& draws) {
+  if (draws.pick(3) == 0) return unit_range_entries(draws);
   const Term a = draws.pick(2) == 0 ? draws.atom() : draws.cancelling().scaled;
   const long first = 1 + draws.pick(3);
   const long last = first + 1 + draws.pick(4);

@@ -115,10 +115,13 @@ TEST(AmountDigitsPastDoubles, TypedAmountsAndStreamEnds) {
       {{"$9007199254740993"}, {"$9,007,199,254,740,993"}},
       {{"EUR 9007199254740993"}, {"9,007,199,254,740,993 EUR"}},
       {{"complex(2^60 + 1, 1)"}, {"1,152,921,504,606,846,977 + i"}},
-      {{"s = (1..3) / 3", "s[1]"}, {"[≈ 0.3333 -> 1 (3)]", "≈ 0.3333"}},
   };
   test::expect_sheets(rows);
   test::expect_sheets(rows, test::decimal_mode());
+  // A whole range over an integer is exact: Decimal mode shows the thirds' digits as floats do.
+  test::expect_sheets({{{"s = (1..3) / 3", "s[1]"}, {"[1/3 -> 1 (3)]", "1/3"}}});
+  test::expect_sheets({{{"s = (1..3) / 3", "s[1]"}, {"[≈ 0.3333 -> 1 (3)]", "≈ 0.3333"}}},
+                      test::decimal_mode());
 }
 
 }  // namespace amount_digits

@@ -130,17 +130,22 @@ TEST(UnitStreamAmounts, NamesBoundAboveChangeNothing) {
   }
 }
 
-// What is computed from the rounded doubles stays a float, marked as such: a scale other than one
-// of the unit, or arithmetic with other amounts; exact ends scaled by a whole number stay exact.
-TEST(UnitStreamAmounts, ArithmeticOnTheAmountsIsInFloats) {
+// Elements, sums with other amounts and scales keep every digit: each element is the exact amount.
+TEST(UnitStreamAmounts, ArithmeticOnTheAmountsKeepsEveryDigit) {
   const std::vector<test::SheetRow> rows = {
       {{"u = (10^16 .. (10^16 + 3)) km", "u[4]"},
-       {"[10,000,000,000,000,000 km -> 10,000,000,000,000,003 km (4)]", "≈ 10,000,000,000,000,004 km"}},
-      // The sum of a rounded float and a decimal keeps the step's rounding: only its sure digits show.
-      {{"(10^16 .. (10^16 + 3)) km + 1 m"}, {"[≈ 1.0000e16 km -> ≈ 1.0000e16 km (4)]"}},
+       {"[10,000,000,000,000,000 km -> 10,000,000,000,000,003 km (4)]", "10,000,000,000,000,003 km"}},
+      {{"u = (10^16 .. (10^16 + 3)) km", "u[4] * 3"},
+       {"[10,000,000,000,000,000 km -> 10,000,000,000,000,003 km (4)]", "30,000,000,000,000,009 km"}},
+      {{"(10^16 .. (10^16 + 3)) km + 1 m"},
+       {"[10,000,000,000,000,000.001 km -> 10,000,000,000,000,003.001 km (4)]"}},
       {{"u = (10^16 .. (10^16 + 3)) km", "u[4] + 1 km"},
-       {"[10,000,000,000,000,000 km -> 10,000,000,000,000,003 km (4)]", "≈ 1.0000e16 km"}},
+       {"[10,000,000,000,000,000 km -> 10,000,000,000,000,003 km (4)]", "10,000,000,000,000,004 km"}},
       {{"(10^16 .. (10^16 + 3)) * 2 km"}, {"[20,000,000,000,000,000 km -> 20,000,000,000,000,006 km (4)]"}},
+      {{"u = (10^16 .. (10^16 + 3)) km", "sum(u)"},
+       {"[10,000,000,000,000,000 km -> 10,000,000,000,000,003 km (4)]", "40,000,000,000,000,006 km"}},
+      {{"u = (2^53 .. (2^53 + 3)) km", "avg(u)"},
+       {"[9,007,199,254,740,992 km -> 9,007,199,254,740,995 km (4)]", "9,007,199,254,740,993.5 km"}},
   };
   test::expect_sheets(rows);
   test::expect_sheets(rows, test::decimal_mode());

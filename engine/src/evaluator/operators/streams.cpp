@@ -108,11 +108,13 @@ Value stream_of_results(std::vector<Value> results) {
   return values_to_stream(std::move(results));
 }
 
-// A range's whole numbers beside an exact fraction are the integers they are, so that the results
-// stay exact ((1 .. 3) * 1e-400): a double element would make each of them a float.
-bool whole_range_beside_fraction(const Stream& stream, const Value& scalar) {
+// A range's whole numbers beside an exact fraction, or in a quotient with an integer, are the
+// integers they are, so that the results stay exact ((1 .. 3) * 1e-400, (1 .. 3) / 3): a double
+// element would make each of them a float.
+bool whole_range_beside_exact(const Stream& stream, BinaryOp op, const Value& scalar) {
   const auto* numeric = stream.get_if<Stream::Numeric>();
-  if (!numeric || numeric->unit || !scalar.is<Value::BigRational>()) return false;
+  const bool integer_step = scalar.is<Value::BigInteger>() && op == BinaryOp::Div;
+  if (!numeric || numeric->unit || !(scalar.is<Value::BigRational>() || integer_step)) return false;
   return std::all_of(numeric->values.begin(), numeric->values.end(), is_exact_whole_double);
 }
 
@@ -214,13 +216,13 @@ StageOutcome stream_stage(BinaryOperands& ops, const Evaluator& ev) {
     if (bits > static_cast<double>(ev.element_wise_exact_bits))
       return stream_digits_exceeded(ev.element_wise_exact_bits);
   }
-  if (left && whole_range_beside_fraction(*left->box, ops.right)) {
+  if (left && whole_range_beside_exact(*left->box, ops.op, ops.right)) {
     std::shared_ptr<const Stream> a = left->box;
     const Value& scalar = ops.right;
     return exact_element_wise(stream_len(*a), ops.op, ev,
                               [&](uint64_t i) { return std::pair(whole_element_at(*a, i), scalar); });
   }
-  if (right && whole_range_beside_fraction(*right->box, ops.left)) {
+  if (right && whole_range_beside_exact(*right->box, ops.op, ops.left)) {
     std::shared_ptr<const Stream> b = right->box;
     const Value& scalar = ops.left;
     return exact_element_wise(stream_len(*b), ops.op, ev,

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "kiv/engine/core/display/value_display.h"
+#include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/math/double_text_reach.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/symbolic/sym_ball.h"
@@ -20,6 +21,7 @@
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/cancel_mark.h"
+#include "kiv/engine/model/float_ball_arb.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 
 namespace kiv {
@@ -256,6 +258,11 @@ class ExactExtremes {
   void add(const Value& element) {
     if (!exact_) return;
     std::optional<mpq_class> x = exact_element(element);
+    // Amounts compare only within one unit, and never with plain numbers.
+    const auto* quantity = element.get_if<Value::Quantity>();
+    std::optional<std::string> unit = quantity ? std::optional(quantity->unit) : std::nullopt;
+    if (seen_ && unit != unit_) x.reset();
+    unit_ = std::move(unit);
     if (!x) {
       exact_ = false;
       return;
@@ -274,13 +281,21 @@ class ExactExtremes {
  private:
   static std::optional<mpq_class> exact_element(const Value& element) {
     if (is_exact_number(element)) return exact_to_rational(element);
-    const auto* number = element.get_if<Value::Number>();
-    if (number && std::isfinite(number->value())) return bigrat_from_double(number->value());
+    if (const auto* number = element.get_if<Value::Number>()) return exact_float(*number);
+    if (const auto* quantity = element.get_if<Value::Quantity>()) return exact_float(quantity->amount);
+    return std::nullopt;
+  }
+  // A float of radius 0 as the number it is, to all the bits of its midpoint (10^16 + 3 km).
+  static std::optional<mpq_class> exact_float(const Value::Number& x) {
+    if (x.inexact()) return std::nullopt;
+    if (const PreciseMidpoint* precise = x.precise()) return rational_of_arf(arb_midref(precise->get()));
+    if (std::isfinite(x.value())) return bigrat_from_double(x.value());
     return std::nullopt;
   }
 
   bool exact_ = true;
   bool seen_ = false;
+  std::optional<std::string> unit_;
   mpq_class min_;
   mpq_class max_;
 };

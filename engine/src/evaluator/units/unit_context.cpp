@@ -12,6 +12,7 @@
 #include "kiv/engine/core/units/angle_factors.h"
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/core/units/exact_factor.h"
+#include "kiv/engine/core/units/temperature.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/ascii_case.h"
@@ -284,9 +285,29 @@ std::optional<mpq_class> exact_ratio(const Evaluator& ev, std::string_view sourc
   return compound_exact_ratio(ev, source, target);
 }
 
+// The exact line of two temperature units of the table, which no custom rate renames.
+std::optional<TemperatureLine> table_temperature_line(const Evaluator& ev, std::string_view source,
+                                                      std::string_view target) {
+  const UnitDef* from = find_unit(ev.unit_registry(), source);
+  const UnitDef* to = find_unit(ev.unit_registry(), target);
+  if (!from || !to || from->category != UnitCategory::Temperature ||
+      to->category != UnitCategory::Temperature)
+    return std::nullopt;
+  if (names_custom_rate(ev, source, from) || names_custom_rate(ev, target, to)) return std::nullopt;
+  return exact_temperature_line(from->name, to->name);
+}
+
+// The exact straight line of a conversion: by the factors of the table, or a temperature's.
+std::optional<TemperatureLine> exact_line(const Evaluator& ev, std::string_view source,
+                                          std::string_view target) {
+  if (std::optional<mpq_class> ratio = exact_ratio(ev, source, target)) return TemperatureLine{*ratio, 0};
+  return table_temperature_line(ev, source, target);
+}
+
 Result<Value::Number> converted_ball(const Evaluator& ev, const Value::Number& amount,
                                      std::string_view source, std::string_view target) {
-  if (std::optional<mpq_class> ratio = exact_ratio(ev, source, target)) return ball_on_line(amount, *ratio);
+  if (std::optional<TemperatureLine> line = exact_line(ev, source, target))
+    return ball_on_line(amount, line->slope, line->offset);
   KIV_TRY(const DoubleLine line, double_line(ev, source, target));
   KIV_TRY(const Value::Number scaled, ball_step(WideOp::Mul, amount, line_coefficient(line.slope)));
   if (line.offset == 0) return scaled;
@@ -344,8 +365,8 @@ Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Num
     // A conversion by exact factors goes by its exact ratio: to the decimal result where a double
     // shows it (36 km/h is 10 m/s), else to its ball (5 km in miles), so that its rounding is carried.
     if (!leaves && std::isfinite(converted)) {
-      if (std::optional<mpq_class> ratio = exact_ratio(ev, source, target))
-        return ball_on_line(amount, *ratio);
+      if (std::optional<TemperatureLine> line = exact_line(ev, source, target))
+        return ball_on_line(amount, line->slope, line->offset);
     }
     if (!leaves) return Value::Number{converted};
   }
