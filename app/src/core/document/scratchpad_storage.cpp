@@ -479,9 +479,17 @@ void ScratchpadStorage::writeEnded(const QString& file, const WriteOutcome& outc
     }
   } else {
     qCWarning(appLog, "ScratchpadStorage: save failed: %s", qUtf8Printable(outcome.error));
-    keepUntilEnd(QtConcurrent::run([file] { WorkspaceBackups::keepApart(file); }));
     setSaveProblem(outcome.error);
     m_retryTimer->start(kRetryDelay, [this] { retryFailedSave(); });
+    // The save ends once the backup has bytes of its own: no temporary file of it is left when
+    // the save says it is over.
+    QFuture<bool> apart = QtConcurrent::run([file] {
+      WorkspaceBackups::keepApart(file);
+      return true;
+    });
+    keepUntilEnd(QFuture<void>(apart));
+    whenFinished<bool>(apart, this, [done](std::optional<bool>) { done(); });
+    return;
   }
   done();
 }
