@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "sheet_support.h"
 
 // Currency signs and codes written before or after an amount, and as the target of a conversion.
@@ -80,6 +84,40 @@ TEST(CurrencyAmounts, AFinnishCurrencyWordConverts) {
              {"2", "3", "50 EUR", "324 USD"}},
         },
         options);
+  }
+}
+
+// Rates are the decimals they are written as, custom, pinned and the table's alike: an exact amount
+// converts to its exact result, a result with no end in decimal is marked, and an amount that is
+// unsure stays a ball about the exact product. Both modes, at 4, 10 and 15 places.
+TEST(CurrencyAmounts, RatesAreTheDecimalsTheyAreWrittenAs) {
+  struct Row {
+    std::string line;
+    std::string at4, at10, at15;
+  };
+  const std::vector<Row> rows = {
+      {"77777777.7 USD in zorkmid", "259,259,259 zorkmid", "259,259,259 zorkmid", "259,259,259 zorkmid"},
+      {"1 zorkmid in USD", "0.3 USD", "0.3 USD", "0.3 USD"},
+      {"10 USD in zorkmid", "≈ 33.3333 zorkmid", "≈ 33.3333333333 zorkmid", "≈ 33.333333333333 zorkmid"},
+      {"pi USD in zorkmid", "≈ 10.472 zorkmid", "≈ 10.471975512 zorkmid", "≈ 10.471975511966 zorkmid"},
+      {"77777777.7 EUR in GBP", "23,333,333.31 GBP", "23,333,333.31 GBP", "23,333,333.31 GBP"},
+      {"77777777.7 GBP in EUR", "259,259,259 EUR", "259,259,259 EUR", "259,259,259 EUR"},
+      {"5 zorkmid in EUR", "3.925 EUR", "3.925 EUR", "3.925 EUR"},
+      {"77777777.7 USD in JPY", "11,861,111,099.25 JPY", "11,861,111,099.25 JPY", "11,861,111,099.25 JPY"},
+      {"54 USD in CHF", "47.79 CHF", "47.79 CHF", "47.79 CHF"},
+  };
+  for (const test::SheetOptions& mode : {test::SheetOptions{}, test::decimal_mode()}) {
+    for (const int places : {4, 10, 15}) {
+      test::SheetOptions options = mode;
+      options.settings.decimal_places = static_cast<uint8_t>(places);
+      options.settings.custom_rates["zorkmid"] = 0.3;  // US dollars per zorkmid
+      options.settings.custom_rates["EUR/GBP"] = 0.3;  // 1 EUR = 0.3 GBP
+      std::vector<test::SheetRow> sheets;
+      for (const Row& row : rows)
+        sheets.push_back({{row.line}, {places == 4 ? row.at4 : places == 10 ? row.at10 : row.at15}});
+      SCOPED_TRACE(places);
+      expect_sheets(sheets, options);
+    }
   }
 }
 

@@ -73,15 +73,23 @@ std::string normalize_currency_code(std::string_view text) {
   return lowered;
 }
 
-std::optional<double> convert_currency(const ExchangeRateCache& cache, double amount, std::string_view source,
-                                       std::string_view target) {
+std::optional<LiveRatePair> live_rate_pair(const ExchangeRateCache& cache, std::string_view source,
+                                           std::string_view target) {
   std::string from = normalize_currency_code(source);
   std::string to = normalize_currency_code(target);
-  if (from == to) return amount;
+  if (from == to) return LiveRatePair{};
   auto from_rate = positive_rate(cache, from);
   auto to_rate = positive_rate(cache, to);
   if (!from_rate || !to_rate) return std::nullopt;
-  return amount * (*to_rate / *from_rate);
+  return LiveRatePair{*from_rate, *to_rate};
+}
+
+std::optional<double> convert_currency(const ExchangeRateCache& cache, double amount, std::string_view source,
+                                       std::string_view target) {
+  auto rates = live_rate_pair(cache, source, target);
+  if (!rates) return std::nullopt;
+  if (rates->from == rates->to) return amount;
+  return amount * (rates->to / rates->from);
 }
 
 std::shared_ptr<ExchangeRateStore> init_rate_store() {
@@ -91,6 +99,13 @@ std::shared_ptr<ExchangeRateStore> init_rate_store() {
 std::shared_ptr<ExchangeRateStore> exchange_rate_store() {
   static const std::shared_ptr<ExchangeRateStore> store = init_rate_store();
   return store;
+}
+
+std::optional<LiveRatePair> live_exchange_rate_pair(std::string_view source, std::string_view target) {
+  std::shared_ptr<ExchangeRateStore> store = exchange_rate_store();
+  std::shared_lock reading(store->lock);
+  if (store->poisoned) return std::nullopt;
+  return live_rate_pair(store->cache, source, target);
 }
 
 std::optional<double> convert_with_exchange_rates(double amount, std::string_view source,

@@ -55,6 +55,13 @@ std::string normalize_currency_code(std::string_view text);
 // Converts an amount between two currencies named by code, sign or word. Equal codes give the amount
 // unchanged; otherwise none when either rate is missing or not above zero. The caller holds the store's
 // read lock.
+// The live rates of two codes (units per dollar), where both are known and positive.
+struct LiveRatePair {
+  double from = 1, to = 1;
+};
+std::optional<LiveRatePair> live_rate_pair(const ExchangeRateCache& cache, std::string_view source,
+                                           std::string_view target);
+
 std::optional<double> convert_currency(const ExchangeRateCache& cache, double amount, std::string_view source,
                                        std::string_view target);
 
@@ -63,6 +70,9 @@ std::shared_ptr<ExchangeRateStore> init_rate_store();
 
 // The process-wide store, created on first use.
 std::shared_ptr<ExchangeRateStore> exchange_rate_store();
+
+// live_rate_pair on the process-wide store under its read lock; none when the lock is poisoned.
+std::optional<LiveRatePair> live_exchange_rate_pair(std::string_view source, std::string_view target);
 
 // convert_currency on the process-wide store under its read lock; none when the lock is poisoned.
 std::optional<double> convert_with_exchange_rates(double amount, std::string_view source,

@@ -37,16 +37,23 @@ std::optional<std::string> pinned_currency_code(const UnitDef* unit) {
   return normalize_currency_code(unit->symbol);
 }
 
-std::optional<double> convert_by_pinned_pair(const EngineConfig& settings, double amount,
-                                             const std::string& from, const std::string& to) {
+std::optional<PinnedPair> pinned_pair(const EngineConfig& settings, const std::string& from,
+                                      const std::string& to) {
   for (const auto& [key, rate] : settings.custom_rates) {
     if (!usable(rate)) continue;
     auto codes = pair_codes(key);
     if (!codes) continue;
-    if (codes->from == from && codes->to == to) return amount * rate;
-    if (codes->from == to && codes->to == from) return amount / rate;
+    if (codes->from == from && codes->to == to) return PinnedPair{rate, false};
+    if (codes->from == to && codes->to == from) return PinnedPair{rate, true};
   }
   return std::nullopt;
+}
+
+std::optional<double> convert_by_pinned_pair(const EngineConfig& settings, double amount,
+                                             const std::string& from, const std::string& to) {
+  const std::optional<PinnedPair> pair = pinned_pair(settings, from, to);
+  if (!pair) return std::nullopt;
+  return pair->inverse ? amount / pair->rate : amount * pair->rate;
 }
 
 std::optional<PinnedValue> pinned_value(const EngineConfig& settings, const std::string& code) {
@@ -54,8 +61,8 @@ std::optional<PinnedValue> pinned_value(const EngineConfig& settings, const std:
     if (!usable(rate)) continue;
     auto codes = pair_codes(key);
     if (!codes) continue;
-    if (codes->from == code && code != "usd") return PinnedValue{codes->to, rate};
-    if (codes->from == "usd" && codes->to == code) return PinnedValue{"usd", 1 / rate};
+    if (codes->from == code && code != "usd") return PinnedValue{codes->to, rate, rate, false};
+    if (codes->from == "usd" && codes->to == code) return PinnedValue{"usd", 1 / rate, rate, true};
   }
   return std::nullopt;
 }

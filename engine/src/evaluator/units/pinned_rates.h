@@ -19,6 +19,15 @@ bool is_pinned_pair_key(std::string_view key);
 // no currency.
 std::optional<std::string> pinned_currency_code(const UnitDef* unit);
 
+// The rate of a pair pinned between the two codes, as the settings write it: an amount converts
+// as amount × rate, or amount ÷ rate where the pair runs the other way.
+struct PinnedPair {
+  double rate = 1;
+  bool inverse = false;
+};
+std::optional<PinnedPair> pinned_pair(const EngineConfig& settings, const std::string& from,
+                                      const std::string& to);
+
 // An amount converted by a pair pinned between the two codes: amount × r one way, amount ÷ r the
 // other; nothing without such a pair.
 std::optional<double> convert_by_pinned_pair(const EngineConfig& settings, double amount,
@@ -29,6 +38,9 @@ std::optional<double> convert_by_pinned_pair(const EngineConfig& settings, doubl
 struct PinnedValue {
   std::string other;  // the code the rate is in ("usd" for the dollar case)
   double rate = 0;    // units of `other` per one unit of the code
+  // The settings' rate as written: `rate` itself, or for the dollar case its inverse.
+  double written = 0;
+  bool inverse = false;
 };
 std::optional<PinnedValue> pinned_value(const EngineConfig& settings, const std::string& code);
 

@@ -9,6 +9,8 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/short_decimal.h"
 #include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/symbolic/sym_parser.h"
+#include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/core/units/angle_factors.h"
 #include "kiv/engine/core/units/currency_rates.h"
 #include "kiv/engine/core/units/exact_factor.h"
@@ -105,6 +107,48 @@ bool pinned_against_another(const Evaluator& ev, const UnitDef* unit) {
   return code && pinned_value(ev.settings, *code).has_value();
 }
 
+// One rate a currency's dollar value is made of, as the settings or the tables write it; a live
+// rate or a dollar pin counts units per dollar and is taken inverted.
+struct UsdRate {
+  double written = 1;
+  bool inverse = false;
+  double value() const { return inverse ? 1 / written : written; }
+};
+
+// A currency's value in dollars: one rate, or a pin against another currency times that one's.
+struct UsdRates {
+  bool found = false;
+  UsdRate first, second;
+  double usd() const { return first.value() * second.value(); }
+};
+
+// A rate is the decimal its shortest text writes (0.3 is 3/10, not the double nearest it), or where
+// that has more digits than a written rate, the inverse of a short decimal whose double it is (the
+// table's euro, 1 / 1.08 per dollar); none for one that is no finite number.
+std::optional<mpq_class> rate_decimal(double rate) {
+  if (!std::isfinite(rate)) return std::nullopt;
+  if (std::optional<mpq_class> written = written_decimal(rate)) return written;
+  if (rate != 0) {
+    const std::optional<mpq_class> inverse = written_decimal(1 / rate);
+    if (inverse && sgn(*inverse) != 0) return mpq_class(1 / *inverse);
+  }
+  return parse_exact_decimal(shortest_double_text(rate));
+}
+
+std::optional<mpq_class> exact_rate(const UsdRate& rate) {
+  std::optional<mpq_class> written = rate_decimal(rate.written);
+  if (!written || !rate.inverse) return written;
+  if (sgn(*written) == 0) return std::nullopt;
+  return mpq_class(1 / *written);
+}
+
+std::optional<mpq_class> exact_usd(const UsdRates& rates) {
+  std::optional<mpq_class> first = exact_rate(rates.first);
+  std::optional<mpq_class> second = exact_rate(rates.second);
+  if (!first || !second) return std::nullopt;
+  return mpq_class(*first * *second);
+}
+
 }  // namespace
 
 bool is_rate_word(const Evaluator& ev, std::string_view word) {
@@ -112,7 +156,7 @@ bool is_rate_word(const Evaluator& ev, std::string_view word) {
 }
 
 // The value of a currency of the unit registry: custom rates, pins, the live table, its factor.
-static CurrencyUsdValue registry_currency_usd_value(const Evaluator& ev, const UnitDef& def, bool with_pins);
+static UsdRates registry_currency_usd_rates(const Evaluator& ev, const UnitDef& def, bool with_pins);
 
 CssUnitFactor css_unit_factor(const Evaluator& ev, std::string_view unit) {
   std::string scratch;
@@ -133,34 +177,41 @@ CssUnitFactor css_unit_factor(const Evaluator& ev, std::string_view unit) {
   return {false, 0};
 }
 
-CurrencyUsdValue currency_usd_value(const Evaluator& ev, std::string_view unit) {
+static UsdRates currency_usd_rates(const Evaluator& ev, std::string_view unit) {
   std::string lower = unicode_lower(unit);
-  if (lower == "$" || lower == "usd") return {true, 1};
-  if (const double* rate = custom_rate(ev, unit)) return {true, *rate};
+  if (lower == "$" || lower == "usd") return {true, {}, {}};
+  if (const double* rate = custom_rate(ev, unit)) return {true, {*rate, false}, {}};
   const UnitDef* def = find_unit(ev.unit_registry(), unit);
-  if (!def || def->category != UnitCategory::Currency) return {false, 0};
-  return registry_currency_usd_value(ev, *def, /*with_pins=*/true);
+  if (!def || def->category != UnitCategory::Currency) return {};
+  return registry_currency_usd_rates(ev, *def, /*with_pins=*/true);
 }
 
-static CurrencyUsdValue registry_currency_usd_value(const Evaluator& ev, const UnitDef& def, bool with_pins) {
-  if (const double* rate = custom_rate(ev, def.symbol)) return {true, *rate};
-  if (const double* rate = custom_rate(ev, def.name)) return {true, *rate};
+CurrencyUsdValue currency_usd_value(const Evaluator& ev, std::string_view unit) {
+  const UsdRates rates = currency_usd_rates(ev, unit);
+  if (!rates.found) return {false, 0};
+  return {true, rates.usd()};
+}
+
+static UsdRates registry_currency_usd_rates(const Evaluator& ev, const UnitDef& def, bool with_pins) {
+  if (const double* rate = custom_rate(ev, def.symbol)) return {true, {*rate, false}, {}};
+  if (const double* rate = custom_rate(ev, def.name)) return {true, {*rate, false}, {}};
   if (with_pins) {
     if (auto pinned = pinned_value(ev.settings, *pinned_currency_code(&def))) {
-      if (pinned->other == "usd") return {true, pinned->rate};
+      const UsdRate pin{pinned->written, pinned->inverse};
+      if (pinned->other == "usd") return {true, pin, {}};
       const UnitDef* other = find_unit(ev.unit_registry(), pinned->other);
       if (other && other->category == UnitCategory::Currency) {
         // One step only: the other currency is valued without its own pins, so pins cannot loop.
-        return {true, pinned->rate * registry_currency_usd_value(ev, *other, /*with_pins=*/false).usd};
+        return {true, pin, registry_currency_usd_rates(ev, *other, /*with_pins=*/false).first};
       }
     }
   }
   auto store = exchange_rate_store();
   std::shared_lock lock(store->lock);
-  if (store->poisoned) return {true, def.factor};
+  if (store->poisoned) return {true, {def.factor, false}, {}};
   auto found = store->cache.rates.find(normalize_currency_code(def.symbol));
-  if (found == store->cache.rates.end() || found->second == 0) return {true, def.factor};
-  return {true, 1 / found->second};
+  if (found == store->cache.rates.end() || found->second == 0) return {true, {def.factor, false}, {}};
+  return {true, {found->second, true}, {}};
 }
 
 // A conversion between two unit words, as the unit table, the screen sizes and the rates allow;
@@ -341,6 +392,51 @@ std::optional<Result<Value::Number>> table_angle_conversion(const Evaluator& ev,
   return angle_in_unit(amount, *from_factor, *to_factor);
 }
 
+// The exact ratio of a conversion between two currencies, or words the custom rates value, each
+// rate the decimal it is written as, chosen as the double steps choose: a pinned pair, then the
+// dollar values the custom rates and pins give, then the live table, then the table's factors.
+// None for other units, or where a rate is no finite number.
+std::optional<Result<mpq_class>> exact_currency_ratio(const Evaluator& ev, std::string_view source,
+                                                      std::string_view target, const UnitDef* from,
+                                                      const UnitDef* to) {
+  const bool table_currencies =
+      from && to && from->category == UnitCategory::Currency && to->category == UnitCategory::Currency;
+  // Unit conversions of other kinds pay one test here.
+  if (!table_currencies && ev.settings.custom_rates.empty()) return std::nullopt;
+  if (css_unit_factor(ev, source).is_css || css_unit_factor(ev, target).is_css) return std::nullopt;
+  const auto from_code = pinned_currency_code(from);
+  const auto to_code = pinned_currency_code(to);
+  if (from_code && to_code) {
+    if (const std::optional<PinnedPair> pair = pinned_pair(ev.settings, *from_code, *to_code)) {
+      std::optional<mpq_class> rate = rate_decimal(pair->rate);
+      if (!rate) return std::nullopt;
+      return Result<mpq_class>(pair->inverse ? mpq_class(1 / *rate) : *rate);
+    }
+  }
+  if (names_custom_rate(ev, source, from) || names_custom_rate(ev, target, to) ||
+      pinned_against_another(ev, from) || pinned_against_another(ev, to)) {
+    const UsdRates a = currency_usd_rates(ev, source);
+    const UsdRates b = currency_usd_rates(ev, target);
+    if (a.found && b.found) {
+      const std::optional<mpq_class> above = exact_usd(a);
+      const std::optional<mpq_class> below = exact_usd(b);
+      if (!above || !below) return std::nullopt;
+      if (sgn(*below) == 0) return Result<mpq_class>(EvalError::DivisionByZero{});
+      return Result<mpq_class>(mpq_class(*above / *below));
+    }
+  }
+  if (!table_currencies) return std::nullopt;
+  UsdRate above{from->factor, false};
+  UsdRate below{to->factor, false};
+  // The live rates count units per dollar: a unit of `from` is to/from units of `to`.
+  if (const std::optional<LiveRatePair> live = live_exchange_rate_pair(from->symbol, to->symbol))
+    above = UsdRate{live->to, false}, below = UsdRate{live->from, false};
+  const std::optional<mpq_class> x = exact_rate(above);
+  const std::optional<mpq_class> y = exact_rate(below);
+  if (!x || !y || sgn(*y) == 0) return std::nullopt;
+  return Result<mpq_class>(mpq_class(*x / *y));
+}
+
 }  // namespace
 
 Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Number& amount,
@@ -352,6 +448,15 @@ Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Num
   const UnitDef* from = find_unit(ev.unit_registry(), source);
   const UnitDef* to = find_unit(ev.unit_registry(), target);
   if (auto angle = table_angle_conversion(ev, amount, source, target, from, to)) return std::move(*angle);
+  // Currencies go by their rates as written, exactly: 77777777.7 USD at 0.3 dollars each is
+  // 259259259, not the doubles' 259259259.00000003. An exact amount past the range keeps to the
+  // steps below.
+  if (amount.is_wide() ? needs_ball(amount) : std::isfinite(amount.value())) {
+    if (std::optional<Result<mpq_class>> ratio = exact_currency_ratio(ev, source, target, from, to)) {
+      KIV_TRY(const mpq_class exact, std::move(*ratio));
+      return ball_on_line(amount, exact);
+    }
+  }
   if (needs_ball(amount)) return converted_ball(ev, amount, source, target);
   if (!amount.is_wide()) {
     if (std::optional<double> converted = short_table_conversion(ev, amount.value(), source, target))
