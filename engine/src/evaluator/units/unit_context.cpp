@@ -301,9 +301,8 @@ std::optional<mpq_class> table_ratio(const Evaluator& ev, std::string_view sourc
 // A plain amount converted between two units of the table as the decimal it shows and their
 // decimal factors make, where that is a decimal a double shows (17 cm is 0.17 m); none otherwise.
 std::optional<double> short_table_conversion(const Evaluator& ev, double amount, std::string_view source,
-                                             std::string_view target) {
-  const UnitDef* from = find_unit(ev.unit_registry(), source);
-  const UnitDef* to = find_unit(ev.unit_registry(), target);
+                                             std::string_view target, const UnitDef* from,
+                                             const UnitDef* to) {
   if (!converts_by_factors(ev, source, from, target, to)) return std::nullopt;
   return short_conversion(amount, from->factor, to->factor);
 }
@@ -459,7 +458,8 @@ Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Num
   }
   if (needs_ball(amount)) return converted_ball(ev, amount, source, target);
   if (!amount.is_wide()) {
-    if (std::optional<double> converted = short_table_conversion(ev, amount.value(), source, target))
+    if (std::optional<double> converted =
+            short_table_conversion(ev, amount.value(), source, target, from, to))
       return Value::Number{*converted};
     KIV_TRY(const double converted, resolve_found_units(ev, amount.value(), source, target, from, to));
     const bool leaves = std::isfinite(amount.value()) && leaves_double_range(converted, amount.value() != 0);
