@@ -188,15 +188,17 @@ void scan_word(Tokenizer& t) {
     as_written = false;
   }
   TokenKind kind = classify_word(t, word, lowered);
-  // "m²" is a unit of the table, but in "x²", "s²" and "kg²" the superscript is the power of the
-  // name or unit before it, as "^2" is: it becomes a token of its own. A slash word is left alone
+  // "m²" is a unit of the table, but in "x²", "s²", "kg²" and "max²" the superscript is the power of
+  // the name, unit or keyword before it, as "^2" is: it becomes a token of its own. A slash word is left
+  // alone
   // ("m/s²"): its power is its last part's, which the word's reading takes care of.
   const size_t cut = end_before_superscripts(t, start, t.pos);
   if (kind.is<TokenKind::Identifier>() && cut < t.pos) {
     std::string name = t.text_between(start, cut);
     TokenKind name_kind = classify_word(t, name);
     const bool unit_word = name_kind.is<TokenKind::Unit>() && name.find('/') == std::string::npos;
-    if (name_kind.is<TokenKind::Identifier>() || unit_word) {
+    // A keyword's spelling takes the power as a name does ("max²" with max bound, "a²").
+    if (name_kind.is<TokenKind::Identifier>() || unit_word || name_kind.is<TokenKind::Keyword>()) {
       t.pos = cut;
       word = std::move(name);
       kind = std::move(name_kind);

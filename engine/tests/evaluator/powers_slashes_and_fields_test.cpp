@@ -222,10 +222,21 @@ TEST(LastWordReadings, ABoundKeywordSpellingIsItsBinding) {
            {"fn f(avg)", "3", "fn g(x, Sum)", "10"},
            {}},
           {{"f(prev) = 2 prev", "1", "f(7)"}, {"fn f(prev)", "1", "14"}, {}},
+          // Its power and the postfix forms before it read as with any name.
+          {{"max = 4", "x = 3", "max²", "x² max", "x²max", "(x)² Max"},
+           {"4", "3", "16", "36", "36", "36"},
+           {}},
+          {{"a = 2", "z = 3", "a²", "3 a²", "a²z"}, {"2", "3", "4", "12", "12"}, {}},
+          {{"f(max) = 2 max²", "f(3)", "g(x, AVG) = x² AVG", "g(2, 5)"},
+           {"fn f(max)", "18", "fn g(x, AVG)", "20"},
+           {}},
       },
       {"M = 4", "X = 6", "m = 70", "MAX = 9", "sum = 8"});
   // Unbound, each is still its keyword.
-  expect_rows({{{"2", "5", "max", "x = 3", "x min"}, {"2", "5", "5", "3", "3 min"}, {}}});
+  expect_rows({{{"2", "5", "max", "x = 3", "x min"}, {"2", "5", "5", "3", "3 min"}, {}},
+               {{"2", "5", "total²", "x = 3", "x² min", "x² max", "max = 4"},
+                {"2", "5", "49", "3", "9 min", "9", "4"},
+                {}}});
 }
 
 // After a name with a unit a known name multiplies; a slash word with a bound part divides after a
