@@ -286,9 +286,9 @@ bool is_bound_word(const Parser& p, const Token& token) {
   if (!token.kind.is<TokenKind::Unit>() && !is_keyword(token, KeywordCode::A) && !is_value_keyword(token))
     return false;
   if (is_context_name(p, token)) return true;
-  if (!p.known_name) return false;
+  // In a plot's items every name is read to multiply, but only a binding makes such a word a name.
   const std::string_view base = powered_unit_name(token);
-  return p.known_name(token.text) || (!base.empty() && p.known_name(base));
+  return holds_value(p, token.text) || (!base.empty() && holds_value(p, base));
 }
 
 bool calls_known_function(const Parser& p) {
