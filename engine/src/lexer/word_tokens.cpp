@@ -189,9 +189,8 @@ void scan_word(Tokenizer& t) {
   }
   TokenKind kind = classify_word(t, word, lowered);
   // "m²" is a unit of the table, but in "x²", "s²", "kg²" and "max²" the superscript is the power of
-  // the name, unit or keyword before it, as "^2" is: it becomes a token of its own. A slash word is left
-  // alone
-  // ("m/s²"): its power is its last part's, which the word's reading takes care of.
+  // the name, unit or keyword before it, as "^2" is: it becomes a token of its own. A slash word is
+  // left alone ("m/s²"): its power is its last part's, which the word's reading takes care of.
   const size_t cut = end_before_superscripts(t, start, t.pos);
   if (kind.is<TokenKind::Identifier>() && cut < t.pos) {
     std::string name = t.text_between(start, cut);

@@ -80,10 +80,8 @@ bool ends_lone_number_line(const Parser& p, const Token& word) {
 // right against it: "(a + b)x", "m[1]x", "x²y", "3!x".
 bool follows_glued_bracket(const Parser& p) {
   const Token* before = p.previous();
-  if (!before || before->end != p.current().start) return false;
-  if (is_punct(*before, U')') || is_punct(*before, U']') || is_operator(*before, U'!')) return true;
-  const auto* sign = before->kind.get_if<TokenKind::Operator>();
-  return sign && is_superscript_power(sign->op);
+  return before && before->end == p.current().start &&
+         (is_punct(*before, U')') || closes_postfix_form(*before));
 }
 
 // Whether maths stands anywhere after the current token on the line (before a comment).
@@ -208,10 +206,10 @@ bool holds_value(const Parser& p, std::string_view name) {
 
 // A bound name after such a value is never passed over as a word of prose ("sum x").
 bool ends_postfix_value(const Parser& p, const Token& before) {
-  if (is_punct(before, U')') || is_punct(before, U']') || is_operator(before, U'!') ||
-      is_operator(before, U'\'') || is_value_keyword(before))
+  if (is_punct(before, U')') || closes_postfix_form(before) || is_operator(before, U'\'') ||
+      is_value_keyword(before))
     return true;
-  if (const auto* sign = before.kind.get_if<TokenKind::Operator>()) return is_superscript_power(sign->op);
+  if (before.kind.is<TokenKind::Operator>()) return false;
   if (!powered_unit_name(before).empty() && is_bound_word(p, before)) return true;  // "M²" with M bound
   const std::string* word = word_text(before);
   if (!word || passed_over_before(p)) return false;

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "kiv/engine/lexer/char_classes.h"
 #include "kiv/engine/lexer/code_points.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/expression_parser.h"
@@ -143,10 +142,7 @@ bool stands_as_unit(const Parser& p, size_t from, size_t index) {
   const Token& before = p.at(index - 1);
   const bool number = before.kind.is<TokenKind::Number>() || before.kind.is<TokenKind::BigNumber>();
   if (number) return before.end != letter.start;
-  const auto* sign = before.kind.get_if<TokenKind::Operator>();
-  const bool postfix =
-      is_punct(before, U']') || is_operator(before, U'!') || (sign && is_superscript_power(sign->op));
-  return (is_punct(before, U')') || postfix || !plot_letter(p, index - 1).empty()) &&
+  return (is_punct(before, U')') || closes_postfix_form(before) || !plot_letter(p, index - 1).empty()) &&
          unit_word_scales(letter);
 }
 
