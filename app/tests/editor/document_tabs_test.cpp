@@ -1,13 +1,23 @@
 #include <QFuture>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "kiv/app/core/document/page_ids.h"
 #include "kiv/app/core/model/sample_documents.h"
 #include "kiv/app/core/widgets/app_toast.h"
 #include "support/document_harness.h"
 #include "support/test_main.h"
 
 namespace {
+
+// The ids of the open sheets and of the closed-tab stack, which no two sheets share.
+bool idsAreUnique(const kiv::DocumentController& controller) {
+  QSet<QString> ids;
+  const QList<kiv::ScratchpadPage> sheets = controller.pages() + controller.closedTabs();
+  for (const kiv::ScratchpadPage& sheet : sheets) ids.insert(sheet.id);
+  return ids.size() == sheets.size();
+}
 
 QStringList titlesOf(const QList<kiv::ScratchpadPage>& pages) {
   QStringList titles;
@@ -110,6 +120,47 @@ class DocumentTabsTest : public QObject {
     QVERIFY(h.c().activePage().id != id);  // its id was in use
   }
 
+  // Every way a sheet comes gives it an id no open or closed sheet holds, and each sheet keeps its
+  // own undo history.
+  void everySheetHasAnIdAndAHistoryOfItsOwn() {
+    DocumentHarness h;
+    // The id the next new sheet would be made with is held already by a stored sheet.
+    const QString made = kiv::makePageId(h.clock.now());
+    const QString next = made.section(QLatin1Char('_'), 0, 1) + QLatin1Char('_') +
+                         QString::number(made.section(QLatin1Char('_'), 2).toLongLong() + 1);
+    h.storeWorkspace({kiv::ScratchpadPage(next, QStringLiteral("Stored"), QStringLiteral("5"))});
+    h.start();
+    h.c().newPage();
+    QVERIFY(idsAreUnique(h.c()));
+    h.c().openFileIntoNewTab(QStringLiteral("f"), QStringLiteral("9"), QStringLiteral("/tmp/f.kiv"));
+    h.c().openRecoveredSheets({kiv::ScratchpadPage(next, QStringLiteral("Recovered"), QStringLiteral("7"))});
+    h.c().createSamplePage(kiv::SampleDocuments::fallbackTitle());
+    QVERIFY(idsAreUnique(h.c()));
+    h.c().closeAllPages();
+    QVERIFY(idsAreUnique(h.c()));
+    for (int i = 0; i < 5; ++i) h.c().restoreClosedTab();
+    QVERIFY(idsAreUnique(h.c()));
+
+    // Closing the only sheet keeps it open, emptied: its text and history go onto the stack. Only
+    // the clear's own undo, which its message offers, brings the text back there.
+    DocumentHarness one;
+    one.startWithSheets({"1"});
+    one.type("2");
+    one.c().closePage(0);
+    QVERIFY(idsAreUnique(one.c()));
+    one.c().undo();
+    QCOMPARE(one.text(), QStringLiteral("12"));
+    one.c().undo();
+    QCOMPARE(one.text(), QStringLiteral("12"));
+    one.c().restoreClosedTab();
+    QCOMPARE(one.text(), QStringLiteral("12"));
+    QVERIFY(idsAreUnique(one.c()));
+    one.c().undo();
+    QCOMPARE(one.text(), QStringLiteral("1"));
+    one.c().switchPage(0);
+    QCOMPARE(one.text(), QStringLiteral("12"));
+  }
+
   void closingATabOffersToReopenIt() {
     DocumentHarness h;
     h.startWithSheets({"1", "2"});
@@ -176,19 +227,21 @@ class DocumentTabsTest : public QObject {
     QCOMPARE(h.c().closedTabs().size(), 50);
   }
 
-  // Closing the last tab clears it in place: the sheet keeps its id while its old text sits on the
-  // stack, so the engine is not told to forget it when that copy falls off.
+  // Closing the last tab clears it in place: the sheet keeps its id, and its old text sits on the
+  // stack under an id of its own, so the engine is never told to forget the sheet still in use.
   void aClearedLastTabStillInUseIsNotForgotten() {
     DocumentHarness h;
     h.startWithSheets({"1"});
     h.c().closePage(0);
     QCOMPARE(h.c().activePage().id, QStringLiteral("page_a"));
+    const QString closedCopy = h.c().closedTabs().last().id;
+    QVERIFY(closedCopy != QStringLiteral("page_a"));
     for (int i = 0; i < 50; ++i) {
       h.c().newPage();
       h.c().closePage(1);
     }
-    QVERIFY(h.c().closedTabs().first().id != QStringLiteral("page_a"));
-    QCOMPARE(h.engine.forgotten, QStringList());
+    QVERIFY(h.c().closedTabs().first().id != closedCopy);
+    QCOMPARE(h.engine.forgotten, QStringList{closedCopy});
   }
 
   void closingTheDetachedTabEndsTheSplit() {

@@ -126,6 +126,20 @@ size_t end_before_superscripts(const Tokenizer& t, size_t start, size_t end) {
   return cut == start ? end : cut;
 }
 
+// Where a word ends when "²" or "³" stands inside it with letters after it: right after that run,
+// so that "x²m" reads "x²" and then "m", as "x² m" does. A word that is a unit or a keyword as a
+// whole keeps its letters ("m²/s").
+size_t end_before_inner_power(const Tokenizer& t, size_t start, size_t end) {
+  size_t run = start + 1;
+  while (run < end && !is_superscript_power(t.at(run))) ++run;
+  if (run >= end) return end;
+  size_t after = run;
+  while (after < end && is_superscript_power(t.at(after))) ++after;
+  if (after == end || !classify_word_char(t.at(after))) return end;  // "m²/s" is one slash word
+  if (!classify_word(t, t.text_between(start, end)).is<TokenKind::Identifier>()) return end;
+  return after;
+}
+
 // Dollars of other countries are written with their letters glued to the sign ("C$", "A$", "R$",
 // "US$"): a "$" right after a word of up to three ASCII letters belongs to the word, unless the
 // word is a keyword that the table does not join so ("10 USD in$" converts).
@@ -164,7 +178,7 @@ void scan_word(Tokenizer& t) {
     t.add_token(std::move(field), std::move(kind), start, t.pos);
     return;
   }
-  t.pos = end_with_dollar_sign(t, start, word_end(t, start, true));
+  t.pos = end_before_inner_power(t, start, end_with_dollar_sign(t, start, word_end(t, start, true)));
   std::string word = t.text_between(start, t.pos);
   bool as_written = true;  // the word is the line's text up to `pos`, so its span ends there
   std::string lowered = unicode_lower(word);
@@ -174,15 +188,16 @@ void scan_word(Tokenizer& t) {
     as_written = false;
   }
   TokenKind kind = classify_word(t, word, lowered);
-  // "m²" is a unit of the table, but in "x²", "s²" and "kg²" the superscript is the power of the
-  // name or unit before it, as "^2" is: it becomes a token of its own. A slash word is left alone
-  // ("m/s²"): its power is its last part's, which the word's reading takes care of.
+  // "m²" is a unit of the table, but in "x²", "s²", "kg²" and "max²" the superscript is the power of
+  // the name, unit or keyword before it, as "^2" is: it becomes a token of its own. A slash word is
+  // left alone ("m/s²"): its power is its last part's, which the word's reading takes care of.
   const size_t cut = end_before_superscripts(t, start, t.pos);
   if (kind.is<TokenKind::Identifier>() && cut < t.pos) {
     std::string name = t.text_between(start, cut);
     TokenKind name_kind = classify_word(t, name);
     const bool unit_word = name_kind.is<TokenKind::Unit>() && name.find('/') == std::string::npos;
-    if (name_kind.is<TokenKind::Identifier>() || unit_word) {
+    // A keyword's spelling takes the power as a name does ("max²" with max bound, "a²").
+    if (name_kind.is<TokenKind::Identifier>() || unit_word || name_kind.is<TokenKind::Keyword>()) {
       t.pos = cut;
       word = std::move(name);
       kind = std::move(name_kind);

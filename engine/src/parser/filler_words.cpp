@@ -76,10 +76,12 @@ bool ends_lone_number_line(const Parser& p, const Token& word) {
   return lone && code_point_count(word.text) >= 2 && !is_run_of_unknowns(word.text);
 }
 
-// The token before the current one is a closing bracket written right against it: "(a + b)x".
+// The token before the current one is a closing bracket or the mark of a postfix form written
+// right against it: "(a + b)x", "m[1]x", "x²y", "3!x".
 bool follows_glued_bracket(const Parser& p) {
   const Token* before = p.previous();
-  return before && is_punct(*before, U')') && before->end == p.current().start;
+  return before && before->end == p.current().start &&
+         (is_punct(*before, U')') || closes_postfix_form(*before));
 }
 
 // Whether maths stands anywhere after the current token on the line (before a comment).
@@ -174,26 +176,6 @@ bool ends_labelled_value(const Parser& p, const Token& before) {
          before.kind.is<TokenKind::Unit>() || before.kind.is<TokenKind::Currency>() || is_min_written(before);
 }
 
-// The token before the current one ends a postfix form or a value of its own: a closing bracket
-// ("(x)", "m[1]", "[1, 2]"), a factorial or transpose mark, a superscript power ("x²", "2²"), the
-// previous line's value or an aggregate of the lines above ("prev", "sum"), a line reference
-// ("line1"), a slash word read as its quotient ("h/s", "m/s²") or a field name ("r.price"). After
-// it, as after a number or ")", a known name or a call multiplies: a bound name is never passed over
-// as a word of prose ("sum x").
-bool ends_postfix_operand(const Parser& p, const Token& before) {
-  if (is_punct(before, U')') || is_punct(before, U']') || is_operator(before, U'!') ||
-      is_operator(before, U'\'') || is_value_keyword(before))
-    return true;
-  if (const auto* sign = before.kind.get_if<TokenKind::Operator>()) return is_superscript_power(sign->op);
-  const std::string* word = word_text(before);
-  if (!word || passed_over_before(p)) return false;
-  if (before.kind.is<TokenKind::Identifier>() &&
-      (line_reference(ascii_lower(*word)) || slash_word_parts(p, *word)))  // "line1", "9.81 m/s²"
-    return true;
-  const Token* mark = p.pos >= 2 ? &p.at(p.pos - 2) : nullptr;
-  return mark && is_punct(*mark, U'.') && mark->end == before.start;
-}
-
 }  // namespace
 
 bool is_context_name(const Parser& p, const Token& token) {
@@ -220,6 +202,22 @@ std::string_view powered_unit_name(const Token& token) {
 bool holds_value(const Parser& p, std::string_view name) {
   if (p.bound_name) return p.bound_name(name);
   return p.known_name && p.known_name(name);
+}
+
+// A bound name after such a value is never passed over as a word of prose ("sum x").
+bool ends_postfix_value(const Parser& p, const Token& before) {
+  if (is_punct(before, U')') || closes_postfix_form(before) || is_operator(before, U'\'') ||
+      is_value_keyword(before))
+    return true;
+  if (before.kind.is<TokenKind::Operator>()) return false;
+  if (!powered_unit_name(before).empty() && is_bound_word(p, before)) return true;  // "M²" with M bound
+  const std::string* word = word_text(before);
+  if (!word || passed_over_before(p)) return false;
+  if (before.kind.is<TokenKind::Identifier>() &&
+      (line_reference(ascii_lower(*word)) || slash_word_parts(p, *word)))  // "line1", "9.81 m/s²"
+    return true;
+  const Token* mark = p.pos >= 2 ? &p.at(p.pos - 2) : nullptr;
+  return mark && is_punct(*mark, U'.') && mark->end == before.start;
 }
 
 bool follows_number(const Parser& p) {
@@ -286,9 +284,9 @@ bool is_bound_word(const Parser& p, const Token& token) {
   if (!token.kind.is<TokenKind::Unit>() && !is_keyword(token, KeywordCode::A) && !is_value_keyword(token))
     return false;
   if (is_context_name(p, token)) return true;
-  if (!p.known_name) return false;
+  // In a plot's items every name is read to multiply, but only a binding makes such a word a name.
   const std::string_view base = powered_unit_name(token);
-  return p.known_name(token.text) || (!base.empty() && p.known_name(base));
+  return holds_value(p, token.text) || (!base.empty() && holds_value(p, base));
 }
 
 bool calls_known_function(const Parser& p) {
@@ -335,7 +333,7 @@ bool implicit_product_follows(const Parser& p, std::string_view name) {
   // A name of the context after a name is a factor whether or not that name is bound yet: "k x" in
   // a body with the parameter x is k·x, k being read when the function is called.
   if (word_before && is_context_name(p, p.current())) return true;
-  if (!ends_postfix_operand(p, *before) && !names_a_value(p, *before))
+  if (!ends_postfix_value(p, *before) && !names_a_value(p, *before))
     return (call || known || is_context_name(p, p.current())) && ends_labelled_value(p, *before);
   // In a body defined on a line a letter may name what the call binds later, but a unit symbol the
   // table lacks reads as on a line: "x N" is x with the N passed over; and so does a letter whose

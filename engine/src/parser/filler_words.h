@@ -22,6 +22,13 @@ enum class WordAfterNumber : uint8_t {
 // for such words, stated where it is defined.
 WordAfterNumber read_word_after_number(const Parser& p);
 
+// Whether `before`, the token right before the current one, ends a postfix form or a value of its
+// own: a closing bracket ("(x)", "m[1]", "[1, 2]"), a factorial or transpose mark, a superscript
+// power ("x²"), the previous line's value or an aggregate ("prev", "sum"), a line reference
+// ("line1"), a slash word read as its quotient ("h/s") or a field name ("r.price"). After it, as
+// after a number or ")", a known name or a call multiplies and a unit word is its unit.
+bool ends_postfix_value(const Parser& p, const Token& before);
+
 // Whether the token before the current one is a number (a Number or BigNumber token).
 bool follows_number(const Parser& p);
 

@@ -133,16 +133,17 @@ std::string_view plot_letter(const Parser& p, size_t index) {
   return letter;
 }
 
-// A unit letter where a line reads the unit: written apart after a number ("2 m"), or after a name
-// or a bracket that it scales ("2x m", "x m", "(x + 1) m"). Glued to a number it is a letter of
-// algebra, as x is in "2x" ("plot x + 2y").
+// A unit letter where a line reads the unit: written apart after a number ("2 m"), or after a name,
+// a bracket or a postfix form that it scales ("2x m", "x m", "(x + 1) m", "x² m"). Glued to a number
+// it is a letter of algebra, as x is in "2x" ("plot x + 2y").
 bool stands_as_unit(const Parser& p, size_t from, size_t index) {
   const Token& letter = p.at(index);
   if (!letter.kind.is<TokenKind::Unit>() || index == from) return false;
   const Token& before = p.at(index - 1);
   const bool number = before.kind.is<TokenKind::Number>() || before.kind.is<TokenKind::BigNumber>();
   if (number) return before.end != letter.start;
-  return (is_punct(before, U')') || !plot_letter(p, index - 1).empty()) && unit_word_scales(letter);
+  return (is_punct(before, U')') || closes_postfix_form(before) || !plot_letter(p, index - 1).empty()) &&
+         unit_word_scales(letter);
 }
 
 bool holds(const std::vector<std::string>& list, const std::string& text) {

@@ -82,20 +82,22 @@ bool may_start_value_suffix(const Token& token) {
 }
 
 // What the operand just read ends with, when a value suffix may follow it.
-enum class SuffixTaker : uint8_t { None, Bracket, Name };
+enum class SuffixTaker : uint8_t { None, Bracket, Name, PostfixForm };
 
-// The operand just read ends with a closing bracket ("(10 + 2)", "sqrt(16)") or is a bound name,
-// also one the tokenizer read as a unit word or the article ("y", "s", "a"), or a constant ("pi m").
+// The operand just read ends with a closing bracket ("(10 + 2)", "sqrt(16)"), is a bound name,
+// also one the tokenizer read as a unit word or the article ("y", "s", "a"), or a constant ("pi
+// m"), or ends a postfix form or a value of its own ("x²", "m[1]", "r.price", "line1", "prev").
 SuffixTaker value_suffix_taker(const Parser& p, const Parsed& operand) {
   const Token* last = p.previous();
   if (!last) return SuffixTaker::None;
   if (is_punct(*last, U')')) return SuffixTaker::Bracket;
-  if (!operand.expr().is<Expr::Identifier>()) return SuffixTaker::None;
-  const auto* name = last->kind.get_if<TokenKind::Identifier>();
-  if (name && ((p.known_name && p.known_name(name->name)) || spells_constant(name->name)))
-    return SuffixTaker::Name;
-  if (is_bound_word(p, *last)) return SuffixTaker::Name;
-  return SuffixTaker::None;
+  if (operand.expr().is<Expr::Identifier>()) {
+    const auto* name = last->kind.get_if<TokenKind::Identifier>();
+    if (name && ((p.known_name && p.known_name(name->name)) || spells_constant(name->name)))
+      return SuffixTaker::Name;
+    if (is_bound_word(p, *last)) return SuffixTaker::Name;
+  }
+  return ends_postfix_value(p, *last) ? SuffixTaker::PostfixForm : SuffixTaker::None;
 }
 
 // Where a name and the unit after it end their term: the end of the line, an operator, a closing
@@ -142,20 +144,24 @@ bool unit_scales_name(const Parser& p) {
   return (ends_scaled_term(p.peek(after)) || known_factor_at(p, p.pos + after)) && unit_word_scales(unit);
 }
 
+// Whether the unit word or the word min at the current position is a bound name, a name of the
+// context or a slash word with a bound part ("q km/h" with km and h bound divides its parts).
+bool unit_word_bound(const Parser& p) {
+  const Token& word = p.current();
+  if (!word.kind.is<TokenKind::Unit>() && !is_min_written(word)) return false;
+  const std::string_view base = powered_unit_name(word);
+  return (p.bound_name
+              ? is_context_name(p, word) || p.bound_name(word.text) || (!base.empty() && p.bound_name(base))
+              : is_bound_word(p, word)) ||
+         (word.kind.is<TokenKind::Unit>() && bound_slash_word(p, word.text));
+}
+
 // A bound name after a bound name is a factor, not the first one's unit: with m and g bound, "m g"
 // is m·g, as "m x" is, and with min bound "x min" is x·min. After a number or a constant the unit word stays
 // the unit ("2 g", "pi m").
 bool binding_after_binding(const Parser& p) {
   const Token* before = p.previous();
-  const Token& word = p.current();
-  if (!before || (!word.kind.is<TokenKind::Unit>() && !is_min_written(word))) return false;
-  const std::string_view base = powered_unit_name(word);
-  // A slash word with a bound part divides its parts ("q km/h" with km and h bound).
-  const bool bound = (p.bound_name ? is_context_name(p, word) || p.bound_name(word.text) ||
-                                         (!base.empty() && p.bound_name(base))
-                                   : is_bound_word(p, word)) ||
-                     (word.kind.is<TokenKind::Unit>() && bound_slash_word(p, word.text));
-  if (!bound) return false;
+  if (!before || !unit_word_bound(p)) return false;
   const auto* name = before->kind.get_if<TokenKind::Identifier>();
   return (name && p.known_name && p.known_name(name->name)) || is_bound_word(p, *before);
 }
@@ -180,6 +186,9 @@ std::optional<Parsed> take_value_suffix(Parser& p, Parsed& operand) {
   uint32_t depth = operand.depth + 1;
   if (take_percent_sign(p)) return Parsed{Expr::Unary{UnaryOp::Percent, boxed(operand)}, depth};
   if (taker == SuffixTaker::Name && (!unit_scales_name(p) || binding_after_binding(p))) return std::nullopt;
+  // After a postfix form a unit word is its unit, as after a bracket, but a bound name there is a
+  // factor: "x² km" is 9 km, and with m bound "x² m" is x²·m.
+  if (taker == SuffixTaker::PostfixForm && unit_word_bound(p)) return std::nullopt;
   std::optional<std::string> unit = parse_unit_after_number(p);
   if (!unit) return std::nullopt;
   Parsed one = literal_leaf(Value::Quantity{std::move(*unit), 1.0});
@@ -254,6 +263,7 @@ ParseResult parse_postfix(Parser& p) {
     std::optional<ParseResult> form = try_postfix_form(p, operand);
     if (!form) return operand;
     KIV_TRY(operand, std::move(*form));
+    if (std::optional<Parsed> suffixed = take_value_suffix(p, operand)) operand = std::move(*suffixed);
     skip_filler_words(p);
   }
 }

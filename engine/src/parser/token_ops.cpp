@@ -127,6 +127,12 @@ bool is_value_keyword(const Token& token) {
   }
 }
 
+bool closes_postfix_form(const Token& token) {
+  if (is_punct(token, U']') || is_operator(token, U'!')) return true;
+  const auto* sign = token.kind.get_if<TokenKind::Operator>();
+  return sign && is_superscript_power(sign->op);
+}
+
 std::optional<uint64_t> line_reference(std::string_view lower) {
   std::string_view digits;
   if (lower.starts_with("line") && lower.size() > 4) {

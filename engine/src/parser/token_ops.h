@@ -41,6 +41,9 @@ bool is_min_written(const Token& token);
 // whatever spelling, may be bound as a name or a parameter, and is then that binding.
 bool is_value_keyword(const Token& token);
 
+// The mark that closes a postfix form: "]" of an index or a list, "!" of a factorial, "²" or "³".
+bool closes_postfix_form(const Token& token);
+
 // "line7", "L12": a reference to another line by its number, counted from 1, from the word
 // lower-cased; nothing for any other word.
 std::optional<uint64_t> line_reference(std::string_view lower);

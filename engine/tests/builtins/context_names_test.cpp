@@ -116,6 +116,8 @@ TEST(ContextNames, AUnitLetterAfterANumberStaysTheUnitBesideTheAxis) {
       {"plot 2 m x from 0 to 5", 0, 10},
       {"plot x m from 0 to 5", 0, 5},
       {"plot (x + 1) m from 0 to 5", 1, 6},
+      {"plot x² m from 0 to 2", 0, 4},
+      {"plot (x)² s from 0 to 2", 0, 4},
       {"plot 2x km from 0 to 5", 0, 10},
       {"S = 3\nM = 4\nplot 2x s + 3x s from 0 to 1", 0, 5},
       {"plot 2 m from 0 to 5", 0, 10},

@@ -115,6 +115,19 @@ TEST(PlotsWithBoundLetters, EveryOtherNameIsItsBinding) {
   EXPECT_DOUBLE_EQ(drawn.ys.back(), 2);
 }
 
+// A keyword's spelling in a plot reads as on a line: unbound, the aggregate of the lines above or the
+// previous line's value, no letter to vary; bound, its binding.
+TEST(PlotsWithBoundLetters, AKeywordSpellingIsNoLetterOfThePlot) {
+  expect_samples({
+      {"5\n7\nplot total x from 0 to 2", {{0, 0}, {99, 24}}},
+      {"5\nplot prev from 0 to 2", {{0, 5}, {99, 5}}},
+      {"5\nplot prev x from 0 to 2", {{99, 10}}},
+      {"prev = 3\nplot prev x from 0 to 2", {{99, 6}}},
+      {"max = 4\nplot x max from 0 to 2", {{99, 8}}},
+      {"AVG = 3\nplot x² AVG from 0 to 2", {{99, 12}}},
+  });
+}
+
 // A plot of a plot is refused on its line; the lines around it keep their answers.
 TEST(PlotsOfPlots, AreRefusedOnTheirLineAlone) {
   for (const char* line : {"plot plot3d x * y from 0 to 1", "plot plot r * x from 0 to 1", "plot3d plot x",
@@ -133,6 +146,12 @@ TEST(PlotsOfPlots, AreRefusedOnTheirLineAlone) {
   }
   EXPECT_EQ(test_support::last_line_text("plot plot3d x * y from 0 to 1"),
             "Evaluation error: A plot cannot be plotted");
+  // A plot read by a name, a line reference or a function's body is a plot of a plot too.
+  for (const char* sheet :
+       {"p = plot x\nplot p", "p = plot x\nplot p + 1", "q = plot3d x*y\nplot q", "p = plot x\nplot3d p",
+        "plot x\nplot line1 * 2", "p = plot x\nplot cos(t), p", "p = plot x\nf(x) = x + p\nplot f"}) {
+    EXPECT_EQ(test_support::last_line_text(sheet), "Evaluation error: A plot cannot be plotted") << sheet;
+  }
 }
 
 // A plot keeps its line's step budget as a whole: a part without the axis costs the line once, so a

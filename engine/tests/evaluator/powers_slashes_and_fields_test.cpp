@@ -166,6 +166,36 @@ TEST(LastWordReadings, AWordAfterAPostfixFormMultiplies) {
   expect_rows({{{"5", "line1 sin(30)", "L1 cos(0)"}, {"5", "5/2", "5"}, {"5", "2.5", "5"}}});
 }
 
+// After a postfix form, as after a bracket, a unit word is the value's unit, written apart or glued;
+// a bound name there is a factor, and a glued word that is no unit is maths, never passed over.
+TEST(LastWordReadings, AUnitWordAfterAPostfixFormIsItsUnit) {
+  expect_rows(
+      {
+          {{"x = 3", "x² meters", "x² m", "x² kg", "x²cm", "x³²km", "x² min", "x² km in m"},
+           {"3", "9 meters", "9 m", "9 kg", "9 cm", "1,853,020,188,851,841 km", "9 min", "9,000 m"},
+           {}},
+          {{"x = 3", "(x)² km", "2² meters", "2²meters", "3! km", "x² cm + 1 m"},
+           {"3", "9 km", "4 meters", "4 meters", "6 km", "109 cm"},
+           {}},
+          {{"r = {price: 4}", "v = [5, 6]", "r.price kg", "v[1] cm", "v[1]cm", "7", "prev kg"},
+           {"{ price: 4 }", "[5, 6]", "4 kg", "5 cm", "5 cm", "7", "7 kg"},
+           {}},
+          // Bound, the word is a factor; bound below, it is still the unit above.
+          {{"x = 3", "x² km", "km = 5", "x² km", "x²km", "m = 2", "x² m"},
+           {"3", "9 km", "5", "45", "45", "2", "18"},
+           {}},
+          // A glued word that is no unit: a bound name multiplies, an unbound one is the line's error.
+          {{"x = 3", "z = 2", "x²z", "x²z + 1", "3!z"}, {"3", "2", "18", "19", "12"}, {}},
+          {{"x = 3", "x²apples + 1"}, {"3", "error: Unknown unit: 'apples'"}, {}},
+          {{"q = 3", "q²z"}, {"3", "error: Unknown unit: 'z'"}, {}},
+          // Written apart, a word that is no unit is prose.
+          {{"x = 3", "x² apples", "x² km apples"}, {"3", "9", "9 km"}, {}},
+      },
+      names_of_both_cases());
+  // A line reference counts lines: no binding stands above it here.
+  expect_rows({{{"3", "line1 km", "L1 cm", "m = 2", "line1 m"}, {"3", "3 km", "3 cm", "2", "6"}, {}}});
+}
+
 // A run of "²" and "³" is one exponent, read as its digits; other superscript digits stay refused.
 TEST(LastWordReadings, ARunOfSuperscriptsIsOneExponent) {
   expect_rows(
@@ -192,10 +222,21 @@ TEST(LastWordReadings, ABoundKeywordSpellingIsItsBinding) {
            {"fn f(avg)", "3", "fn g(x, Sum)", "10"},
            {}},
           {{"f(prev) = 2 prev", "1", "f(7)"}, {"fn f(prev)", "1", "14"}, {}},
+          // Its power and the postfix forms before it read as with any name.
+          {{"max = 4", "x = 3", "max²", "x² max", "x²max", "(x)² Max"},
+           {"4", "3", "16", "36", "36", "36"},
+           {}},
+          {{"a = 2", "z = 3", "a²", "3 a²", "a²z"}, {"2", "3", "4", "12", "12"}, {}},
+          {{"f(max) = 2 max²", "f(3)", "g(x, AVG) = x² AVG", "g(2, 5)"},
+           {"fn f(max)", "18", "fn g(x, AVG)", "20"},
+           {}},
       },
       {"M = 4", "X = 6", "m = 70", "MAX = 9", "sum = 8"});
   // Unbound, each is still its keyword.
-  expect_rows({{{"2", "5", "max", "x = 3", "x min"}, {"2", "5", "5", "3", "3 min"}, {}}});
+  expect_rows({{{"2", "5", "max", "x = 3", "x min"}, {"2", "5", "5", "3", "3 min"}, {}},
+               {{"2", "5", "total²", "x = 3", "x² min", "x² max", "max = 4"},
+                {"2", "5", "49", "3", "9 min", "9", "4"},
+                {}}});
 }
 
 // After a name with a unit a known name multiplies; a slash word with a bound part divides after a

@@ -222,6 +222,10 @@ TEST(WordAfterNumber, EverySkippedWordIsGreyed) {
   EXPECT_EQ(note_words("discount = 10\n100 - 10% discount"), (Words{}));
   EXPECT_EQ(note_words("(2)i + (3)pi"), (Words{}));
   EXPECT_EQ(note_words("85 EUR per hour * 40 h"), (Words{}));
+  // After a postfix form, as after a number: a unit is read, prose is greyed.
+  EXPECT_EQ(note_words("x = 2\nx² meters + 1 m"), (Words{}));
+  EXPECT_EQ(note_words("x = 2\nx² apples"), (Words{"apples"}));
+  EXPECT_EQ(note_words("v = [1, 2]\nv[1] km apples"), (Words{"apples"}));
 }
 
 // A unit word read as a bound name is coloured as a name; after a number it stays the unit.
@@ -234,6 +238,8 @@ TEST(WordAfterNumber, AUnitWordReadAsABoundNameIsColouredAsAName) {
   EXPECT_EQ(words_tagged("s = 3\nd = 2 s", kName), (Words{"d"}));
   EXPECT_EQ(words_tagged("h * 2", kUnit), (Words{"h"}));
   EXPECT_EQ(words_tagged("H = 8\nh * 2", kUnit), (Words{"h"}));  // h is no other spelling of H
+  EXPECT_EQ(words_tagged("x = 2\nx²km + line1 s", kUnit), (Words{"km", "s"}));
+  EXPECT_EQ(words_tagged("x = 2\ns = 3\nx² s", kName), (Words{"x", "s"}));
 }
 
 }  // namespace

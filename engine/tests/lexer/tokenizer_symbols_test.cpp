@@ -74,7 +74,10 @@ TEST(Operators, SuperscriptsEndANameButStayInUnits) {
        "Identifier(side) 'side' 0-4 | Operator(³) '³' 4-5 | Operator(+) '+' 5-6 | Number(1) '1' 6-7"},
       {"5 m²", "Number(5) '5' 0-1 | Unit(m²) 'm²' 2-4"},
       {"2 cm³", "Number(2) '2' 0-1 | Unit(cm³) 'cm³' 2-5"},
-      {"x²y", "Identifier(x²y) 'x²y' 0-3"},
+      // Letters after the power are a word of their own, which the power does not join to the name.
+      {"x²y", "Identifier(x) 'x' 0-1 | Operator(²) '²' 1-2 | Unit(y) 'y' 2-3"},
+      {"x³²km/h",
+       "Identifier(x) 'x' 0-1 | Operator(³) '³' 1-2 | Operator(²) '²' 2-3 | Unit(km/h) 'km/h' 3-7"},
       {"m/s²", "Identifier(m/s²) 'm/s²' 0-4"},
       {"in²", "Unit(in²) 'in²' 0-3"},
   });

@@ -226,6 +226,8 @@ class DocumentController : public QObject {
   void showInPane(EditorPane pane, const ScratchpadPage& page, bool evaluateNow = true);
   QDateTime now() const { return m_services.clock(); }
   LocalTimestamp nowStamp() const { return LocalTimestamp::fromDateTime(now()); }
+  // An id for a sheet made now that no open or closed sheet holds.
+  QString freshPageId() const;
 
   // Typing (document_editing.cpp).
   void onPaneEdited(EditorPane pane);

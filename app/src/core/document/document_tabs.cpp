@@ -19,9 +19,17 @@
 
 namespace kiv {
 
+QString DocumentController::freshPageId() const {
+  // Ids read from the workspace were made by earlier runs, whose clock may have stood where this
+  // one stands.
+  QString id = makePageId(now());
+  while (m_tabs.holdsId(id)) id = makePageId(now());
+  return id;
+}
+
 void DocumentController::newPage(const std::optional<QString>& title, const std::optional<QString>& content) {
   m_userHasInteracted = true;
-  const QString id = makePageId(now());
+  const QString id = freshPageId();
   QString pageTitle;
   if (title) {
     pageTitle = *title;
@@ -167,9 +175,13 @@ void DocumentController::closePage(int index, QWidget* context) {
   m_userHasInteracted = true;
   if (!isPageIndex(index)) return;
   if (m_tabs.count() == 1) {
+    // The sheet stays open, emptied: its text and history go onto the stack under an id of their
+    // own, and the clear starts it afresh.
     pushClosedTab(0);
+    m_tabs.pushClosed(m_tabs.takeClosed().copyWith({.id = freshPageId()}));
     trimClosedTabs();
     clearDocument(context);
+    m_histories.restart(m_tabs.at(0).id, QString());
     replacePage(0, {.title = QStringLiteral("Scratchpad"), .clearFilePath = true, .isDirty = false});
     m_main->setTitle(QStringLiteral("Scratchpad"));
     m_tabs.setDetachedIndex(std::nullopt);
@@ -202,7 +214,7 @@ void DocumentController::closePage(int index, QWidget* context) {
 void DocumentController::closeAllPages() {
   m_userHasInteracted = true;
   for (int i = 0; i < m_tabs.count(); ++i) pushClosedTab(i);
-  m_tabs.setPages({ScratchpadPage(makePageId(now()), QStringLiteral("Scratchpad"), QString(), nowStamp())});
+  m_tabs.setPages({ScratchpadPage(freshPageId(), QStringLiteral("Scratchpad"), QString(), nowStamp())});
   trimClosedTabs();
   m_tabs.setActiveIndex(0);
   m_tabs.setDetachedIndex(std::nullopt);
@@ -267,7 +279,7 @@ void DocumentController::restoreClosedTab(QWidget* context) {
   if (m_tabs.closed().isEmpty()) return;
   m_userHasInteracted = true;
   ScratchpadPage page = m_tabs.takeClosed();
-  if (m_tabs.indexOf(page.id) >= 0) page = page.copyWith({.id = makePageId(now())});
+  if (m_tabs.indexOf(page.id) >= 0) page = page.copyWith({.id = freshPageId()});
   m_histories.install(page);
   switchPage(m_tabs.append(page));
   m_autoSave->schedule();
@@ -290,8 +302,8 @@ void DocumentController::openFileIntoNewTab(const QString& title, const QString&
       return;
     }
   }
-  switchPage(m_tabs.append(
-      ScratchpadPage(makePageId(now()), title, content, nowStamp()).copyWith({.filePath = path})));
+  switchPage(
+      m_tabs.append(ScratchpadPage(freshPageId(), title, content, nowStamp()).copyWith({.filePath = path})));
 }
 
 void DocumentController::openRecoveredSheets(const QList<ScratchpadPage>& sheets) {
@@ -299,8 +311,7 @@ void DocumentController::openRecoveredSheets(const QList<ScratchpadPage>& sheets
   m_userHasInteracted = true;
   std::optional<int> first;
   for (const ScratchpadPage& sheet : sheets) {
-    const int index =
-        m_tabs.append(ScratchpadPage(makePageId(now()), sheet.title, sheet.content, nowStamp()));
+    const int index = m_tabs.append(ScratchpadPage(freshPageId(), sheet.title, sheet.content, nowStamp()));
     if (!first) first = index;
   }
   switchPage(*first);

@@ -75,6 +75,13 @@ const PageHistory* UndoHistories::find(const QString& pageId) const {
   return found == m_histories.constEnd() ? nullptr : &*found;
 }
 
+void UndoHistories::restart(const QString& pageId, const QString& text) {
+  PageHistory history;
+  history.text = text;
+  m_histories.insert(pageId, history);
+  m_lastSingleCharEditAt.remove(pageId);
+}
+
 void UndoHistories::install(const ScratchpadPage& page) {
   PageHistory history;
   history.text = page.content;

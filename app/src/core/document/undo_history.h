@@ -51,6 +51,8 @@ class UndoHistories {
   // Installs a sheet's stored steps, replacing any history it had: its changes, or the whole-text
   // snapshots an earlier version stored, cut down to the limits.
   void install(const ScratchpadPage& page);
+  // Drops a sheet's steps: it starts again from text with none.
+  void restart(const QString& pageId, const QString& text);
 
   // One undo (or redo) step of a sheet: takes the newest step off its undo (redo) stack and
   // pushes the way back to current onto the other one. None when there is nothing to step to.

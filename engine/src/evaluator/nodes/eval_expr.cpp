@@ -15,9 +15,11 @@ struct NodeEvaluator {
   Evaluator& ev;
 
   EvalResult operator()(const Expr::Literal& n) const { return n.value; }
-  EvalResult operator()(const Expr::Identifier& n) const { return eval_identifier(n, ev); }
-  EvalResult operator()(const Expr::LineRef& n) const { return eval_line_ref(n, ev); }
-  EvalResult operator()(const Expr::Prev&) const { return previous_line_value(ev); }
+  EvalResult operator()(const Expr::Identifier& n) const {
+    return read_while_plotting(eval_identifier(n, ev));
+  }
+  EvalResult operator()(const Expr::LineRef& n) const { return read_while_plotting(eval_line_ref(n, ev)); }
+  EvalResult operator()(const Expr::Prev&) const { return read_while_plotting(previous_line_value(ev)); }
   EvalResult operator()(const Expr::Today&) const { return eval_today(ev); }
   EvalResult operator()(const Expr::Now&) const { return eval_now(ev); }
   EvalResult operator()(const Expr::Tomorrow&) const { return eval_tomorrow(ev); }
@@ -54,6 +56,14 @@ struct NodeEvaluator {
   EvalResult operator()(const Expr::TextLiteral& n) const { return Value::text(n.text); }
   EvalResult operator()(const Expr::Comment&) const { return Value(Value::Empty{}); }
   EvalResult operator()(const Expr::EmptyStatement&) const { return Value(Value::Empty{}); }
+
+  // A plot read by name or reference while a plot samples ("p = plot x", then "plot p + 1") is a
+  // plot of a plot, which the outer plot refuses.
+  EvalResult read_while_plotting(EvalResult value) const {
+    if (ev.plotting && value.ok() && (value->is<Value::Plot>() || value->is<Value::Plot3d>()))
+      ev.plot_in_plot = true;
+    return value;
+  }
 };
 
 }  // namespace

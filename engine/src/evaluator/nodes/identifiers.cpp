@@ -6,6 +6,7 @@
 #include "kiv/engine/evaluator/builtins/builtin_table.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/lexer/code_points.h"
+#include "kiv/engine/lexer/keyword_table.h"
 #include "kiv/engine/lexer/word_meaning.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/ast/expr_source.h"
@@ -98,9 +99,13 @@ bool bound_above_plot(std::string_view name, const Evaluator& ev) {
 std::vector<std::string> free_identifiers(std::vector<std::string> names, const Evaluator& ev,
                                           const std::vector<std::string>& own) {
   std::erase_if(names, [&](const std::string& name) {
-    const bool bound = bound_above_plot(name, ev) && std::find(own.begin(), own.end(), name) == own.end();
+    const bool owned = std::find(own.begin(), own.end(), name) != own.end();
+    const std::string lower = unicode_lower(name);
+    // Unbound, an aggregate's word is the aggregate of the lines above ("plot total x"), no variable.
+    const bool aggregate =
+        aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(lower))) != kNoAggregateKind;
     return is_builtin_constant(name) || scope_get_function(ev, name) != nullptr ||
-           contains(kMathFunctionNames, unicode_lower(name)) || bound;
+           contains(kMathFunctionNames, lower) || (!owned && (bound_above_plot(name, ev) || aggregate));
   });
   return names;
 }
