@@ -109,7 +109,8 @@ std::vector<CandidateRun> candidate_runs(const std::vector<Ball>& balls, const m
 }
 
 // dA, whole.
-void set_whole_scaled(WholeMatrix& out, const std::vector<mpq_class>& e, uint64_t n, const mpz_class& denominator) {
+void set_whole_scaled(WholeMatrix& out, const std::vector<mpq_class>& e, uint64_t n,
+                      const mpz_class& denominator) {
   for (uint64_t i = 0; i < n; ++i) {
     for (uint64_t j = 0; j < n; ++j) {
       const mpq_class& x = e[i * n + j];
@@ -134,7 +135,8 @@ uint64_t whole_scaled_bits(const std::vector<mpq_class>& e, const mpz_class& den
 bool rank_tests_affordable(uint64_t n, uint64_t entry_bits, const std::vector<CandidateRun>& runs) {
   if (runs.empty()) return true;
   uint64_t bits = entry_bits;
-  for (const CandidateRun& run : runs) bits = std::max<uint64_t>(bits, mpz_sizeinbase(run.whole.get_mpz_t(), 2));
+  for (const CandidateRun& run : runs)
+    bits = std::max<uint64_t>(bits, mpz_sizeinbase(run.whole.get_mpz_t(), 2));
   const uint64_t each = n * n * n * (bits / 64 + 1);
   return each <= kMostRankWork && runs.size() <= kMostRankWork / each;
 }
@@ -156,7 +158,8 @@ uint64_t shifted_exact_rank(const WholeMatrix& scaled, const mpz_class& shift) {
 }  // namespace
 
 std::vector<std::optional<mpq_class>> proven_rational_eigenvalues(const std::vector<mpq_class>& entries,
-                                                                  uint64_t n, const std::vector<Ball>& balls) {
+                                                                  uint64_t n,
+                                                                  const std::vector<Ball>& balls) {
   std::vector<std::optional<mpq_class>> exact(balls.size());
   if (balls.size() != n || entries.size() != n * n || !is_exactly_symmetric(entries, n)) return exact;
   const mpz_class denominator = common_denominator(entries);
