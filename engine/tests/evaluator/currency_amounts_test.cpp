@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "kiv/engine/core/units/currency_rates.h"
 #include "sheet_support.h"
 
 // Currency signs and codes written before or after an amount, and as the target of a conversion.
@@ -119,6 +122,56 @@ TEST(CurrencyAmounts, RatesAreTheDecimalsTheyAreWrittenAs) {
       expect_sheets(sheets, options);
     }
   }
+}
+
+// The built-in rates are exact fractions: the euro, quoted at 1.08 dollars, is 25/27 of a euro per
+// dollar, so 27 USD is 25 EUR exactly, and a custom rate beside it converts as exactly. Both modes,
+// at 4, 10 and 15 places.
+TEST(CurrencyAmounts, TheTableRatesAreExactFractions) {
+  struct Row {
+    std::string line;
+    std::string at4, at10, at15;
+  };
+  const std::vector<Row> rows = {
+      {"27 USD in EUR", "25 EUR", "25 EUR", "25 EUR"},
+      {"1 EUR in USD", "1.08 USD", "1.08 USD", "1.08 USD"},
+      {"100 USD in EUR", "≈ 92.5926 EUR", "≈ 92.5925925926 EUR", "≈ 92.592592592593 EUR"},
+      {"20 USD in MAD", "199 MAD", "199 MAD", "199 MAD"},
+      {"50 EUR in JPY", "8,235 JPY", "8,235 JPY", "8,235 JPY"},
+      {"10.8 zorkmid in EUR", "3 EUR", "3 EUR", "3 EUR"},
+      {"1 EUR in zorkmid", "3.6 zorkmid", "3.6 zorkmid", "3.6 zorkmid"},
+  };
+  for (const test::SheetOptions& mode : {test::SheetOptions{}, test::decimal_mode()}) {
+    for (const int places : {4, 10, 15}) {
+      test::SheetOptions options = mode;
+      options.settings.decimal_places = static_cast<uint8_t>(places);
+      options.settings.custom_rates["zorkmid"] = 0.3;  // US dollars per zorkmid
+      std::vector<test::SheetRow> sheets;
+      for (const Row& row : rows)
+        sheets.push_back({{row.line}, {places == 4 ? row.at4 : places == 10 ? row.at10 : row.at15}});
+      SCOPED_TRACE(places);
+      expect_sheets(sheets, options);
+    }
+  }
+}
+
+// Where the rate store lacks a currency, its unit table factor converts, exactly as the other units'
+// factors do: the dirham's 1 / 9.95 dollars is 20/199.
+TEST(CurrencyAmounts, TheUnitTableFactorsAreExactToo) {
+  const std::shared_ptr<ExchangeRateStore> store = exchange_rate_store();
+  {
+    std::unique_lock writing(store->lock);
+    store->cache.rates = {{"usd", 1}};
+    store->generation.fetch_add(1, std::memory_order_acq_rel);
+  }
+  expect_sheets({
+      {{"199 MAD in USD"}, {"20 USD"}},
+      {{"1 EUR in MAD"}, {"10.746 MAD"}},
+      {{"100 USD in MAD"}, {"995 MAD"}},
+  });
+  std::unique_lock writing(store->lock);
+  store->cache = builtin_exchange_rates();
+  store->generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 TEST(CurrencyAmounts, WhatIsNoCurrencyOfTheTableStaysAsItWas) {

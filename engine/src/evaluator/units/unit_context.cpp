@@ -108,12 +108,25 @@ bool pinned_against_another(const Evaluator& ev, const UnitDef* unit) {
 }
 
 // One rate a currency's dollar value is made of, as the settings or the tables write it; a live
-// rate or a dollar pin counts units per dollar and is taken inverted.
+// rate or a dollar pin counts units per dollar and is taken inverted. `exact` is the rate as the
+// tables hold it exactly (the built-in euro's 25/27 per dollar, the unit table's dirham at 20/199
+// dollars), where a table gave it; a rate of the settings or a fetch is the decimal it is written as.
 struct UsdRate {
   double written = 1;
   bool inverse = false;
+  std::optional<mpq_class> exact;
   double value() const { return inverse ? 1 / written : written; }
 };
+
+// A currency's built-in dollar value from the unit table, exactly as the other units' factors are.
+UsdRate table_factor_rate(const UnitDef& def) {
+  return {def.factor, false, exact_factor(def.factor)};
+}
+
+// A rate of the store, units per dollar, held exactly where it is still a built-in one.
+UsdRate store_rate(const ExchangeRateCache& cache, const std::string& code, double rate, bool inverse) {
+  return {rate, inverse, builtin_exact_rate(cache, code)};
+}
 
 // A currency's value in dollars: one rate, or a pin against another currency times that one's.
 struct UsdRates {
@@ -122,21 +135,16 @@ struct UsdRates {
   double usd() const { return first.value() * second.value(); }
 };
 
-// A rate is the decimal its shortest text writes (0.3 is 3/10, not the double nearest it), or where
-// that has more digits than a written rate, the inverse of a short decimal whose double it is (the
-// table's euro, 1 / 1.08 per dollar); none for one that is no finite number.
+// A written rate is the decimal its shortest text writes (0.3 is 3/10, not the double nearest it);
+// none for one that is no finite number.
 std::optional<mpq_class> rate_decimal(double rate) {
   if (!std::isfinite(rate)) return std::nullopt;
   if (std::optional<mpq_class> written = written_decimal(rate)) return written;
-  if (rate != 0) {
-    const std::optional<mpq_class> inverse = written_decimal(1 / rate);
-    if (inverse && sgn(*inverse) != 0) return mpq_class(1 / *inverse);
-  }
   return parse_exact_decimal(shortest_double_text(rate));
 }
 
 std::optional<mpq_class> exact_rate(const UsdRate& rate) {
-  std::optional<mpq_class> written = rate_decimal(rate.written);
+  std::optional<mpq_class> written = rate.exact ? rate.exact : rate_decimal(rate.written);
   if (!written || !rate.inverse) return written;
   if (sgn(*written) == 0) return std::nullopt;
   return mpq_class(1 / *written);
@@ -180,7 +188,7 @@ CssUnitFactor css_unit_factor(const Evaluator& ev, std::string_view unit) {
 static UsdRates currency_usd_rates(const Evaluator& ev, std::string_view unit) {
   std::string lower = unicode_lower(unit);
   if (lower == "$" || lower == "usd") return {true, {}, {}};
-  if (const double* rate = custom_rate(ev, unit)) return {true, {*rate, false}, {}};
+  if (const double* rate = custom_rate(ev, unit)) return {true, {*rate, false, std::nullopt}, {}};
   const UnitDef* def = find_unit(ev.unit_registry(), unit);
   if (!def || def->category != UnitCategory::Currency) return {};
   return registry_currency_usd_rates(ev, *def, /*with_pins=*/true);
@@ -193,11 +201,11 @@ CurrencyUsdValue currency_usd_value(const Evaluator& ev, std::string_view unit) 
 }
 
 static UsdRates registry_currency_usd_rates(const Evaluator& ev, const UnitDef& def, bool with_pins) {
-  if (const double* rate = custom_rate(ev, def.symbol)) return {true, {*rate, false}, {}};
-  if (const double* rate = custom_rate(ev, def.name)) return {true, {*rate, false}, {}};
+  if (const double* rate = custom_rate(ev, def.symbol)) return {true, {*rate, false, std::nullopt}, {}};
+  if (const double* rate = custom_rate(ev, def.name)) return {true, {*rate, false, std::nullopt}, {}};
   if (with_pins) {
     if (auto pinned = pinned_value(ev.settings, *pinned_currency_code(&def))) {
-      const UsdRate pin{pinned->written, pinned->inverse};
+      const UsdRate pin{pinned->written, pinned->inverse, std::nullopt};
       if (pinned->other == "usd") return {true, pin, {}};
       const UnitDef* other = find_unit(ev.unit_registry(), pinned->other);
       if (other && other->category == UnitCategory::Currency) {
@@ -208,10 +216,11 @@ static UsdRates registry_currency_usd_rates(const Evaluator& ev, const UnitDef& 
   }
   auto store = exchange_rate_store();
   std::shared_lock lock(store->lock);
-  if (store->poisoned) return {true, {def.factor, false}, {}};
-  auto found = store->cache.rates.find(normalize_currency_code(def.symbol));
-  if (found == store->cache.rates.end() || found->second == 0) return {true, {def.factor, false}, {}};
-  return {true, {found->second, true}, {}};
+  if (store->poisoned) return {true, table_factor_rate(def), {}};
+  const std::string code = normalize_currency_code(def.symbol);
+  auto found = store->cache.rates.find(code);
+  if (found == store->cache.rates.end() || found->second == 0) return {true, table_factor_rate(def), {}};
+  return {true, store_rate(store->cache, code, found->second, true), {}};
 }
 
 // A conversion between two unit words, as the unit table, the screen sizes and the rates allow;
@@ -425,11 +434,11 @@ std::optional<Result<mpq_class>> exact_currency_ratio(const Evaluator& ev, std::
     }
   }
   if (!table_currencies) return std::nullopt;
-  UsdRate above{from->factor, false};
-  UsdRate below{to->factor, false};
+  UsdRate above = table_factor_rate(*from);
+  UsdRate below = table_factor_rate(*to);
   // The live rates count units per dollar: a unit of `from` is to/from units of `to`.
   if (const std::optional<LiveRatePair> live = live_exchange_rate_pair(from->symbol, to->symbol))
-    above = UsdRate{live->to, false}, below = UsdRate{live->from, false};
+    above = UsdRate{live->to, false, live->exact_to}, below = UsdRate{live->from, false, live->exact_from};
   const std::optional<mpq_class> x = exact_rate(above);
   const std::optional<mpq_class> y = exact_rate(below);
   if (!x || !y || sgn(*y) == 0) return std::nullopt;
