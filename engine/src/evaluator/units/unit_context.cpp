@@ -19,13 +19,13 @@
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/ascii_case.h"
 #include "kiv/engine/evaluator/units/pinned_rates.h"
+#include "kiv/engine/evaluator/units/screen_sizes.h"
 #include "kiv/engine/evaluator/units/unit_algebra.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {
 
-constexpr double kMetresPerInch = 0.0254;
 // Where a conversion's slope is read: a power of two far from zero, so that scaling by it is exact
 // in every step of the conversion and a temperature's offset is lost in the rounding.
 constexpr double kSlopeProbe = 0x1p500;
@@ -35,27 +35,6 @@ const double* custom_rate(const Evaluator& ev, std::string_view key_ignoring_cas
     if (equal_ignoring_ascii_case(key, key_ignoring_case)) return &rate;
   }
   return nullptr;
-}
-
-const double* custom_rate_exact(const Evaluator& ev, const std::string& key) {
-  auto found = ev.settings.custom_rates.find(key);
-  return found == ev.settings.custom_rates.end() ? nullptr : &found->second;
-}
-
-// A CSS context size: the first sheet variable of the two names that is bound decides (a bound one
-// without a number falls through to the settings), then the settings entries, then the default.
-double css_context_size(const Evaluator& ev, const std::string& name, const std::string& fallback_name,
-                        double default_size) {
-  const Value* bound = scope_get(ev, name);
-  if (!bound && !fallback_name.empty()) bound = scope_get(ev, fallback_name);
-  if (bound) {
-    if (auto x = value_as_f64(*bound)) return *x;
-  }
-  if (const double* rate = custom_rate_exact(ev, name)) return *rate;
-  if (!fallback_name.empty()) {
-    if (const double* rate = custom_rate_exact(ev, fallback_name)) return *rate;
-  }
-  return default_size;
 }
 
 // True when the settings give a custom rate for the name as written or for the unit it names.
@@ -165,25 +144,6 @@ bool is_rate_word(const Evaluator& ev, std::string_view word) {
 
 // The value of a currency of the unit registry: custom rates, pins, the live table, its factor.
 static UsdRates registry_currency_usd_rates(const Evaluator& ev, const UnitDef& def, bool with_pins);
-
-CssUnitFactor css_unit_factor(const Evaluator& ev, std::string_view unit) {
-  std::string scratch;
-  const std::string_view name = unicode_lower_view(unit, scratch);
-  // Each context size is looked up only for the unit that reads it.
-  auto metres_per_px = [&ev] {
-    double ppi = css_context_size(ev, "base_ppi", "ppi", 96);
-    return ppi > 0 ? kMetresPerInch / ppi : kMetresPerInch / 96;
-  };
-  if (name == "px" || name == "pixel" || name == "pixels") return {true, metres_per_px()};
-  if (name == "pt" || name == "point" || name == "points") return {true, kMetresPerInch / 72};
-  if (name == "em" || name == "ems" || name == "rem" || name == "rems") {
-    double font = css_context_size(ev, "root_font_size", "font_size", 16);
-    return {true, metres_per_px() * (font > 0 ? font : 16)};
-  }
-  if (name == "vw") return {true, metres_per_px() * css_context_size(ev, "viewport_width", "", 1920) / 100};
-  if (name == "vh") return {true, metres_per_px() * css_context_size(ev, "viewport_height", "", 1080) / 100};
-  return {false, 0};
-}
 
 static UsdRates currency_usd_rates(const Evaluator& ev, std::string_view unit) {
   std::string lower = unicode_lower(unit);
@@ -297,11 +257,34 @@ bool converts_by_factors(const Evaluator& ev, std::string_view source, const Uni
   return !names_custom_rate(ev, source, from) && !names_custom_rate(ev, target, to);
 }
 
-// The exact ratio of two units of the table that convert by their factors alone.
+// The metres of one unit of a conversion with a screen size, exactly: the screen size's own (none
+// where its context size is known only as a double), or a length of the table's factor, as the
+// double steps take them.
+std::optional<mpq_class> exact_metres_per_unit(const Evaluator& ev, std::string_view word, bool screen,
+                                               const UnitDef* unit) {
+  if (screen) return css_exact_factor(ev, word);
+  if (!unit || unit->category != UnitCategory::Length) return std::nullopt;
+  return exact_factor(unit->factor);
+}
+
+// The exact ratio of a conversion from or to a screen size; none for any other.
+std::optional<mpq_class> screen_size_ratio(const Evaluator& ev, std::string_view source, const UnitDef* from,
+                                           std::string_view target, const UnitDef* to) {
+  const bool source_screen = css_unit_factor(ev, source).is_css;
+  const bool target_screen = css_unit_factor(ev, target).is_css;
+  if (!source_screen && !target_screen) return std::nullopt;
+  const std::optional<mpq_class> above = exact_metres_per_unit(ev, source, source_screen, from);
+  const std::optional<mpq_class> below = exact_metres_per_unit(ev, target, target_screen, to);
+  if (!above || !below || sgn(*below) == 0) return std::nullopt;
+  return mpq_class(*above / *below);
+}
+
+// The exact ratio of two units of the table that convert by their factors alone, screen sizes too.
 std::optional<mpq_class> table_ratio(const Evaluator& ev, std::string_view source, std::string_view target) {
   const UnitDef* from = find_unit(ev.unit_registry(), source);
   const UnitDef* to = find_unit(ev.unit_registry(), target);
-  if (!converts_by_factors(ev, source, from, target, to)) return std::nullopt;
+  if (!converts_by_factors(ev, source, from, target, to))
+    return screen_size_ratio(ev, source, from, target, to);
   const mpq_class below = exact_factor(to->factor);
   if (sgn(below) == 0) return std::nullopt;
   return mpq_class(exact_factor(from->factor) / below);
