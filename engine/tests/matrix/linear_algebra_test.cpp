@@ -131,6 +131,10 @@ TEST(Eigenvalues, RealAndDescending) {
        "[2, 1000000000000000000000000000001/1000000000000000000000000000000, "
        "999999999999999999999999999999/1000000000000000000000000000000]"},
       {"eig([1, 10^-200, 0; 10^-200, 1, 0; 0, 0, 2])", "[2, ≈ 1, ≈ 1]"},
+      // 10^40 ± 10^10, whose enclosures at the entries' bits are some units wide: the whole numbers
+      // they hold are each tested.
+      {"eig([1, 10^-30, 0; 10^-30, 1, 0; 0, 0, 2] * 10^40)[2] - 10^40", "10,000,000,000"},
+      {"eig([1, 10^-30, 0; 10^-30, 1, 0; 0, 0, 2] * 10^40)[3] - 10^40", "-10,000,000,000"},
       {"eig([1, 2, 3; 4, 5, 6; 7, 8, 9])",
        "Evaluation error: Eigenvalues for matrices > 2x2 currently require a symmetric matrix"},
       {"eig(zeros(101))", "Evaluation error: Eigenvalue computation is limited to matrices up to 100x100"},

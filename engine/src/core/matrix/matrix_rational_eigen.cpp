@@ -1,8 +1,7 @@
 // Rational eigenvalues proven exact. The rational eigenvalues of a matrix of common denominator d are
-// whole numbers over d, so the one nearest an enclosure's midpoint is the only candidate a narrow
-// enclosure can hold; a symmetric matrix's λ of multiplicity k leaves A − λI of rank n − k, so where
-// enclosures hold exactly k eigenvalues and such a λ, they hold λ alone. The rank is exact, of the
-// whole matrix dA − cI for λ = c/d.
+// whole numbers over d, so a narrow enclosure holds at most a few candidates; a symmetric matrix's λ
+// of multiplicity k leaves A − λI of rank n − k, so where enclosures hold exactly k eigenvalues and
+// such a λ, they hold λ alone. The rank is exact, of the whole matrix dA − cI for λ = c/d.
 
 #include <flint/fmpz_mat.h>
 
@@ -54,28 +53,33 @@ mpz_class common_denominator(const std::vector<mpq_class>& e) {
   return d;
 }
 
-// Whether the ball holds q, told exactly: a ball narrower than any fixed precision (an enclosure at
-// 512 bits of 1 ± 10^-30) still holds its rational.
-bool ball_holds_rational(arb_srcptr ball, const mpq_class& q) {
+// The most rationals one run of enclosures is tested for: an enclosure a few units over d wide (an
+// eigenvalue of 10^40 at 133 bits) holds a few, the nearest its midpoint the likeliest.
+constexpr size_t kMostCandidatesPerRun = 5;
+
+// The whole numbers dλ of the rationals λ over d the ball holds, told exactly, the nearest its
+// midpoint first and at most kMostCandidatesPerRun: the rational eigenvalues of a matrix of common
+// denominator d are whole numbers over d.
+std::vector<mpz_class> whole_candidates(const mpz_class& denominator, arb_srcptr ball) {
   ArfValue radius;
   arf_set_mag(radius.get(), arb_radref(ball));
   const std::optional<mpq_class> middle = rational_of_arf(arb_midref(ball));
   const std::optional<mpq_class> reach = rational_of_arf(radius.get());
-  return middle && reach && abs(q - *middle) <= *reach;
-}
-
-// The whole number dλ of the rational eigenvalue nearest the midpoint of `ball`, where the ball
-// holds it.
-std::optional<mpz_class> whole_candidate(const mpz_class& denominator, arb_srcptr ball) {
-  const std::optional<mpq_class> midpoint = rational_of_arf(arb_midref(ball));
-  if (!midpoint) return std::nullopt;
-  const mpq_class scaled = *midpoint * denominator;
+  if (!middle || !reach) return {};
+  const mpq_class centre = *middle * denominator;
+  const mpq_class low = centre - *reach * denominator;
+  const mpq_class high = centre + *reach * denominator;
   mpz_class nearest;
-  mpz_class twice_numerator = 2 * scaled.get_num() + scaled.get_den();
-  mpz_class twice_denominator = 2 * scaled.get_den();
-  mpz_fdiv_q(nearest.get_mpz_t(), twice_numerator.get_mpz_t(), twice_denominator.get_mpz_t());
-  if (!ball_holds_rational(ball, mpq_class(nearest, denominator))) return std::nullopt;
-  return nearest;
+  const mpq_class half_up = centre + mpq_class(1, 2);
+  mpz_fdiv_q(nearest.get_mpz_t(), half_up.get_num_mpz_t(), half_up.get_den_mpz_t());
+  // Outward from the nearest, alternately above and below it.
+  std::vector<mpz_class> wholes;
+  for (size_t step = 0; step < 2 * kMostCandidatesPerRun && wholes.size() < kMostCandidatesPerRun; ++step) {
+    const long offset = step % 2 == 0 ? static_cast<long>(step / 2) : -static_cast<long>(step / 2 + 1);
+    const mpz_class whole = nearest + offset;
+    if (whole >= low && whole <= high) wholes.push_back(whole);
+  }
+  return wholes;
 }
 
 // The index past the run of balls from `start` that overlap one another, and their hull. Sorted by
@@ -90,10 +94,10 @@ size_t overlapping_run_end(const std::vector<Ball>& balls, size_t start, Ball& h
   return end;
 }
 
-// A run of enclosures and the one rational eigenvalue, times d, it may hold.
+// A run of enclosures and the rational eigenvalues, times d, it may hold.
 struct CandidateRun {
   size_t start = 0, end = 0;
-  mpz_class whole;
+  std::vector<mpz_class> wholes;
 };
 
 std::vector<CandidateRun> candidate_runs(const std::vector<Ball>& balls, const mpz_class& denominator) {
@@ -101,8 +105,8 @@ std::vector<CandidateRun> candidate_runs(const std::vector<Ball>& balls, const m
   Ball hull;
   for (size_t start = 0; start < balls.size();) {
     const size_t end = overlapping_run_end(balls, start, hull);
-    if (std::optional<mpz_class> whole = whole_candidate(denominator, hull.get()))
-      runs.push_back({start, end, std::move(*whole)});
+    std::vector<mpz_class> wholes = whole_candidates(denominator, hull.get());
+    if (!wholes.empty()) runs.push_back({start, end, std::move(wholes)});
     start = end;
   }
   return runs;
@@ -131,14 +135,14 @@ uint64_t whole_scaled_bits(const std::vector<mpq_class>& e, const mpz_class& den
   return most;
 }
 
-// Whether every test of the runs stays within kMostRankWork.
-bool rank_tests_affordable(uint64_t n, uint64_t entry_bits, const std::vector<CandidateRun>& runs) {
-  if (runs.empty()) return true;
+// The work of one rank test of the runs' candidates, in the steps kMostRankWork counts.
+uint64_t rank_test_work(uint64_t n, uint64_t entry_bits, const std::vector<CandidateRun>& runs) {
   uint64_t bits = entry_bits;
-  for (const CandidateRun& run : runs)
-    bits = std::max<uint64_t>(bits, mpz_sizeinbase(run.whole.get_mpz_t(), 2));
-  const uint64_t each = n * n * n * (bits / 64 + 1);
-  return each <= kMostRankWork && runs.size() <= kMostRankWork / each;
+  for (const CandidateRun& run : runs) {
+    for (const mpz_class& whole : run.wholes)
+      bits = std::max<uint64_t>(bits, mpz_sizeinbase(whole.get_mpz_t(), 2));
+  }
+  return n * n * n * (bits / 64 + 1);
 }
 
 // The rank of dA − dλI, exactly, by FLINT's fraction-free elimination.
@@ -164,15 +168,27 @@ std::vector<std::optional<mpq_class>> proven_rational_eigenvalues(const std::vec
   if (balls.size() != n || entries.size() != n * n || !is_exactly_symmetric(entries, n)) return exact;
   const mpz_class denominator = common_denominator(entries);
   const std::vector<CandidateRun> runs = candidate_runs(balls, denominator);
-  if (runs.empty() || !rank_tests_affordable(n, whole_scaled_bits(entries, denominator), runs)) return exact;
+  if (runs.empty()) return exact;
+  // Every run's likeliest candidate is tested, or none: a matrix that asks too much keeps all its
+  // enclosures. The others are tested while the work allows.
+  const uint64_t each = rank_test_work(n, whole_scaled_bits(entries, denominator), runs);
+  if (each > kMostRankWork || runs.size() > kMostRankWork / each) return exact;
+  uint64_t spare_tests = kMostRankWork / each - runs.size();
   WholeMatrix scaled(static_cast<slong>(n));
   set_whole_scaled(scaled, entries, n, denominator);
   for (const CandidateRun& run : runs) {
-    if (evaluation_cancelled()) break;
-    if (shifted_exact_rank(scaled, run.whole) + (run.end - run.start) != n) continue;
-    mpq_class value(run.whole, denominator);
-    value.canonicalize();
-    for (size_t i = run.start; i < run.end; ++i) exact[i] = value;
+    for (size_t c = 0; c < run.wholes.size(); ++c) {
+      if (evaluation_cancelled()) return exact;
+      if (c > 0) {
+        if (spare_tests == 0) break;
+        --spare_tests;
+      }
+      if (shifted_exact_rank(scaled, run.wholes[c]) + (run.end - run.start) != n) continue;
+      mpq_class value(run.wholes[c], denominator);
+      value.canonicalize();
+      for (size_t i = run.start; i < run.end; ++i) exact[i] = value;
+      break;
+    }
   }
   return exact;
 }
