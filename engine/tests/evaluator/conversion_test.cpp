@@ -103,6 +103,61 @@ TEST(Conversions, QuantitiesConvertIntoTheTarget) {
   });
 }
 
+// Screen sizes convert by exact ratios as the table's units do: 0.0254 m an inch over the pixels per
+// inch, 72 points an inch, the font size and the viewport taken as the numbers they are (the settings'
+// entries as the decimals they write). A context size known only as a float (ppi bound to e) goes by
+// its double. Both modes, at 4, 10 and 15 places.
+TEST(Conversions, ScreenSizesConvertByExactRatios) {
+  struct Row {
+    std::vector<std::string> lines;
+    std::vector<std::string> at4, at10, at15;
+  };
+  const std::vector<Row> rows = {
+      {{"300000000000000000000 pt in px"},
+       {"400,000,000,000,000,000,000 px"},
+       {"400,000,000,000,000,000,000 px"},
+       {"400,000,000,000,000,000,000 px"}},
+      {{"(2^60) px in in"},
+       {"≈ 12,009,599,006,321,322.6667 in"},
+       {"≈ 12,009,599,006,321,322.6666666667 in"},
+       {"≈ 12,009,599,006,321,322.666666666667 in"}},
+      {{"1000000000000000000000 px in km"},
+       {"≈ 264,583,333,333,333.3333 km"},
+       {"≈ 264,583,333,333,333.3333333333 km"},
+       {"≈ 264,583,333,333,333.333333333333 km"}},
+      {{"1000000000000000000000 px/s in km/h"},
+       {"952,500,000,000,000,000 km/h"},
+       {"952,500,000,000,000,000 km/h"},
+       {"952,500,000,000,000,000 km/h"}},
+      {{"exp(40) px in m"},
+       {"≈ 62,279,018,517,294.8711 m"},
+       {"≈ 62,279,018,517,294.8711391735 m"},
+       {"≈ 62,279,018,517,294.871139173518 m"}},
+      {{"3 vw in px", "7 em in mm"},
+       {"57.6 px", "≈ 29.6333 mm"},
+       {"57.6 px", "≈ 29.6333333333 mm"},
+       {"57.6 px", "≈ 29.633333333333 mm"}},
+      {{"ppi = exp(1)", "1 px in in"},
+       {"≈ 2.7183", "≈ 0.3679 in"},
+       {"≈ 2.7182818285", "≈ 0.3678794412 in"},
+       {"≈ 2.718281828459", "≈ 0.367879441171 in"}},
+  };
+  for (const test::SheetOptions& mode : {test::SheetOptions{}, test::decimal_mode()}) {
+    for (const int places : {4, 10, 15}) {
+      test::SheetOptions options = mode;
+      options.settings.decimal_places = static_cast<uint8_t>(places);
+      std::vector<test::SheetRow> sheets;
+      for (const Row& row : rows)
+        sheets.push_back({row.lines, places == 4 ? row.at4 : places == 10 ? row.at10 : row.at15});
+      SCOPED_TRACE(places);
+      expect_sheets(sheets, options);
+      options.settings.custom_rates["ppi"] = 254;
+      options.settings.custom_rates["font_size"] = 10.5;
+      expect_sheets({{{"1 px in mm", "2 em in px", "10 em in mm"}, {"0.1 mm", "21 px", "10.5 mm"}}}, options);
+    }
+  }
+}
+
 TEST(Conversions, CurrenciesConvertWithTheirRates) {
   expect_sheets({
       {{"100 USD in EUR", "€10 in $", "0.5 BTC in USD", "100 usd in jpy"},

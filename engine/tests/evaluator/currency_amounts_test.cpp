@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "kiv/engine/core/units/currency_rates.h"
 #include "sheet_support.h"
 
 // Currency signs and codes written before or after an amount, and as the target of a conversion.
@@ -87,38 +91,82 @@ TEST(CurrencyAmounts, AFinnishCurrencyWordConverts) {
   }
 }
 
-// Rates are the decimals they are written as, custom, pinned and the table's alike: an exact amount
-// converts to its exact result, a result with no end in decimal is marked, and an amount that is
-// unsure stays a ball about the exact product. Both modes, at 4, 10 and 15 places.
-TEST(CurrencyAmounts, RatesAreTheDecimalsTheyAreWrittenAs) {
-  struct Row {
-    std::string line;
-    std::string at4, at10, at15;
-  };
-  const std::vector<Row> rows = {
-      {"77777777.7 USD in zorkmid", "259,259,259 zorkmid", "259,259,259 zorkmid", "259,259,259 zorkmid"},
-      {"1 zorkmid in USD", "0.3 USD", "0.3 USD", "0.3 USD"},
-      {"10 USD in zorkmid", "≈ 33.3333 zorkmid", "≈ 33.3333333333 zorkmid", "≈ 33.333333333333 zorkmid"},
-      {"pi USD in zorkmid", "≈ 10.472 zorkmid", "≈ 10.471975512 zorkmid", "≈ 10.471975511966 zorkmid"},
-      {"77777777.7 EUR in GBP", "23,333,333.31 GBP", "23,333,333.31 GBP", "23,333,333.31 GBP"},
-      {"77777777.7 GBP in EUR", "259,259,259 EUR", "259,259,259 EUR", "259,259,259 EUR"},
-      {"5 zorkmid in EUR", "3.925 EUR", "3.925 EUR", "3.925 EUR"},
-      {"77777777.7 USD in JPY", "11,861,111,099.25 JPY", "11,861,111,099.25 JPY", "11,861,111,099.25 JPY"},
-      {"54 USD in CHF", "47.79 CHF", "47.79 CHF", "47.79 CHF"},
-  };
+// A line and the text it shows at 4, 10 and 15 places, the same in both modes.
+struct PlacesRow {
+  std::string line;
+  std::string at4, at10, at15;
+};
+
+// Each row in both modes at 4, 10 and 15 places, with the zorkmid at 0.3 US dollars and the custom
+// rates given.
+void expect_at_every_places(const std::vector<PlacesRow>& rows,
+                            const std::map<std::string, double>& rates = {}) {
   for (const test::SheetOptions& mode : {test::SheetOptions{}, test::decimal_mode()}) {
     for (const int places : {4, 10, 15}) {
       test::SheetOptions options = mode;
       options.settings.decimal_places = static_cast<uint8_t>(places);
       options.settings.custom_rates["zorkmid"] = 0.3;  // US dollars per zorkmid
-      options.settings.custom_rates["EUR/GBP"] = 0.3;  // 1 EUR = 0.3 GBP
+      for (const auto& [key, rate] : rates) options.settings.custom_rates[key] = rate;
       std::vector<test::SheetRow> sheets;
-      for (const Row& row : rows)
+      for (const PlacesRow& row : rows)
         sheets.push_back({{row.line}, {places == 4 ? row.at4 : places == 10 ? row.at10 : row.at15}});
       SCOPED_TRACE(places);
       expect_sheets(sheets, options);
     }
   }
+}
+
+// Rates are the decimals they are written as, custom, pinned and the table's alike: an exact amount
+// converts to its exact result, a result with no end in decimal is marked, and an amount that is
+// unsure stays a ball about the exact product.
+TEST(CurrencyAmounts, RatesAreTheDecimalsTheyAreWrittenAs) {
+  expect_at_every_places(
+      {
+          {"77777777.7 USD in zorkmid", "259,259,259 zorkmid", "259,259,259 zorkmid", "259,259,259 zorkmid"},
+          {"1 zorkmid in USD", "0.3 USD", "0.3 USD", "0.3 USD"},
+          {"10 USD in zorkmid", "≈ 33.3333 zorkmid", "≈ 33.3333333333 zorkmid", "≈ 33.333333333333 zorkmid"},
+          {"pi USD in zorkmid", "≈ 10.472 zorkmid", "≈ 10.471975512 zorkmid", "≈ 10.471975511966 zorkmid"},
+          {"77777777.7 EUR in GBP", "23,333,333.31 GBP", "23,333,333.31 GBP", "23,333,333.31 GBP"},
+          {"77777777.7 GBP in EUR", "259,259,259 EUR", "259,259,259 EUR", "259,259,259 EUR"},
+          {"5 zorkmid in EUR", "3.925 EUR", "3.925 EUR", "3.925 EUR"},
+          {"77777777.7 USD in JPY", "11,861,111,099.25 JPY", "11,861,111,099.25 JPY",
+           "11,861,111,099.25 JPY"},
+          {"54 USD in CHF", "47.79 CHF", "47.79 CHF", "47.79 CHF"},
+      },
+      {{"EUR/GBP", 0.3}});  // 1 EUR = 0.3 GBP
+}
+
+// The built-in rates are exact fractions: the euro, quoted at 1.08 dollars, is 25/27 of a euro per
+// dollar, so 27 USD is 25 EUR exactly, and a custom rate beside it converts as exactly.
+TEST(CurrencyAmounts, TheTableRatesAreExactFractions) {
+  expect_at_every_places({
+      {"27 USD in EUR", "25 EUR", "25 EUR", "25 EUR"},
+      {"1 EUR in USD", "1.08 USD", "1.08 USD", "1.08 USD"},
+      {"100 USD in EUR", "≈ 92.5926 EUR", "≈ 92.5925925926 EUR", "≈ 92.592592592593 EUR"},
+      {"20 USD in MAD", "199 MAD", "199 MAD", "199 MAD"},
+      {"50 EUR in JPY", "8,235 JPY", "8,235 JPY", "8,235 JPY"},
+      {"10.8 zorkmid in EUR", "3 EUR", "3 EUR", "3 EUR"},
+      {"1 EUR in zorkmid", "3.6 zorkmid", "3.6 zorkmid", "3.6 zorkmid"},
+  });
+}
+
+// Where the rate store lacks a currency, its unit table factor converts, exactly as the other units'
+// factors do: the dirham's 1 / 9.95 dollars is 20/199.
+TEST(CurrencyAmounts, TheUnitTableFactorsAreExactToo) {
+  const std::shared_ptr<ExchangeRateStore> store = exchange_rate_store();
+  {
+    std::unique_lock writing(store->lock);
+    store->cache.rates = {{"usd", 1}};
+    store->generation.fetch_add(1, std::memory_order_acq_rel);
+  }
+  expect_sheets({
+      {{"199 MAD in USD"}, {"20 USD"}},
+      {{"1 EUR in MAD"}, {"10.746 MAD"}},
+      {{"100 USD in MAD"}, {"995 MAD"}},
+  });
+  std::unique_lock writing(store->lock);
+  store->cache = builtin_exchange_rates();
+  store->generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 TEST(CurrencyAmounts, WhatIsNoCurrencyOfTheTableStaysAsItWas) {

@@ -122,10 +122,19 @@ TEST(Eigenvalues, RealAndDescending) {
       {"eig([0, 1; 10^-40, 0])", "[1/100000000000000000000, -1/100000000000000000000]"},
       {"eig([1, 1/2, 1/3; 1/2, 1/3, 1/4; 1/3, 1/4, 1/5])", "[≈ 1.4083, ≈ 0.1223, ≈ 0.0027]"},
       {"eig([2, -1, 0, 0; -1, 2, -1, 0; 0, -1, 2, -1; 0, 0, -1, 2])", "[≈ 3.618, ≈ 2.618, ≈ 1.382, ≈ 0.382]"},
-      // Repeated eigenvalues, and a cluster no enclosure parts (1 ± 10^-30).
+      // Repeated eigenvalues; 1 ± 10^-30, which the enclosure parts at more bits, each proven by its
+      // own rank; and a cluster no enclosure parts (1 ± 10^-200), which holds no eigenvalue of
+      // multiplicity two.
       {"eig([2, 1, 0; 1, 2, 0; 0, 0, 3])", "[3, 3, 1]"},
       {"eig(ones(32, 32) + eye(32))[32]", "1"},
-      {"eig([1, 10^-30, 0; 10^-30, 1, 0; 0, 0, 2])", "[2, ≈ 1, ≈ 1]"},
+      {"eig([1, 10^-30, 0; 10^-30, 1, 0; 0, 0, 2])",
+       "[2, 1000000000000000000000000000001/1000000000000000000000000000000, "
+       "999999999999999999999999999999/1000000000000000000000000000000]"},
+      {"eig([1, 10^-200, 0; 10^-200, 1, 0; 0, 0, 2])", "[2, ≈ 1, ≈ 1]"},
+      // 10^40 ± 10^10, whose enclosures at the entries' bits are some units wide: the whole numbers
+      // they hold are each tested.
+      {"eig([1, 10^-30, 0; 10^-30, 1, 0; 0, 0, 2] * 10^40)[2] - 10^40", "10,000,000,000"},
+      {"eig([1, 10^-30, 0; 10^-30, 1, 0; 0, 0, 2] * 10^40)[3] - 10^40", "-10,000,000,000"},
       {"eig([1, 2, 3; 4, 5, 6; 7, 8, 9])",
        "Evaluation error: Eigenvalues for matrices > 2x2 currently require a symmetric matrix"},
       {"eig(zeros(101))", "Evaluation error: Eigenvalue computation is limited to matrices up to 100x100"},
@@ -133,6 +142,45 @@ TEST(Eigenvalues, RealAndDescending) {
       {"eig(\"a\")", "Evaluation error: eigenvalues expects a square matrix"},
   };
   expect_lines(cases);
+}
+
+// Past the order Arb encloses whole, the symmetric bound's enclosures prove rational eigenvalues as
+// the smaller orders' do, a cluster of equal ones by the rank of A − λI; an eigenvalue the enclosures
+// cannot tell from others (10^-30 among the zeros about it) keeps its sure digits. Both modes, at 4,
+// 10 and 15 places.
+TEST(Eigenvalues, PastThirtyTwoRowsRationalOnesAreProvenExact) {
+  struct Row {
+    const char* line;
+    const char* exact;
+    const char* decimal4;
+    const char* decimal10;
+    const char* decimal15;
+  };
+  const Row rows[] = {
+      {"eig(ones(40, 40))[1]", "40", "40", "40", "40"},
+      {"eig(ones(40, 40))[40]", "0", "0", "0", "0"},
+      {"eig(ones(40, 40) / 7 + eye(40) / 3)[1]", "127/21", "≈ 6.0476", "≈ 6.0476190476",
+       "≈ 6.047619047619048"},
+      {"eig(ones(40, 40) / 7 + eye(40) / 3)[40]", "1/3", "≈ 0.3333", "≈ 0.3333333333", "≈ 0.333333333333333"},
+      {"eig(25 * eye(50) - ones(50, 50))[50]", "-25", "-25", "-25", "-25"},
+      {"eig(ones(60, 60) * 0.1)[1]", "6", "6", "6", "6"},
+      {"eig(ones(40, 40) + 10^-30 * eye(40))[2]", "≈ 0", "≈ 0", "≈ 0", "≈ 0"},
+  };
+  for (const bool exact_mode : {true, false}) {
+    for (const uint8_t places : {4, 10, 15}) {
+      EngineConfig settings = engine_config_default();
+      settings.exact_mode = exact_mode;
+      settings.decimal_places = places;
+      for (const Row& row : rows) {
+        const char* shown = exact_mode     ? row.exact
+                            : places == 4  ? row.decimal4
+                            : places == 10 ? row.decimal10
+                                           : row.decimal15;
+        EXPECT_EQ(last_line_text(row.line, settings), shown)
+            << row.line << (exact_mode ? " exact" : " decimal") << " at " << int{places};
+      }
+    }
+  }
 }
 
 // At 15 places the digits past a double's reach: each is one the enclosure guarantees, and only an

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "kiv/engine/core/matrix/matrix.h"
+#include "kiv/engine/core/matrix/matrix_ball_form.h"
 #include "kiv/engine/core/matrix/matrix_balls.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
 #include "kiv/engine/core/matrix/matrix_numbers.h"
@@ -115,6 +116,33 @@ TEST(Eigenvalues, LargeSymmetricMatricesAreEnclosedByTheirBound) {
   std::optional<Result<Matrix>> refused = symmetric_ball_eigenvalues(*open);
   ASSERT_TRUE(refused.has_value());
   EXPECT_EQ(refused->error(), EvalError::message(kSymmetricEigenvaluesMessage));
+}
+
+// A rank proof costs the order cubed in every run of enclosures it tests: a hundred distinct
+// eigenvalues of two-word size at 100 rows ask too much and keep their enclosures, while the same
+// order and size in two runs is proven.
+TEST(Eigenvalues, RankProofsStayWithinTheirWork) {
+  const uint64_t n = 100;
+  const mpz_class big = mpz_class(1) << 70;
+  for (const bool distinct : {true, false}) {
+    std::vector<mpq_class> entries(n * n, 0);
+    std::vector<Ball> balls(n);
+    for (uint64_t i = 0; i < n; ++i) {
+      const mpz_class value = big * (distinct ? n - i : (i < n / 2 ? 2 : 1));
+      entries[i * n + i] = value;
+      set_ball_rational(balls[i].get(), mpq_class(value), 128);
+      mag_set_d(arb_radref(balls[i].get()), 0.25);
+    }
+    const std::vector<std::optional<mpq_class>> proven = proven_rational_eigenvalues(entries, n, balls);
+    for (uint64_t i = 0; i < n; ++i) {
+      if (distinct) {
+        EXPECT_FALSE(proven[i].has_value()) << i;
+      } else {
+        ASSERT_TRUE(proven[i].has_value()) << i;
+        EXPECT_EQ(*proven[i], entries[i * n + i]) << i;
+      }
+    }
+  }
 }
 
 // Pivots are the entries the balls tell from zero; a ball about zero leaves the rank unsure, its

@@ -4,6 +4,8 @@
 #include <shared_mutex>
 
 #include "kiv/engine/core/units/currency_rates.h"
+#include "kiv/engine/core/units/units.h"
+#include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/state/rates/rate_document.h"
 #include "kiv/engine/state/rates/rate_service.h"
 #include "kiv/json/bounded_json.h"
@@ -108,6 +110,54 @@ TEST(RateDocument, CacheTextHoldsTheTimestampTheRatesAndTheTimesOfOlderRates) {
   ASSERT_TRUE(read.document);
   EXPECT_EQ(cached_rates(*read.document),
             (std::map<std::string, CachedRate>{{"eur", {0.5, 42}}, {"jpy", {100, 7}}}));
+}
+
+// What a line shows with the process-wide rates as they stand.
+std::string shown_with_live_rates(std::string_view line, bool exact_mode, uint8_t places) {
+  EngineConfig settings = engine_config_default();
+  settings.exact_mode = exact_mode;
+  settings.decimal_places = places;
+  const DocumentEvaluation evaluation =
+      evaluate_document_text(settings, engine_unit_registry(), line, {}, "rates");
+  const LineRecord& record = evaluation.lines.front();
+  return record.is_error ? record.error_message.value_or("") : record.result;
+}
+
+// A rate the service sends is the decimal its text writes, read by the live path and converted by
+// exactly: the euro at 0.9259259259259258, the double of the built-in 1 / 1.08, is that decimal and
+// no longer the built-in 25/27. Both modes, at 4, 10 and 15 places.
+TEST(CurrencyAmounts, ALiveRateIsTheDecimalTheServiceWrote) {
+  const RateDocumentRead read =
+      read_rate_document(R"({"usd":{"eur":0.9259259259259258,"chf":0.92,"jpy":149.87,"gbp":0.7891}})");
+  ASSERT_TRUE(read.document);
+  const std::shared_ptr<ExchangeRateStore> store = exchange_rate_store();
+  merge_live_rates(*store, *read.document, 1700000000);
+  struct Row {
+    const char* line;
+    const char* at4;
+    const char* at10;
+    const char* at15;
+  };
+  const Row rows[] = {
+      {"0.9259259259259258 EUR in USD", "1 USD", "1 USD", "1 USD"},
+      {"27 USD in EUR", "≈ 25 EUR", "≈ 25 EUR", "≈ 25 EUR"},
+      {"100 USD in CHF", "92 CHF", "92 CHF", "92 CHF"},
+      {"46 CHF in USD", "50 USD", "50 USD", "50 USD"},
+      {"0.92 CHF in JPY", "149.87 JPY", "149.87 JPY", "149.87 JPY"},
+      {"1 GBP in CHF", "≈ 1.1659 CHF", "≈ 1.1658851857 CHF", "≈ 1.165885185655 CHF"},
+  };
+  for (const bool exact_mode : {true, false}) {
+    for (const uint8_t places : {4, 10, 15}) {
+      for (const Row& row : rows) {
+        const char* shown = places == 4 ? row.at4 : places == 10 ? row.at10 : row.at15;
+        EXPECT_EQ(shown_with_live_rates(row.line, exact_mode, places), shown)
+            << row.line << (exact_mode ? " exact" : " decimal") << " at " << int{places};
+      }
+    }
+  }
+  std::unique_lock writing(store->lock);
+  store->cache = builtin_exchange_rates();
+  store->generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 TEST(RateCache, AValidFileReplacesAndAddsRates) {

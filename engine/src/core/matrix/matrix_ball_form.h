@@ -54,6 +54,16 @@ Result<Matrix> matrix_of_balls(const BallMatrix& balls);
 // it holds eigenvalues. None as for ball_eigenvalues.
 std::optional<std::vector<Ball>> sorted_eigenvalue_balls(const Matrix& m);
 
+// The eigenvalues of a symmetric matrix as symmetric_ball_eigenvalues finds them, as balls in
+// descending order of their midpoints, all of one radius: sorted, the i-th holds the i-th eigenvalue.
+std::optional<Result<std::vector<Ball>>> symmetric_eigenvalue_balls(const Matrix& m);
+
+// Each eigenvalue of a symmetric n x n matrix of rational entries (row-major) that is proven to be
+// a rational, given balls that enclose every eigenvalue in descending order of their midpoints; none
+// for the others, and none at all for a matrix no symmetric one or too costly to prove.
+std::vector<std::optional<mpq_class>> proven_rational_eigenvalues(const std::vector<mpq_class>& entries,
+                                                                  uint64_t n, const std::vector<Ball>& balls);
+
 // The eigenvalues of a 2 x 2 matrix's balls by the closed form, larger first; refused as complex
 // where the discriminant is surely negative.
 Result<Matrix> ball_eigenvalues_2x2(const Matrix& m);

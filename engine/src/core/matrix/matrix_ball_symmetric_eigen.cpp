@@ -93,12 +93,13 @@ std::vector<Ball> residual_norms(BallMatrix& a, BallMatrix& v, arb_ptr residual,
 
 }  // namespace
 
-std::optional<Result<Matrix>> symmetric_ball_eigenvalues(const Matrix& m) {
+std::optional<Result<std::vector<Ball>>> symmetric_eigenvalue_balls(const Matrix& m) {
+  using Balls = Result<std::vector<Ball>>;
   if (!matrix_is_square(m)) return std::nullopt;
   const slong n = static_cast<slong>(m.rows);
   BallMatrix a(m, kSymmetricBoundBits);
   // Near-symmetric entries pass the doubles' test; the bound holds only for a symmetric matrix.
-  if (!mirrored_balls_agree(a)) return Result<Matrix>(EvalError::message(kSymmetricEigenvaluesMessage));
+  if (!mirrored_balls_agree(a)) return Balls(EvalError::message(kSymmetricEigenvaluesMessage));
   const slong exponent = scale_exponent(a);
   arb_mat_scalar_mul_2exp_si(a.get(), a.get(), -exponent);
   std::vector<double> midpoints(static_cast<size_t>(n * n));
@@ -107,8 +108,8 @@ std::optional<Result<Matrix>> symmetric_ball_eigenvalues(const Matrix& m) {
       midpoints[static_cast<size_t>(i * n + j)] = arf_get_d(arb_midref(a.entry(i, j)), ARF_RND_NEAR);
   }
   Result<JacobiEigen> found = jacobi_eigen(std::move(midpoints), static_cast<uint64_t>(n));
-  if (!found.ok()) return Result<Matrix>(std::move(found).error());
-  if (auto go_on = cancel_check(); !go_on.ok()) return Result<Matrix>(go_on.error());
+  if (!found.ok()) return Balls(std::move(found).error());
+  if (auto go_on = cancel_check(); !go_on.ok()) return Balls(go_on.error());
   BallMatrix v(n, n);
   for (slong i = 0; i < n; ++i) {
     for (slong j = 0; j < n; ++j) arb_set_d(v.entry(i, j), found->vectors[static_cast<size_t>(i * n + j)]);
@@ -128,13 +129,20 @@ std::optional<Result<Matrix>> symmetric_ball_eigenvalues(const Matrix& m) {
   std::sort(values.begin(), values.end(), [](const Ball& x, const Ball& y) {
     return arf_cmp(arb_midref(x.get()), arb_midref(y.get())) > 0;
   });
-  std::vector<Value::Number> enclosed;
-  enclosed.reserve(values.size());
   for (Ball& x : values) {
     arb_add_error_arf(x.get(), radius.get());
     arb_mul_2exp_si(x.get(), x.get(), exponent);
-    enclosed.push_back(float_ball_of_arb(x.get()));
   }
+  return Balls(std::move(values));
+}
+
+std::optional<Result<Matrix>> symmetric_ball_eigenvalues(const Matrix& m) {
+  std::optional<Result<std::vector<Ball>>> balls = symmetric_eigenvalue_balls(m);
+  if (!balls) return std::nullopt;
+  if (!balls->ok()) return Result<Matrix>(std::move(*balls).error());
+  std::vector<Value::Number> enclosed;
+  enclosed.reserve((*balls)->size());
+  for (const Ball& x : **balls) enclosed.push_back(float_ball_of_arb(x.get()));
   return matrix_of_numbers(1, m.rows, std::move(enclosed));
 }
 

@@ -1,6 +1,7 @@
 // Eigenvalues of exact or double matrices as balls: the double iteration finds them, and what is
 // shown is only what an enclosure guarantees. A rational eigenvalue inside its enclosure (an integer
-// matrix's 3 of [2, 1, 0; 1, 2, 0; 0, 0, 3]) is proven exact by the rank of A - λI and stays exact.
+// matrix's 3 of [2, 1, 0; 1, 2, 0; 0, 0, 3]) is proven exact by the rank of A - λI and stays exact,
+// at every order the enclosures reach.
 
 #include <algorithm>
 #include <optional>
@@ -21,8 +22,6 @@ namespace {
 
 // Enough for every digit shown; a 2 x 2 matrix's closed form loses none of them to cancellation.
 constexpr slong kClosedFormBits = 128;
-// A candidate rational is tested against its enclosure this precisely.
-constexpr slong kCandidateBits = 256;
 
 // The entries as rationals: the exact ones, or each double's own value.
 std::vector<mpq_class> rational_entries(const Matrix& m) {
@@ -91,84 +90,6 @@ Result<Matrix> enclosed_eigenvalues_2x2(const Matrix& m) {
   return eigenvalue_row(m, exact, closed_form_eigenvalues(t, root, determinant, kClosedFormBits));
 }
 
-bool is_exactly_symmetric(const std::vector<mpq_class>& e, uint64_t n) {
-  for (uint64_t i = 0; i < n; ++i) {
-    for (uint64_t j = i + 1; j < n; ++j) {
-      if (e[i * n + j] != e[j * n + i]) return false;
-    }
-  }
-  return true;
-}
-
-mpz_class common_denominator(const std::vector<mpq_class>& e) {
-  mpz_class d = 1;
-  for (const mpq_class& x : e) mpz_lcm(d.get_mpz_t(), d.get_mpz_t(), x.get_den_mpz_t());
-  return d;
-}
-
-uint64_t exact_rank(const Matrix& reduced) {
-  const uint64_t n = reduced.cols;
-  uint64_t rank = 0;
-  for (uint64_t i = 0; i < reduced.rows; ++i) {
-    for (uint64_t j = 0; j < n; ++j) {
-      if (sgn((*reduced.exact)[i * n + j]) != 0) {
-        ++rank;
-        break;
-      }
-    }
-  }
-  return rank;
-}
-
-// The rational eigenvalue `ball` encloses with all of its `multiplicity` eigenvalues, if there is
-// one. The rational eigenvalues of a matrix of denominator d are whole numbers over d, so the one
-// nearest the midpoint is the only candidate. A symmetric matrix's λ of multiplicity k leaves
-// A − λI of rank n − k, so a ball that holds exactly k eigenvalues and such a λ holds λ alone.
-std::optional<mpq_class> proven_rational_eigenvalue(const std::vector<mpq_class>& e, uint64_t n,
-                                                    const mpz_class& denominator, arb_srcptr ball,
-                                                    uint64_t multiplicity) {
-  const std::optional<mpq_class> midpoint = rational_of_arf(arb_midref(ball));
-  if (!midpoint) return std::nullopt;
-  const mpq_class scaled = *midpoint * denominator;
-  mpz_class nearest;
-  mpz_class twice_numerator = 2 * scaled.get_num() + scaled.get_den();
-  mpz_class twice_denominator = 2 * scaled.get_den();
-  mpz_fdiv_q(nearest.get_mpz_t(), twice_numerator.get_mpz_t(), twice_denominator.get_mpz_t());
-  mpq_class candidate(nearest, denominator);
-  candidate.canonicalize();
-  Ball candidate_ball;
-  set_ball_rational(candidate_ball.get(), candidate, kCandidateBits);
-  if (!arb_contains(ball, candidate_ball.get())) return std::nullopt;
-  std::vector<mpq_class> shifted = e;
-  for (uint64_t i = 0; i < n; ++i) shifted[i * n + i] -= candidate;
-  std::optional<Result<Matrix>> shifted_matrix = matrix_from_exact(n, n, std::move(shifted));
-  if (!shifted_matrix || !shifted_matrix->ok()) return std::nullopt;
-  std::optional<Result<Matrix>> reduced = exact_matrix_rref(**shifted_matrix);
-  if (!reduced || !reduced->ok() || !(*reduced)->exact) return std::nullopt;
-  if (exact_rank(**reduced) + multiplicity != n) return std::nullopt;
-  return candidate;
-}
-
-// Each eigenvalue a symmetric matrix of rational entries has exactly, found run by run of equal
-// enclosures; none for the others, and none at all for a matrix no symmetric one.
-std::vector<std::optional<mpq_class>> proven_rational_eigenvalues(const Matrix& m,
-                                                                  const std::vector<Ball>& balls) {
-  std::vector<std::optional<mpq_class>> exact(balls.size());
-  const std::vector<mpq_class> e = rational_entries(m);
-  if (!is_exactly_symmetric(e, m.rows)) return exact;
-  const mpz_class denominator = common_denominator(e);
-  for (size_t start = 0; start < balls.size();) {
-    size_t end = start + 1;
-    while (end < balls.size() && arb_equal(balls[end].get(), balls[start].get())) ++end;
-    if (std::optional<mpq_class> value =
-            proven_rational_eigenvalue(e, m.rows, denominator, balls[start].get(), end - start)) {
-      for (size_t i = start; i < end; ++i) exact[i] = *value;
-    }
-    start = end;
-  }
-  return exact;
-}
-
 }  // namespace
 
 Result<Matrix> ball_eigenvalues_2x2(const Matrix& m) {
@@ -198,9 +119,12 @@ std::optional<Result<Matrix>> enclosed_eigenvalues(const Matrix& m) {
   if (m.rows == 2) return enclosed_eigenvalues_2x2(m);
   if (m.rows <= kMostWholeBallEigenOrder) {
     if (std::optional<std::vector<Ball>> balls = sorted_eigenvalue_balls(m))
-      return eigenvalue_row(m, proven_rational_eigenvalues(m, *balls), *balls);
+      return eigenvalue_row(m, proven_rational_eigenvalues(rational_entries(m), m.rows, *balls), *balls);
   }
-  return symmetric_ball_eigenvalues(m);
+  std::optional<Result<std::vector<Ball>>> balls = symmetric_eigenvalue_balls(m);
+  if (!balls) return std::nullopt;
+  if (!balls->ok()) return Result<Matrix>(std::move(*balls).error());
+  return eigenvalue_row(m, proven_rational_eigenvalues(rational_entries(m), m.rows, **balls), **balls);
 }
 
 }  // namespace kiv

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
@@ -31,10 +32,17 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kCurrenc
     {"a$", "aud"},
 }};
 
-// Units per one US dollar.
-constexpr std::array<std::pair<std::string_view, double>, 16> kBuiltinRates = {{
+// Units per one US dollar, each the exact quotient of two decimals as written: `units` per `dollars`
+// dollars, so the euro, quoted the other way round at 1.08 dollars, is exactly 1 / 1.08 = 25/27 of a
+// euro per dollar. The store keeps the quotient of their doubles.
+struct BuiltinRate {
+  std::string_view code;
+  double units;
+  double dollars = 1;
+};
+constexpr std::array<BuiltinRate, 16> kBuiltinRates = {{
     {"usd", 1},
-    {"eur", 1 / 1.08},
+    {"eur", 1, 1.08},
     {"mad", 9.95},
     {"gbp", 0.785},
     {"cad", 1.37},
@@ -51,6 +59,10 @@ constexpr std::array<std::pair<std::string_view, double>, 16> kBuiltinRates = {{
     {"inr", 84},
 }};
 
+double builtin_rate_double(const BuiltinRate& rate) {
+  return rate.units / rate.dollars;
+}
+
 std::optional<double> positive_rate(const ExchangeRateCache& cache, const std::string& code) {
   auto found = cache.rates.find(code);
   if (found == cache.rates.end() || !(found->second > 0)) return std::nullopt;
@@ -61,7 +73,7 @@ std::optional<double> positive_rate(const ExchangeRateCache& cache, const std::s
 
 ExchangeRateCache builtin_exchange_rates() {
   ExchangeRateCache cache;
-  for (const auto& [code, rate] : kBuiltinRates) cache.rates.emplace(code, rate);
+  for (const BuiltinRate& rate : kBuiltinRates) cache.rates.emplace(rate.code, builtin_rate_double(rate));
   return cache;
 }
 
@@ -73,6 +85,20 @@ std::string normalize_currency_code(std::string_view text) {
   return lowered;
 }
 
+std::optional<mpq_class> builtin_exact_rate(const ExchangeRateCache& cache, const std::string& code) {
+  if (cache.origins.contains(code)) return std::nullopt;
+  const auto found = cache.rates.find(code);
+  if (found == cache.rates.end()) return std::nullopt;
+  for (const BuiltinRate& builtin : kBuiltinRates) {
+    if (builtin.code != code || builtin_rate_double(builtin) != found->second) continue;
+    const std::optional<mpq_class> units = written_decimal(builtin.units);
+    const std::optional<mpq_class> dollars = written_decimal(builtin.dollars);
+    if (!units || !dollars || sgn(*dollars) == 0) return std::nullopt;
+    return mpq_class(*units / *dollars);
+  }
+  return std::nullopt;
+}
+
 std::optional<LiveRatePair> live_rate_pair(const ExchangeRateCache& cache, std::string_view source,
                                            std::string_view target) {
   std::string from = normalize_currency_code(source);
@@ -81,7 +107,7 @@ std::optional<LiveRatePair> live_rate_pair(const ExchangeRateCache& cache, std::
   auto from_rate = positive_rate(cache, from);
   auto to_rate = positive_rate(cache, to);
   if (!from_rate || !to_rate) return std::nullopt;
-  return LiveRatePair{*from_rate, *to_rate};
+  return LiveRatePair{*from_rate, *to_rate, builtin_exact_rate(cache, from), builtin_exact_rate(cache, to)};
 }
 
 std::optional<double> convert_currency(const ExchangeRateCache& cache, double amount, std::string_view source,

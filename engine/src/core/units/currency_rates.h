@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gmpxx.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -52,15 +54,23 @@ struct ExchangeRateStore {
 // trimmed and lower-cased.
 std::string normalize_currency_code(std::string_view text);
 
-// Converts an amount between two currencies named by code, sign or word. Equal codes give the amount
-// unchanged; otherwise none when either rate is missing or not above zero. The caller holds the store's
-// read lock.
-// The live rates of two codes (units per dollar), where both are known and positive.
+// The exact units per dollar of a code's rate where the cache still holds the built-in one (the
+// euro's 25/27, whose double is 1 / 1.08); none for a rate the cache file or a fetch gave, which is
+// the decimal it was written as, and for a code the cache lacks.
+std::optional<mpq_class> builtin_exact_rate(const ExchangeRateCache& cache, const std::string& code);
+
+// The live rates of two codes (units per dollar), where both are known and positive, with the exact
+// fraction of each that is still a built-in rate.
 struct LiveRatePair {
   double from = 1, to = 1;
+  std::optional<mpq_class> exact_from = mpq_class(1), exact_to = mpq_class(1);
 };
 std::optional<LiveRatePair> live_rate_pair(const ExchangeRateCache& cache, std::string_view source,
                                            std::string_view target);
+
+// Converts an amount between two currencies named by code, sign or word. Equal codes give the amount
+// unchanged; otherwise none when either rate is missing or not above zero. The caller holds the store's
+// read lock.
 
 std::optional<double> convert_currency(const ExchangeRateCache& cache, double amount, std::string_view source,
                                        std::string_view target);

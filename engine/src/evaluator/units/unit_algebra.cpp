@@ -14,6 +14,7 @@
 #include "kiv/engine/core/units/exact_factor.h"
 #include "kiv/engine/core/units/unit_table.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
+#include "kiv/engine/evaluator/units/screen_sizes.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
@@ -35,10 +36,11 @@ struct UnitTerm {
   std::optional<UnitCategory> kind;        // the terms of one kind meet in one unit
   double size = 1;                         // in the units of its dimension
   const UnitDef* exactly_sized = nullptr;  // its row where the row's written factor sizes it exactly
+  std::optional<mpq_class> screen_size;    // a screen size's metres exactly, where its context is known so
 };
 
 // Whether a unit of the table is sized by a number the table writes: not the angles (whose factors
-// hold π), temperatures, currencies and screen sizes, sized by doubles.
+// hold π), temperatures and currencies, sized by doubles; screen sizes are sized by the sheet.
 bool table_exact_size_known(const UnitDef& unit) {
   return unit.category != UnitCategory::Angle && unit.category != UnitCategory::Temperature &&
          unit.category != UnitCategory::Currency;
@@ -65,6 +67,7 @@ UnitTerm describe_unit_word(const Evaluator& ev, std::string word, int exponent)
     term.dimension = length_dimension();
     term.kind = UnitCategory::Length;
     term.size = css.metres_per_unit;
+    term.screen_size = css_exact_factor(ev, term.word);
     return term;
   }
   UnitCategory category = term.unit ? term.unit->category : UnitCategory::Currency;
@@ -135,8 +138,9 @@ std::optional<mpq_class> exact_size_of(const std::vector<const UnitTerm*>& terms
                                        const std::vector<int>& powers) {
   mpq_class size = 1;
   for (size_t t = 0; t < terms.size(); ++t) {
-    if (!terms[t]->exactly_sized) return std::nullopt;
-    const mpq_class one = table_exact_size(*terms[t]->exactly_sized);
+    const UnitTerm& term = *terms[t];
+    if (!term.exactly_sized && !term.screen_size) return std::nullopt;
+    const mpq_class one = term.exactly_sized ? table_exact_size(*term.exactly_sized) : *term.screen_size;
     if (sgn(one) == 0) return std::nullopt;
     for (int i = 0; i < std::abs(powers[t]); ++i)
       size = powers[t] > 0 ? mpq_class(size * one) : mpq_class(size / one);

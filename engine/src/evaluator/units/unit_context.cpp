@@ -19,13 +19,13 @@
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/ascii_case.h"
 #include "kiv/engine/evaluator/units/pinned_rates.h"
+#include "kiv/engine/evaluator/units/screen_sizes.h"
 #include "kiv/engine/evaluator/units/unit_algebra.h"
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {
 
-constexpr double kMetresPerInch = 0.0254;
 // Where a conversion's slope is read: a power of two far from zero, so that scaling by it is exact
 // in every step of the conversion and a temperature's offset is lost in the rounding.
 constexpr double kSlopeProbe = 0x1p500;
@@ -35,27 +35,6 @@ const double* custom_rate(const Evaluator& ev, std::string_view key_ignoring_cas
     if (equal_ignoring_ascii_case(key, key_ignoring_case)) return &rate;
   }
   return nullptr;
-}
-
-const double* custom_rate_exact(const Evaluator& ev, const std::string& key) {
-  auto found = ev.settings.custom_rates.find(key);
-  return found == ev.settings.custom_rates.end() ? nullptr : &found->second;
-}
-
-// A CSS context size: the first sheet variable of the two names that is bound decides (a bound one
-// without a number falls through to the settings), then the settings entries, then the default.
-double css_context_size(const Evaluator& ev, const std::string& name, const std::string& fallback_name,
-                        double default_size) {
-  const Value* bound = scope_get(ev, name);
-  if (!bound && !fallback_name.empty()) bound = scope_get(ev, fallback_name);
-  if (bound) {
-    if (auto x = value_as_f64(*bound)) return *x;
-  }
-  if (const double* rate = custom_rate_exact(ev, name)) return *rate;
-  if (!fallback_name.empty()) {
-    if (const double* rate = custom_rate_exact(ev, fallback_name)) return *rate;
-  }
-  return default_size;
 }
 
 // True when the settings give a custom rate for the name as written or for the unit it names.
@@ -108,12 +87,25 @@ bool pinned_against_another(const Evaluator& ev, const UnitDef* unit) {
 }
 
 // One rate a currency's dollar value is made of, as the settings or the tables write it; a live
-// rate or a dollar pin counts units per dollar and is taken inverted.
+// rate or a dollar pin counts units per dollar and is taken inverted. `exact` is the rate as the
+// tables hold it exactly (the built-in euro's 25/27 per dollar, the unit table's dirham at 20/199
+// dollars), where a table gave it; a rate of the settings or a fetch is the decimal it is written as.
 struct UsdRate {
   double written = 1;
   bool inverse = false;
+  std::optional<mpq_class> exact;
   double value() const { return inverse ? 1 / written : written; }
 };
+
+// A currency's built-in dollar value from the unit table, exactly as the other units' factors are.
+UsdRate table_factor_rate(const UnitDef& def) {
+  return {def.factor, false, exact_factor(def.factor)};
+}
+
+// A rate of the store, units per dollar, held exactly where it is still a built-in one.
+UsdRate store_rate(const ExchangeRateCache& cache, const std::string& code, double rate, bool inverse) {
+  return {rate, inverse, builtin_exact_rate(cache, code)};
+}
 
 // A currency's value in dollars: one rate, or a pin against another currency times that one's.
 struct UsdRates {
@@ -122,21 +114,16 @@ struct UsdRates {
   double usd() const { return first.value() * second.value(); }
 };
 
-// A rate is the decimal its shortest text writes (0.3 is 3/10, not the double nearest it), or where
-// that has more digits than a written rate, the inverse of a short decimal whose double it is (the
-// table's euro, 1 / 1.08 per dollar); none for one that is no finite number.
+// A written rate is the decimal its shortest text writes (0.3 is 3/10, not the double nearest it);
+// none for one that is no finite number.
 std::optional<mpq_class> rate_decimal(double rate) {
   if (!std::isfinite(rate)) return std::nullopt;
   if (std::optional<mpq_class> written = written_decimal(rate)) return written;
-  if (rate != 0) {
-    const std::optional<mpq_class> inverse = written_decimal(1 / rate);
-    if (inverse && sgn(*inverse) != 0) return mpq_class(1 / *inverse);
-  }
   return parse_exact_decimal(shortest_double_text(rate));
 }
 
 std::optional<mpq_class> exact_rate(const UsdRate& rate) {
-  std::optional<mpq_class> written = rate_decimal(rate.written);
+  std::optional<mpq_class> written = rate.exact ? rate.exact : rate_decimal(rate.written);
   if (!written || !rate.inverse) return written;
   if (sgn(*written) == 0) return std::nullopt;
   return mpq_class(1 / *written);
@@ -158,29 +145,10 @@ bool is_rate_word(const Evaluator& ev, std::string_view word) {
 // The value of a currency of the unit registry: custom rates, pins, the live table, its factor.
 static UsdRates registry_currency_usd_rates(const Evaluator& ev, const UnitDef& def, bool with_pins);
 
-CssUnitFactor css_unit_factor(const Evaluator& ev, std::string_view unit) {
-  std::string scratch;
-  const std::string_view name = unicode_lower_view(unit, scratch);
-  // Each context size is looked up only for the unit that reads it.
-  auto metres_per_px = [&ev] {
-    double ppi = css_context_size(ev, "base_ppi", "ppi", 96);
-    return ppi > 0 ? kMetresPerInch / ppi : kMetresPerInch / 96;
-  };
-  if (name == "px" || name == "pixel" || name == "pixels") return {true, metres_per_px()};
-  if (name == "pt" || name == "point" || name == "points") return {true, kMetresPerInch / 72};
-  if (name == "em" || name == "ems" || name == "rem" || name == "rems") {
-    double font = css_context_size(ev, "root_font_size", "font_size", 16);
-    return {true, metres_per_px() * (font > 0 ? font : 16)};
-  }
-  if (name == "vw") return {true, metres_per_px() * css_context_size(ev, "viewport_width", "", 1920) / 100};
-  if (name == "vh") return {true, metres_per_px() * css_context_size(ev, "viewport_height", "", 1080) / 100};
-  return {false, 0};
-}
-
 static UsdRates currency_usd_rates(const Evaluator& ev, std::string_view unit) {
   std::string lower = unicode_lower(unit);
   if (lower == "$" || lower == "usd") return {true, {}, {}};
-  if (const double* rate = custom_rate(ev, unit)) return {true, {*rate, false}, {}};
+  if (const double* rate = custom_rate(ev, unit)) return {true, {*rate, false, std::nullopt}, {}};
   const UnitDef* def = find_unit(ev.unit_registry(), unit);
   if (!def || def->category != UnitCategory::Currency) return {};
   return registry_currency_usd_rates(ev, *def, /*with_pins=*/true);
@@ -193,11 +161,11 @@ CurrencyUsdValue currency_usd_value(const Evaluator& ev, std::string_view unit) 
 }
 
 static UsdRates registry_currency_usd_rates(const Evaluator& ev, const UnitDef& def, bool with_pins) {
-  if (const double* rate = custom_rate(ev, def.symbol)) return {true, {*rate, false}, {}};
-  if (const double* rate = custom_rate(ev, def.name)) return {true, {*rate, false}, {}};
+  if (const double* rate = custom_rate(ev, def.symbol)) return {true, {*rate, false, std::nullopt}, {}};
+  if (const double* rate = custom_rate(ev, def.name)) return {true, {*rate, false, std::nullopt}, {}};
   if (with_pins) {
     if (auto pinned = pinned_value(ev.settings, *pinned_currency_code(&def))) {
-      const UsdRate pin{pinned->written, pinned->inverse};
+      const UsdRate pin{pinned->written, pinned->inverse, std::nullopt};
       if (pinned->other == "usd") return {true, pin, {}};
       const UnitDef* other = find_unit(ev.unit_registry(), pinned->other);
       if (other && other->category == UnitCategory::Currency) {
@@ -208,10 +176,11 @@ static UsdRates registry_currency_usd_rates(const Evaluator& ev, const UnitDef& 
   }
   auto store = exchange_rate_store();
   std::shared_lock lock(store->lock);
-  if (store->poisoned) return {true, {def.factor, false}, {}};
-  auto found = store->cache.rates.find(normalize_currency_code(def.symbol));
-  if (found == store->cache.rates.end() || found->second == 0) return {true, {def.factor, false}, {}};
-  return {true, {found->second, true}, {}};
+  if (store->poisoned) return {true, table_factor_rate(def), {}};
+  const std::string code = normalize_currency_code(def.symbol);
+  auto found = store->cache.rates.find(code);
+  if (found == store->cache.rates.end() || found->second == 0) return {true, table_factor_rate(def), {}};
+  return {true, store_rate(store->cache, code, found->second, true), {}};
 }
 
 // A conversion between two unit words, as the unit table, the screen sizes and the rates allow;
@@ -288,11 +257,34 @@ bool converts_by_factors(const Evaluator& ev, std::string_view source, const Uni
   return !names_custom_rate(ev, source, from) && !names_custom_rate(ev, target, to);
 }
 
-// The exact ratio of two units of the table that convert by their factors alone.
+// The metres of one unit of a conversion with a screen size, exactly: the screen size's own (none
+// where its context size is known only as a double), or a length of the table's factor, as the
+// double steps take them.
+std::optional<mpq_class> exact_metres_per_unit(const Evaluator& ev, std::string_view word, bool screen,
+                                               const UnitDef* unit) {
+  if (screen) return css_exact_factor(ev, word);
+  if (!unit || unit->category != UnitCategory::Length) return std::nullopt;
+  return exact_factor(unit->factor);
+}
+
+// The exact ratio of a conversion from or to a screen size; none for any other.
+std::optional<mpq_class> screen_size_ratio(const Evaluator& ev, std::string_view source, const UnitDef* from,
+                                           std::string_view target, const UnitDef* to) {
+  const bool source_screen = css_unit_factor(ev, source).is_css;
+  const bool target_screen = css_unit_factor(ev, target).is_css;
+  if (!source_screen && !target_screen) return std::nullopt;
+  const std::optional<mpq_class> above = exact_metres_per_unit(ev, source, source_screen, from);
+  const std::optional<mpq_class> below = exact_metres_per_unit(ev, target, target_screen, to);
+  if (!above || !below || sgn(*below) == 0) return std::nullopt;
+  return mpq_class(*above / *below);
+}
+
+// The exact ratio of two units of the table that convert by their factors alone, screen sizes too.
 std::optional<mpq_class> table_ratio(const Evaluator& ev, std::string_view source, std::string_view target) {
   const UnitDef* from = find_unit(ev.unit_registry(), source);
   const UnitDef* to = find_unit(ev.unit_registry(), target);
-  if (!converts_by_factors(ev, source, from, target, to)) return std::nullopt;
+  if (!converts_by_factors(ev, source, from, target, to))
+    return screen_size_ratio(ev, source, from, target, to);
   const mpq_class below = exact_factor(to->factor);
   if (sgn(below) == 0) return std::nullopt;
   return mpq_class(exact_factor(from->factor) / below);
@@ -425,11 +417,11 @@ std::optional<Result<mpq_class>> exact_currency_ratio(const Evaluator& ev, std::
     }
   }
   if (!table_currencies) return std::nullopt;
-  UsdRate above{from->factor, false};
-  UsdRate below{to->factor, false};
+  UsdRate above = table_factor_rate(*from);
+  UsdRate below = table_factor_rate(*to);
   // The live rates count units per dollar: a unit of `from` is to/from units of `to`.
   if (const std::optional<LiveRatePair> live = live_exchange_rate_pair(from->symbol, to->symbol))
-    above = UsdRate{live->to, false}, below = UsdRate{live->from, false};
+    above = UsdRate{live->to, false, live->exact_to}, below = UsdRate{live->from, false, live->exact_from};
   const std::optional<mpq_class> x = exact_rate(above);
   const std::optional<mpq_class> y = exact_rate(below);
   if (!x || !y || sgn(*y) == 0) return std::nullopt;
