@@ -97,9 +97,9 @@ void EditorTextController::setSelection(const TextSelection& selection) {
   setValue(m_text, selection);
 }
 
-void EditorTextController::updateHighlights(const std::vector<LineResultDto>& lines,
+void EditorTextController::updateHighlights(std::shared_ptr<const std::vector<LineResultDto>> lines,
                                             const ResultLinesChange& change) {
-  m_highlighter->updateHighlights(lines, change);
+  m_highlighter->followLines(std::move(lines), change);
 }
 
 void EditorTextController::setAttachedToView(bool attached) {

@@ -40,9 +40,11 @@ class EditorTextController : public QObject {
 
   QTextDocument* document() const { return m_document; }
   SyntaxHighlightController& highlighter() const { return *m_highlighter; }
-  // Colours the text from the line results of an evaluation of it, in line order.
+  // Colours the text from the line results of an evaluation of it, in line order, shared with the
+  // pane that shows them (see SyntaxHighlightController::followLines).
   // `change`: how the lines stand to those of the last call.
-  void updateHighlights(const std::vector<LineResultDto>& lines, const ResultLinesChange& change = {});
+  void updateHighlights(std::shared_ptr<const std::vector<LineResultDto>> lines,
+                        const ResultLinesChange& change = {});
 
   // Lines separated by line feeds.
   QString text() const { return m_text; }

@@ -361,7 +361,7 @@ void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_
     if (whole)
       QMetaObject::invokeMethod(m_editor, &EditorTextController::prepareForTyping, Qt::QueuedConnection);
     // Re-colours only the lines whose results changed; the view repaints just those.
-    if (*linesChanged && m_state.result) m_editor->updateHighlights(m_state.result->lines, m_lastChange);
+    if (*linesChanged) colourLines();
   } catch (const std::exception& failure) {
     failEvaluation(QString::fromUtf8(failure.what()));
     return;
@@ -379,11 +379,17 @@ void PaneSession::adoptSuperseded(EngineResult<DocumentEvaluationDeltaDto>& resu
     return;
   try {
     const std::optional<bool> linesChanged = publishDelta(std::move(result.value()), sent);
-    if (linesChanged && *linesChanged && m_state.result)
-      m_editor->updateHighlights(m_state.result->lines, m_lastChange);
+    if (linesChanged && *linesChanged) colourLines();
   } catch (const std::exception& failure) {
     failEvaluation(QString::fromUtf8(failure.what()));
   }
+}
+
+void PaneSession::colourLines() {
+  const std::shared_ptr<const DocumentEvaluationResultDto>& shown = m_state.result;
+  if (shown)
+    m_editor->updateHighlights(std::shared_ptr<const std::vector<LineResultDto>>(shown, &shown->lines),
+                               m_lastChange);
 }
 
 void PaneSession::adoptVersion(uint64_t version, SentText& sent) {
