@@ -356,10 +356,11 @@ void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_
     }
     m_lastEvalMicros = m_services.monotonicMicros() - startedAt;
     setEngineError(std::nullopt);
-    // The sheet has its first answer: what the first key would otherwise pay for is made ready
-    // once the window has shown it, before the user can type.
-    if (whole)
-      QMetaObject::invokeMethod(m_editor, &EditorTextController::prepareForTyping, Qt::QueuedConnection);
+    // The sheet has its first answer (or a key its answer): what the next key would otherwise pay
+    // for is made ready once the window has shown it, before the user can type.
+    QMetaObject::invokeMethod(
+        m_editor, whole ? &EditorTextController::prepareForTyping : &EditorTextController::prepareForNextKey,
+        Qt::QueuedConnection);
     // Re-colours only the lines whose results changed; the view repaints just those.
     if (*linesChanged) colourLines();
   } catch (const std::exception& failure) {
