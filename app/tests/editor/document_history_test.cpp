@@ -77,6 +77,41 @@ class DocumentHistoryTest : public QObject {
     QCOMPARE(h.text(), QStringLiteral("1"));
   }
 
+  // A quick run of one-character edits far apart is one step, spanning the stretch between them:
+  // undo gives back the text before the run and redo the text after it, wherever the edits lie and
+  // whatever the texts share around them.
+  void aQuickRunOfEditsFarApartIsOneStep_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("edits");  // "position:removed:inserted"
+    QTest::newRow("at the end, then at the start") << "abcdef" << QStringList{"6:0:1", "7:0:2", "0:0:3"};
+    QTest::newRow("in the middle, then at the end")
+        << "x = 1\ny = 2\nz = 3" << QStringList{"6:0:7", "17:0:8", "18:1:", "7:0:4"};
+    QTest::newRow("repeated letters") << "aaaaaa" << QStringList{"3:0:a", "0:1:", "6:0:a", "2:1:"};
+    QTest::newRow("an edit taken back within the run")
+        << "12345" << QStringList{"2:0:9", "2:1:", "5:0:0", "0:0:0"};
+  }
+  void aQuickRunOfEditsFarApartIsOneStep() {
+    QFETCH(QString, start);
+    QFETCH(QStringList, edits);
+    kiv::UndoHistories histories;
+    QString current = start;
+    qint64 at = 1'000'000;
+    for (const QString& edit : edits) {
+      const QStringList parts = edit.split(u':');
+      QString next = current;
+      next.replace(parts[0].toInt(), parts[1].toInt(), parts[2]);
+      histories.record("p", current, next, QDateTime::fromMSecsSinceEpoch(at += 100));
+      current = next;
+    }
+    const std::optional<QString> undone = histories.step("p", true, current);
+    QVERIFY(undone);
+    QCOMPARE(*undone, start);
+    QVERIFY(!histories.step("p", true, *undone));
+    const std::optional<QString> redone = histories.step("p", false, *undone);
+    QVERIFY(redone);
+    QCOMPARE(*redone, current);
+  }
+
   void aPasteAfterTypingIsAStepOfItsOwn() {
     DocumentHarness h;
     h.startWithSheets({"1"});

@@ -93,7 +93,8 @@ class EditorTextControllerTest : public QObject {
   // Edits made in the document one after another, "from:to:inserted", or a write of the whole text
   // "=text"; a reader keeps the text after every `kept`-th step (0: none), as the sheet, the undo
   // history and the engine's request each keep one for a while; `prepared`: the window made ready
-  // for typing after each text written whole, as it does once a sheet has its first answer. The
+  // for typing after each text written whole, as it does once a sheet has its first answer, and
+  // for the next key after each key, as it does once the key is answered. The
   // text is each time the text edited, and what a reader kept stays as it was, however the next
   // edit is made.
   void eachEditGivesItsTextAndLeavesWhatOthersKeep_data() {
@@ -147,6 +148,7 @@ class EditorTextControllerTest : public QObject {
           cursor.insertText(inserted);
         }
         expected.replace(from, to - from, inserted);
+        if (prepared) controller.prepareForNextKey();  // as each key's answer does
       }
       QCOMPARE(controller.text(), expected);
       if (kept != 0 && i % kept == 0) {

@@ -248,6 +248,42 @@ class SyntaxHighlightControllerTest : public QObject {
     QCOMPARE(colorAt(*m_document, 1, 0), m_theme->currentTheme().syntaxUnit);
   }
 
+  // The records are shared with the pane that shows them, which brings them up to date in place:
+  // a splice colours the lines it names from them as they stand now, and a whole change, or a
+  // splice that does not fit the lines held, leaves no earlier records to compare with and colours
+  // every line from them.
+  void recordsChangedInPlaceColourAsTheyStand() {
+    m_document->setPlainText(QStringLiteral("1\n2\n3"));
+    const auto records = std::make_shared<std::vector<LineResultDto>>(
+        std::vector<LineResultDto>{line("1", {span(0, 1, "number")}), line("2", {span(0, 1, "number")}),
+                                   line("3", {span(0, 1, "number")})});
+    m_controller->followLines(records);
+    const AppThemeData& theme = m_theme->currentTheme();
+    QCOMPARE(colorAt(*m_document, 1, 0), theme.syntaxNumber);
+
+    (*records)[1].highlights = {span(0, 1, "unit")};
+    ResultLinesChange splice = ResultLinesChange::none();
+    splice.changed = {1};
+    m_controller->followLines(records, splice);
+    QCOMPARE(colorAt(*m_document, 1, 0), theme.syntaxUnit);
+
+    (*records)[0].highlights = {span(0, 1, "operator")};
+    (*records)[2].highlights = {span(0, 1, "identifier")};
+    m_controller->followLines(records);
+    QCOMPARE(colorAt(*m_document, 0, 0), theme.syntaxOperator);
+    QCOMPARE(colorAt(*m_document, 1, 0), theme.syntaxUnit);
+    QCOMPARE(colorAt(*m_document, 2, 0), theme.syntaxVariable);
+
+    (*records)[1].highlights = {span(0, 1, "number")};
+    ResultLinesChange misfit = ResultLinesChange::none();
+    misfit.spliceAt = 7;
+    misfit.inserted = 1;
+    m_controller->followLines(records, misfit);
+    QCOMPARE(colorAt(*m_document, 0, 0), theme.syntaxOperator);
+    QCOMPARE(colorAt(*m_document, 1, 0), theme.syntaxNumber);
+    QCOMPARE(colorAt(*m_document, 2, 0), theme.syntaxVariable);
+  }
+
   // The answer for a line typed into since colours it as it stands: its block is not marked for
   // layout again (a megabyte line costs a layout), and an answer that colours it anew is.
   void anAnswerThatColoursNothingAnewLaysNothingOut() {

@@ -97,9 +97,9 @@ void EditorTextController::setSelection(const TextSelection& selection) {
   setValue(m_text, selection);
 }
 
-void EditorTextController::updateHighlights(const std::vector<LineResultDto>& lines,
+void EditorTextController::updateHighlights(std::shared_ptr<const std::vector<LineResultDto>> lines,
                                             const ResultLinesChange& change) {
-  m_highlighter->updateHighlights(lines, change);
+  m_highlighter->followLines(std::move(lines), change);
 }
 
 void EditorTextController::setAttachedToView(bool attached) {
@@ -199,17 +199,27 @@ QString EditorTextController::roomFor(const QString& text) {
 void EditorTextController::prepareForTyping() {
   if (m_spareEdit || m_text.isEmpty()) return;
   // A copy of the text the editor alone holds, changed by nothing yet: edited() writes the next
-  // edit into it in place. The key after it finds the text before it still shared, and writes
-  // into the second room.
+  // edit into it in place.
   m_spare = roomFor(m_text);
   m_spareEdit = TextChange{};
-  m_reserve = roomFor(m_text);
+  m_reserveDue = true;
+}
+
+void EditorTextController::prepareForNextKey() {
+  // Once the first key has been answered, the text before it is usually the editor's alone, and
+  // the next key writes into it in place. Where it is still held elsewhere (a sheet keeps the text
+  // it opened with until it is saved), the next key would find it shared: a second room is made
+  // ready for that key now, and only then, as it is a copy of the whole text.
+  if (!m_reserveDue || !m_spareEdit || m_spareEdit->changesNothing()) return;
+  m_reserveDue = false;
+  if (!m_spare.isDetached()) m_reserve = roomFor(m_text);
 }
 
 void EditorTextController::dropSpare() {
   m_spare = QString();
   m_spareEdit.reset();
   m_reserve = QString();
+  m_reserveDue = false;
 }
 
 QString EditorTextController::documentText() const {

@@ -40,9 +40,11 @@ class EditorTextController : public QObject {
 
   QTextDocument* document() const { return m_document; }
   SyntaxHighlightController& highlighter() const { return *m_highlighter; }
-  // Colours the text from the line results of an evaluation of it, in line order.
+  // Colours the text from the line results of an evaluation of it, in line order, shared with the
+  // pane that shows them (see SyntaxHighlightController::followLines).
   // `change`: how the lines stand to those of the last call.
-  void updateHighlights(const std::vector<LineResultDto>& lines, const ResultLinesChange& change = {});
+  void updateHighlights(std::shared_ptr<const std::vector<LineResultDto>> lines,
+                        const ResultLinesChange& change = {});
 
   // Lines separated by line feeds.
   QString text() const { return m_text; }
@@ -72,6 +74,9 @@ class EditorTextController : public QObject {
   // so that the first key after a text written whole costs what it changes and not a copy of the
   // whole text into fresh memory.
   void prepareForTyping();
+  // After the answer of a key: makes a second room ready once, after the first key's, when the
+  // key after it would otherwise need a copy of the whole text.
+  void prepareForNextKey();
 
  signals:
   void changed();
@@ -98,8 +103,10 @@ class EditorTextController : public QObject {
   // whole text.
   QString m_spare;
   std::optional<TextChange> m_spareEdit;
-  // Room for one edit's text made ready with the spare, for the key that finds the spare shared.
+  // Room for one edit's text, for the key that finds the spare shared; made after the first key's
+  // answer (m_reserveDue), when the text before that key is still held elsewhere.
   QString m_reserve;
+  bool m_reserveDue = false;
   // The text holds characters besides line feeds that end a block of the document.
   bool m_otherLineEnds = false;
   uint64_t m_textRevision = 0;

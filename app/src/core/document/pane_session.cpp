@@ -356,12 +356,13 @@ void PaneSession::finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_
     }
     m_lastEvalMicros = m_services.monotonicMicros() - startedAt;
     setEngineError(std::nullopt);
-    // The sheet has its first answer: what the first key would otherwise pay for is made ready
-    // once the window has shown it, before the user can type.
-    if (whole)
-      QMetaObject::invokeMethod(m_editor, &EditorTextController::prepareForTyping, Qt::QueuedConnection);
+    // The sheet has its first answer (or a key its answer): what the next key would otherwise pay
+    // for is made ready once the window has shown it, before the user can type.
+    QMetaObject::invokeMethod(
+        m_editor, whole ? &EditorTextController::prepareForTyping : &EditorTextController::prepareForNextKey,
+        Qt::QueuedConnection);
     // Re-colours only the lines whose results changed; the view repaints just those.
-    if (*linesChanged && m_state.result) m_editor->updateHighlights(m_state.result->lines, m_lastChange);
+    if (*linesChanged) colourLines();
   } catch (const std::exception& failure) {
     failEvaluation(QString::fromUtf8(failure.what()));
     return;
@@ -379,11 +380,17 @@ void PaneSession::adoptSuperseded(EngineResult<DocumentEvaluationDeltaDto>& resu
     return;
   try {
     const std::optional<bool> linesChanged = publishDelta(std::move(result.value()), sent);
-    if (linesChanged && *linesChanged && m_state.result)
-      m_editor->updateHighlights(m_state.result->lines, m_lastChange);
+    if (linesChanged && *linesChanged) colourLines();
   } catch (const std::exception& failure) {
     failEvaluation(QString::fromUtf8(failure.what()));
   }
+}
+
+void PaneSession::colourLines() {
+  const std::shared_ptr<const DocumentEvaluationResultDto>& shown = m_state.result;
+  if (shown)
+    m_editor->updateHighlights(std::shared_ptr<const std::vector<LineResultDto>>(shown, &shown->lines),
+                               m_lastChange);
 }
 
 void PaneSession::adoptVersion(uint64_t version, SentText& sent) {

@@ -57,7 +57,8 @@ class PaneSession : public QObject {
   const EditorTextController& editor() const { return *m_editor; }
   const DocumentState& state() const { return m_state; }
   // The answer shown. The next answer's delta is applied to this same object, so a caller that
-  // keeps lines past the current event takes its own copy of them.
+  // keeps lines past the current event takes its own copy of them (the pane's highlighter shares
+  // them, told of each change as it is made).
   const std::shared_ptr<const DocumentEvaluationResultDto>& result() const { return m_state.result; }
   // Counts the answers that may have changed result()'s variables, so that what is built from
   // them is built again only when they changed.
@@ -166,6 +167,8 @@ class PaneSession : public QObject {
   void supersedeRunning(const std::string& scope);
   void finish(EngineResult<DocumentEvaluationDeltaDto> result, int64_t startedAt, bool isUserInput,
               SentText sent);
+  // The highlighter follows the lines of the result shown, which it shares.
+  void colourLines();
   // The answer of `version` stands: the engine holds `sent` under it.
   void adoptVersion(uint64_t version, SentText& sent);
   // The answer of an edit a newer one superseded, taken when the engine finished it all the same

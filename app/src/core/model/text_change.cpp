@@ -2,6 +2,7 @@
 
 #include <QHashFunctions>
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "kiv/app/core/util/common_ends.h"
@@ -18,6 +19,55 @@ struct SharedEnds {
 SharedEnds sharedEnds(QStringView a, QStringView b, KnownEnds known = {}) {
   const qsizetype start = commonStart(a, b, known.start);
   return {start, commonEnd(a, b, std::min(a.size(), b.size()) - start, known.end)};
+}
+
+// A text of pieces laid end to end, compared and copied from without joining them first: a step
+// rebased over a run of typing spans the stretch between its edits, which may be most of a long
+// sheet, and joining it would copy that stretch once more on every key.
+struct JoinedPieces {
+  std::array<QStringView, 3> parts;
+
+  qsizetype size() const {
+    qsizetype size = 0;
+    for (const QStringView part : parts) size += part.size();
+    return size;
+  }
+  // The characters [from, from + count), as one text.
+  QString sliced(qsizetype from, qsizetype count) const {
+    QString text;
+    text.reserve(count);
+    for (const QStringView part : parts) {
+      if (count <= 0) break;
+      if (from >= part.size()) {
+        from -= part.size();
+        continue;
+      }
+      const qsizetype taken = std::min(part.size() - from, count);
+      text.append(part.sliced(from, taken));
+      count -= taken;
+      from = 0;
+    }
+    return text;
+  }
+};
+
+// The common start and end of a text and pieces, the end never reaching into the start.
+SharedEnds sharedEnds(QStringView text, const JoinedPieces& pieces) {
+  SharedEnds shared;
+  for (const QStringView part : pieces.parts) {
+    const qsizetype limit = std::min(part.size(), text.size() - shared.start);
+    const qsizetype same = commonStart(text.sliced(shared.start, limit), part.first(limit));
+    shared.start += same;
+    if (same < part.size()) break;
+  }
+  const qsizetype most = std::min(text.size(), pieces.size()) - shared.start;
+  for (auto part = pieces.parts.rbegin(); part != pieces.parts.rend(); ++part) {
+    const qsizetype limit = std::min(part->size(), most - shared.end);
+    const qsizetype same = commonEnd(text.first(text.size() - shared.end), *part, limit);
+    shared.end += same;
+    if (same < part->size()) break;
+  }
+  return shared;
 }
 
 int asInt(qsizetype value) {
@@ -62,10 +112,8 @@ TextChange TextChange::rebased(const QString& before, const TextChange& change, 
   const qsizetype lo = std::min<qsizetype>(ownStart, change.start);
   const qsizetype hiBefore = std::max<qsizetype>(ownEnd, qsizetype{change.start} + change.removed);
   const qsizetype hiAfter = hiBefore + change.inserted.size() - change.removed;
-  QString result;
-  result.append(QStringView(before).sliced(lo, ownStart - lo))
-      .append(inserted)
-      .append(QStringView(before).sliced(ownEnd, hiBefore - ownEnd));
+  const JoinedPieces result{{QStringView(before).sliced(lo, ownStart - lo), QStringView(inserted),
+                             QStringView(before).sliced(ownEnd, hiBefore - ownEnd)}};
   const QStringView replaced = QStringView(after).sliced(lo, hiAfter - lo);
   const SharedEnds shared = sharedEnds(replaced, result);
   return {asInt(lo + shared.start), asInt(replaced.size() - shared.start - shared.end),

@@ -61,28 +61,13 @@ constexpr auto kMostColouredCharacters = static_cast<qsizetype>(wire::kMostHighl
 
 }  // namespace
 
-RoleSpan roleSpan(const HighlightSpanDto& span) {
-  RoleSpan read;
-  read.start = std::min<uint32_t>(span.start, RoleSpan::kMostEnd);
-  read.end = std::min<uint32_t>(span.end, RoleSpan::kMostEnd);
-  read.role = syntaxRoleForCategory(span.category);
-  return read;
-}
-
 std::vector<StyledRange> styledRanges(const QString& line, const std::vector<HighlightSpanDto>& spans) {
-  std::vector<RoleSpan> read;
-  read.reserve(spans.size());
-  for (const HighlightSpanDto& span : spans) read.push_back(roleSpan(span));
-  return styledRanges(line, read);
-}
-
-std::vector<StyledRange> styledRanges(const QString& line, std::span<const RoleSpan> spans) {
   std::vector<StyledRange> ranges;
   if (line.isEmpty() || spans.empty()) return ranges;
   const CodePointIndex index(line);
   const qsizetype length = index.count();
   qsizetype cursor = 0;
-  for (const RoleSpan& span : spans) {
+  for (const HighlightSpanDto& span : spans) {
     const qsizetype start = clampedPosition(span.start, length);
     const qsizetype end = std::max(start, clampedPosition(span.end, length));
     const qsizetype from = std::max(start, cursor);
@@ -90,7 +75,7 @@ std::vector<StyledRange> styledRanges(const QString& line, std::span<const RoleS
       cursor = std::max(cursor, std::min(from, length));
       continue;
     }
-    SyntaxRole role = span.role;
+    SyntaxRole role = syntaxRoleForCategory(span.category);
     if (role == SyntaxRole::variable && followedByCall(line, index.unitOf(end))) role = SyntaxRole::function;
     const qsizetype unitStart = index.unitOf(from);
     if (unitStart >= kMostColouredCharacters) break;
@@ -98,14 +83,6 @@ std::vector<StyledRange> styledRanges(const QString& line, std::span<const RoleS
     cursor = end;
   }
   return ranges;
-}
-
-HighlightedLine highlightedLine(std::string_view raw, bool isComment, std::span<const RoleSpan> spans) {
-  HighlightedLine highlighted;
-  highlighted.text = QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
-  highlighted.isComment = isComment;
-  if (!isComment) highlighted.ranges = styledRanges(highlighted.text, spans);
-  return highlighted;
 }
 
 HighlightedLine highlightedLine(const LineResultDto& line) {

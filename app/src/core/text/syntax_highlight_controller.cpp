@@ -85,12 +85,28 @@ void SyntaxHighlightController::onThemeChanged() {
   restyleAllBlocks();
 }
 
+namespace {
+
+// Whether two records of a line give it the same colours.
+bool sameColours(const LineResultDto& a, const LineResultDto& b) {
+  return a.is_comment == b.is_comment && a.raw == b.raw && a.highlights == b.highlights;
+}
+
+}  // namespace
+
 void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto>& lines,
                                                  const ResultLinesChange& change) {
+  followLines(std::make_shared<const std::vector<LineResultDto>>(lines), change);
+}
+
+void SyntaxHighlightController::followLines(LineRecords lines, const ResultLinesChange& change) {
+  if (!lines) lines = std::make_shared<const std::vector<LineResultDto>>();
+  const LineRecords earlier = std::exchange(m_records, std::move(lines));
+  const std::vector<LineResultDto>& records = *m_records;
   const size_t before = m_lines.size();
   std::vector<size_t> changed;
   if (!change.whole && change.spliceAt <= before && change.removed <= before - change.spliceAt &&
-      before - change.removed + change.inserted == lines.size()) {
+      before - change.removed + change.inserted == records.size()) {
     // The lines below the splice keep their conversions at their new places; their blocks moved
     // with their formats.
     const auto at = static_cast<std::ptrdiff_t>(change.spliceAt);
@@ -101,14 +117,11 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
       wire::reserve_list_room(m_lines, m_lines.size() + more);
       m_lines.insert(m_lines.begin() + kept, std::make_move_iterator(fresh.begin()),
                      std::make_move_iterator(fresh.end()));
-      wire::insert_list_records(m_sources, static_cast<size_t>(kept), more);
       wire::reserve_list_room(m_due, m_due.size() + more);
       m_due.insert(m_due.begin() + kept, more, false);
     } else if (change.removed > change.inserted) {
       const auto to = at + static_cast<std::ptrdiff_t>(change.removed);
-      dropSources(static_cast<size_t>(kept), static_cast<size_t>(to));
       wire::erase_list_records(m_lines, static_cast<size_t>(kept), static_cast<size_t>(to));
-      wire::erase_list_records(m_sources, static_cast<size_t>(kept), static_cast<size_t>(to));
       m_due.erase(m_due.begin() + kept, m_due.begin() + to);
     }
     // A running pass looks again from the splice on: the blocks below it moved.
@@ -117,30 +130,28 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
     // ascending order.
     const size_t insertedEnd = change.spliceAt + change.inserted;
     for (size_t i : change.changed) {
-      if (i >= lines.size()) break;
+      if (i >= records.size()) break;
       const bool known = i < change.spliceAt || i >= insertedEnd;
-      if (takeLine(i, lines[i], known)) changed.push_back(i);
+      if (takeLine(i, known)) changed.push_back(i);
     }
-    compactSources();
     rehighlightBlocks(changed);
     return;
   }
-  // A line whose text and spans are those of the last results keeps its converted colours: on a
-  // long sheet, converting every line again would cost more than the evaluation itself.
-  if (lines.size() < before) dropSources(lines.size(), before);
-  wire::reserve_list_room(m_lines, lines.size());
-  m_lines.resize(lines.size());
+  // A line whose record gives the colours of the last results keeps its converted colours: on a
+  // long sheet, converting every line again would cost more than the evaluation itself. Records
+  // brought up to date in place leave nothing to compare with: every line is coloured anew.
+  const std::vector<LineResultDto>* previous = earlier && earlier != m_records ? earlier.get() : nullptr;
+  const size_t comparable = previous ? std::min(before, previous->size()) : 0;
+  wire::reserve_list_room(m_lines, records.size());
+  m_lines.resize(records.size());
   wire::trim_list_room(m_lines);
-  wire::reserve_list_room(m_sources, lines.size());
-  m_sources.resize(lines.size());
-  wire::trim_list_room(m_sources);
-  m_due.resize(lines.size(), false);
-  if (before == 0) reserveSources(lines);
+  m_due.resize(records.size(), false);
   // The changed lines are listed while they are few; past that their blocks are marked due at
   // once, the list of a quarter of a million lines never made.
   bool many = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!takeLine(i, lines[i], i < before)) continue;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (i < comparable && sameColours((*previous)[i], records[i])) continue;
+    m_lines[i].reset();
     if (many) {
       m_due[i] = true;
     } else if (changed.size() < kSingleBlockLimit) {
@@ -151,101 +162,35 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
       m_due[i] = true;
     }
   }
-  compactSources();
   if (many) {
     // The blocks past the last line lose their formats as the pass reaches them.
     restyleDue(changed.front());
     return;
   }
-  for (size_t i = lines.size(); i < before; ++i) changed.push_back(i);
+  for (size_t i = records.size(); i < before; ++i) changed.push_back(i);
   rehighlightBlocks(changed);
 }
 
-bool SyntaxHighlightController::sameSource(const LineSource& source, const LineResultDto& line) const {
-  if ((source.isComment != 0) != line.is_comment ||
-      std::string_view(m_rawStore).substr(source.rawAt, source.rawSize) != line.raw ||
-      static_cast<size_t>(source.spanCount) != line.highlights.size())
-    return false;
-  for (size_t k = 0; k < static_cast<size_t>(source.spanCount); ++k) {
-    const RoleSpan& kept = m_spanStore[source.spansAt + k];
-    if (kept != roleSpan(line.highlights[k])) return false;
+bool SyntaxHighlightController::takeLine(size_t i, bool known) {
+  ConvertedLine& converted = m_lines[i];
+  if (!known || !converted) {
+    converted.reset();
+    return !known || !m_due[i];
   }
+  HighlightedLine fresh = highlightedLine((*m_records)[i]);
+  if (fresh == *converted) return false;
+  *converted = std::move(fresh);
   return true;
-}
-
-void SyntaxHighlightController::reserveSources(const std::vector<LineResultDto>& lines) {
-  // Room for every line made at once: grown line by line, the stores of a long sheet would be
-  // copied again and again. With the small spare share a key's lines take: the first key would
-  // otherwise copy both stores.
-  size_t raw = 0;
-  size_t spans = 0;
-  for (const LineResultDto& line : lines) {
-    raw += line.raw.size();
-    spans += line.highlights.size();
-  }
-  wire::reserve_list_room(m_rawStore, m_rawStore.size() + raw);
-  wire::reserve_list_room(m_spanStore, m_spanStore.size() + spans);
-}
-
-bool SyntaxHighlightController::takeLine(size_t i, const LineResultDto& line, bool known) {
-  LineSource& source = m_sources[i];
-  if (known && sameSource(source, line)) return false;
-  m_rawGarbage += source.rawSize;
-  m_spanGarbage += static_cast<size_t>(source.spanCount);
-  source.rawAt = static_cast<uint32_t>(m_rawStore.size());
-  source.rawSize = static_cast<uint32_t>(line.raw.size());
-  source.spansAt = static_cast<uint32_t>(m_spanStore.size());
-  source.spanCount = static_cast<uint32_t>(line.highlights.size());
-  source.isComment = line.is_comment ? 1 : 0;
-  wire::reserve_list_room(m_rawStore, m_rawStore.size() + line.raw.size());
-  m_rawStore += line.raw;
-  wire::reserve_list_room(m_spanStore, m_spanStore.size() + line.highlights.size());
-  for (const HighlightSpanDto& span : line.highlights) m_spanStore.push_back(roleSpan(span));
-  m_lines[i].reset();
-  return true;
-}
-
-void SyntaxHighlightController::dropSources(size_t first, size_t last) {
-  for (size_t i = first; i < last && i < m_sources.size(); ++i) {
-    m_rawGarbage += m_sources[i].rawSize;
-    m_spanGarbage += static_cast<size_t>(m_sources[i].spanCount);
-  }
-}
-
-void SyntaxHighlightController::compactSources() {
-  // Half the store or more is garbage: writing it anew costs what was added since the last time.
-  constexpr size_t kLeast = 1 << 16;
-  const bool rawWasted = m_rawGarbage > kLeast && m_rawGarbage * 2 > m_rawStore.size();
-  const bool spansWasted =
-      m_spanGarbage > kLeast / sizeof(RoleSpan) && m_spanGarbage * 2 > m_spanStore.size();
-  if (!rawWasted && !spansWasted) return;
-  std::string raw;
-  std::vector<RoleSpan> spans;
-  raw.reserve(m_rawStore.size() - std::min(m_rawGarbage, m_rawStore.size()));
-  spans.reserve(m_spanStore.size() - std::min(m_spanGarbage, m_spanStore.size()));
-  for (LineSource& source : m_sources) {
-    const auto rawAt = static_cast<uint32_t>(raw.size());
-    raw.append(m_rawStore, source.rawAt, source.rawSize);
-    source.rawAt = rawAt;
-    const auto spansAt = static_cast<uint32_t>(spans.size());
-    const auto from = m_spanStore.begin() + static_cast<std::ptrdiff_t>(source.spansAt);
-    spans.insert(spans.end(), from, from + static_cast<std::ptrdiff_t>(source.spanCount));
-    source.spansAt = spansAt;
-  }
-  m_rawStore = std::move(raw);
-  m_spanStore = std::move(spans);
-  m_rawGarbage = 0;
-  m_spanGarbage = 0;
 }
 
 const HighlightedLine& SyntaxHighlightController::lineAt(size_t i) {
   ConvertedLine& converted = m_lines[i];
-  if (!converted) {
-    const LineSource& source = m_sources[i];
-    converted = std::make_unique<HighlightedLine>(highlightedLine(
-        std::string_view(m_rawStore).substr(source.rawAt, source.rawSize), source.isComment != 0,
-        std::span<const RoleSpan>(m_spanStore).subspan(source.spansAt, source.spanCount)));
-  }
+  if (converted) return *converted;
+  // Records brought up to date in place before their change is told may hold fewer lines for a
+  // moment: a line past them has no colours yet.
+  static const HighlightedLine kUncoloured;
+  if (!m_records || i >= m_records->size()) return kUncoloured;
+  converted = std::make_unique<HighlightedLine>(highlightedLine((*m_records)[i]));
   return *converted;
 }
 

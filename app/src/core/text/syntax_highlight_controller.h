@@ -7,7 +7,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "kiv/app/api/bridge_records.h"
@@ -25,8 +24,10 @@ class ThemeController;
 // theme. It never tokenizes: the engine decides where numbers, units and keywords are, this only
 // maps category words to theme colours.
 //
-// Lines are matched by position. Each line's spans are converted once, when the results arrive,
-// from code points to the document's UTF-16 positions; Qt then keeps the formats of every block,
+// Lines are matched by position. The line records are those the pane shows, shared rather than
+// copied, so that a long sheet holds each line's text and spans once; a line's spans are converted
+// from code points to the document's UTF-16 positions when its colours are first asked for, and
+// kept while its record stays the same. Qt then keeps the formats of every block,
 // so a keystroke re-colours only the edited block, and new results re-colour only the blocks
 // whose line changed. A block whose text no longer matches what the engine saw (typed since the
 // evaluation) keeps only the colours of its unchanged stretches, never a colour meant for other
@@ -43,9 +44,16 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   explicit SyntaxHighlightController(QTextDocument* document, ThemeController* theme = nullptr);
   ~SyntaxHighlightController() override;
 
-  // Takes the line results of the last evaluation of the document's text, in line order.
-  // `change` tells how they stand to the lines of the last call: with a splice, only the lines it
-  // names are looked at, and the lines that moved keep their colours.
+  // The line results of an answer, shared with whoever shows them.
+  using LineRecords = std::shared_ptr<const std::vector<LineResultDto>>;
+
+  // Takes the line results of the last evaluation of the document's text, in line order, and reads
+  // them again whenever a line's colours are asked for: whoever brings them up to date in place
+  // tells of it here before the event ends. `change` tells how they stand to the lines of the last
+  // call: with a splice, only the lines it names are looked at, and the lines that moved keep their
+  // colours.
+  void followLines(LineRecords lines, const ResultLinesChange& change = {});
+  // The same for lines of its own (a copy of them is kept).
   void updateHighlights(const std::vector<LineResultDto>& lines, const ResultLinesChange& change = {});
 
   // Every line's colours, converted now where they were not yet.
@@ -94,31 +102,12 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   bool restyleBlock(const QTextBlock& block, size_t number);
   // The formats of a block's text, as the highlighter's own pass would give them.
   QList<QTextLayout::FormatRange> formatRanges(size_t number, const QString& text);
-  // Takes line i's text and spans unless they are those it holds; answers whether they changed.
-  // Converting them is left for when its colours are first asked for (lineAt).
-  bool takeLine(size_t i, const LineResultDto& line, bool known);
-  // Line i's colours, converted from its text and spans first when they are new.
+  // Line i's record changed: its colours are converted again when next asked for. Answers whether
+  // its block is to be restyled now: not a line not shown yet (still due), nor a known line whose
+  // colours came out as they were.
+  bool takeLine(size_t i, bool known);
+  // Line i's colours, converted from its record first when they are new.
   const HighlightedLine& lineAt(size_t i);
-
-  // What a line's colours are converted from, to convert only lines that changed: its text and
-  // spans, kept in m_rawStore and m_spanStore. One store for all lines, not a string and a list
-  // for each, because a long sheet's first answer is taken in one stretch of the interface thread.
-  // Offsets of 32 bits: a sheet longer than 16 million characters is not opened, and the stores
-  // are compacted before they hold twice what the lines refer to.
-  // The comment mark shares a word with the count of spans, which no line comes near.
-  struct LineSource {
-    uint32_t rawAt = 0;
-    uint32_t rawSize = 0;
-    uint32_t spansAt = 0;
-    uint32_t spanCount : 31 = 0;
-    uint32_t isComment : 1 = 0;
-  };
-  bool sameSource(const LineSource& source, const LineResultDto& line) const;
-  void reserveSources(const std::vector<LineResultDto>& lines);
-  // Forgets the sources of lines [first, last) before they are erased.
-  void dropSources(size_t first, size_t last);
-  // Writes the stores anew with only what the lines still refer to, once most of them is garbage.
-  void compactSources();
 
   ThemeController& m_theme;
   QMetaObject::Connection m_contentsChange;
@@ -128,15 +117,11 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   bool m_layoutReplaced = false;
   Formats m_formats;
   QTextCharFormat m_commentLineFormat;
-  // A line's colours, converted when first asked for: none yet when its source is new. Held
+  // A line's colours, converted when first asked for: none yet when its record is new. Held
   // apart, so that a long sheet's first answer makes only a pointer a line.
   using ConvertedLine = std::unique_ptr<HighlightedLine>;
   std::vector<ConvertedLine> m_lines;
-  std::vector<LineSource> m_sources;  // parallel to m_lines
-  std::string m_rawStore;
-  std::vector<RoleSpan> m_spanStore;
-  size_t m_rawGarbage = 0;  // what no line refers to any more
-  size_t m_spanGarbage = 0;
+  LineRecords m_records;  // what m_lines are converted from
   // Parallel to m_lines: the line's block is still to be restyled by the running pass.
   std::vector<bool> m_due;
   size_t m_restyleFrom = 0;  // where the running pass goes on: no block before it is due
