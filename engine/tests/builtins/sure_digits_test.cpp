@@ -308,6 +308,57 @@ TEST(SureDigits, NamesBoundAboveAreComputedAgainAtMoreBits) {
   }
 }
 
+// What a user function makes of constants, and a line read through "prev" or a line reference, is
+// computed again at more bits as a name bound to it is: through sheet functions, their parameters
+// and the floors and comparisons in their bodies, and lines above. A value of no constant is left
+// to its ball, and a name bound again stands for its new value. "@" stands for a name, in either
+// case.
+TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
+  const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
+  const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
+  struct RecomputedCase {
+    std::string sheet;
+    Texts shown;
+  };
+  const RecomputedCase rows[] = {
+      {"f(@) = @ * 10^40 - " + e40 + "\nf(exp(40))", e40_tail},
+      {"f(t) = t * 10^40\nf(exp(40)) - " + e40, e40_tail},
+      {"@ = exp(40)\nf(t) = t * 10^40 - " + e40 + "\nf(@)", e40_tail},
+      {"f(t) = t * 10^40\n@ = f(exp(40))\n@ - " + e40, e40_tail},
+      {"f(@, y) = floor(@ * y) - " + e40 + "\nf(exp(40), 10^40)", {"0"}},
+      {"h(y) = y * 10^40\nf(@) = floor(h(@)) - " + e40 + "\nf(exp(40))", {"0"}},
+      {"f(@) = @ * 10^40 > " + e40 + "\nf(exp(40))", {"true"}},
+      {"@ = 3\nf(x) = floor(x * 10^40) - " + e40 + "\nf(exp(40) + @ - 3)", {"0"}},
+      {"x = exp(40)\nf(X) = floor(x * 10^40) - " + e40 + "\nf(5)", {"0"}},
+      {"exp(40)\nline# * 10^40 - " + e40, e40_tail},
+      {"exp(40) * 10^40\nline# - " + e40, e40_tail},
+      {"exp(40)\nprev * 10^40 - " + e40, e40_tail},
+      {"exp(40)\nans * 10^40 - " + e40, e40_tail},
+      {"exp(40)\nlast * 10^40 - " + e40, e40_tail},
+      {"f(t) = t * 10^40\nexp(40)\nf(prev) - " + e40, e40_tail},
+      {"@ = exp(40)\n@ = @ * 10^40 - " + e40, e40_tail},
+      {"exp(40) + random() * 0\nprev * 10^40 - " + e40, {"≈ 0"}},
+      {"f(@) = floor(@ * 10^40) - " + e40 + "\nf(exp(40) + random() * 0)", {"≈ 0"}},
+  };
+  // "#" stands for the number of the row's first line.
+  const auto written = [](std::string sheet, const std::string& name, const std::string& first) {
+    for (size_t at = sheet.find('@'); at != std::string::npos; at = sheet.find('@', at))
+      sheet.replace(at, 1, name);
+    for (size_t at = sheet.find('#'); at != std::string::npos; at = sheet.find('#', at))
+      sheet.replace(at, 1, first);
+    return sheet;
+  };
+  for (const RecomputedCase& row : rows) {
+    for (const std::string name : {"x", "X"}) {
+      for (const std::string above : {"", "E = 2\nPI = 3\nPi = 4\n"}) {
+        const std::string sheet = above + written(row.sheet, name, above.empty() ? "1" : "4");
+        const size_t last = sheet.rfind('\n') + 1;
+        expect_sure_digits({sheet.c_str() + last, row.shown}, sheet.substr(0, last));
+      }
+    }
+  }
+}
+
 // Each part of a complex number keeps its ball: a cancellation in one part leaves the other's digits
 // and its own sure ones, a part past 10^±308 keeps its size, and a part is left out only where its
 // ball holds zero.

@@ -1,7 +1,10 @@
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kiv/engine/core/symbolic/exact_values.h"
@@ -10,7 +13,11 @@
 #include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/evaluator/nodes/function_bodies.h"
+#include "kiv/engine/evaluator/sheet/aggregates.h"
 #include "kiv/engine/model/float_ball_tree.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {
@@ -79,16 +86,71 @@ Tree bound_tree(const Value& v) {
   return std::nullopt;
 }
 
-Tree identifier_tree(const std::string& name, const Evaluator& ev) {
-  if (const Value* bound = scope_get(ev, name)) return bound_tree(*bound);
+// The tree of a value a line above gave, read through "prev" or a line reference.
+Tree entry_tree(const Value* value) {
+  return value ? bound_tree(*value) : std::nullopt;
+}
+
+// Where a walk stands: its context; inside the body of a user function the line calls, the trees of
+// the function's parameters; and the running call whose arguments its names read, if any (the
+// innermost running call, or a caller's while an argument is read).
+using ParameterTrees = std::vector<std::pair<std::string_view, SymExpr>>;
+struct TreeWalk {
+  const Evaluator& ev;
+  const ParameterTrees* params = nullptr;
+  const CallFrame* frame = nullptr;
+};
+
+Tree tree_of(const Expr& expr, const TreeWalk& w, int depth);
+
+bool same_name_in_any_case(std::string_view a, std::string_view b) {
+  return a == b || unicode_lower(a) == unicode_lower(b);
+}
+
+// Whether a running call binds the name in some spelling: its binding in the scope is the call's.
+bool bound_by_running_call(const Evaluator& ev, std::string_view name) {
+  for (const CallFrame* frame = ev.call_frame; frame; frame = frame->caller) {
+    for (const std::string& param : *frame->params) {
+      if (same_name_in_any_case(param, name)) return true;
+    }
+  }
+  return false;
+}
+
+// The tree a parameter stands for, as the innermost binding of its spelling in the walk: a tree the
+// walk holds, or the argument of a running call read where that call was made. `found`: the name
+// is answered so, or none is to be looked for in the scope (the walk's parameter in another case,
+// which the call would have hidden its binding beneath, or a name a call the walk stands outside of
+// binds).
+Tree parameter_tree(const TreeWalk& w, std::string_view name, int depth, bool& found) {
+  found = true;
+  if (w.params) {
+    for (const auto& [param, tree] : *w.params) {
+      if (same_name_in_any_case(param, name)) return param == name ? Tree(tree) : std::nullopt;
+    }
+  }
+  for (const CallFrame* frame = w.frame; frame; frame = frame->caller) {
+    for (size_t k = 0; k < frame->params->size() && k < frame->args->size(); ++k) {
+      if ((*frame->params)[k] == name)
+        return tree_of((*frame->args)[k], TreeWalk{w.ev, nullptr, frame->caller}, depth);
+    }
+  }
+  // The scope holds what the line's own calls bound, which an argument read where a caller made it
+  // does not see.
+  found = w.frame != w.ev.call_frame && bound_by_running_call(w.ev, name);
+  return std::nullopt;
+}
+
+Tree identifier_tree(const std::string& name, const TreeWalk& w, int depth) {
+  bool parameter = false;
+  if (Tree param = parameter_tree(w, name, depth, parameter); parameter) return param;
+  if (const Value* bound = scope_get(w.ev, name)) return bound_tree(*bound);
   if (name == "pi" || name == "\u03c0") return pi_tree();
   if (name == "e") return SymExpr::var("e");
   if (name == "tau") return node(SymKind::Mul, SymExpr::integer(2), pi_tree());
   if (is_imaginary_unit_name(name)) return SymExpr::var("i");
   return std::nullopt;
 }
-
-Tree tree_of(const Expr& expr, const Evaluator& ev, int depth);
 
 // The angle unit a literal amount names ("rad", "deg", "°"); none for another literal.
 std::optional<bool> degrees_unit(const Expr& expr) {
@@ -102,14 +164,14 @@ std::optional<bool> degrees_unit(const Expr& expr) {
 
 // An angle in radians: an argument in the angle unit, or one written with "rad" or "deg" ("pi rad"
 // is π times an amount of one radian).
-Tree angle_tree(const Expr& arg, const Evaluator& ev, int depth) {
+Tree angle_tree(const Expr& arg, const TreeWalk& w, int depth) {
   std::optional<bool> degrees;
   Tree x;
   if (const auto* product = arg.get_if<Expr::Binary>(); product && product->op == BinaryOp::Mul) {
     degrees = degrees_unit(*product->right);
     if (degrees && product->right->as<Expr::Literal>().value.as<Value::Quantity>().amount.value() != 1)
       return std::nullopt;
-    if (degrees) x = tree_of(*product->left, ev, depth);
+    if (degrees) x = tree_of(*product->left, w, depth);
   }
   if (!degrees) {
     if (const std::optional<bool> unit = degrees_unit(arg)) {
@@ -118,14 +180,14 @@ Tree angle_tree(const Expr& arg, const Evaluator& ev, int depth) {
     }
   }
   if (!degrees) {
-    x = tree_of(arg, ev, depth);
+    x = tree_of(arg, w, depth);
     if (!x) return std::nullopt;
     // A complex argument is in radians whatever the angle unit, as complex results are.
     if (contains_imaginary_unit(*x)) return x;
     // Without a unit, an angle that names π is read in radians, as the trigonometric functions do.
-    if (contains_variable(*x, "pi") || angle_unit_is_radians(ev.settings)) {
+    if (contains_variable(*x, "pi") || angle_unit_is_radians(w.ev.settings)) {
       degrees = false;
-    } else if (angle_unit_is_degrees(ev.settings)) {
+    } else if (angle_unit_is_degrees(w.ev.settings)) {
       degrees = true;
     }
   }
@@ -160,17 +222,39 @@ Tree whole_number_tree(const SymExpr& x, RoundingRule rule) {
   return SymExpr::rational(mpq_class(*whole));
 }
 
-Tree call_tree(const Expr::Call& call, const Evaluator& ev, int depth) {
-  if (call.args.size() != 1 || scope_get_function(ev, call.name) || scope_get(ev, call.name))
+// A call of a user function, as its body read where the line calls it with each parameter standing
+// for its argument's tree, as the call binds them: f(exp(40)) for "f(t) = t·10^40 - …". A call in a
+// body the walk reads, or in an argument of a running call, is left to its floats: the body it reads
+// depends on the names bound while that call runs.
+Tree user_call_tree(const Expr::Call& call, const UserFunction& function, const TreeWalk& w, int depth) {
+  if (w.params || w.frame != w.ev.call_frame || call.args.size() != function.params.size())
     return std::nullopt;
+  const std::shared_ptr<const Expr> body = body_read_at_call(function, w.ev);
+  if (!body) return std::nullopt;
+  ParameterTrees params;
+  params.reserve(call.args.size());
+  for (size_t k = 0; k < call.args.size(); ++k) {
+    Tree arg = tree_of(call.args[k], w, depth);
+    if (!arg) return std::nullopt;
+    params.emplace_back(function.params[k], std::move(*arg));
+  }
+  return tree_of(*body, TreeWalk{w.ev, &params, w.frame}, depth);
+}
+
+Tree call_tree(const Expr::Call& call, const TreeWalk& w, int depth) {
+  if (const UserFunction* function = scope_get_function(w.ev, call.name))
+    return user_call_tree(call, *function, w, depth);
+  bool parameter = false;
+  parameter_tree(w, call.name, depth, parameter);
+  if (call.args.size() != 1 || parameter || scope_get(w.ev, call.name)) return std::nullopt;
   const std::string& name = call.name;
   if (name == "sin" || name == "cos" || name == "tan") {
-    Tree angle = angle_tree(call.args[0], ev, depth);
+    Tree angle = angle_tree(call.args[0], w, depth);
     if (!angle) return std::nullopt;
     const SymKind kind = name == "sin" ? SymKind::Sin : name == "cos" ? SymKind::Cos : SymKind::Tan;
     return SymExpr::unary(kind, std::move(*angle));
   }
-  Tree x = tree_of(call.args[0], ev, depth);
+  Tree x = tree_of(call.args[0], w, depth);
   if (!x) return std::nullopt;
   if (const std::optional<RoundingRule> rule = whole_number_rule(name)) return whole_number_tree(*x, *rule);
   if (name == "exp") return SymExpr::unary(SymKind::Exp, std::move(*x));
@@ -196,7 +280,7 @@ Tree remainder_tree(SymExpr x, SymExpr y) {
   return node(SymKind::Sub, std::move(x), node(SymKind::Mul, std::move(y), std::move(*quotient)));
 }
 
-Tree binary_tree(const Expr::Binary& b, const Evaluator& ev, int depth) {
+Tree binary_tree(const Expr::Binary& b, const TreeWalk& w, int depth) {
   SymKind kind;
   switch (b.op) {
     case BinaryOp::Add: kind = SymKind::Add; break;
@@ -207,23 +291,25 @@ Tree binary_tree(const Expr::Binary& b, const Evaluator& ev, int depth) {
     case BinaryOp::Mod: kind = SymKind::Sub; break;
     default: return std::nullopt;
   }
-  Tree left = tree_of(*b.left, ev, depth);
+  Tree left = tree_of(*b.left, w, depth);
   if (!left) return std::nullopt;
-  Tree right = tree_of(*b.right, ev, depth);
+  Tree right = tree_of(*b.right, w, depth);
   if (!right) return std::nullopt;
   if (b.op == BinaryOp::Mod) return remainder_tree(std::move(*left), std::move(*right));
   return node(kind, std::move(*left), std::move(*right));
 }
 
-Tree tree_of(const Expr& expr, const Evaluator& ev, int depth) {
+Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
   if (++depth > kDeepestConstantTree) return std::nullopt;
   if (const auto* literal = expr.get_if<Expr::Literal>()) return literal_tree(literal->value);
-  if (const auto* name = expr.get_if<Expr::Identifier>()) return identifier_tree(name->name, ev);
-  if (const auto* call = expr.get_if<Expr::Call>()) return call_tree(*call, ev, depth);
-  if (const auto* b = expr.get_if<Expr::Binary>()) return binary_tree(*b, ev, depth);
+  if (const auto* name = expr.get_if<Expr::Identifier>()) return identifier_tree(name->name, w, depth);
+  if (const auto* ref = expr.get_if<Expr::LineRef>()) return entry_tree(line_ref_entry(*ref, w.ev));
+  if (expr.is<Expr::Prev>()) return entry_tree(previous_line_entry(w.ev));
+  if (const auto* call = expr.get_if<Expr::Call>()) return call_tree(*call, w, depth);
+  if (const auto* b = expr.get_if<Expr::Binary>()) return binary_tree(*b, w, depth);
   if (const auto* u = expr.get_if<Expr::Unary>()) {
     if (u->op != UnaryOp::Neg && u->op != UnaryOp::Plus) return std::nullopt;
-    Tree x = tree_of(*u->operand, ev, depth);
+    Tree x = tree_of(*u->operand, w, depth);
     if (!x || u->op == UnaryOp::Plus) return x;
     return SymExpr::unary(SymKind::Neg, std::move(*x));
   }
@@ -233,7 +319,7 @@ Tree tree_of(const Expr& expr, const Evaluator& ev, int depth) {
 }  // namespace
 
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev) {
-  return tree_of(expr, ev, 0);
+  return tree_of(expr, TreeWalk{ev, nullptr, ev.call_frame}, 0);
 }
 
 namespace {
@@ -246,14 +332,24 @@ bool tree_within(const SymExpr& e, size_t& most) {
   return !e.is_unary() || tree_within(e.arg(), most);
 }
 
+// An unsure float that keeps no tree yet; none for another value.
+Value::Number* float_without_tree(Value& value) {
+  auto* x = value.get_if<Value::Number>();
+  if (!x || !x->inexact() || std::isnan(x->value()) || float_ball_tree(*x)) return nullptr;
+  return x;
+}
+
 }  // namespace
 
 void keep_constant_tree(Value& value, const Expr& expr, const Evaluator& ev) {
-  auto* x = value.get_if<Value::Number>();
-  if (!x || !x->inexact() || std::isnan(x->value()) || float_ball_tree(*x)) return;
-  std::optional<SymExpr> tree = constant_tree_of(expr, ev);
+  if (!float_without_tree(value)) return;
+  if (std::optional<SymExpr> tree = constant_tree_of(expr, ev)) keep_tree(value, std::move(*tree));
+}
+
+void keep_tree(Value& value, SymExpr tree) {
+  Value::Number* x = float_without_tree(value);
   size_t most = kLargestBoundTree;
-  if (tree && tree_within(*tree, most)) *x = float_ball_with_tree(*x, std::move(*tree));
+  if (x && tree_within(tree, most)) *x = float_ball_with_tree(*x, std::move(tree));
 }
 
 }  // namespace kiv

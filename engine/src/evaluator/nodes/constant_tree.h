@@ -21,6 +21,10 @@ std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev);
 // tree of `expr` where it has one: a line that reads the name computes it again at more bits.
 void keep_constant_tree(Value& value, const Expr& expr, const Evaluator& ev);
 
+// An unsure float keeps `tree`, the constant tree it was computed from, where it keeps none yet and
+// the tree is small enough to carry along.
+void keep_tree(Value& value, SymExpr tree);
+
 // A line written as constant trees joined by the operations and abs, re, im and conj, at least one
 // of which it calls: its complex number computed again at any precision ("re(π·10^20 + 2i) -
 // 314159265358979323846"). None where the line holds anything else.

@@ -22,6 +22,7 @@
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/float_ball_arb.h"
+#include "kiv/engine/model/float_ball_tree.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 
 namespace kiv {
@@ -79,23 +80,45 @@ std::string complex_line_text(std::string text, const Expr& statement, const Eva
   return sure ? std::move(*sure) : text;
 }
 
+// The constant tree of a line's unsure float: the one the float keeps (a name's, a user function's
+// or a line's above), else the line's own, which the float then keeps, so that a line reading it
+// through "prev" or a line reference computes it again too.
+const SymExpr* line_tree(Value& value, const Expr& statement, const Evaluator& ev) {
+  if (const SymExpr* kept = float_ball_tree(value.as<Value::Number>())) return kept;
+  std::optional<SymExpr> tree = constant_tree_of(statement_value(statement), ev);
+  if (!tree) return nullptr;
+  keep_tree(value, std::move(*tree));
+  return float_ball_tree(value.as<Value::Number>());
+}
+
 // The text of a line's float, or where the line is a constant tree (ln(2)*10^17 - 69314718055994530)
 // whose ball at more bits shows other digits than the double, the ball's: only digits it guarantees.
-std::string line_value_text(const Value& value, const Expr& statement, const Evaluator& ev) {
+std::string line_value_text(Value& value, const Expr& statement, const Evaluator& ev) {
   std::string text = format_value(value, ev.settings);
   if (value.is<Value::Complex>()) return complex_line_text(std::move(text), statement, ev);
   const auto* number = value.get_if<Value::Number>();
-  if (!number || !number->inexact() || number->is_wide() || !std::isfinite(number->value())) return text;
+  if (!number || !number->inexact()) return text;
+  if (number->is_wide() || !std::isfinite(number->value())) {
+    line_tree(value, statement, ev);
+    return text;
+  }
   // A ball held by Arb bounds the line's exact value: inside the last of the places and apart from
   // the number the text writes, it settles the text as the tree's ball at more bits would. A text
   // cut short by a wide ball is left to the tree, which may show more of the places.
   if (number->precise()) {
     const DoubleTextReach told = double_text_reach(*number, text, ev.settings, true);
-    if (told.inside && told.apart) return text.starts_with("\u2248") ? text : with_mark(std::move(text));
+    if (told.inside && told.apart) {
+      line_tree(value, statement, ev);
+      return text.starts_with("\u2248") ? text : with_mark(std::move(text));
+    }
   }
-  const std::optional<SymExpr> tree = constant_tree_of(statement_value(statement), ev);
+  // Computed from its own copy: the tree may be too large for the float to keep.
+  const SymExpr* kept = float_ball_tree(*number);
+  std::optional<SymExpr> own = kept ? std::nullopt : constant_tree_of(statement_value(statement), ev);
+  const SymExpr* tree = kept ? kept : own ? &*own : nullptr;
   if (!tree) return complex_part_line_text(statement, ev).value_or(std::move(text));
   std::optional<std::string> shown = sym_ball_line_text(*tree, text, ev.settings);
+  if (own) keep_tree(value, std::move(*own));
   return shown ? std::move(*shown) : text;
 }
 
