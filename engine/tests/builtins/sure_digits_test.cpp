@@ -308,14 +308,15 @@ TEST(SureDigits, NamesBoundAboveAreComputedAgainAtMoreBits) {
   }
 }
 
-// What a user function makes of constants, and a line read through "prev" or a line reference, is
-// computed again at more bits as a name bound to it is: through sheet functions, their parameters
-// and the floors and comparisons in their bodies, and lines above. A value of no constant is left
-// to its ball, and a name bound again stands for its new value. "@" stands for a name, in either
-// case.
+// What a user function makes of constants, a line read through "prev" or a line reference, and an
+// amount of one unit made of constants are computed again at more bits as a name bound to a
+// constant is: through sheet functions, their parameters and the floors and comparisons in their
+// bodies, lines above, and names bound to amounts. A value of no constant is left to its ball, and a
+// name bound again stands for its new value. "@" stands for a name, in either case.
 TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
   const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
   const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
+  const Texts e40_tail_km = {"≈ 0.5125 km", "≈ 0.5125118929 km", "≈ 0.512511892892 km"};
   struct RecomputedCase {
     std::string sheet;
     Texts shown;
@@ -338,6 +339,18 @@ TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
       {"f(t) = t * 10^40\nexp(40)\nf(prev) - " + e40, e40_tail},
       {"@ = exp(40)\n@ = @ * 10^40 - " + e40, e40_tail},
       {"exp(40) + random() * 0\nprev * 10^40 - " + e40, {"≈ 0"}},
+      {"@ = exp(40)\n@ km * 10^40 - " + e40 + " km", e40_tail_km},
+      {"@ = exp(40) km\n@ * 10^40 - " + e40 + " km", e40_tail_km},
+      {"@ = exp(40) km * 10^40\n@ - " + e40 + " km", e40_tail_km},
+      {"@ = exp(40) km\n@ / 2 * 10^40 - " + e40 + " km / 2",
+       {"≈ 0.2563 km", "≈ 0.2562559464 km", "≈ 0.256255946446 km"}},
+      {"@ = exp(39.709)\n@ km - 175954177335144268 km",
+       {"≈ 0.5154 km", "≈ 0.5154466626 km", "≈ 0.515446662632 km"}},
+      {"exp(40) km\nline# * 10^40 - " + e40 + " km", e40_tail_km},
+      {"exp(40) km * 10^40 - " + e40 + " km\nprev", e40_tail_km},
+      {"@ = exp(40) USD\n@ * 10^40 - " + e40 + " USD",
+       {"≈ 0.5125 USD", "≈ 0.5125118929 USD", "≈ 0.512511892892 USD"}},
+      {"@ = exp(40) km + random() * 0 km\n@ * 10^40 - " + e40 + " km", {"≈ 0 km"}},
       {"f(@) = floor(@ * 10^40) - " + e40 + "\nf(exp(40) + random() * 0)", {"≈ 0"}},
   };
   // "#" stands for the number of the row's first line.

@@ -7,15 +7,18 @@
 #include <utility>
 #include <vector>
 
+#include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/sym_ball.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/nodes/amount_tree.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/evaluator/nodes/function_bodies.h"
 #include "kiv/engine/evaluator/sheet/aggregates.h"
+#include "kiv/engine/model/float_ball_arb.h"
 #include "kiv/engine/model/float_ball_tree.h"
 #include "kiv/engine/model/unicode.h"
 
@@ -55,12 +58,8 @@ Tree literal_tree(const Value& v) {
   }
   if (const auto* n = v.get_if<Value::BigInteger>()) return SymExpr::rational(mpq_class(n->value()));
   if (const auto* q = v.get_if<Value::BigRational>()) return SymExpr::rational(q->value());
-  // A typed float stands for the decimal it shows.
   const auto* x = v.get_if<Value::Number>();
-  if (!x || x->inexact() || x->is_wide() || !std::isfinite(x->value())) return std::nullopt;
-  std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x->value())));
-  if (!decimal) return SymExpr::number(x->value());
-  return SymExpr::rational(x->value() < 0 ? mpq_class(-*decimal) : *decimal);
+  return x ? exact_float_tree(*x) : std::nullopt;
 }
 
 // A symbolic value that names only e, π and the imaginary unit is a constant.
@@ -318,6 +317,18 @@ Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
 
 }  // namespace
 
+std::optional<SymExpr> exact_float_tree(const Value::Number& x) {
+  if (x.inexact() || x.is_wide() || !std::isfinite(x.value())) return std::nullopt;
+  if (const PreciseMidpoint* precise = x.precise()) {
+    std::optional<mpq_class> exact = rational_of_arf(arb_midref(precise->get()));
+    return exact ? Tree(SymExpr::rational(*exact)) : std::nullopt;
+  }
+  // A typed float stands for the decimal it shows.
+  std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x.value())));
+  if (!decimal) return SymExpr::number(x.value());
+  return SymExpr::rational(x.value() < 0 ? mpq_class(-*decimal) : *decimal);
+}
+
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev) {
   return tree_of(expr, TreeWalk{ev, nullptr, ev.call_frame}, 0);
 }
@@ -332,24 +343,26 @@ bool tree_within(const SymExpr& e, size_t& most) {
   return !e.is_unary() || tree_within(e.arg(), most);
 }
 
-// An unsure float that keeps no tree yet; none for another value.
-Value::Number* float_without_tree(Value& value) {
-  auto* x = value.get_if<Value::Number>();
-  if (!x || !x->inexact() || std::isnan(x->value()) || float_ball_tree(*x)) return nullptr;
-  return x;
+// An unsure float that keeps no tree yet.
+bool float_without_tree(const Value::Number& x) {
+  return x.inexact() && !std::isnan(x.value()) && !float_ball_tree(x);
 }
 
 }  // namespace
 
 void keep_constant_tree(Value& value, const Expr& expr, const Evaluator& ev) {
-  if (!float_without_tree(value)) return;
-  if (std::optional<SymExpr> tree = constant_tree_of(expr, ev)) keep_tree(value, std::move(*tree));
+  if (value.is<Value::Quantity>()) {
+    keep_amount_tree(value, expr, ev);
+    return;
+  }
+  auto* x = value.get_if<Value::Number>();
+  if (!x || !float_without_tree(*x)) return;
+  if (std::optional<SymExpr> tree = constant_tree_of(expr, ev)) keep_tree(*x, std::move(*tree));
 }
 
-void keep_tree(Value& value, SymExpr tree) {
-  Value::Number* x = float_without_tree(value);
+void keep_tree(Value::Number& x, SymExpr tree) {
   size_t most = kLargestBoundTree;
-  if (x && tree_within(tree, most)) *x = float_ball_with_tree(*x, std::move(tree));
+  if (float_without_tree(x) && tree_within(tree, most)) x = float_ball_with_tree(x, std::move(tree));
 }
 
 }  // namespace kiv

@@ -16,6 +16,7 @@
 #include "kiv/engine/core/symbolic/sym_complex_ball.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/activities/activity_hooks.h"
+#include "kiv/engine/evaluator/nodes/amount_tree.h"
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/evaluator/runtime/dice_roll.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
@@ -80,15 +81,16 @@ std::string complex_line_text(std::string text, const Expr& statement, const Eva
   return sure ? std::move(*sure) : text;
 }
 
-// The constant tree of a line's unsure float: the one the float keeps (a name's, a user function's
-// or a line's above), else the line's own, which the float then keeps, so that a line reading it
-// through "prev" or a line reference computes it again too.
-const SymExpr* line_tree(Value& value, const Expr& statement, const Evaluator& ev) {
-  if (const SymExpr* kept = float_ball_tree(value.as<Value::Number>())) return kept;
-  std::optional<SymExpr> tree = constant_tree_of(statement_value(statement), ev);
-  if (!tree) return nullptr;
-  keep_tree(value, std::move(*tree));
-  return float_ball_tree(value.as<Value::Number>());
+// The text of a line's amount, or where the line writes amounts of one unit from constants (exp(40)
+// km · 10^40 - 2353… km), the text of its number's ball at more bits, in its unit; the amount keeps
+// the tree, so that a line reading it through "prev" or a line reference computes it again too.
+std::string amount_line_text(Value& value, std::string text, const Expr& statement, const Evaluator& ev) {
+  const SymExpr* tree = keep_amount_tree(value, statement_value(statement), ev);
+  if (!tree) return text;
+  const Value::Quantity& q = value.as<Value::Quantity>();
+  std::optional<std::string> shown =
+      sym_ball_line_text(*tree, format_value(Value(q.amount), ev.settings), ev.settings);
+  return shown ? amount_in_unit_text(std::move(*shown), q.unit) : text;
 }
 
 // The text of a line's float, or where the line is a constant tree (ln(2)*10^17 - 69314718055994530)
@@ -96,10 +98,13 @@ const SymExpr* line_tree(Value& value, const Expr& statement, const Evaluator& e
 std::string line_value_text(Value& value, const Expr& statement, const Evaluator& ev) {
   std::string text = format_value(value, ev.settings);
   if (value.is<Value::Complex>()) return complex_line_text(std::move(text), statement, ev);
+  if (value.is<Value::Quantity>()) return amount_line_text(value, std::move(text), statement, ev);
+  // The line's float keeps the line's tree, so that a line reading it through "prev" or a line
+  // reference computes it again too.
   const auto* number = value.get_if<Value::Number>();
   if (!number || !number->inexact()) return text;
   if (number->is_wide() || !std::isfinite(number->value())) {
-    line_tree(value, statement, ev);
+    keep_constant_tree(value, statement_value(statement), ev);
     return text;
   }
   // A ball held by Arb bounds the line's exact value: inside the last of the places and apart from
@@ -108,7 +113,7 @@ std::string line_value_text(Value& value, const Expr& statement, const Evaluator
   if (number->precise()) {
     const DoubleTextReach told = double_text_reach(*number, text, ev.settings, true);
     if (told.inside && told.apart) {
-      line_tree(value, statement, ev);
+      keep_constant_tree(value, statement_value(statement), ev);
       return text.starts_with("\u2248") ? text : with_mark(std::move(text));
     }
   }
@@ -118,7 +123,7 @@ std::string line_value_text(Value& value, const Expr& statement, const Evaluator
   const SymExpr* tree = kept ? kept : own ? &*own : nullptr;
   if (!tree) return complex_part_line_text(statement, ev).value_or(std::move(text));
   std::optional<std::string> shown = sym_ball_line_text(*tree, text, ev.settings);
-  if (own) keep_tree(value, std::move(*own));
+  if (own) keep_tree(*value.get_if<Value::Number>(), std::move(*own));
   return shown ? std::move(*shown) : text;
 }
 
