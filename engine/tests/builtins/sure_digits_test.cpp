@@ -311,8 +311,9 @@ TEST(SureDigits, NamesBoundAboveAreComputedAgainAtMoreBits) {
 // What a user function makes of constants, a line read through "prev" or a line reference, and an
 // amount of one unit made of constants are computed again at more bits as a name bound to a
 // constant is: through sheet functions, their parameters and the floors and comparisons in their
-// bodies, lines above, and names bound to amounts. A value of no constant is left to its ball, and a
-// name bound again stands for its new value. "@" stands for a name, in either case.
+// bodies, lines above, and names bound to amounts. A value of no constant is left to its ball, a
+// name bound again stands for its new value, and a line above whose names were bound again since is
+// left to its ball. "@" stands for a name, in either case.
 TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
   const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
   const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
@@ -337,6 +338,10 @@ TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
       {"exp(40)\nans * 10^40 - " + e40, e40_tail},
       {"exp(40)\nlast * 10^40 - " + e40, e40_tail},
       {"f(t) = t * 10^40\nexp(40)\nf(prev) - " + e40, e40_tail},
+      {"@ = exp(40)\n@ * 10^40\nprev - " + e40, e40_tail},
+      {"@ = exp(40)\n@ * 10^40\n\n// a note\nline$ - " + e40, e40_tail},
+      {"@ = exp(40)\n@ * 10^40\n@ = exp(40) + 10^-50\nline$ - " + e40, {"≈ 0"}},
+      {"@ = exp(40)\n@ * 10^40 + random() * 0\nprev - " + e40, {"≈ 0"}},
       {"@ = exp(40)\n@ = @ * 10^40 - " + e40, e40_tail},
       {"exp(40) + random() * 0\nprev * 10^40 - " + e40, {"≈ 0"}},
       {"@ = exp(40)\n@ km * 10^40 - " + e40 + " km", e40_tail_km},
@@ -353,18 +358,20 @@ TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
       {"@ = exp(40) km + random() * 0 km\n@ * 10^40 - " + e40 + " km", {"≈ 0 km"}},
       {"f(@) = floor(@ * 10^40) - " + e40 + "\nf(exp(40) + random() * 0)", {"≈ 0"}},
   };
-  // "#" stands for the number of the row's first line.
-  const auto written = [](std::string sheet, const std::string& name, const std::string& first) {
-    for (size_t at = sheet.find('@'); at != std::string::npos; at = sheet.find('@', at))
-      sheet.replace(at, 1, name);
-    for (size_t at = sheet.find('#'); at != std::string::npos; at = sheet.find('#', at))
-      sheet.replace(at, 1, first);
+  // "#" and "$" stand for the numbers of the row's first and second lines.
+  const auto written = [](std::string sheet, const std::string& name, int first) {
+    const std::pair<char, std::string> marks[] = {
+        {'@', name}, {'#', std::to_string(first)}, {'$', std::to_string(first + 1)}};
+    for (const auto& [mark, text] : marks) {
+      for (size_t at = sheet.find(mark); at != std::string::npos; at = sheet.find(mark, at))
+        sheet.replace(at, 1, text);
+    }
     return sheet;
   };
   for (const RecomputedCase& row : rows) {
     for (const std::string name : {"x", "X"}) {
       for (const std::string above : {"", "E = 2\nPI = 3\nPi = 4\n"}) {
-        const std::string sheet = above + written(row.sheet, name, above.empty() ? "1" : "4");
+        const std::string sheet = above + written(row.sheet, name, above.empty() ? 1 : 4);
         const size_t last = sheet.rfind('\n') + 1;
         expect_sure_digits({sheet.c_str() + last, row.shown}, sheet.substr(0, last));
       }

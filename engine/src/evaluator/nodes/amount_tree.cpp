@@ -3,13 +3,10 @@
 #include <cmath>
 #include <utility>
 
-#include "kiv/engine/core/math/ball.h"
-#include "kiv/engine/core/symbolic/sym_ball.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/evaluator/sheet/aggregates.h"
-#include "kiv/engine/model/float_ball_arb.h"
 #include "kiv/engine/model/float_ball_tree.h"
 
 namespace kiv {
@@ -39,6 +36,17 @@ AmountPart held_amount(const Value* value, const Expr& expr, const Evaluator& ev
 
 AmountPart amount_part(const Expr& expr, const Evaluator& ev, int depth);
 
+const Value* entry_value(const LineEntry* entry) {
+  return entry ? &*entry->value : nullptr;
+}
+
+// The unit of a literal amount; null for another node.
+const std::string* literal_unit(const Expr& expr) {
+  const auto* literal = expr.get_if<Expr::Literal>();
+  const auto* q = literal ? literal->value.get_if<Value::Quantity>() : nullptr;
+  return q ? &q->unit : nullptr;
+}
+
 // Amounts of one unit add and subtract; a plain number scales an amount, and divides it from the
 // right. Plain numbers with each other are a constant tree.
 AmountPart binary_amount(const Expr::Binary& b, const Expr& expr, const Evaluator& ev, int depth) {
@@ -50,6 +58,10 @@ AmountPart binary_amount(const Expr::Binary& b, const Expr& expr, const Evaluato
     case BinaryOp::Div: kind = SymKind::Div; break;
     default: return plain_part(constant_tree_of(expr, ev));
   }
+  // Amounts written in two units ("3 m + 20 cm") are converted: told before any tree is made.
+  const std::string* left_unit = literal_unit(*b.left);
+  const std::string* right_unit = literal_unit(*b.right);
+  if (left_unit && right_unit && *left_unit != *right_unit) return std::nullopt;
   AmountPart left = amount_part(*b.left, ev, depth);
   if (!left) return std::nullopt;
   AmountPart right = amount_part(*b.right, ev, depth);
@@ -67,7 +79,8 @@ AmountPart binary_amount(const Expr::Binary& b, const Expr& expr, const Evaluato
     if (!right_plain) return std::nullopt;
     unit = left->unit;
   }
-  return AmountTree{SymExpr::binary(kind, std::move(left->amount), std::move(right->amount)), std::move(unit)};
+  return AmountTree{SymExpr::binary(kind, std::move(left->amount), std::move(right->amount)),
+                    std::move(unit)};
 }
 
 AmountPart amount_part(const Expr& expr, const Evaluator& ev, int depth) {
@@ -75,9 +88,11 @@ AmountPart amount_part(const Expr& expr, const Evaluator& ev, int depth) {
   if (const auto* literal = expr.get_if<Expr::Literal>()) {
     return held_amount(&literal->value, expr, ev);
   }
-  if (const auto* name = expr.get_if<Expr::Identifier>()) return held_amount(scope_get(ev, name->name), expr, ev);
-  if (const auto* ref = expr.get_if<Expr::LineRef>()) return held_amount(line_ref_entry(*ref, ev), expr, ev);
-  if (expr.is<Expr::Prev>()) return held_amount(previous_line_entry(ev), expr, ev);
+  if (const auto* name = expr.get_if<Expr::Identifier>())
+    return held_amount(scope_get(ev, name->name), expr, ev);
+  if (const auto* ref = expr.get_if<Expr::LineRef>())
+    return held_amount(entry_value(line_ref_entry(*ref, ev)), expr, ev);
+  if (expr.is<Expr::Prev>()) return held_amount(entry_value(previous_line_entry(ev)), expr, ev);
   if (const auto* b = expr.get_if<Expr::Binary>()) return binary_amount(*b, expr, ev, depth);
   if (const auto* u = expr.get_if<Expr::Unary>()) {
     if (u->op != UnaryOp::Neg && u->op != UnaryOp::Plus) return std::nullopt;
@@ -88,29 +103,28 @@ AmountPart amount_part(const Expr& expr, const Evaluator& ev, int depth) {
   return plain_part(constant_tree_of(expr, ev));
 }
 
-// Whether the tree's ball meets the amount's: the line's steps on amounts of its unit were the
-// plain steps the tree takes (no offset of a temperature, no conversion).
-bool tree_meets_amount(const SymExpr& tree, const Value::Number& amount) {
-  const std::optional<Value::Number> computed = sym_ball_number(tree);
-  if (!computed) return false;
-  Ball a;
-  Ball b;
-  arb_of_float_ball(a.get(), *computed);
-  arb_of_float_ball(b.get(), amount);
-  return arb_overlaps(a.get(), b.get()) != 0;
+// Whether the walk may find an amount in the line: a line of another kind (a total, a conversion, a
+// call) makes none it knows, and is looked at no further.
+bool may_write_amount(const Expr& expr) {
+  return expr.is<Expr::Binary>() || expr.is<Expr::Literal>() || expr.is<Expr::Identifier>() ||
+         expr.is<Expr::Unary>() || expr.is<Expr::LineRef>() || expr.is<Expr::Prev>();
 }
 
 }  // namespace
 
-std::optional<AmountTree> amount_tree_of(const Value::Quantity& value, const Expr& expr, const Evaluator& ev) {
+std::optional<AmountTree> amount_tree_of(const Value::Quantity& value, const Expr& expr,
+                                         const Evaluator& ev) {
+  if (!may_write_amount(expr)) return std::nullopt;
   AmountPart part = amount_part(expr, ev, 0);
-  if (!part || part->unit != value.unit || !tree_meets_amount(part->amount, value.amount)) return std::nullopt;
+  if (!part || part->unit != value.unit || !tree_meets_float(part->amount, value.amount)) return std::nullopt;
   return part;
 }
 
 const SymExpr* keep_amount_tree(Value& value, const Expr& expr, const Evaluator& ev) {
   auto* q = value.get_if<Value::Quantity>();
-  if (!q || !q->amount.inexact() || q->amount.is_wide() || !std::isfinite(q->amount.value())) return nullptr;
+  if (!q || !may_write_amount(expr) || !q->amount.inexact() || q->amount.is_wide() ||
+      !std::isfinite(q->amount.value()))
+    return nullptr;
   if (const SymExpr* kept = float_ball_tree(q->amount)) return kept;
   std::optional<AmountTree> tree = amount_tree_of(*q, expr, ev);
   if (!tree) return nullptr;

@@ -18,6 +18,8 @@
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/evaluator/nodes/function_bodies.h"
 #include "kiv/engine/evaluator/sheet/aggregates.h"
+#include "kiv/engine/evaluator/sheet/line.h"
+#include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/model/float_ball_arb.h"
 #include "kiv/engine/model/float_ball_tree.h"
 #include "kiv/engine/model/unicode.h"
@@ -85,11 +87,6 @@ Tree bound_tree(const Value& v) {
   return std::nullopt;
 }
 
-// The tree of a value a line above gave, read through "prev" or a line reference.
-Tree entry_tree(const Value* value) {
-  return value ? bound_tree(*value) : std::nullopt;
-}
-
 // Where a walk stands: its context; inside the body of a user function the line calls, the trees of
 // the function's parameters; and the running call whose arguments its names read, if any (the
 // innermost running call, or a caller's while an argument is read).
@@ -98,6 +95,8 @@ struct TreeWalk {
   const Evaluator& ev;
   const ParameterTrees* params = nullptr;
   const CallFrame* frame = nullptr;
+  // Walks the statement of a line above, read again: the lines it reads are not this line's.
+  bool line_above = false;
 };
 
 Tree tree_of(const Expr& expr, const TreeWalk& w, int depth);
@@ -298,12 +297,43 @@ Tree binary_tree(const Expr::Binary& b, const TreeWalk& w, int depth) {
   return node(kind, std::move(*left), std::move(*right));
 }
 
+// Whether no line between the entry's and the one being evaluated could have bound a name: each
+// is blank, a comment or a line that failed without assigning.
+bool nothing_bound_since(const LineEntry& entry, const Evaluator& ev) {
+  const LineEntry* after = &entry + 1;
+  const LineEntry* end = &ev.lines.back() + 1;
+  if (ev.line_number != entry.line_number + static_cast<uint64_t>(end - &entry)) return false;
+  // The line reads every entry from that one on: an edit of any of them evaluates it anew.
+  note_lines_from(ev, static_cast<uint64_t>(&entry - &ev.lines.front()));
+  for (; after != end; ++after) {
+    if (after->value || after->failed_assignment) return false;
+  }
+  return true;
+}
+
+// The tree of the value of a line above, read through "prev" or a line reference: the one the value
+// keeps, or for an unsure float of a line that assigned nothing, where no line since could have
+// bound a name and no call is running, the line's statement read and walked again, as the same
+// names mean the same there. Its ball must meet the float's.
+Tree entry_tree(const LineEntry* entry, const TreeWalk& w, int depth) {
+  if (!entry || w.line_above) return std::nullopt;
+  if (Tree kept = bound_tree(*entry->value)) return kept;
+  const auto* x = entry->value->get_if<Value::Number>();
+  if (!x || !x->inexact() || w.params || w.ev.call_frame || !nothing_bound_since(*entry, w.ev))
+    return std::nullopt;
+  const std::optional<Expr> statement = parse_like_a_line(entry->text, w.ev, {});
+  if (!statement || statement->is<Expr::Assign>()) return std::nullopt;
+  Tree tree = tree_of(*statement, TreeWalk{w.ev, nullptr, nullptr, true}, depth);
+  if (!tree || !tree_meets_float(*tree, *x)) return std::nullopt;
+  return tree;
+}
+
 Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
   if (++depth > kDeepestConstantTree) return std::nullopt;
   if (const auto* literal = expr.get_if<Expr::Literal>()) return literal_tree(literal->value);
   if (const auto* name = expr.get_if<Expr::Identifier>()) return identifier_tree(name->name, w, depth);
-  if (const auto* ref = expr.get_if<Expr::LineRef>()) return entry_tree(line_ref_entry(*ref, w.ev));
-  if (expr.is<Expr::Prev>()) return entry_tree(previous_line_entry(w.ev));
+  if (const auto* ref = expr.get_if<Expr::LineRef>()) return entry_tree(line_ref_entry(*ref, w.ev), w, depth);
+  if (expr.is<Expr::Prev>()) return entry_tree(previous_line_entry(w.ev), w, depth);
   if (const auto* call = expr.get_if<Expr::Call>()) return call_tree(*call, w, depth);
   if (const auto* b = expr.get_if<Expr::Binary>()) return binary_tree(*b, w, depth);
   if (const auto* u = expr.get_if<Expr::Unary>()) {
@@ -316,6 +346,16 @@ Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
 }
 
 }  // namespace
+
+bool tree_meets_float(const SymExpr& tree, const Value::Number& x) {
+  const std::optional<Value::Number> computed = sym_ball_number(tree);
+  if (!computed) return false;
+  Ball a;
+  Ball b;
+  arb_of_float_ball(a.get(), *computed);
+  arb_of_float_ball(b.get(), x);
+  return arb_overlaps(a.get(), b.get()) != 0;
+}
 
 std::optional<SymExpr> exact_float_tree(const Value::Number& x) {
   if (x.inexact() || x.is_wide() || !std::isfinite(x.value())) return std::nullopt;

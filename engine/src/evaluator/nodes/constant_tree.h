@@ -17,6 +17,9 @@ struct Evaluator;
 // bound from a constant tree. None where the line holds anything else.
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev);
 
+// Whether a constant tree's ball meets the float's: a tree found again for a value stands for it.
+bool tree_meets_float(const SymExpr& tree, const Value::Number& x);
+
 // A float of radius 0 as the number it stands for: every bit of a midpoint held past a double, else
 // the decimal its double shows (a typed 0.1 is 1/10). None for an unsure float or one past a
 // double's range.

@@ -92,7 +92,7 @@ EvalResult eval_aggregate_line(const Expr::Aggregate& node, Evaluator& ev) {
   return aggregate_totals(ev, node.kind, node.count);
 }
 
-const Value* line_ref_entry(const Expr::LineRef& node, const Evaluator& ev) {
+const LineEntry* line_ref_entry(const Expr::LineRef& node, const Evaluator& ev) {
   note_position(ev);
   if (node.line == 0 || node.line >= ev.line_number) return nullptr;
   note_line_ref(ev, node.line - 1);
@@ -101,11 +101,11 @@ const Value* line_ref_entry(const Expr::LineRef& node, const Evaluator& ev) {
       std::lower_bound(ev.lines.begin(), ev.lines.end(), node.line,
                        [](const LineEntry& entry, uint64_t line) { return entry.line_number < line; });
   if (found == ev.lines.end() || found->line_number != node.line || !found->value) return nullptr;
-  return &*found->value;
+  return &*found;
 }
 
 EvalResult eval_line_ref(const Expr::LineRef& node, const Evaluator& ev) {
-  if (const Value* value = line_ref_entry(node, ev)) return copy_value_checked(*value);
+  if (const LineEntry* entry = line_ref_entry(node, ev)) return copy_value_checked(*entry->value);
   return EvalError::LineOutOfRange{node.line, ev.lines.size()};
 }
 
