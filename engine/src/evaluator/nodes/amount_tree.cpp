@@ -50,14 +50,9 @@ const std::string* literal_unit(const Expr& expr) {
 // Amounts of one unit add and subtract; a plain number scales an amount, and divides it from the
 // right. Plain numbers with each other are a constant tree.
 AmountPart binary_amount(const Expr::Binary& b, const Expr& expr, const Evaluator& ev, int depth) {
-  SymKind kind;
-  switch (b.op) {
-    case BinaryOp::Add: kind = SymKind::Add; break;
-    case BinaryOp::Sub: kind = SymKind::Sub; break;
-    case BinaryOp::Mul: kind = SymKind::Mul; break;
-    case BinaryOp::Div: kind = SymKind::Div; break;
-    default: return plain_part(constant_tree_of(expr, ev));
-  }
+  const std::optional<SymKind> node_kind = arithmetic_node_kind(b.op);
+  if (!node_kind || *node_kind == SymKind::Pow) return plain_part(constant_tree_of(expr, ev));
+  const SymKind kind = *node_kind;
   // Amounts written in two units ("3 m + 20 cm") are converted: told before any tree is made.
   const std::string* left_unit = literal_unit(*b.left);
   const std::string* right_unit = literal_unit(*b.right);

@@ -279,22 +279,14 @@ Tree remainder_tree(SymExpr x, SymExpr y) {
 }
 
 Tree binary_tree(const Expr::Binary& b, const TreeWalk& w, int depth) {
-  SymKind kind;
-  switch (b.op) {
-    case BinaryOp::Add: kind = SymKind::Add; break;
-    case BinaryOp::Sub: kind = SymKind::Sub; break;
-    case BinaryOp::Mul: kind = SymKind::Mul; break;
-    case BinaryOp::Div: kind = SymKind::Div; break;
-    case BinaryOp::Pow: kind = SymKind::Pow; break;
-    case BinaryOp::Mod: kind = SymKind::Sub; break;
-    default: return std::nullopt;
-  }
+  const std::optional<SymKind> kind = b.op == BinaryOp::Mod ? SymKind::Sub : arithmetic_node_kind(b.op);
+  if (!kind) return std::nullopt;
   Tree left = tree_of(*b.left, w, depth);
   if (!left) return std::nullopt;
   Tree right = tree_of(*b.right, w, depth);
   if (!right) return std::nullopt;
   if (b.op == BinaryOp::Mod) return remainder_tree(std::move(*left), std::move(*right));
-  return node(kind, std::move(*left), std::move(*right));
+  return node(*kind, std::move(*left), std::move(*right));
 }
 
 // Whether no line between the entry's and the one being evaluated could have bound a name: each
@@ -346,6 +338,17 @@ Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
 }
 
 }  // namespace
+
+std::optional<SymKind> arithmetic_node_kind(BinaryOp op) {
+  switch (op) {
+    case BinaryOp::Add: return SymKind::Add;
+    case BinaryOp::Sub: return SymKind::Sub;
+    case BinaryOp::Mul: return SymKind::Mul;
+    case BinaryOp::Div: return SymKind::Div;
+    case BinaryOp::Pow: return SymKind::Pow;
+    default: return std::nullopt;
+  }
+}
 
 bool tree_meets_float(const SymExpr& tree, const Value::Number& x) {
   const std::optional<Value::Number> computed = sym_ball_number(tree);

@@ -17,6 +17,9 @@ struct Evaluator;
 // bound from a constant tree. None where the line holds anything else.
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev);
 
+// The node a tree makes of +, −, ×, ÷ and ^; none for another operator.
+std::optional<SymKind> arithmetic_node_kind(BinaryOp op);
+
 // Whether a constant tree's ball meets the float's: a tree found again for a value stands for it.
 bool tree_meets_float(const SymExpr& tree, const Value::Number& x);
 
