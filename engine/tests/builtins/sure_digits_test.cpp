@@ -358,6 +358,13 @@ TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
       {"@ = exp(40) km + random() * 0 km\n@ * 10^40 - " + e40 + " km", {"≈ 0 km"}},
       {"f(@) = floor(@ * 10^40) - " + e40 + "\nf(exp(40) + random() * 0)", {"≈ 0"}},
   };
+  // Calls running inside each other, each reading its parameter twice, would double the walk at
+  // every call: it stops early, and the line is left to its ball.
+  std::string nested;
+  for (int k = 1; k < 40; ++k)
+    nested += "f" + std::to_string(k) + "(x) = f" + std::to_string(k + 1) + "(x * x / x)\n";
+  nested += "f40(x) = floor(x * 10^40)\n";
+  expect_sure_digits({("f1(exp(40)) - " + e40).c_str(), {"≈ 0"}}, nested);
   // "#" and "$" stand for the numbers of the row's first and second lines.
   const auto written = [](std::string sheet, const std::string& name, int first) {
     const std::pair<char, std::string> marks[] = {

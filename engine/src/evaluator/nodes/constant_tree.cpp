@@ -29,6 +29,8 @@ namespace {
 
 // Past this depth a line is left to its floats: the walk below recurses.
 constexpr int kDeepestConstantTree = 200;
+// The most nodes one walk visits: past them the line is left to its floats.
+constexpr size_t kMostTreeVisits = 10000;
 // The most nodes a float bound to a name keeps of its tree: names bound from names ("b = a + a",
 // "c = b + b") would otherwise double it at every line.
 constexpr size_t kLargestBoundTree = 256;
@@ -93,6 +95,9 @@ Tree bound_tree(const Value& v) {
 using ParameterTrees = std::vector<std::pair<std::string_view, SymExpr>>;
 struct TreeWalk {
   const Evaluator& ev;
+  // The nodes the whole walk may still visit: a parameter read once per use, through calls running
+  // inside each other, would otherwise cost twice as much at every call.
+  size_t* visits_left;
   const ParameterTrees* params = nullptr;
   const CallFrame* frame = nullptr;
   // Walks the statement of a line above, read again: the lines it reads are not this line's.
@@ -130,7 +135,7 @@ Tree parameter_tree(const TreeWalk& w, std::string_view name, int depth, bool& f
   for (const CallFrame* frame = w.frame; frame; frame = frame->caller) {
     for (size_t k = 0; k < frame->params->size() && k < frame->args->size(); ++k) {
       if ((*frame->params)[k] == name)
-        return tree_of((*frame->args)[k], TreeWalk{w.ev, nullptr, frame->caller}, depth);
+        return tree_of((*frame->args)[k], TreeWalk{w.ev, w.visits_left, nullptr, frame->caller}, depth);
     }
   }
   // The scope holds what the line's own calls bound, which an argument read where a caller made it
@@ -236,7 +241,7 @@ Tree user_call_tree(const Expr::Call& call, const UserFunction& function, const 
     if (!arg) return std::nullopt;
     params.emplace_back(function.params[k], std::move(*arg));
   }
-  return tree_of(*body, TreeWalk{w.ev, &params, w.frame}, depth);
+  return tree_of(*body, TreeWalk{w.ev, w.visits_left, &params, w.frame}, depth);
 }
 
 Tree call_tree(const Expr::Call& call, const TreeWalk& w, int depth) {
@@ -315,13 +320,14 @@ Tree entry_tree(const LineEntry* entry, const TreeWalk& w, int depth) {
     return std::nullopt;
   const std::optional<Expr> statement = parse_like_a_line(entry->text, w.ev, {});
   if (!statement || statement->is<Expr::Assign>()) return std::nullopt;
-  Tree tree = tree_of(*statement, TreeWalk{w.ev, nullptr, nullptr, true}, depth);
+  Tree tree = tree_of(*statement, TreeWalk{w.ev, w.visits_left, nullptr, nullptr, true}, depth);
   if (!tree || !tree_meets_float(*tree, *x)) return std::nullopt;
   return tree;
 }
 
 Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
-  if (++depth > kDeepestConstantTree) return std::nullopt;
+  if (++depth > kDeepestConstantTree || *w.visits_left == 0) return std::nullopt;
+  --*w.visits_left;
   if (const auto* literal = expr.get_if<Expr::Literal>()) return literal_tree(literal->value);
   if (const auto* name = expr.get_if<Expr::Identifier>()) return identifier_tree(name->name, w, depth);
   if (const auto* ref = expr.get_if<Expr::LineRef>()) return entry_tree(line_ref_entry(*ref, w.ev), w, depth);
@@ -373,7 +379,8 @@ std::optional<SymExpr> exact_float_tree(const Value::Number& x) {
 }
 
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev) {
-  return tree_of(expr, TreeWalk{ev, nullptr, ev.call_frame}, 0);
+  size_t visits_left = kMostTreeVisits;
+  return tree_of(expr, TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
 }
 
 namespace {
