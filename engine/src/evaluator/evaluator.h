@@ -110,6 +110,15 @@ struct SavedBinding {
   std::optional<NameBinding> previous;  // absent: the name was unbound
 };
 
+// A user-function call that is running: its parameters, and the arguments it was called with, from
+// which a step that needs more bits than a parameter's float holds reads the argument's constant
+// tree. `caller`: the call it runs inside, if any.
+struct CallFrame {
+  const std::vector<std::string>* params = nullptr;
+  const std::vector<Expr>* args = nullptr;
+  const CallFrame* caller = nullptr;
+};
+
 // The context of one evaluation: settings, variables, user functions, the lines above, the random
 // state of the current line and the step budget. Owned by one thread; copies are deep and
 // independent (the unit registry is shared by reference and must outlive every copy).
@@ -144,7 +153,8 @@ struct Evaluator {
   LocalZone zone;  // the offsets of moved instants; empty: the machine's zone
   uint64_t line_number = 1;
   uint64_t call_depth = 0;
-  std::optional<bool> coin_state;  // true = heads
+  const CallFrame* call_frame = nullptr;  // the innermost user-function call running
+  std::optional<bool> coin_state;         // true = heads
   uint32_t steps_left = kStepBudget;
   // The most bits of exact numbers that the results of one element-wise operation may hold
   // together; tests lower it.

@@ -308,6 +308,84 @@ TEST(SureDigits, NamesBoundAboveAreComputedAgainAtMoreBits) {
   }
 }
 
+// What a user function makes of constants, a line read through "prev" or a line reference, and an
+// amount of one unit made of constants are computed again at more bits as a name bound to a
+// constant is: through sheet functions, their parameters and the floors and comparisons in their
+// bodies, lines above, and names bound to amounts. A value of no constant is left to its ball, a
+// name bound again stands for its new value, and a line above whose names were bound again since is
+// left to its ball. "@" stands for a name, in either case.
+TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
+  const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
+  const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
+  const Texts e40_tail_km = {"≈ 0.5125 km", "≈ 0.5125118929 km", "≈ 0.512511892892 km"};
+  struct RecomputedCase {
+    std::string sheet;
+    Texts shown;
+  };
+  const RecomputedCase rows[] = {
+      {"f(@) = @ * 10^40 - " + e40 + "\nf(exp(40))", e40_tail},
+      {"f(t) = t * 10^40\nf(exp(40)) - " + e40, e40_tail},
+      {"@ = exp(40)\nf(t) = t * 10^40 - " + e40 + "\nf(@)", e40_tail},
+      {"f(t) = t * 10^40\n@ = f(exp(40))\n@ - " + e40, e40_tail},
+      {"f(@, y) = floor(@ * y) - " + e40 + "\nf(exp(40), 10^40)", {"0"}},
+      {"h(y) = y * 10^40\nf(@) = floor(h(@)) - " + e40 + "\nf(exp(40))", {"0"}},
+      {"f(@) = @ * 10^40 > " + e40 + "\nf(exp(40))", {"true"}},
+      {"@ = 3\nf(x) = floor(x * 10^40) - " + e40 + "\nf(exp(40) + @ - 3)", {"0"}},
+      {"x = exp(40)\nf(X) = floor(x * 10^40) - " + e40 + "\nf(5)", {"0"}},
+      {"exp(40)\nline# * 10^40 - " + e40, e40_tail},
+      {"exp(40) * 10^40\nline# - " + e40, e40_tail},
+      {"exp(40)\nprev * 10^40 - " + e40, e40_tail},
+      {"exp(40)\nans * 10^40 - " + e40, e40_tail},
+      {"exp(40)\nlast * 10^40 - " + e40, e40_tail},
+      {"f(t) = t * 10^40\nexp(40)\nf(prev) - " + e40, e40_tail},
+      {"@ = exp(40)\n@ * 10^40\nprev - " + e40, e40_tail},
+      {"@ = exp(40)\n@ * 10^40\n\n// a note\nline$ - " + e40, e40_tail},
+      {"@ = exp(40)\n@ * 10^40\n@ = exp(40) + 10^-50\nline$ - " + e40, {"≈ 0"}},
+      {"@ = exp(40)\n@ * 10^40 + random() * 0\nprev - " + e40, {"≈ 0"}},
+      {"@ = exp(40)\n@ = @ * 10^40 - " + e40, e40_tail},
+      {"exp(40) + random() * 0\nprev * 10^40 - " + e40, {"≈ 0"}},
+      {"@ = exp(40)\n@ km * 10^40 - " + e40 + " km", e40_tail_km},
+      {"@ = exp(40) km\n@ * 10^40 - " + e40 + " km", e40_tail_km},
+      {"@ = exp(40) km * 10^40\n@ - " + e40 + " km", e40_tail_km},
+      {"@ = exp(40) km\n@ / 2 * 10^40 - " + e40 + " km / 2",
+       {"≈ 0.2563 km", "≈ 0.2562559464 km", "≈ 0.256255946446 km"}},
+      {"@ = exp(39.709)\n@ km - 175954177335144268 km",
+       {"≈ 0.5154 km", "≈ 0.5154466626 km", "≈ 0.515446662632 km"}},
+      {"exp(40) km\nline# * 10^40 - " + e40 + " km", e40_tail_km},
+      {"exp(40) km * 10^40 - " + e40 + " km\nprev", e40_tail_km},
+      {"@ = exp(40) USD\n@ * 10^40 - " + e40 + " USD",
+       {"≈ 0.5125 USD", "≈ 0.5125118929 USD", "≈ 0.512511892892 USD"}},
+      {"@ = exp(40) km + random() * 0 km\n@ * 10^40 - " + e40 + " km", {"≈ 0 km"}},
+      {"f(@) = floor(@ * 10^40) - " + e40 + "\nf(exp(40) + random() * 0)", {"≈ 0"}},
+  };
+  // Calls running inside each other, each reading its parameter twice, would double the walk at
+  // every call: it stops early, and the line is left to its ball.
+  std::string nested;
+  for (int k = 1; k < 40; ++k)
+    nested += "f" + std::to_string(k) + "(x) = f" + std::to_string(k + 1) + "(x * x / x)\n";
+  nested += "f40(x) = floor(x * 10^40)\n";
+  expect_sure_digits({("f1(exp(40)) - " + e40).c_str(), {"≈ 0"}}, nested);
+  // "#" and "$" stand for the numbers of the row's first and second lines.
+  const auto written = [](std::string sheet, const std::string& name, int first) {
+    const std::pair<char, std::string> marks[] = {
+        {'@', name}, {'#', std::to_string(first)}, {'$', std::to_string(first + 1)}};
+    for (const auto& [mark, text] : marks) {
+      for (size_t at = sheet.find(mark); at != std::string::npos; at = sheet.find(mark, at))
+        sheet.replace(at, 1, text);
+    }
+    return sheet;
+  };
+  for (const RecomputedCase& row : rows) {
+    for (const std::string name : {"x", "X"}) {
+      for (const std::string above : {"", "E = 2\nPI = 3\nPi = 4\n"}) {
+        const std::string sheet = above + written(row.sheet, name, above.empty() ? 1 : 4);
+        const size_t last = sheet.rfind('\n') + 1;
+        expect_sure_digits({sheet.c_str() + last, row.shown}, sheet.substr(0, last));
+      }
+    }
+  }
+}
+
 // Each part of a complex number keeps its ball: a cancellation in one part leaves the other's digits
 // and its own sure ones, a part past 10^±308 keeps its size, and a part is left out only where its
 // ball holds zero.

@@ -61,6 +61,26 @@ TEST(SavedBodies, ReadAsTheirDefinitionLinesWould) {
       library(decimal_mode()));
 }
 
+// A saved function of constants, and a saved constant, are computed again at more bits where a line
+// that reads them needs it, as a sheet's own are.
+TEST(SavedBodies, ComputeAgainAtMoreBitsWhereALineNeedsIt) {
+  const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
+  SheetOptions options;
+  options.saved = {
+      saved_function("shifted", {"t"}, "t * 10^40 - " + e40),
+      saved_function("scaled", {"t"}, "floor(t * 10^40)"),
+      saved_function("big", {}, "exp(40)"),
+  };
+  for (const SheetOptions& mode : {options, decimal_mode(options)}) {
+    expect_sheets(
+        {
+            {{"shifted(exp(40))", "scaled(exp(40)) - " + e40, "big * 10^40 - " + e40},
+             {"≈ 0.5125", "0", "≈ 0.5125"}},
+        },
+        mode);
+  }
+}
+
 // A saved constant that a constant's own spelling names is read before the bodies that name it, as
 // the word rule reads that spelling on a line; another letter case leaves the constant alone.
 TEST(SavedBodies, AConstantSavedUnderAConstantsSpellingIsReadFirst) {

@@ -144,6 +144,33 @@ TEST(SheetMemo, AnEditOfAConstantBoundAboveReachesTheLinesThatComputeItAgain) {
   }
 }
 
+// A line read through "prev" or a line reference, and a function of constants, are computed again
+// at more bits by the lines that read them: an edit of either that changes a value only past the
+// bits it was computed with reaches those lines, and so does an edit of a line between.
+TEST(SheetMemo, AnEditOfALineOrFunctionReadAboveReachesTheLinesThatComputeItAgain) {
+  DocumentMemo memo;
+  MemoSheetInputs inputs;
+  std::string text =
+      "exp(40)\nf(t) = t * 10^80\nline1 * 10^80 - floor(line1 * 10^80)\nf(prev) mod 1000\n"
+      "floor(f(line1)) mod 1000\n";
+  expect_as_whole_sheet(text, inputs, memo);
+  for (const char* edit : {"exp(40) + 3 * 10^-81", "exp(40) - 10^-73", "exp(40)", "exp(80/2)"}) {
+    text = replaced_line(text, 0, edit);
+    expect_as_whole_sheet(text, inputs, memo);
+  }
+  for (const char* edit : {"f(t) = t * 10^79", "f(t) = t * 10^80 + 10^-3", "f(t) = t * 10^80"}) {
+    text = replaced_line(text, 1, edit);
+    expect_as_whole_sheet(text, inputs, memo);
+  }
+  // A line above is read again only while no line between binds a name.
+  text = "a = exp(40)\na * 10^80\n\nline2 - floor(line2)\n";
+  expect_as_whole_sheet(text, inputs, memo);
+  for (const char* edit : {"a = exp(40) + 10^-90", "// a note", "a = exp(41)", ""}) {
+    text = replaced_line(text, 2, edit);
+    expect_as_whole_sheet(text, inputs, memo);
+  }
+}
+
 TEST(SheetMemo, AnUnchangedSheetKeepsEveryLine) {
   DocumentMemo memo;
   std::string text = numbered_sheet(400);

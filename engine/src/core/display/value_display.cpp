@@ -117,6 +117,15 @@ std::string with_unit(const std::string& amount, bool marked, const std::string&
   return marked ? with_mark(std::move(text)) : text;
 }
 
+}  // namespace
+
+std::string amount_in_unit_text(std::string number_text, const std::string& unit) {
+  const bool marked = take_mark(number_text);
+  return with_unit(number_text, marked, unit);
+}
+
+namespace {
+
 // An amount is a float: an exact double shows as a float result; a ball (an exact amount of more
 // digits than a double holds, or an unsure one) shows the digits it guarantees.
 std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) {

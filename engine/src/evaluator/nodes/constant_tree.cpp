@@ -1,22 +1,36 @@
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/sym_ball.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/core/text/number_text.h"
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/nodes/amount_tree.h"
+#include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/evaluator/nodes/function_bodies.h"
+#include "kiv/engine/evaluator/sheet/aggregates.h"
+#include "kiv/engine/evaluator/sheet/line.h"
+#include "kiv/engine/evaluator/sheet/line_reads.h"
+#include "kiv/engine/model/float_ball_arb.h"
 #include "kiv/engine/model/float_ball_tree.h"
+#include "kiv/engine/model/unicode.h"
 
 namespace kiv {
 namespace {
 
 // Past this depth a line is left to its floats: the walk below recurses.
 constexpr int kDeepestConstantTree = 200;
+// The most nodes one walk visits: past them the line is left to its floats.
+constexpr size_t kMostTreeVisits = 10000;
 // The most nodes a float bound to a name keeps of its tree: names bound from names ("b = a + a",
 // "c = b + b") would otherwise double it at every line.
 constexpr size_t kLargestBoundTree = 256;
@@ -48,12 +62,8 @@ Tree literal_tree(const Value& v) {
   }
   if (const auto* n = v.get_if<Value::BigInteger>()) return SymExpr::rational(mpq_class(n->value()));
   if (const auto* q = v.get_if<Value::BigRational>()) return SymExpr::rational(q->value());
-  // A typed float stands for the decimal it shows.
   const auto* x = v.get_if<Value::Number>();
-  if (!x || x->inexact() || x->is_wide() || !std::isfinite(x->value())) return std::nullopt;
-  std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x->value())));
-  if (!decimal) return SymExpr::number(x->value());
-  return SymExpr::rational(x->value() < 0 ? mpq_class(-*decimal) : *decimal);
+  return x ? exact_float_tree(*x) : std::nullopt;
 }
 
 // A symbolic value that names only e, π and the imaginary unit is a constant.
@@ -79,16 +89,71 @@ Tree bound_tree(const Value& v) {
   return std::nullopt;
 }
 
-Tree identifier_tree(const std::string& name, const Evaluator& ev) {
-  if (const Value* bound = scope_get(ev, name)) return bound_tree(*bound);
+// Where a walk stands: its context; inside the body of a user function the line calls, the trees of
+// the function's parameters; and the running call whose arguments its names read, if any (the
+// innermost running call, or a caller's while an argument is read).
+using ParameterTrees = std::vector<std::pair<std::string_view, SymExpr>>;
+struct TreeWalk {
+  const Evaluator& ev;
+  // The nodes the whole walk may still visit: a parameter read once per use, through calls running
+  // inside each other, would otherwise cost twice as much at every call.
+  size_t* visits_left;
+  const ParameterTrees* params = nullptr;
+  const CallFrame* frame = nullptr;
+  // Walks the statement of a line above, read again: the lines it reads are not this line's.
+  bool line_above = false;
+};
+
+Tree tree_of(const Expr& expr, const TreeWalk& w, int depth);
+
+bool same_name_in_any_case(std::string_view a, std::string_view b) {
+  return a == b || unicode_lower(a) == unicode_lower(b);
+}
+
+// Whether a running call binds the name in some spelling: its binding in the scope is the call's.
+bool bound_by_running_call(const Evaluator& ev, std::string_view name) {
+  for (const CallFrame* frame = ev.call_frame; frame; frame = frame->caller) {
+    for (const std::string& param : *frame->params) {
+      if (same_name_in_any_case(param, name)) return true;
+    }
+  }
+  return false;
+}
+
+// The tree a parameter stands for, as the innermost binding of its spelling in the walk: a tree the
+// walk holds, or the argument of a running call read where that call was made. `found`: the name
+// is answered so, or none is to be looked for in the scope (the walk's parameter in another case,
+// which the call would have hidden its binding beneath, or a name a call the walk stands outside of
+// binds).
+Tree parameter_tree(const TreeWalk& w, std::string_view name, int depth, bool& found) {
+  found = true;
+  if (w.params) {
+    for (const auto& [param, tree] : *w.params) {
+      if (same_name_in_any_case(param, name)) return param == name ? Tree(tree) : std::nullopt;
+    }
+  }
+  for (const CallFrame* frame = w.frame; frame; frame = frame->caller) {
+    for (size_t k = 0; k < frame->params->size() && k < frame->args->size(); ++k) {
+      if ((*frame->params)[k] == name)
+        return tree_of((*frame->args)[k], TreeWalk{w.ev, w.visits_left, nullptr, frame->caller}, depth);
+    }
+  }
+  // The scope holds what the line's own calls bound, which an argument read where a caller made it
+  // does not see.
+  found = w.frame != w.ev.call_frame && bound_by_running_call(w.ev, name);
+  return std::nullopt;
+}
+
+Tree identifier_tree(const std::string& name, const TreeWalk& w, int depth) {
+  bool parameter = false;
+  if (Tree param = parameter_tree(w, name, depth, parameter); parameter) return param;
+  if (const Value* bound = scope_get(w.ev, name)) return bound_tree(*bound);
   if (name == "pi" || name == "\u03c0") return pi_tree();
   if (name == "e") return SymExpr::var("e");
   if (name == "tau") return node(SymKind::Mul, SymExpr::integer(2), pi_tree());
   if (is_imaginary_unit_name(name)) return SymExpr::var("i");
   return std::nullopt;
 }
-
-Tree tree_of(const Expr& expr, const Evaluator& ev, int depth);
 
 // The angle unit a literal amount names ("rad", "deg", "°"); none for another literal.
 std::optional<bool> degrees_unit(const Expr& expr) {
@@ -102,14 +167,14 @@ std::optional<bool> degrees_unit(const Expr& expr) {
 
 // An angle in radians: an argument in the angle unit, or one written with "rad" or "deg" ("pi rad"
 // is π times an amount of one radian).
-Tree angle_tree(const Expr& arg, const Evaluator& ev, int depth) {
+Tree angle_tree(const Expr& arg, const TreeWalk& w, int depth) {
   std::optional<bool> degrees;
   Tree x;
   if (const auto* product = arg.get_if<Expr::Binary>(); product && product->op == BinaryOp::Mul) {
     degrees = degrees_unit(*product->right);
     if (degrees && product->right->as<Expr::Literal>().value.as<Value::Quantity>().amount.value() != 1)
       return std::nullopt;
-    if (degrees) x = tree_of(*product->left, ev, depth);
+    if (degrees) x = tree_of(*product->left, w, depth);
   }
   if (!degrees) {
     if (const std::optional<bool> unit = degrees_unit(arg)) {
@@ -118,14 +183,14 @@ Tree angle_tree(const Expr& arg, const Evaluator& ev, int depth) {
     }
   }
   if (!degrees) {
-    x = tree_of(arg, ev, depth);
+    x = tree_of(arg, w, depth);
     if (!x) return std::nullopt;
     // A complex argument is in radians whatever the angle unit, as complex results are.
     if (contains_imaginary_unit(*x)) return x;
     // Without a unit, an angle that names π is read in radians, as the trigonometric functions do.
-    if (contains_variable(*x, "pi") || angle_unit_is_radians(ev.settings)) {
+    if (contains_variable(*x, "pi") || angle_unit_is_radians(w.ev.settings)) {
       degrees = false;
-    } else if (angle_unit_is_degrees(ev.settings)) {
+    } else if (angle_unit_is_degrees(w.ev.settings)) {
       degrees = true;
     }
   }
@@ -160,17 +225,39 @@ Tree whole_number_tree(const SymExpr& x, RoundingRule rule) {
   return SymExpr::rational(mpq_class(*whole));
 }
 
-Tree call_tree(const Expr::Call& call, const Evaluator& ev, int depth) {
-  if (call.args.size() != 1 || scope_get_function(ev, call.name) || scope_get(ev, call.name))
+// A call of a user function, as its body read where the line calls it with each parameter standing
+// for its argument's tree, as the call binds them: f(exp(40)) for "f(t) = t·10^40 - …". A call in a
+// body the walk reads, or in an argument of a running call, is left to its floats: the body it reads
+// depends on the names bound while that call runs.
+Tree user_call_tree(const Expr::Call& call, const UserFunction& function, const TreeWalk& w, int depth) {
+  if (w.params || w.frame != w.ev.call_frame || call.args.size() != function.params.size())
     return std::nullopt;
+  const std::shared_ptr<const Expr> body = body_read_at_call(function, w.ev);
+  if (!body) return std::nullopt;
+  ParameterTrees params;
+  params.reserve(call.args.size());
+  for (size_t k = 0; k < call.args.size(); ++k) {
+    Tree arg = tree_of(call.args[k], w, depth);
+    if (!arg) return std::nullopt;
+    params.emplace_back(function.params[k], std::move(*arg));
+  }
+  return tree_of(*body, TreeWalk{w.ev, w.visits_left, &params, w.frame}, depth);
+}
+
+Tree call_tree(const Expr::Call& call, const TreeWalk& w, int depth) {
+  if (const UserFunction* function = scope_get_function(w.ev, call.name))
+    return user_call_tree(call, *function, w, depth);
+  bool parameter = false;
+  parameter_tree(w, call.name, depth, parameter);
+  if (call.args.size() != 1 || parameter || scope_get(w.ev, call.name)) return std::nullopt;
   const std::string& name = call.name;
   if (name == "sin" || name == "cos" || name == "tan") {
-    Tree angle = angle_tree(call.args[0], ev, depth);
+    Tree angle = angle_tree(call.args[0], w, depth);
     if (!angle) return std::nullopt;
     const SymKind kind = name == "sin" ? SymKind::Sin : name == "cos" ? SymKind::Cos : SymKind::Tan;
     return SymExpr::unary(kind, std::move(*angle));
   }
-  Tree x = tree_of(call.args[0], ev, depth);
+  Tree x = tree_of(call.args[0], w, depth);
   if (!x) return std::nullopt;
   if (const std::optional<RoundingRule> rule = whole_number_rule(name)) return whole_number_tree(*x, *rule);
   if (name == "exp") return SymExpr::unary(SymKind::Exp, std::move(*x));
@@ -196,34 +283,60 @@ Tree remainder_tree(SymExpr x, SymExpr y) {
   return node(SymKind::Sub, std::move(x), node(SymKind::Mul, std::move(y), std::move(*quotient)));
 }
 
-Tree binary_tree(const Expr::Binary& b, const Evaluator& ev, int depth) {
-  SymKind kind;
-  switch (b.op) {
-    case BinaryOp::Add: kind = SymKind::Add; break;
-    case BinaryOp::Sub: kind = SymKind::Sub; break;
-    case BinaryOp::Mul: kind = SymKind::Mul; break;
-    case BinaryOp::Div: kind = SymKind::Div; break;
-    case BinaryOp::Pow: kind = SymKind::Pow; break;
-    case BinaryOp::Mod: kind = SymKind::Sub; break;
-    default: return std::nullopt;
-  }
-  Tree left = tree_of(*b.left, ev, depth);
+Tree binary_tree(const Expr::Binary& b, const TreeWalk& w, int depth) {
+  const std::optional<SymKind> kind = b.op == BinaryOp::Mod ? SymKind::Sub : arithmetic_node_kind(b.op);
+  if (!kind) return std::nullopt;
+  Tree left = tree_of(*b.left, w, depth);
   if (!left) return std::nullopt;
-  Tree right = tree_of(*b.right, ev, depth);
+  Tree right = tree_of(*b.right, w, depth);
   if (!right) return std::nullopt;
   if (b.op == BinaryOp::Mod) return remainder_tree(std::move(*left), std::move(*right));
-  return node(kind, std::move(*left), std::move(*right));
+  return node(*kind, std::move(*left), std::move(*right));
 }
 
-Tree tree_of(const Expr& expr, const Evaluator& ev, int depth) {
-  if (++depth > kDeepestConstantTree) return std::nullopt;
+// Whether no line between the entry's and the one being evaluated could have bound a name: each
+// is blank, a comment or a line that failed without assigning.
+bool nothing_bound_since(const LineEntry& entry, const Evaluator& ev) {
+  const LineEntry* after = &entry + 1;
+  const LineEntry* end = &ev.lines.back() + 1;
+  if (ev.line_number != entry.line_number + static_cast<uint64_t>(end - &entry)) return false;
+  // The line reads every entry from that one on: an edit of any of them evaluates it anew.
+  note_lines_from(ev, static_cast<uint64_t>(&entry - &ev.lines.front()));
+  for (; after != end; ++after) {
+    if (after->value || after->failed_assignment) return false;
+  }
+  return true;
+}
+
+// The tree of the value of a line above, read through "prev" or a line reference: the one the value
+// keeps, or for an unsure float of a line that assigned nothing, where no line since could have
+// bound a name and no call is running, the line's statement read and walked again, as the same
+// names mean the same there. Its ball must meet the float's.
+Tree entry_tree(const LineEntry* entry, const TreeWalk& w, int depth) {
+  if (!entry || w.line_above) return std::nullopt;
+  if (Tree kept = bound_tree(*entry->value)) return kept;
+  const auto* x = entry->value->get_if<Value::Number>();
+  if (!x || !x->inexact() || w.params || w.ev.call_frame || !nothing_bound_since(*entry, w.ev))
+    return std::nullopt;
+  const std::optional<Expr> statement = parse_like_a_line(entry->text, w.ev, {});
+  if (!statement || statement->is<Expr::Assign>()) return std::nullopt;
+  Tree tree = tree_of(*statement, TreeWalk{w.ev, w.visits_left, nullptr, nullptr, true}, depth);
+  if (!tree || !tree_meets_float(*tree, *x)) return std::nullopt;
+  return tree;
+}
+
+Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
+  if (++depth > kDeepestConstantTree || *w.visits_left == 0) return std::nullopt;
+  --*w.visits_left;
   if (const auto* literal = expr.get_if<Expr::Literal>()) return literal_tree(literal->value);
-  if (const auto* name = expr.get_if<Expr::Identifier>()) return identifier_tree(name->name, ev);
-  if (const auto* call = expr.get_if<Expr::Call>()) return call_tree(*call, ev, depth);
-  if (const auto* b = expr.get_if<Expr::Binary>()) return binary_tree(*b, ev, depth);
+  if (const auto* name = expr.get_if<Expr::Identifier>()) return identifier_tree(name->name, w, depth);
+  if (const auto* ref = expr.get_if<Expr::LineRef>()) return entry_tree(line_ref_entry(*ref, w.ev), w, depth);
+  if (expr.is<Expr::Prev>()) return entry_tree(previous_line_entry(w.ev), w, depth);
+  if (const auto* call = expr.get_if<Expr::Call>()) return call_tree(*call, w, depth);
+  if (const auto* b = expr.get_if<Expr::Binary>()) return binary_tree(*b, w, depth);
   if (const auto* u = expr.get_if<Expr::Unary>()) {
     if (u->op != UnaryOp::Neg && u->op != UnaryOp::Plus) return std::nullopt;
-    Tree x = tree_of(*u->operand, ev, depth);
+    Tree x = tree_of(*u->operand, w, depth);
     if (!x || u->op == UnaryOp::Plus) return x;
     return SymExpr::unary(SymKind::Neg, std::move(*x));
   }
@@ -232,8 +345,42 @@ Tree tree_of(const Expr& expr, const Evaluator& ev, int depth) {
 
 }  // namespace
 
+std::optional<SymKind> arithmetic_node_kind(BinaryOp op) {
+  switch (op) {
+    case BinaryOp::Add: return SymKind::Add;
+    case BinaryOp::Sub: return SymKind::Sub;
+    case BinaryOp::Mul: return SymKind::Mul;
+    case BinaryOp::Div: return SymKind::Div;
+    case BinaryOp::Pow: return SymKind::Pow;
+    default: return std::nullopt;
+  }
+}
+
+bool tree_meets_float(const SymExpr& tree, const Value::Number& x) {
+  const std::optional<Value::Number> computed = sym_ball_number(tree);
+  if (!computed) return false;
+  Ball a;
+  Ball b;
+  arb_of_float_ball(a.get(), *computed);
+  arb_of_float_ball(b.get(), x);
+  return arb_overlaps(a.get(), b.get()) != 0;
+}
+
+std::optional<SymExpr> exact_float_tree(const Value::Number& x) {
+  if (x.inexact() || x.is_wide() || !std::isfinite(x.value())) return std::nullopt;
+  if (const PreciseMidpoint* precise = x.precise()) {
+    std::optional<mpq_class> exact = rational_of_arf(arb_midref(precise->get()));
+    return exact ? Tree(SymExpr::rational(*exact)) : std::nullopt;
+  }
+  // A typed float stands for the decimal it shows.
+  std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x.value())));
+  if (!decimal) return SymExpr::number(x.value());
+  return SymExpr::rational(x.value() < 0 ? mpq_class(-*decimal) : *decimal);
+}
+
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev) {
-  return tree_of(expr, ev, 0);
+  size_t visits_left = kMostTreeVisits;
+  return tree_of(expr, TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
 }
 
 namespace {
@@ -246,14 +393,26 @@ bool tree_within(const SymExpr& e, size_t& most) {
   return !e.is_unary() || tree_within(e.arg(), most);
 }
 
+// An unsure float that keeps no tree yet.
+bool float_without_tree(const Value::Number& x) {
+  return x.inexact() && !std::isnan(x.value()) && !float_ball_tree(x);
+}
+
 }  // namespace
 
 void keep_constant_tree(Value& value, const Expr& expr, const Evaluator& ev) {
+  if (value.is<Value::Quantity>()) {
+    keep_amount_tree(value, expr, ev);
+    return;
+  }
   auto* x = value.get_if<Value::Number>();
-  if (!x || !x->inexact() || std::isnan(x->value()) || float_ball_tree(*x)) return;
-  std::optional<SymExpr> tree = constant_tree_of(expr, ev);
+  if (!x || !float_without_tree(*x)) return;
+  if (std::optional<SymExpr> tree = constant_tree_of(expr, ev)) keep_tree(*x, std::move(*tree));
+}
+
+void keep_tree(Value::Number& x, SymExpr tree) {
   size_t most = kLargestBoundTree;
-  if (tree && tree_within(*tree, most)) *x = float_ball_with_tree(*x, std::move(*tree));
+  if (float_without_tree(x) && tree_within(tree, most)) x = float_ball_with_tree(x, std::move(tree));
 }
 
 }  // namespace kiv

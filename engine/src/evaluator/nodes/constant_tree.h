@@ -17,9 +17,25 @@ struct Evaluator;
 // bound from a constant tree. None where the line holds anything else.
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev);
 
+// The node a tree makes of +, −, ×, ÷ and ^; none for another operator.
+std::optional<SymKind> arithmetic_node_kind(BinaryOp op);
+
+// Whether a constant tree's ball meets the float's: a tree found again for a value stands for it.
+bool tree_meets_float(const SymExpr& tree, const Value::Number& x);
+
+// A float of radius 0 as the number it stands for: every bit of a midpoint held past a double, else
+// the decimal its double shows (a typed 0.1 is 1/10). None for an unsure float or one past a
+// double's range.
+std::optional<SymExpr> exact_float_tree(const Value::Number& x);
+
 // An unsure float computed from `expr`, which a name is about to be bound to, keeps the constant
-// tree of `expr` where it has one: a line that reads the name computes it again at more bits.
+// tree of `expr` where it has one: a line that reads the name computes it again at more bits. An
+// unsure amount keeps the tree of its number (keep_amount_tree).
 void keep_constant_tree(Value& value, const Expr& expr, const Evaluator& ev);
+
+// An unsure float keeps `tree`, the constant tree it was computed from, where it keeps none yet and
+// the tree is small enough to carry along.
+void keep_tree(Value::Number& x, SymExpr tree);
 
 // A line written as constant trees joined by the operations and abs, re, im and conj, at least one
 // of which it calls: its complex number computed again at any precision ("re(π·10^20 + 2i) -

@@ -13,6 +13,8 @@ EvalResult eval_identifier(const Expr::Identifier& node, Evaluator& ev);
 // The constant or truth word a name stands for when no variable has it (pi, e, i, tau, yes…).
 std::optional<Value> builtin_constant(std::string_view name);
 EvalResult eval_line_ref(const Expr::LineRef& node, const Evaluator& ev);
+// The entry of the line a reference names, where it stands; none where the line has no value.
+const LineEntry* line_ref_entry(const Expr::LineRef& node, const Evaluator& ev);
 // An aggregate line ("total", "sum 3").
 EvalResult eval_aggregate_line(const Expr::Aggregate& node, Evaluator& ev);
 EvalResult eval_binary(const Expr::Binary& node, Evaluator& ev);

@@ -53,15 +53,21 @@ void append_other_case_marks(std::string_view text, const Evaluator& ev, std::st
   }
 }
 
+// The set of meanings a call here reads the body under.
+std::string reading_key(const BodyReadings& readings, const Evaluator& ev) {
+  std::string key = line_signature(readings.definition(), ev);
+  append_other_case_marks(readings.definition(), ev, key);
+  key += ev.settings.exact_mode ? 'e' : 'd';
+  return key;
+}
+
 }  // namespace
 
 Result<std::shared_ptr<const Expr>> body_at_call(const UserFunction& function, Evaluator& ev) {
   if (!function.readings) return std::make_shared<const Expr>(function.body);
   // Held for the call: a redefinition while it runs leaves its readings alone.
   const std::shared_ptr<BodyReadings> readings = function.readings;
-  std::string key = line_signature(readings->definition(), ev);
-  append_other_case_marks(readings->definition(), ev, key);
-  key += ev.settings.exact_mode ? 'e' : 'd';
+  std::string key = reading_key(*readings, ev);
   std::optional<BodyReadings::Reading> reading = readings->find(key);
   if (!reading) {
     Result<Expr> read = read_body_at_call(readings->definition(), ev);
@@ -75,6 +81,13 @@ Result<std::shared_ptr<const Expr>> body_at_call(const UserFunction& function, E
   }
   if (reading->error) return std::move(*reading->error);
   return std::move(reading->body);
+}
+
+std::shared_ptr<const Expr> body_read_at_call(const UserFunction& function, const Evaluator& ev) {
+  // The function outlives the look at its body: nothing is copied.
+  if (!function.readings) return std::shared_ptr<const Expr>(std::shared_ptr<const Expr>(), &function.body);
+  std::optional<BodyReadings::Reading> reading = function.readings->find(reading_key(*function.readings, ev));
+  return reading ? reading->body : nullptr;
 }
 
 }  // namespace kiv

@@ -46,6 +46,10 @@ class BodyReadings {
 // the function kept no text. An error where the text does not read there.
 Result<std::shared_ptr<const Expr>> body_at_call(const UserFunction& function, Evaluator& ev);
 
+// The body a call here has read, as body_at_call would answer it, without reading it anew; none
+// where no call under the names bound here has read it, or it does not read here.
+std::shared_ptr<const Expr> body_read_at_call(const UserFunction& function, const Evaluator& ev);
+
 // Keeps the function's definition text, so that calls read its body where they are made.
 std::shared_ptr<BodyReadings> body_readings_of(std::string definition);
 

@@ -92,17 +92,21 @@ EvalResult eval_aggregate_line(const Expr::Aggregate& node, Evaluator& ev) {
   return aggregate_totals(ev, node.kind, node.count);
 }
 
-EvalResult eval_line_ref(const Expr::LineRef& node, const Evaluator& ev) {
-  const EvalError out_of_range = EvalError::LineOutOfRange{node.line, ev.lines.size()};
+const LineEntry* line_ref_entry(const Expr::LineRef& node, const Evaluator& ev) {
   note_position(ev);
-  if (node.line == 0 || node.line >= ev.line_number) return out_of_range;
+  if (node.line == 0 || node.line >= ev.line_number) return nullptr;
   note_line_ref(ev, node.line - 1);
   // The entries stand in line order: the line is found by halving, however long the sheet.
   const auto found =
       std::lower_bound(ev.lines.begin(), ev.lines.end(), node.line,
                        [](const LineEntry& entry, uint64_t line) { return entry.line_number < line; });
-  if (found == ev.lines.end() || found->line_number != node.line || !found->value) return out_of_range;
-  return copy_value_checked(*found->value);
+  if (found == ev.lines.end() || found->line_number != node.line || !found->value) return nullptr;
+  return &*found;
+}
+
+EvalResult eval_line_ref(const Expr::LineRef& node, const Evaluator& ev) {
+  if (const LineEntry* entry = line_ref_entry(node, ev)) return copy_value_checked(*entry->value);
+  return EvalError::LineOutOfRange{node.line, ev.lines.size()};
 }
 
 EvalResult eval_today(Evaluator& ev) {

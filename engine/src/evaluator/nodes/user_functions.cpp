@@ -19,6 +19,22 @@ class CallDepthGuard {
   Evaluator& ev_;
 };
 
+// Makes the call the innermost one running for as long as it lives.
+class RunningCall {
+ public:
+  RunningCall(Evaluator& ev, const std::vector<std::string>& params, const std::vector<Expr>& args)
+      : ev_(ev), frame_{&params, &args, ev.call_frame} {
+    ev_.call_frame = &frame_;
+  }
+  ~RunningCall() { ev_.call_frame = frame_.caller; }
+  RunningCall(const RunningCall&) = delete;
+  RunningCall& operator=(const RunningCall&) = delete;
+
+ private:
+  Evaluator& ev_;
+  const CallFrame frame_;
+};
+
 Result<std::vector<Value>> eval_arguments(const std::vector<Expr>& args, Evaluator& ev) {
   std::vector<Value> values;
   values.reserve(args.size());
@@ -78,6 +94,7 @@ EvalResult call_user_function(const UserFunction& function, const std::string& n
   const std::shared_ptr<const Expr> body = std::move(*read);
   KIV_TRY(std::vector<Value> values, eval_arguments(args, ev));
   ParameterScope parameters(ev, params, std::move(values));
+  const RunningCall running(ev, params, args);
   return eval_expr(*body, ev);
 }
 

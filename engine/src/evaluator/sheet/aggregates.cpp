@@ -252,12 +252,17 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
   return aggregate_value(kind, collected, result);
 }
 
-EvalResult previous_line_value(const Evaluator& ev) {
+const LineEntry* previous_line_entry(const Evaluator& ev) {
   for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
     note_lines_from(ev, static_cast<uint64_t>(ev.lines.rend() - it - 1));
-    if (it->value) return copy_value_checked(*it->value);
+    if (it->value) return &*it;
   }
   note_lines_to_start(ev);
+  return nullptr;
+}
+
+EvalResult previous_line_value(const Evaluator& ev) {
+  if (const LineEntry* entry = previous_line_entry(ev)) return copy_value_checked(*entry->value);
   return EvalError::message("No previous evaluated line available");
 }
 

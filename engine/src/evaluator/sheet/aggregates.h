@@ -14,5 +14,7 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
 
 // The value of the nearest line above that has one.
 EvalResult previous_line_value(const Evaluator& ev);
+// The entry of that line, where it stands; none when no line above has a value.
+const LineEntry* previous_line_entry(const Evaluator& ev);
 
 }  // namespace kiv

@@ -12,6 +12,7 @@
 #include "kiv/engine/core/bignum/gmp_block_pool.h"
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/evaluator/nodes/identifiers.h"
 #include "kiv/engine/evaluator/plots/plot_bounds.h"
 #include "kiv/engine/evaluator/sheet/line.h"
@@ -107,7 +108,11 @@ class SavedBinder {
       if (!bodies_[index]) continue;
       ev_.steps_left = kStepBudget;  // each constant has the budget of a line
       EvalResult value = eval_expr(*bodies_[index], ev_);
-      if (value.ok()) scope_set(ev_, saved_[index].name, std::move(*value));
+      if (value.ok()) {
+        // Bound as a line binds a name: a float of constants is computed again where a line needs it.
+        keep_constant_tree(*value, *bodies_[index], ev_);
+        scope_set(ev_, saved_[index].name, std::move(*value));
+      }
       bodies_[index].reset();
     }
   }

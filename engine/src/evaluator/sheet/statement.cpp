@@ -16,12 +16,14 @@
 #include "kiv/engine/core/symbolic/sym_complex_ball.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/activities/activity_hooks.h"
+#include "kiv/engine/evaluator/nodes/amount_tree.h"
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/evaluator/runtime/dice_roll.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/float_ball_arb.h"
+#include "kiv/engine/model/float_ball_tree.h"
 #include "kiv/engine/parser/ast/expr_source.h"
 
 namespace kiv {
@@ -79,23 +81,47 @@ std::string complex_line_text(std::string text, const Expr& statement, const Eva
   return sure ? std::move(*sure) : text;
 }
 
+// The text of a line's amount, or where the line writes amounts of one unit from constants (exp(40)
+// km · 10^40 - 2353… km), the text of its number's ball at more bits, in its unit; a marked amount
+// keeps the tree, so that a line reading it through "prev" or a line reference computes it again.
+std::string amount_line_text(Value& value, std::string text, const Expr& statement, const Evaluator& ev) {
+  // An amount shown unmarked is sure to its places (100 m + 5 cm): a line that reads it is left to
+  // its ball.
+  if (!text.starts_with("\u2248")) return text;
+  const SymExpr* tree = keep_amount_tree(value, statement_value(statement), ev);
+  if (!tree) return text;
+  const Value::Quantity& q = value.as<Value::Quantity>();
+  std::optional<std::string> shown =
+      sym_ball_line_text(*tree, format_value(Value(q.amount), ev.settings), ev.settings);
+  return shown ? amount_in_unit_text(std::move(*shown), q.unit) : text;
+}
+
 // The text of a line's float, or where the line is a constant tree (ln(2)*10^17 - 69314718055994530)
 // whose ball at more bits shows other digits than the double, the ball's: only digits it guarantees.
-std::string line_value_text(const Value& value, const Expr& statement, const Evaluator& ev) {
+std::string line_value_text(Value& value, const Expr& statement, const Evaluator& ev) {
   std::string text = format_value(value, ev.settings);
   if (value.is<Value::Complex>()) return complex_line_text(std::move(text), statement, ev);
+  if (value.is<Value::Quantity>()) return amount_line_text(value, std::move(text), statement, ev);
   const auto* number = value.get_if<Value::Number>();
   if (!number || !number->inexact() || number->is_wide() || !std::isfinite(number->value())) return text;
   // A ball held by Arb bounds the line's exact value: inside the last of the places and apart from
   // the number the text writes, it settles the text as the tree's ball at more bits would. A text
-  // cut short by a wide ball is left to the tree, which may show more of the places.
+  // cut short by a wide ball is left to the tree, which may show more of the places. Such a value
+  // already holds more bits than a double for the lines that read it.
   if (number->precise()) {
     const DoubleTextReach told = double_text_reach(*number, text, ev.settings, true);
     if (told.inside && told.apart) return text.starts_with("\u2248") ? text : with_mark(std::move(text));
   }
-  const std::optional<SymExpr> tree = constant_tree_of(statement_value(statement), ev);
+  // Computed from its own copy: the tree may be too large for the float to keep. The float keeps
+  // it, so that a line reading it through "prev" or a line reference computes it again too. An
+  // assignment's own tree was kept before it bound its name, which a walk now would read anew.
+  const SymExpr* kept = float_ball_tree(*number);
+  std::optional<SymExpr> own =
+      kept || statement.is<Expr::Assign>() ? std::nullopt : constant_tree_of(statement_value(statement), ev);
+  const SymExpr* tree = kept ? kept : own ? &*own : nullptr;
   if (!tree) return complex_part_line_text(statement, ev).value_or(std::move(text));
   std::optional<std::string> shown = sym_ball_line_text(*tree, text, ev.settings);
+  if (own) keep_tree(*value.get_if<Value::Number>(), std::move(*own));
   return shown ? std::move(*shown) : text;
 }
 

@@ -1,0 +1,130 @@
+#include "kiv/engine/evaluator/nodes/amount_tree.h"
+
+#include <cmath>
+#include <utility>
+
+#include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/nodes/constant_tree.h"
+#include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/evaluator/sheet/aggregates.h"
+#include "kiv/engine/model/float_ball_tree.h"
+
+namespace kiv {
+namespace {
+
+// A part of the line: an amount in `unit`, or a plain number where `unit` is empty.
+using AmountPart = std::optional<AmountTree>;
+
+// Past this depth a line is left to its floats: the walk below recurses.
+constexpr int kDeepestAmountTree = 200;
+
+AmountPart plain_part(std::optional<SymExpr> tree) {
+  if (!tree) return std::nullopt;
+  return AmountTree{std::move(*tree), {}};
+}
+
+// An amount a literal, a name or a line above holds: the tree its number keeps, or the number itself
+// where it is exact. Anything else is a plain number's tree, or none.
+AmountPart held_amount(const Value* value, const Expr& expr, const Evaluator& ev) {
+  const auto* q = value ? value->get_if<Value::Quantity>() : nullptr;
+  if (!q) return plain_part(constant_tree_of(expr, ev));
+  if (const SymExpr* kept = float_ball_tree(q->amount)) return AmountTree{*kept, q->unit};
+  std::optional<SymExpr> exact = exact_float_tree(q->amount);
+  if (!exact) return std::nullopt;
+  return AmountTree{std::move(*exact), q->unit};
+}
+
+AmountPart amount_part(const Expr& expr, const Evaluator& ev, int depth);
+
+const Value* entry_value(const LineEntry* entry) {
+  return entry ? &*entry->value : nullptr;
+}
+
+// The unit of a literal amount; null for another node.
+const std::string* literal_unit(const Expr& expr) {
+  const auto* literal = expr.get_if<Expr::Literal>();
+  const auto* q = literal ? literal->value.get_if<Value::Quantity>() : nullptr;
+  return q ? &q->unit : nullptr;
+}
+
+// Amounts of one unit add and subtract; a plain number scales an amount, and divides it from the
+// right. Plain numbers with each other are a constant tree.
+AmountPart binary_amount(const Expr::Binary& b, const Expr& expr, const Evaluator& ev, int depth) {
+  const std::optional<SymKind> node_kind = arithmetic_node_kind(b.op);
+  if (!node_kind || *node_kind == SymKind::Pow) return plain_part(constant_tree_of(expr, ev));
+  const SymKind kind = *node_kind;
+  // Amounts written in two units ("3 m + 20 cm") are converted: told before any tree is made.
+  const std::string* left_unit = literal_unit(*b.left);
+  const std::string* right_unit = literal_unit(*b.right);
+  if (left_unit && right_unit && *left_unit != *right_unit) return std::nullopt;
+  AmountPart left = amount_part(*b.left, ev, depth);
+  if (!left) return std::nullopt;
+  AmountPart right = amount_part(*b.right, ev, depth);
+  if (!right) return std::nullopt;
+  const bool left_plain = left->unit.empty();
+  const bool right_plain = right->unit.empty();
+  std::string unit;
+  if (kind == SymKind::Add || kind == SymKind::Sub) {
+    if (left->unit != right->unit) return std::nullopt;
+    unit = left->unit;
+  } else if (kind == SymKind::Mul) {
+    if (!left_plain && !right_plain) return std::nullopt;
+    unit = left_plain ? right->unit : left->unit;
+  } else {
+    if (!right_plain) return std::nullopt;
+    unit = left->unit;
+  }
+  return AmountTree{SymExpr::binary(kind, std::move(left->amount), std::move(right->amount)),
+                    std::move(unit)};
+}
+
+AmountPart amount_part(const Expr& expr, const Evaluator& ev, int depth) {
+  if (++depth > kDeepestAmountTree) return std::nullopt;
+  if (const auto* literal = expr.get_if<Expr::Literal>()) {
+    return held_amount(&literal->value, expr, ev);
+  }
+  if (const auto* name = expr.get_if<Expr::Identifier>())
+    return held_amount(scope_get(ev, name->name), expr, ev);
+  if (const auto* ref = expr.get_if<Expr::LineRef>())
+    return held_amount(entry_value(line_ref_entry(*ref, ev)), expr, ev);
+  if (expr.is<Expr::Prev>()) return held_amount(entry_value(previous_line_entry(ev)), expr, ev);
+  if (const auto* b = expr.get_if<Expr::Binary>()) return binary_amount(*b, expr, ev, depth);
+  if (const auto* u = expr.get_if<Expr::Unary>()) {
+    if (u->op != UnaryOp::Neg && u->op != UnaryOp::Plus) return std::nullopt;
+    AmountPart x = amount_part(*u->operand, ev, depth);
+    if (!x || u->op == UnaryOp::Plus) return x;
+    return AmountTree{SymExpr::unary(SymKind::Neg, std::move(x->amount)), std::move(x->unit)};
+  }
+  return plain_part(constant_tree_of(expr, ev));
+}
+
+// Whether the walk may find an amount in the line: a line of another kind (a total, a conversion, a
+// call) makes none it knows, and is looked at no further.
+bool may_write_amount(const Expr& expr) {
+  return expr.is<Expr::Binary>() || expr.is<Expr::Literal>() || expr.is<Expr::Identifier>() ||
+         expr.is<Expr::Unary>() || expr.is<Expr::LineRef>() || expr.is<Expr::Prev>();
+}
+
+}  // namespace
+
+std::optional<AmountTree> amount_tree_of(const Value::Quantity& value, const Expr& expr,
+                                         const Evaluator& ev) {
+  if (!may_write_amount(expr)) return std::nullopt;
+  AmountPart part = amount_part(expr, ev, 0);
+  if (!part || part->unit != value.unit || !tree_meets_float(part->amount, value.amount)) return std::nullopt;
+  return part;
+}
+
+const SymExpr* keep_amount_tree(Value& value, const Expr& expr, const Evaluator& ev) {
+  auto* q = value.get_if<Value::Quantity>();
+  if (!q || !may_write_amount(expr) || !q->amount.inexact() || q->amount.is_wide() ||
+      !std::isfinite(q->amount.value()))
+    return nullptr;
+  if (const SymExpr* kept = float_ball_tree(q->amount)) return kept;
+  std::optional<AmountTree> tree = amount_tree_of(*q, expr, ev);
+  if (!tree) return nullptr;
+  keep_tree(q->amount, std::move(tree->amount));
+  return float_ball_tree(q->amount);
+}
+
+}  // namespace kiv
