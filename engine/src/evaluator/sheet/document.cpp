@@ -214,12 +214,13 @@ namespace {
 // the name is bound in a spelling other than its lower case or in more than one (else none).
 std::vector<std::string> add_spellings(std::vector<DocumentVariable>& out, const std::string& key,
                                        const NameBinding& binding, const EngineConfig& settings) {
-  out.push_back({binding.spelling, format_value(binding.value, settings)});
-  for (const auto& [spelling, value] : binding.hidden)
+  const std::string_view own = binding.spelling(key);
+  out.push_back({std::string(own), format_value(binding.value, settings)});
+  for (const auto& [spelling, value] : binding.hidden())
     out.push_back({spelling, format_value(value, settings)});
-  if (binding.spelling == key && binding.hidden.empty()) return {};
-  std::vector<std::string> spellings{binding.spelling};
-  for (const auto& [spelling, value] : binding.hidden) spellings.push_back(spelling);
+  if (own == key && binding.hidden().empty()) return {};
+  std::vector<std::string> spellings{std::string(own)};
+  for (const auto& [spelling, value] : binding.hidden()) spellings.push_back(spelling);
   std::sort(spellings.begin(), spellings.end());
   return spellings;
 }

@@ -348,7 +348,7 @@ class ChangedReads {
 
 void add_binding(FootprintTally& tally, const NameBinding& binding) {
   tally.add(binding.value);
-  for (const auto& [spelling, value] : binding.hidden) tally.add(value);
+  for (const auto& [spelling, value] : binding.hidden()) tally.add(value);
 }
 
 size_t binding_footprint(const NameBinding& binding) {
@@ -680,8 +680,9 @@ std::optional<std::pair<std::string_view, const Value*>> plain_binding(const Wri
     if (!entry || !entry->value) return std::nullopt;
     return std::pair<std::string_view, const Value*>(written.name, &*entry->value);
   }
-  if (!written.binding || !written.binding->hidden.empty()) return std::nullopt;
-  return std::pair<std::string_view, const Value*>(written.binding->spelling, &written.binding->value);
+  if (!written.binding || !written.binding->hidden().empty()) return std::nullopt;
+  return std::pair<std::string_view, const Value*>(written.binding->spelling(written.name),
+                                                   &written.binding->value);
 }
 
 bool same_written(const WrittenVariable& a, const LineEntry* a_entry, const WrittenVariable& b,
@@ -766,9 +767,8 @@ std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev,
       const NameBinding& binding = found->second;
       add_binding(tally, binding);
       // "x = 3 * 4": the binding is the line's value under the name as written.
-      written.line_value = binding.spelling == written.name && binding.hidden.empty() &&
-                           !binding.context_name && entry.value &&
-                           identical_plain_value(binding.value, *entry.value);
+      written.line_value =
+          binding.plain() && entry.value && identical_plain_value(binding.value, *entry.value);
       if (!written.line_value) written.binding = Box<NameBinding>(binding);
     }
     writes->variables.push_back(std::move(written));
@@ -1319,7 +1319,7 @@ const std::optional<std::string> LineWrites::no_piecewise_name;
 NameBinding WrittenVariable::binding_after(const LineEntry& entry) const {
   if (!line_value) return *binding;
   if (!entry.value) throw EnginePanic("a kept line's entry has lost the value its binding reads");
-  return NameBinding{name, *entry.value, {}, false};
+  return NameBinding(name, name, *entry.value);
 }
 
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
