@@ -176,16 +176,17 @@ bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, 
     if (!copy->ok()) return false;
   }
   Box<std::string> failed = entry_failed_assignment(record, text, ev);
-  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, std::move(failed), line_number,
-                                           record.is_subtotal, record.is_grand_total);
+  LineEntry& entry =
+      ev.lines.emplace_back(std::move(text), std::nullopt, std::move(failed),
+                            static_cast<uint32_t>(line_number), record.is_subtotal, record.is_grand_total);
   if (copy) entry.value.emplace(std::move(copy->value()));
   return true;
 }
 
 void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number) {
   Box<std::string> failed = entry_failed_assignment(record, record.raw, ev);
-  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), std::move(failed), line_number,
-                        record.is_subtotal, record.is_grand_total);
+  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), std::move(failed),
+                        static_cast<uint32_t>(line_number), record.is_subtotal, record.is_grand_total);
   record.raw.clear();
   record.value.reset();
 }

@@ -628,7 +628,8 @@ class MemoRollback {
     // The lines kept below the changed ones were numbered for their new places.
     if (removed != inserted_ && reached > splice_at_ + inserted_) {
       const size_t end = std::min(entries.size(), reached - inserted_ + removed);
-      for (size_t k = splice_at_ + removed; k < end; ++k) entries[k].line_number = k + 1;
+      for (size_t k = splice_at_ + removed; k < end; ++k)
+        entries[k].line_number = static_cast<uint32_t>(k + 1);
     }
   }
 
@@ -1123,7 +1124,8 @@ class ResumingPass {
     if (i == j) {
       ev_.lines.show_rest();
     } else {
-      for (size_t k = i; k < alignment_.new_count; ++k) ev_.lines.show_next().line_number = k + 1;
+      for (size_t k = i; k < alignment_.new_count; ++k)
+        ev_.lines.show_next().line_number = static_cast<uint32_t>(k + 1);
     }
     if (resumed.kept == i) resumed.kept = alignment_.new_count;
     for (ContextCheckpoint& checkpoint : later_checkpoints_) {
@@ -1184,7 +1186,7 @@ class ResumingPass {
     ev_.piecewise_name = line.writes ? line.writes->piecewise_name() : std::nullopt;
     ev_.piecewise_matched = line.writes && line.writes->piecewise_matched();
     LineEntry& entry = ev_.lines.show_next();
-    if (i != j) entry.line_number = i + 1;
+    if (i != j) entry.line_number = static_cast<uint32_t>(i + 1);
     old_before_ = line.writes.get();  // the line stays, and so do its writes
     if (sink_takes_kept_) sink_.kept(i, encoding_of(line, memo_));
   }
@@ -1221,9 +1223,9 @@ class ResumingPass {
     memo_.reads.insert(memo_.reads.end(), log_.names.begin(), log_.names.end());
     // A pass from nothing keeps no line of the memo below: it never asks.
     if (rollback_) fresh_reads_.add(log_.names.data(), log_.names.size());
-    if (log_.lines_from) line.lines_back = i - *log_.lines_from;
+    if (log_.lines_from) line.lines_back = narrow_count(i - *log_.lines_from);
     line.writes = writes_of(log_, ev_, ev_.lines.back(), tally);
-    line.value_bytes = tally.bytes();
+    line.value_bytes = narrow_count(tally.bytes());
 
     // With no line of the memo left to keep below, what changed no longer matters.
     const bool noted = i + 1 < alignment_.new_count && keeps_remain(i + 1);

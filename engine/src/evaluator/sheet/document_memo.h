@@ -105,6 +105,7 @@ struct LineWrites {
 // One evaluated line as the next evaluation of its sheet may keep it: its record as it was sent,
 // what it read and what it wrote. The line gives the same record again, and leaves the same
 // context, when its text is the same and nothing it read differs.
+// A memo holds one per line: the counts are held narrow (narrow_count), packed beside the flags.
 struct MemoLine {
   LineCount count = LineCount::Blank;
   // The line read the clock, drew a random value or read a running activity: evaluated again
@@ -112,17 +113,23 @@ struct MemoLine {
   bool outside = false;
   bool position = false;      // it read its own line number or the number of lines above it
   bool budget_spent = false;  // a step was refused: it ran out of its budget
+  uint32_t value_bytes = 0;   // a rough measure of the line's value and of what it wrote
   // Where the memo's `encoding` holds the record as it crosses to the application, kept compact by
   // the call layer that fills it (none yet: size 0).
   size_t encoded_at = 0;
   size_t encoded_size = 0;
-  size_t value_bytes = 0;    // a rough measure of the line's value and of what it wrote
   uint32_t reads_begin = 0;  // its read keys in the memo's `reads`
   uint32_t reads_count = 0;
-  uint64_t lines_back = 0;  // it read the entries of this many lines above it (0: none)
+  uint32_t lines_back = 0;  // it read the entries of this many lines above it (0: none)
   // None: it wrote nothing and no definition is open after it. Never changed once made.
   std::shared_ptr<const LineWrites> writes;
 };
+
+// A count held in a memo line: one past 32 bits stays the most it holds, still far above any bound
+// it is checked against (a value of gigabytes is too large to keep; no sheet has that many lines).
+inline uint32_t narrow_count(size_t count) {
+  return count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
+}
 
 // Every line from `from` to the end was found to keep its record while no more than these names
 // (their read keys) and these lines had changed: the next key on the same line asks the same, and
