@@ -102,6 +102,36 @@ struct LineWrites {
   static const std::optional<std::string> no_piecewise_name;
 };
 
+// What a line wrote, as its memo line holds it. Most lines of a long sheet bind one name, in its
+// lower case, to their own value and write nothing else: that name is held in place, and only a
+// line that writes more holds its writes apart (shared, never changed once made).
+class HeldWrites {
+ public:
+  HeldWrites() = default;
+  // One name bound to the line's own value (`own.line_value`), and nothing else.
+  explicit HeldWrites(WrittenVariable own) : own_(std::move(own)) {}
+  explicit HeldWrites(std::shared_ptr<const LineWrites> apart) : apart_(std::move(apart)) {}
+
+  // It wrote something, or a definition is open after it.
+  explicit operator bool() const { return own_.line_value || apart_; }
+  std::span<const WrittenVariable> variables() const {
+    if (apart_) return {apart_->variables.begin(), apart_->variables.size()};
+    return own_.line_value ? std::span<const WrittenVariable>(&own_, 1) : std::span<const WrittenVariable>();
+  }
+  const FunctionWrites& functions() const { return apart_ ? apart_->functions() : LineWrites::no_functions; }
+  const std::optional<std::string>& piecewise_name() const {
+    return apart_ ? apart_->piecewise_name() : LineWrites::no_piecewise_name;
+  }
+  bool piecewise_matched() const { return apart_ && apart_->piecewise_matched(); }
+  bool defines() const { return apart_ && apart_->definitions; }
+  // The writes held apart; none when the line wrote nothing or only its own name.
+  const std::shared_ptr<const LineWrites>& apart() const { return apart_; }
+
+ private:
+  WrittenVariable own_;  // none unless its `line_value` is set
+  std::shared_ptr<const LineWrites> apart_;
+};
+
 // One evaluated line as the next evaluation of its sheet may keep it: its record as it was sent,
 // what it read and what it wrote. The line gives the same record again, and leaves the same
 // context, when its text is the same and nothing it read differs.
@@ -121,8 +151,8 @@ struct MemoLine {
   uint32_t reads_begin = 0;  // its read keys in the memo's `reads`
   uint32_t reads_count = 0;
   uint32_t lines_back = 0;  // it read the entries of this many lines above it (0: none)
-  // None: it wrote nothing and no definition is open after it. Never changed once made.
-  std::shared_ptr<const LineWrites> writes;
+  // None: it wrote nothing and no definition is open after it.
+  HeldWrites writes;
 };
 
 // A count held in a memo line: one past 32 bits stays the most it holds, still far above any bound
