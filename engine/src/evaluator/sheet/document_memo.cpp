@@ -1443,7 +1443,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     }
     first_outside = pass.first_outside();
     if (!journal) {
-      memo.variables = sorted_variables(ev, &memo.variables_cased);
+      memo.variables = held_variables(ev, &memo.variables_cased);
       if (evaluation_cancelled()) {  // superseded while writing a huge value
         resumed.superseded = true;
         memo = DocumentMemo{};

@@ -14,6 +14,7 @@
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/evaluator/sheet/document_steps.h"
+#include "kiv/engine/evaluator/sheet/held_variables.h"
 #include "kiv/engine/evaluator/sheet/read_counts.h"
 #include "kiv/engine/model/box.h"
 
@@ -221,7 +222,7 @@ struct DocumentMemo {
   size_t reaching_lines = 0;
   RestVerdict rest_verdict;  // of the lines below the last edit
   DocumentMetrics counts;    // the lines counted as calculated, comment, blank, error
-  std::vector<DocumentVariable> variables;
+  HeldVariables variables;
   // The names of `variables` bound in a spelling other than their lower case, or in two.
   CasedSpellings variables_cased;
 };
