@@ -46,7 +46,9 @@ HeldListed held_numbered(int first, int count, int step = 1) {
 TEST(HeldVariables, RebindAsAListOfNamesAndTextsWould) {
   const std::vector<HeldRebinding> cases = {
       {"a text changed in place", {{"a", "1"}, {"b", "2"}}, {{"b", "20"}}, {}},
-      {"a name added before, between and after", {{"b", "2"}, {"d", "4"}}, {{"a", "1"}, {"c", "3"}, {"e", "5"}},
+      {"a name added before, between and after",
+       {{"b", "2"}, {"d", "4"}},
+       {{"a", "1"}, {"c", "3"}, {"e", "5"}},
        {}},
       {"names let go of", {{"a", "1"}, {"b", "2"}, {"c", "3"}}, {}, {"a", "c"}},
       {"a name and its longer names", {{"a", "1"}, {"ab", "2"}}, {{"a0", "3"}, {"A", "4"}}, {"ab"}},
@@ -54,7 +56,10 @@ TEST(HeldVariables, RebindAsAListOfNamesAndTextsWould) {
        {{"t", std::string("a\0b", 3)}},
        {{"u", std::string(40, 'y')}, {"t", std::string("\0", 1)}, {std::string(30, 'n'), "7"}},
        {}},
-      {"many added and let go of at once", held_numbered(1, 100, 2), held_numbered(2, 60, 3), {"x1", "x51", "x7", "x99"}},
+      {"many added and let go of at once",
+       held_numbered(1, 100, 2),
+       held_numbered(2, 60, 3),
+       {"x1", "x51", "x7", "x99"}},
       {"every name let go of", held_numbered(1, 40), {}, {}},
   };
   for (HeldRebinding rebinding : cases) {

@@ -7,8 +7,9 @@ namespace {
 
 std::vector<HeldVariables::Item>::const_iterator held_at(const std::vector<HeldVariables::Item>& items,
                                                          std::string_view name) {
-  return std::lower_bound(items.begin(), items.end(), name,
-                          [](const HeldVariables::Item& item, std::string_view key) { return item.name() < key; });
+  return std::lower_bound(
+      items.begin(), items.end(), name,
+      [](const HeldVariables::Item& item, std::string_view key) { return item.name() < key; });
 }
 
 }  // namespace
@@ -29,7 +30,8 @@ const HeldVariables::Item* HeldVariables::find(std::string_view name) const {
   return held != items_.end() && held->name() == name ? &*held : nullptr;
 }
 
-void HeldVariables::apply(const std::vector<DocumentVariable>& bound, const std::vector<std::string>& unbound) {
+void HeldVariables::apply(const std::vector<DocumentVariable>& bound,
+                          const std::vector<std::string>& unbound) {
   // A text changed in place costs nothing; a name that comes or goes moves the names after it.
   std::vector<const DocumentVariable*> added;
   for (const DocumentVariable& variable : bound) {
@@ -63,7 +65,8 @@ void HeldVariables::apply(const std::vector<DocumentVariable>& bound, const std:
     if (next_unbound != unbound.end() && *next_unbound == item.name()) continue;
     merged.push_back(std::move(item));
   }
-  for (; next_added != added.end(); ++next_added) merged.emplace_back((*next_added)->name, (*next_added)->text);
+  for (; next_added != added.end(); ++next_added)
+    merged.emplace_back((*next_added)->name, (*next_added)->text);
   items_ = std::move(merged);
 }
 
