@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "kiv/codec/wire_writer.h"
@@ -110,27 +111,43 @@ class HeldWrites {
  public:
   HeldWrites() = default;
   // One name bound to the line's own value (`own.line_value`), and nothing else.
-  explicit HeldWrites(WrittenVariable own) : own_(std::move(own)) {}
-  explicit HeldWrites(std::shared_ptr<const LineWrites> apart) : apart_(std::move(apart)) {}
+  explicit HeldWrites(WrittenVariable own) : held_(std::move(own)) {}
+  explicit HeldWrites(std::shared_ptr<const LineWrites> apart) : held_(std::move(apart)) {}
 
   // It wrote something, or a definition is open after it.
-  explicit operator bool() const { return own_.line_value || apart_; }
+  explicit operator bool() const { return held_.index() != 0; }
   std::span<const WrittenVariable> variables() const {
-    if (apart_) return {apart_->variables.begin(), apart_->variables.size()};
-    return own_.line_value ? std::span<const WrittenVariable>(&own_, 1) : std::span<const WrittenVariable>();
+    if (const WrittenVariable* own = std::get_if<WrittenVariable>(&held_)) return {own, 1};
+    if (const LineWrites* writes = apart().get())
+      return {writes->variables.begin(), writes->variables.size()};
+    return {};
   }
-  const FunctionWrites& functions() const { return apart_ ? apart_->functions() : LineWrites::no_functions; }
+  const FunctionWrites& functions() const {
+    const LineWrites* writes = apart().get();
+    return writes ? writes->functions() : LineWrites::no_functions;
+  }
   const std::optional<std::string>& piecewise_name() const {
-    return apart_ ? apart_->piecewise_name() : LineWrites::no_piecewise_name;
+    const LineWrites* writes = apart().get();
+    return writes ? writes->piecewise_name() : LineWrites::no_piecewise_name;
   }
-  bool piecewise_matched() const { return apart_ && apart_->piecewise_matched(); }
-  bool defines() const { return apart_ && apart_->definitions; }
+  bool piecewise_matched() const {
+    const LineWrites* writes = apart().get();
+    return writes && writes->piecewise_matched();
+  }
+  bool defines() const {
+    const LineWrites* writes = apart().get();
+    return writes && writes->definitions;
+  }
   // The writes held apart; none when the line wrote nothing or only its own name.
-  const std::shared_ptr<const LineWrites>& apart() const { return apart_; }
+  const std::shared_ptr<const LineWrites>& apart() const {
+    const auto* apart = std::get_if<std::shared_ptr<const LineWrites>>(&held_);
+    return apart ? *apart : kNoneApart;
+  }
 
  private:
-  WrittenVariable own_;  // none unless its `line_value` is set
-  std::shared_ptr<const LineWrites> apart_;
+  inline static const std::shared_ptr<const LineWrites> kNoneApart;
+  // The one name in place, or the writes apart: a line holds one or the other.
+  std::variant<std::monostate, WrittenVariable, std::shared_ptr<const LineWrites>> held_;
 };
 
 // One evaluated line as the next evaluation of its sheet may keep it: its record as it was sent,
