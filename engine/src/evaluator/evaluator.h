@@ -49,7 +49,8 @@ struct LineEntry {
   std::optional<Value> value;  // absent for blank, comment and failed lines
   // The name a failed line was assigning, as written (few lines fail so): it is unbound below.
   Box<std::string> failed_assignment;
-  uint64_t line_number = 0;  // 1-based
+  // 1-based. A sheet holds an entry per line: held narrow, beside the flags, it keeps the entry small.
+  uint32_t line_number = 0;
   bool is_subtotal = false;
   bool is_grand_total = false;
 };
@@ -94,13 +95,67 @@ class HiddenSpellings {
 // The variables of one name whatever its letter case: the binding made last, under the spelling it
 // was made with, and the bindings of other spellings that it hid ("M = 58.44" then "m = 2.922").
 // A name reads the binding of its exact spelling, and the one made last where it has none.
-struct NameBinding {
-  std::string spelling;
+// A long sheet holds its bindings by the hundred thousand (in its context and its checkpoints), nearly
+// all made in the name's lower case, the key they are held under: such a binding is its value alone,
+// and the rest (another spelling, hidden spellings, a plot's variable) is held apart by the few that
+// have it. Its spelling is read against the key it is held under.
+class NameBinding {
+ public:
+  NameBinding() = default;
+  // Bound in `spelling`, held under `key`, its lower case.
+  NameBinding(std::string_view spelling, std::string_view key, Value bound) : value(std::move(bound)) {
+    respell(spelling, key);
+  }
+
   Value value;
-  HiddenSpellings hidden;  // other spellings, each with its own binding
+
+  // The spelling it was made with, `key` being the key it is held under.
+  std::string_view spelling(std::string_view key) const {
+    return rare_ && !rare_->spelling.empty() ? std::string_view(rare_->spelling) : key;
+  }
+  void respell(std::string_view spelling, std::string_view key) {
+    if (spelling == key) {
+      if (rare_) rare_->spelling.clear();
+      tidy();
+    } else {
+      rare().spelling.assign(spelling);
+    }
+  }
+
+  // Other spellings, each with its own binding.
+  const HiddenSpellings& hidden() const { return rare_ ? rare_->hidden : kNoHidden; }
+  // For a change to them, after which tidy() lets go of what the binding no longer needs.
+  HiddenSpellings& hidden_to_change() { return rare().hidden; }
+
   // Bound by a plot for a while as its variable: the spelling answers in any case, unit words
   // included.
-  bool context_name = false;
+  bool context_name() const { return rare_ && rare_->context_name; }
+  void set_context_name(bool context_name) {
+    if (context_name || rare_) rare().context_name = context_name;
+    tidy();
+  }
+
+  // Made in the key's own spelling, nothing hidden, no plot's variable.
+  bool plain() const {
+    return !rare_ || (rare_->spelling.empty() && rare_->hidden.empty() && !rare_->context_name);
+  }
+  void tidy() {
+    if (rare_ && plain()) rare_.reset();
+  }
+
+ private:
+  struct Rare {
+    std::string spelling;  // empty: the key
+    HiddenSpellings hidden;
+    bool context_name = false;
+  };
+  Rare& rare() {
+    if (!rare_) rare_ = Box<Rare>(Rare{});
+    return *rare_;
+  }
+  static const HiddenSpellings kNoHidden;
+
+  Box<Rare> rare_;
 };
 
 // The bindings of a name from before a call, plot or loop bound it for a while, put back as they

@@ -372,15 +372,15 @@ TEST(MemoUpdatedInPlace, LinesBindingTheirOwnValueKeepNoCopyOfIt) {
   for (const std::string& line : lines) text += line + "\n";
   EditedSheet sheet("in_place_own_values");
   sheet.expect_fresh_answer(text);
-  const auto writes_of_line = [&](size_t k) -> const WrittenVariables& {
-    return sheet.memo().lines.at(k).writes->variables;
-  };
+  const auto writes_of_line = [&](size_t k) { return sheet.memo().lines.at(k).writes.variables(); };
   for (size_t k : {0, 1, 2, 3, 4, 8}) {
     ASSERT_EQ(writes_of_line(k).size(), k == 8 ? 2u : 1u) << lines[k];
     for (const WrittenVariable& written : writes_of_line(k)) {
       EXPECT_TRUE(written.line_value) << lines[k];
       EXPECT_FALSE(written.binding.has_value()) << lines[k];
     }
+    // A line that binds only its own value holds that name in its memo line, nothing apart.
+    EXPECT_EQ(sheet.memo().lines.at(k).writes.apart() == nullptr, k != 8) << lines[k];
   }
   for (size_t k : {5, 6, 7}) {
     for (const WrittenVariable& written : writes_of_line(k)) {

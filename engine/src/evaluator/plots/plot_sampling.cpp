@@ -47,10 +47,10 @@ PlotVariable::PlotVariable(Evaluator& ev, std::string_view name)
   auto found = ev_.variables.find(key_);
   if (found == ev_.variables.end()) return;
   NameBinding& binding = found->second;
-  others_ = std::move(binding.hidden).take();
-  if (binding.spelling != name_) {
-    others_.emplace_back(std::move(binding.spelling), std::move(binding.value));
-  } else if (!binding.context_name) {
+  others_ = std::move(binding.hidden_to_change()).take();
+  if (binding.spelling(key_) != name_) {
+    others_.emplace_back(std::string(binding.spelling(key_)), std::move(binding.value));
+  } else if (!binding.context_name()) {
     // The binding of the variable's own spelling answered the other cases too: they keep it.
     for (std::string& spelling : other_case_spellings(name_)) {
       const bool own = std::any_of(others_.begin(), others_.end(),
@@ -71,7 +71,10 @@ void PlotVariable::bind(double x) {
   if (found != ev_.variables.end()) {
     found->second.value = Value::number(x);
   } else {
-    ev_.variables.emplace(key_, NameBinding{name_, Value::number(x), HiddenSpellings(others_), true});
+    NameBinding binding(name_, key_, Value::number(x));
+    binding.hidden_to_change() = HiddenSpellings(others_);
+    binding.set_context_name(true);
+    ev_.variables.emplace(key_, std::move(binding));
   }
 }
 

@@ -8,6 +8,9 @@
 #include "kiv/engine/model/unicode.h"
 
 namespace kiv {
+
+const HiddenSpellings NameBinding::kNoHidden;
+
 namespace {
 
 // Bound in another spelling only: the word rule says whether this spelling, lower-cased as `key`,
@@ -15,7 +18,7 @@ namespace {
 bool reads_other_spelling(const Evaluator& ev, const NameBinding& binding, std::string_view name,
                           std::string_view key) {
   const WordBindings found{
-      .other_case = true, .context_name = binding.context_name, .sheet_unit = is_rate_word(ev, name)};
+      .other_case = true, .context_name = binding.context_name(), .sheet_unit = is_rate_word(ev, name)};
   return reads_binding(word_meaning(name, key, found));
 }
 
@@ -28,8 +31,8 @@ const Value* scope_get(const Evaluator& ev, std::string_view name) {
   auto found = ev.variables.find(key);
   if (found == ev.variables.end()) return nullptr;
   const NameBinding& binding = found->second;
-  if (binding.spelling == name) return &binding.value;
-  for (const auto& [spelling, value] : binding.hidden) {
+  if (binding.spelling(key) == name) return &binding.value;
+  for (const auto& [spelling, value] : binding.hidden()) {
     if (spelling == name) return &value;
   }
   if (!reads_other_spelling(ev, binding, name, key)) return nullptr;
@@ -43,8 +46,8 @@ bool scope_has_spelling(const Evaluator& ev, std::string_view name) {
   auto found = ev.variables.find(key);
   if (found == ev.variables.end()) return false;
   const NameBinding& binding = found->second;
-  if (binding.spelling == name) return true;
-  for (const auto& [spelling, value] : binding.hidden) {
+  if (binding.spelling(key) == name) return true;
+  for (const auto& [spelling, value] : binding.hidden()) {
     if (spelling == name) return true;
   }
   return false;
@@ -66,16 +69,19 @@ NameBinding& bind_spelling(Evaluator& ev, std::string_view name, Value value) {
   note_variable_written(ev, key);
   auto found = ev.variables.find(key);
   if (found == ev.variables.end()) {
-    return ev.variables.emplace(std::move(key), NameBinding{std::string(name), std::move(value), {}})
-        .first->second;
+    NameBinding binding(name, key, std::move(value));
+    return ev.variables.emplace(std::move(key), std::move(binding)).first->second;
   }
   NameBinding& binding = found->second;
-  if (binding.spelling != name) {
-    binding.hidden.erase_if([&](const auto& other) { return other.first == name; });
-    binding.hidden.emplace_back(std::exchange(binding.spelling, std::string(name)), std::move(binding.value));
+  const std::string_view held = found->first;
+  if (binding.spelling(held) != name) {
+    HiddenSpellings& hidden = binding.hidden_to_change();
+    hidden.erase_if([&](const auto& other) { return other.first == name; });
+    hidden.emplace_back(std::string(binding.spelling(held)), std::move(binding.value));
+    binding.respell(name, held);
   }
   binding.value = std::move(value);
-  binding.context_name = false;
+  binding.set_context_name(false);
   return binding;
 }
 
@@ -93,25 +99,29 @@ std::optional<Value> scope_take_variable(Evaluator& ev, std::string_view name) {
   if (found == ev.variables.end()) return std::nullopt;
   NameBinding& binding = found->second;
   std::optional<Value> taken;
-  if (binding.spelling != name) {
-    auto other = std::find_if(binding.hidden.begin(), binding.hidden.end(),
-                              [&](const auto& hidden) { return hidden.first == name; });
-    if (other != binding.hidden.end()) {
-      taken.emplace(std::move(other->second));
-      binding.hidden.erase(other);
+  if (binding.spelling(key) != name) {
+    const HiddenSpellings& hidden = binding.hidden();
+    auto other =
+        std::find_if(hidden.begin(), hidden.end(), [&](const auto& item) { return item.first == name; });
+    if (other != hidden.end()) {
+      taken.emplace(std::move(binding.hidden_to_change().begin()[other - hidden.begin()].second));
+      binding.hidden_to_change().erase(other);
+      binding.tidy();
       return taken;
     }
     if (!reads_other_spelling(ev, binding, name, key)) return std::nullopt;
   }
   taken.emplace(std::move(binding.value));
-  if (binding.hidden.empty()) {
+  if (binding.hidden().empty()) {
     ev.variables.erase(found);
   } else {
     // The spelling hidden last is the name's binding again.
-    binding.spelling = std::move(binding.hidden.back().first);
-    binding.value = std::move(binding.hidden.back().second);
-    binding.context_name = false;
-    binding.hidden.pop_back();
+    HiddenSpellings& hidden = binding.hidden_to_change();
+    std::string spelling = std::move(hidden.back().first);
+    binding.value = std::move(hidden.back().second);
+    hidden.pop_back();
+    binding.set_context_name(false);
+    binding.respell(spelling, key);
   }
   return taken;
 }

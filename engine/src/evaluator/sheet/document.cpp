@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <type_traits>
 
-#include "kiv/codec/variable_changes.h"
 #include "kiv/engine/core/bignum/gmp_block_pool.h"
 #include "kiv/engine/core/display/value_display.h"
 #include "kiv/engine/evaluator/evaluator.h"
@@ -181,16 +181,17 @@ bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, 
     if (!copy->ok()) return false;
   }
   Box<std::string> failed = entry_failed_assignment(record, text, ev);
-  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, std::move(failed), line_number,
-                                           record.is_subtotal, record.is_grand_total);
+  LineEntry& entry =
+      ev.lines.emplace_back(std::move(text), std::nullopt, std::move(failed),
+                            static_cast<uint32_t>(line_number), record.is_subtotal, record.is_grand_total);
   if (copy) entry.value.emplace(std::move(copy->value()));
   return true;
 }
 
 void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number) {
   Box<std::string> failed = entry_failed_assignment(record, record.raw, ev);
-  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), std::move(failed), line_number,
-                        record.is_subtotal, record.is_grand_total);
+  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), std::move(failed),
+                        static_cast<uint32_t>(line_number), record.is_subtotal, record.is_grand_total);
   record.raw.clear();
   record.value.reset();
 }
@@ -219,12 +220,13 @@ namespace {
 // the name is bound in a spelling other than its lower case or in more than one (else none).
 std::vector<std::string> add_spellings(std::vector<DocumentVariable>& out, const std::string& key,
                                        const NameBinding& binding, const EngineConfig& settings) {
-  out.push_back({binding.spelling, format_value(binding.value, settings)});
-  for (const auto& [spelling, value] : binding.hidden)
+  const std::string_view own = binding.spelling(key);
+  out.push_back({std::string(own), format_value(binding.value, settings)});
+  for (const auto& [spelling, value] : binding.hidden())
     out.push_back({spelling, format_value(value, settings)});
-  if (binding.spelling == key && binding.hidden.empty()) return {};
-  std::vector<std::string> spellings{binding.spelling};
-  for (const auto& [spelling, value] : binding.hidden) spellings.push_back(spelling);
+  if (own == key && binding.hidden().empty()) return {};
+  std::vector<std::string> spellings{std::string(own)};
+  for (const auto& [spelling, value] : binding.hidden()) spellings.push_back(spelling);
   std::sort(spellings.begin(), spellings.end());
   return spellings;
 }
@@ -233,30 +235,19 @@ bool by_name(const DocumentVariable& a, const DocumentVariable& b) {
   return a.name < b.name;
 }
 
-// Sorts a long list by name: the sort moves pointers, and each variable moves once, into its place
-// (moving the variables themselves about costs a sheet of many names more than comparing them).
-void sort_by_name(std::vector<DocumentVariable>& variables) {
+// A long list in order of name: the sort moves pointers, and each variable then moves once, into
+// its place (moving the variables themselves about costs a sheet of many names more than comparing
+// them).
+std::vector<DocumentVariable*> order_by_name(std::vector<DocumentVariable>& variables) {
   std::vector<DocumentVariable*> order(variables.size());
   for (size_t i = 0; i < variables.size(); ++i) order[i] = &variables[i];
   std::sort(order.begin(), order.end(),
             [](const DocumentVariable* a, const DocumentVariable* b) { return a->name < b->name; });
-  std::vector<DocumentVariable> sorted;
-  sorted.reserve(variables.size());
-  for (DocumentVariable* variable : order) sorted.push_back(std::move(*variable));
-  variables = std::move(sorted);
+  return order;
 }
 
-std::vector<DocumentVariable>::const_iterator find_variable(const std::vector<DocumentVariable>& variables,
-                                                            const std::string& name) {
-  const auto held = std::lower_bound(
-      variables.begin(), variables.end(), name,
-      [](const DocumentVariable& variable, const std::string& key) { return variable.name < key; });
-  return held != variables.end() && held->name == name ? held : variables.end();
-}
-
-}  // namespace
-
-std::vector<DocumentVariable> sorted_variables(const Evaluator& ev, CasedSpellings* cased) {
+// Every variable bound in the context, in no order; none when superseded while writing a huge value.
+std::optional<std::vector<DocumentVariable>> listed_variables(const Evaluator& ev, CasedSpellings* cased) {
   std::vector<DocumentVariable> variables;
   variables.reserve(ev.variables.size());
   CasedSpellings spellings;
@@ -266,14 +257,34 @@ std::vector<DocumentVariable> sorted_variables(const Evaluator& ev, CasedSpellin
       if (!other.empty()) spellings.emplace(key, std::move(other));
     }
   } catch (const EvaluationCancelled&) {
-    return {};  // superseded while writing a huge value
+    return std::nullopt;
   }
-  sort_by_name(variables);
   if (cased) *cased = std::move(spellings);
   return variables;
 }
 
-VariableChanges rebind_variables(std::vector<DocumentVariable>& variables, CasedSpellings& cased,
+}  // namespace
+
+std::vector<DocumentVariable> sorted_variables(const Evaluator& ev, CasedSpellings* cased) {
+  std::optional<std::vector<DocumentVariable>> variables = listed_variables(ev, cased);
+  if (!variables) return {};
+  std::vector<DocumentVariable> sorted;
+  sorted.reserve(variables->size());
+  for (DocumentVariable* variable : order_by_name(*variables)) sorted.push_back(std::move(*variable));
+  return sorted;
+}
+
+HeldVariables held_variables(const Evaluator& ev, CasedSpellings* cased) {
+  std::optional<std::vector<DocumentVariable>> variables = listed_variables(ev, cased);
+  if (!variables) return {};
+  std::vector<HeldVariables::Item> sorted;
+  sorted.reserve(variables->size());
+  for (const DocumentVariable* variable : order_by_name(*variables))
+    sorted.emplace_back(variable->name, variable->text);
+  return HeldVariables(std::move(sorted));
+}
+
+VariableChanges rebind_variables(HeldVariables& variables, CasedSpellings& cased,
                                  std::vector<std::string> names, const Evaluator& ev) {
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
@@ -295,12 +306,11 @@ VariableChanges rebind_variables(std::vector<DocumentVariable>& variables, Cased
         const bool bound = std::any_of(now.begin(), now.end(), [&spelling](const DocumentVariable& variable) {
           return variable.name == spelling;
         });
-        if (!bound && find_variable(variables, spelling) != variables.end())
-          changes.unbound.push_back(spelling);
+        if (!bound && variables.find(spelling)) changes.unbound.push_back(spelling);
       }
       for (DocumentVariable& variable : now) {
-        const auto held = find_variable(variables, variable.name);
-        if (held != variables.end() && held->text == variable.text) continue;
+        const HeldVariables::Item* held = variables.find(variable.name);
+        if (held && held->text() == variable.text) continue;
         changes.bound.push_back(std::move(variable));
       }
     }
@@ -316,7 +326,7 @@ VariableChanges rebind_variables(std::vector<DocumentVariable>& variables, Cased
   }
   std::sort(changes.bound.begin(), changes.bound.end(), by_name);
   std::sort(changes.unbound.begin(), changes.unbound.end());
-  wire::apply_variable_changes<&DocumentVariable::text>(variables, changes.bound, changes.unbound);
+  variables.apply(changes.bound, changes.unbound);
   return changes;
 }
 

@@ -285,20 +285,18 @@ class ChangedReads {
   void settled_variable(const std::string& name) { remove(variables_, name, ReadKind::Variable); }
   void settled_function(const std::string& name) { remove(functions_, name, ReadKind::Function); }
 
-  void settled_writes_of(const LineWrites* writes) {
-    if (!writes) return;
-    for (const WrittenVariable& written : writes->variables) settled_variable(written.name);
-    for (const auto& [name, function] : writes->functions()) settled_function(name);
+  void settled_writes_of(const HeldWrites& writes) {
+    for (const WrittenVariable& written : writes.variables()) settled_variable(written.name);
+    for (const auto& [name, function] : writes.functions()) settled_function(name);
   }
 
   // Everything the line wrote, before or now, may differ.
-  void writes_of(const LineWrites* writes) {
-    if (!writes) return;
-    for (const WrittenVariable& written : writes->variables) {
+  void writes_of(const HeldWrites& writes) {
+    for (const WrittenVariable& written : writes.variables()) {
       variable(written.name);
       if (!written.bound()) unbound(written.name);
     }
-    for (const auto& [name, function] : writes->functions()) this->function(name);
+    for (const auto& [name, function] : writes.functions()) this->function(name);
   }
 
   // No name's binding may differ (line entries aside).
@@ -348,7 +346,7 @@ class ChangedReads {
 
 void add_binding(FootprintTally& tally, const NameBinding& binding) {
   tally.add(binding.value);
-  for (const auto& [spelling, value] : binding.hidden) tally.add(value);
+  for (const auto& [spelling, value] : binding.hidden()) tally.add(value);
 }
 
 size_t binding_footprint(const NameBinding& binding) {
@@ -426,12 +424,11 @@ void rebind_counted(NameMap<T>& bindings, const std::string& name, std::optional
 // A kept line writes again the variables and functions it wrote, `entry` being its entry.
 void write_again(const MemoLine& line, const LineEntry& entry, NameMap<NameBinding>& variables,
                  NameMap<UserFunction>& functions, size_t& bytes) {
-  if (!line.writes) return;
-  for (const WrittenVariable& written : line.writes->variables) {
+  for (const WrittenVariable& written : line.writes.variables()) {
     rebind_counted(variables, written.name,
                    written.bound() ? std::optional(written.binding_after(entry)) : std::nullopt, bytes);
   }
-  for (const auto& [name, function] : line.writes->functions())
+  for (const auto& [name, function] : line.writes.functions())
     rebind_counted(functions, name, function, bytes);
 }
 
@@ -628,7 +625,8 @@ class MemoRollback {
     // The lines kept below the changed ones were numbered for their new places.
     if (removed != inserted_ && reached > splice_at_ + inserted_) {
       const size_t end = std::min(entries.size(), reached - inserted_ + removed);
-      for (size_t k = splice_at_ + removed; k < end; ++k) entries[k].line_number = k + 1;
+      for (size_t k = splice_at_ + removed; k < end; ++k)
+        entries[k].line_number = static_cast<uint32_t>(k + 1);
     }
   }
 
@@ -680,8 +678,9 @@ std::optional<std::pair<std::string_view, const Value*>> plain_binding(const Wri
     if (!entry || !entry->value) return std::nullopt;
     return std::pair<std::string_view, const Value*>(written.name, &*entry->value);
   }
-  if (!written.binding || !written.binding->hidden.empty()) return std::nullopt;
-  return std::pair<std::string_view, const Value*>(written.binding->spelling, &written.binding->value);
+  if (!written.binding || !written.binding->hidden().empty()) return std::nullopt;
+  return std::pair<std::string_view, const Value*>(written.binding->spelling(written.name),
+                                                   &written.binding->value);
 }
 
 bool same_written(const WrittenVariable& a, const LineEntry* a_entry, const WrittenVariable& b,
@@ -695,27 +694,27 @@ bool same_written(const WrittenVariable& a, const LineEntry* a_entry, const Writ
 
 // Two lines wrote the same: the same names bound to the same values, no function and no open
 // definition. `a_entry` and `b_entry`: the lines' entries (none: not at hand).
-bool same_line_writes(const LineWrites* a, const LineEntry* a_entry, const LineWrites* b,
+bool same_line_writes(const HeldWrites& a, const LineEntry* a_entry, const HeldWrites& b,
                       const LineEntry* b_entry) {
   if (!a || !b) return !a && !b;
-  if (a->definitions || b->definitions || a->variables.size() != b->variables.size()) return false;
-  for (size_t k = 0; k < a->variables.size(); ++k) {
-    if (!same_written(a->variables[k], a_entry, b->variables[k], b_entry)) return false;
+  const std::span<const WrittenVariable> x = a.variables();
+  const std::span<const WrittenVariable> y = b.variables();
+  if (a.defines() || b.defines() || x.size() != y.size()) return false;
+  for (size_t k = 0; k < x.size(); ++k) {
+    if (!same_written(x[k], a_entry, y[k], b_entry)) return false;
   }
   return true;
 }
 
 // The memo's lines and entries make room, in place, for the changed lines of the new text; answers
 // what the memo's lines that gave way wrote.
-std::vector<std::shared_ptr<const LineWrites>> splice_changed_lines(DocumentMemo& memo,
-                                                                    std::vector<LineEntry>& entries,
-                                                                    const Alignment& alignment,
-                                                                    MemoRollback& rollback) {
+std::vector<HeldWrites> splice_changed_lines(DocumentMemo& memo, std::vector<LineEntry>& entries,
+                                             const Alignment& alignment, MemoRollback& rollback) {
   const auto first = static_cast<std::ptrdiff_t>(alignment.prefix);
   const auto last = static_cast<std::ptrdiff_t>(alignment.old_region_end());
   const size_t removed = alignment.old_region_end() - alignment.prefix;
   const size_t inserted = alignment.new_region_end() - alignment.prefix;
-  std::vector<std::shared_ptr<const LineWrites>> writes;
+  std::vector<HeldWrites> writes;
   writes.reserve(removed);
   for (size_t j = alignment.prefix; j < alignment.old_region_end(); ++j) {
     remove_line_totals(memo.lines[j], memo);
@@ -744,36 +743,43 @@ void compact_reads(DocumentMemo& memo) {
   memo.reads = std::move(reads);
 }
 
+// The name (lower-cased) a line just evaluated wrote, and its binding after the line, from the
+// context after it; `entry`: the line's entry, holding its value.
+WrittenVariable written_variable(std::string name, const Evaluator& ev, const LineEntry& entry,
+                                 FootprintTally& tally) {
+  WrittenVariable written;
+  written.name = std::move(name);
+  auto found = ev.variables.find(written.name);
+  if (found != ev.variables.end()) {
+    const NameBinding& binding = found->second;
+    add_binding(tally, binding);
+    // "x = 3 * 4": the binding is the line's value under the name as written.
+    written.line_value = binding.plain() && entry.value && identical_plain_value(binding.value, *entry.value);
+    if (!written.line_value) written.binding = Box<NameBinding>(binding);
+  }
+  return written;
+}
+
 // The writes of a line just evaluated, read from its log and the context after it; `entry`: the
 // line's entry, holding its value.
-std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev, const LineEntry& entry,
-                                            FootprintTally& tally) {
-  if (log.variables_written.empty() && log.functions_written.empty() && !ev.piecewise_name &&
-      !ev.piecewise_matched)
-    return nullptr;
-  auto writes = std::make_shared<LineWrites>();
+HeldWrites writes_of(LineReads& log, const Evaluator& ev, const LineEntry& entry, FootprintTally& tally) {
+  const bool defines = !log.functions_written.empty() || ev.piecewise_name || ev.piecewise_matched;
+  if (log.variables_written.empty() && !defines) return HeldWrites();
   auto distinct = [](std::vector<std::string>& names) {
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
   };
   distinct(log.variables_written);
-  distinct(log.functions_written);
+  auto writes = std::make_shared<LineWrites>();
   for (std::string& name : log.variables_written) {
-    WrittenVariable written;
-    written.name = std::move(name);
-    auto found = ev.variables.find(written.name);
-    if (found != ev.variables.end()) {
-      const NameBinding& binding = found->second;
-      add_binding(tally, binding);
-      // "x = 3 * 4": the binding is the line's value under the name as written.
-      written.line_value = binding.spelling == written.name && binding.hidden.empty() &&
-                           !binding.context_name && entry.value &&
-                           identical_plain_value(binding.value, *entry.value);
-      if (!written.line_value) written.binding = Box<NameBinding>(binding);
-    }
+    WrittenVariable written = written_variable(std::move(name), ev, entry, tally);
+    // The line bound its own value and wrote nothing else: held in place.
+    if (log.variables_written.size() == 1 && !defines && written.line_value)
+      return HeldWrites(std::move(written));
     writes->variables.push_back(std::move(written));
   }
-  if (log.functions_written.empty() && !ev.piecewise_name && !ev.piecewise_matched) return writes;
+  if (!defines) return HeldWrites(std::move(writes));
+  distinct(log.functions_written);
   auto definitions = std::make_unique<LineDefinitions>();
   for (std::string& name : log.functions_written) {
     auto found = ev.functions.find(name);
@@ -784,7 +790,7 @@ std::shared_ptr<const LineWrites> writes_of(LineReads& log, const Evaluator& ev,
   definitions->piecewise_name = ev.piecewise_name;
   definitions->piecewise_matched = ev.piecewise_matched;
   writes->definitions = std::move(definitions);
-  return writes;
+  return HeldWrites(std::move(writes));
 }
 
 // Binds each function as a kept line left it, or unbinds it.
@@ -802,8 +808,8 @@ void write_again(NameMap<UserFunction>& functions, const FunctionWrites& writes,
 
 // Binds each name as a kept line left it, or unbinds it; `entry`: the line's entry.
 template <class Settled>
-void write_again(NameMap<NameBinding>& variables, const WrittenVariables& writes, const LineEntry& entry,
-                 Settled settled) {
+void write_again(NameMap<NameBinding>& variables, std::span<const WrittenVariable> writes,
+                 const LineEntry& entry, Settled settled) {
   for (const WrittenVariable& written : writes) {
     if (written.bound()) {
       variables.insert_or_assign(written.name, written.binding_after(entry));
@@ -875,8 +881,7 @@ class LastLineContext {
 // with its reads noted and takes the place of the memo's line.
 class ResumingPass {
  public:
-  ResumingPass(const Alignment& alignment, LinePieces pieces,
-               std::vector<std::shared_ptr<const LineWrites>> region_writes,
+  ResumingPass(const Alignment& alignment, LinePieces pieces, std::vector<HeldWrites> region_writes,
                std::vector<ContextCheckpoint> later_checkpoints, DocumentMemo& memo, Evaluator& ev,
                bool checkpoints, LineSink& sink, MemoRollback* rollback)
       : pieces_(std::move(pieces)),
@@ -890,7 +895,7 @@ class ResumingPass {
         sink_takes_kept_(sink.takes_kept()),
         rollback_(rollback) {
     ev_.reads = &log_;
-    for (const auto& writes : region_writes_) note_given_way(writes.get());
+    for (const HeldWrites& writes : region_writes_) note_given_way(writes);
   }
   ResumingPass(const ResumingPass&) = delete;
   ResumingPass& operator=(const ResumingPass&) = delete;
@@ -922,10 +927,10 @@ class ResumingPass {
       if (i % kMemoCancelLookEvery == 0 && evaluation_cancelled()) return false;
       if (changed && i == alignment_.prefix) {
         note_moved_checkpoint(i);
-        for (const auto& writes : region_writes_) changed_.writes_of(writes.get());
+        for (const HeldWrites& writes : region_writes_) changed_.writes_of(writes);
         // The memo's line after the changed ones came after the last of those that gave way.
         if (!region_writes_.empty()) {
-          old_before_held_ = region_writes_.back();
+          old_before_held_ = region_writes_.back().apart();
           old_before_ = old_before_held_.get();
         }
       }
@@ -976,8 +981,8 @@ class ResumingPass {
         break;
       }
       write_again(line, ev_.lines[i], ev_.variables, ev_.functions, bytes);
-      ev_.piecewise_name = line.writes ? line.writes->piecewise_name() : std::nullopt;
-      ev_.piecewise_matched = line.writes && line.writes->piecewise_matched();
+      ev_.piecewise_name = line.writes.piecewise_name();
+      ev_.piecewise_matched = line.writes.piecewise_matched();
       ev_.lines.show_next();
       if (sink_takes_kept_) sink_.kept(i, encoding_of(line, memo_));
     }
@@ -990,7 +995,7 @@ class ResumingPass {
       checkpoint.piecewise_matched = ev_.piecewise_matched;
       checkpoint.prior = ev_.prior;
       checkpoint.call_depth = ev_.call_depth;
-      old_before_ = memo_.lines[i - 1].writes.get();
+      old_before_ = memo_.lines[i - 1].writes.apart().get();
       checkpoints_.moved_to(i);
     }
     return complete;
@@ -1123,7 +1128,8 @@ class ResumingPass {
     if (i == j) {
       ev_.lines.show_rest();
     } else {
-      for (size_t k = i; k < alignment_.new_count; ++k) ev_.lines.show_next().line_number = k + 1;
+      for (size_t k = i; k < alignment_.new_count; ++k)
+        ev_.lines.show_next().line_number = static_cast<uint32_t>(k + 1);
     }
     if (resumed.kept == i) resumed.kept = alignment_.new_count;
     for (ContextCheckpoint& checkpoint : later_checkpoints_) {
@@ -1139,12 +1145,12 @@ class ResumingPass {
 
   // What the memo's line in the place of line `i` wrote: its counterpart's, or in a region of
   // changed lines that kept its length, the line's at the same place in it (none: unknown).
-  std::optional<const LineWrites*> writes_before(size_t i, std::optional<size_t> j) const {
-    if (j) return memo_.lines[i].writes.get();
+  std::optional<const HeldWrites*> writes_before(size_t i, std::optional<size_t> j) const {
+    if (j) return &memo_.lines[i].writes;
     const size_t removed = alignment_.old_region_end() - alignment_.prefix;
     if (removed != alignment_.new_region_end() - alignment_.prefix || i < alignment_.prefix)
       return std::nullopt;
-    return region_writes_.at(i - alignment_.prefix).get();
+    return &region_writes_.at(i - alignment_.prefix);
   }
 
   // The entry of the memo's line writes_before answers the writes of, where it is at hand:
@@ -1170,22 +1176,22 @@ class ResumingPass {
   void keep(size_t i, size_t j) {
     const MemoLine& line = memo_.lines[i];
     if (line.writes && ev_.journal) {
-      for (const WrittenVariable& written : line.writes->variables)
+      for (const WrittenVariable& written : line.writes.variables())
         ev_.journal->before_variable_write(ev_, written.name);
-      for (const auto& [name, function] : line.writes->functions())
+      for (const auto& [name, function] : line.writes.functions())
         ev_.journal->before_function_write(ev_, name);
     }
     if (line.writes) {
-      write_again(ev_.variables, line.writes->variables, ev_.lines[i],
+      write_again(ev_.variables, line.writes.variables(), ev_.lines[i],
                   [this](const std::string& name) { changed_.settled_variable(name); });
-      write_again(ev_.functions, line.writes->functions(),
+      write_again(ev_.functions, line.writes.functions(),
                   [this](const std::string& name) { changed_.settled_function(name); });
     }
-    ev_.piecewise_name = line.writes ? line.writes->piecewise_name() : std::nullopt;
-    ev_.piecewise_matched = line.writes && line.writes->piecewise_matched();
+    ev_.piecewise_name = line.writes.piecewise_name();
+    ev_.piecewise_matched = line.writes.piecewise_matched();
     LineEntry& entry = ev_.lines.show_next();
-    if (i != j) entry.line_number = i + 1;
-    old_before_ = line.writes.get();  // the line stays, and so do its writes
+    if (i != j) entry.line_number = static_cast<uint32_t>(i + 1);
+    old_before_ = line.writes.apart().get();  // the line stays, and so do its writes
     if (sink_takes_kept_) sink_.kept(i, encoding_of(line, memo_));
   }
 
@@ -1221,33 +1227,33 @@ class ResumingPass {
     memo_.reads.insert(memo_.reads.end(), log_.names.begin(), log_.names.end());
     // A pass from nothing keeps no line of the memo below: it never asks.
     if (rollback_) fresh_reads_.add(log_.names.data(), log_.names.size());
-    if (log_.lines_from) line.lines_back = i - *log_.lines_from;
+    if (log_.lines_from) line.lines_back = narrow_count(i - *log_.lines_from);
     line.writes = writes_of(log_, ev_, ev_.lines.back(), tally);
-    line.value_bytes = tally.bytes();
+    line.value_bytes = narrow_count(tally.bytes());
 
     // With no line of the memo left to keep below, what changed no longer matters.
     const bool noted = i + 1 < alignment_.new_count && keeps_remain(i + 1);
     std::span<const uint8_t> before;
     // A line that writes what the memo's line wrote leaves the context as the memo's was after
     // it: the names it wrote are settled rather than changed ("x = 5" typed over "x = 5").
-    const std::optional<const LineWrites*> wrote = writes_before(i, j);
-    const bool same_writes = wrote && same_line_writes(line.writes.get(), &ev_.lines.back(), *wrote,
-                                                       entry_before(i, j, given_way));
+    const std::optional<const HeldWrites*> wrote = writes_before(i, j);
+    const bool same_writes =
+        wrote && same_line_writes(line.writes, &ev_.lines.back(), **wrote, entry_before(i, j, given_way));
     if (rollback_) rollback_->note_line(i, memo_.lines[i], j.has_value());
     if (j) {
       MemoLine& old = memo_.lines[i];
       before = encoding_of(old, memo_);
       remove_line_totals(old, memo_);
-      note_given_way(old.writes.get());
-      if (noted && !same_writes) changed_.writes_of(old.writes.get());
-      old_before_held_ = std::move(old.writes);  // read as the state before the next line
+      note_given_way(old.writes);
+      if (noted && !same_writes) changed_.writes_of(old.writes);
+      old_before_held_ = old.writes.apart();  // read as the state before the next line
       old_before_ = old_before_held_.get();
     }
     if (noted) {
       if (same_writes) {
-        changed_.settled_writes_of(line.writes.get());
+        changed_.settled_writes_of(line.writes);
       } else {
-        changed_.writes_of(line.writes.get());
+        changed_.writes_of(line.writes);
       }
       changed_.line(i);
     }
@@ -1276,14 +1282,13 @@ class ResumingPass {
     moved_.piecewise_matched = ev_.piecewise_matched;
   }
 
-  void note_given_way(const LineWrites* writes) {
-    if (!writes) return;
-    for (const WrittenVariable& written : writes->variables) given_way_.push_back(written.name);
+  void note_given_way(const HeldWrites& writes) {
+    for (const WrittenVariable& written : writes.variables()) given_way_.push_back(written.name);
   }
 
   LinePieces pieces_;
   Alignment alignment_;
-  std::vector<std::shared_ptr<const LineWrites>> region_writes_;  // of the memo's lines that gave way
+  std::vector<HeldWrites> region_writes_;             // of the memo's lines that gave way
   std::vector<ContextCheckpoint> later_checkpoints_;  // the memo's, past the line the pass began at
   DocumentMemo& memo_;
   Evaluator& ev_;
@@ -1319,7 +1324,7 @@ const std::optional<std::string> LineWrites::no_piecewise_name;
 NameBinding WrittenVariable::binding_after(const LineEntry& entry) const {
   if (!line_value) return *binding;
   if (!entry.value) throw EnginePanic("a kept line's entry has lost the value its binding reads");
-  return NameBinding{name, *entry.value, {}, false};
+  return NameBinding(name, name, *entry.value);
 }
 
 ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const UnitRegistry& units,
@@ -1355,7 +1360,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
 
   Alignment alignment;
   LinePieces pieces;
-  std::vector<std::shared_ptr<const LineWrites>> region_writes;
+  std::vector<HeldWrites> region_writes;
   std::vector<ContextCheckpoint> later_checkpoints;
   MemoRollback rollback;
   size_t resume = 0;
@@ -1438,7 +1443,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     }
     first_outside = pass.first_outside();
     if (!journal) {
-      memo.variables = sorted_variables(ev, &memo.variables_cased);
+      memo.variables = held_variables(ev, &memo.variables_cased);
       if (evaluation_cancelled()) {  // superseded while writing a huge value
         resumed.superseded = true;
         memo = DocumentMemo{};
@@ -1508,8 +1513,8 @@ size_t ready_memo_line(DocumentMemo& memo, size_t line) {
     if (kept.outside || kept.budget_spent) break;
     if (i % kMemoCancelLookEvery == 0 && evaluation_cancelled()) break;
     write_again(kept, memo.entries[i], checkpoint->variables, checkpoint->functions, bytes);
-    checkpoint->piecewise_name = kept.writes ? kept.writes->piecewise_name() : std::nullopt;
-    checkpoint->piecewise_matched = kept.writes && kept.writes->piecewise_matched();
+    checkpoint->piecewise_name = kept.writes.piecewise_name();
+    checkpoint->piecewise_matched = kept.writes.piecewise_matched();
   }
   checkpoint->line = i;
   memo.checkpoint_bytes = memo.checkpoint_bytes - std::min(memo.checkpoint_bytes, checkpoint->bytes) + bytes;

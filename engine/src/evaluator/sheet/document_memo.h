@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "kiv/codec/wire_writer.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/evaluator/sheet/document_steps.h"
+#include "kiv/engine/evaluator/sheet/held_variables.h"
 #include "kiv/engine/evaluator/sheet/read_counts.h"
 #include "kiv/engine/model/box.h"
 
@@ -102,9 +104,56 @@ struct LineWrites {
   static const std::optional<std::string> no_piecewise_name;
 };
 
+// What a line wrote, as its memo line holds it. Most lines of a long sheet bind one name, in its
+// lower case, to their own value and write nothing else: that name is held in place, and only a
+// line that writes more holds its writes apart (shared, never changed once made).
+class HeldWrites {
+ public:
+  HeldWrites() = default;
+  // One name bound to the line's own value (`own.line_value`), and nothing else.
+  explicit HeldWrites(WrittenVariable own) : held_(std::move(own)) {}
+  explicit HeldWrites(std::shared_ptr<const LineWrites> apart) : held_(std::move(apart)) {}
+
+  // It wrote something, or a definition is open after it.
+  explicit operator bool() const { return held_.index() != 0; }
+  std::span<const WrittenVariable> variables() const {
+    if (const WrittenVariable* own = std::get_if<WrittenVariable>(&held_)) return {own, 1};
+    if (const LineWrites* writes = apart().get())
+      return {writes->variables.begin(), writes->variables.size()};
+    return {};
+  }
+  const FunctionWrites& functions() const {
+    const LineWrites* writes = apart().get();
+    return writes ? writes->functions() : LineWrites::no_functions;
+  }
+  const std::optional<std::string>& piecewise_name() const {
+    const LineWrites* writes = apart().get();
+    return writes ? writes->piecewise_name() : LineWrites::no_piecewise_name;
+  }
+  bool piecewise_matched() const {
+    const LineWrites* writes = apart().get();
+    return writes && writes->piecewise_matched();
+  }
+  bool defines() const {
+    const LineWrites* writes = apart().get();
+    return writes && writes->definitions;
+  }
+  // The writes held apart; none when the line wrote nothing or only its own name.
+  const std::shared_ptr<const LineWrites>& apart() const {
+    const auto* apart = std::get_if<std::shared_ptr<const LineWrites>>(&held_);
+    return apart ? *apart : kNoneApart;
+  }
+
+ private:
+  inline static const std::shared_ptr<const LineWrites> kNoneApart;
+  // The one name in place, or the writes apart: a line holds one or the other.
+  std::variant<std::monostate, WrittenVariable, std::shared_ptr<const LineWrites>> held_;
+};
+
 // One evaluated line as the next evaluation of its sheet may keep it: its record as it was sent,
 // what it read and what it wrote. The line gives the same record again, and leaves the same
 // context, when its text is the same and nothing it read differs.
+// A memo holds one per line: the counts are held narrow (narrow_count), packed beside the flags.
 struct MemoLine {
   LineCount count = LineCount::Blank;
   // The line read the clock, drew a random value or read a running activity: evaluated again
@@ -112,17 +161,23 @@ struct MemoLine {
   bool outside = false;
   bool position = false;      // it read its own line number or the number of lines above it
   bool budget_spent = false;  // a step was refused: it ran out of its budget
+  uint32_t value_bytes = 0;   // a rough measure of the line's value and of what it wrote
   // Where the memo's `encoding` holds the record as it crosses to the application, kept compact by
   // the call layer that fills it (none yet: size 0).
   size_t encoded_at = 0;
   size_t encoded_size = 0;
-  size_t value_bytes = 0;    // a rough measure of the line's value and of what it wrote
   uint32_t reads_begin = 0;  // its read keys in the memo's `reads`
   uint32_t reads_count = 0;
-  uint64_t lines_back = 0;  // it read the entries of this many lines above it (0: none)
-  // None: it wrote nothing and no definition is open after it. Never changed once made.
-  std::shared_ptr<const LineWrites> writes;
+  uint32_t lines_back = 0;  // it read the entries of this many lines above it (0: none)
+  // None: it wrote nothing and no definition is open after it.
+  HeldWrites writes;
 };
+
+// A count held in a memo line: one past 32 bits stays the most it holds, still far above any bound
+// it is checked against (a value of gigabytes is too large to keep; no sheet has that many lines).
+inline uint32_t narrow_count(size_t count) {
+  return count > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(count);
+}
 
 // Every line from `from` to the end was found to keep its record while no more than these names
 // (their read keys) and these lines had changed: the next key on the same line asks the same, and
@@ -184,7 +239,7 @@ struct DocumentMemo {
   size_t reaching_lines = 0;
   RestVerdict rest_verdict;  // of the lines below the last edit
   DocumentMetrics counts;    // the lines counted as calculated, comment, blank, error
-  std::vector<DocumentVariable> variables;
+  HeldVariables variables;
   // The names of `variables` bound in a spelling other than their lower case, or in two.
   CasedSpellings variables_cased;
 };

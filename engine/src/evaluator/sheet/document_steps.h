@@ -11,6 +11,7 @@
 
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/sheet/document.h"
+#include "kiv/engine/evaluator/sheet/held_variables.h"
 
 // The steps of a sheet's evaluation that the full evaluation and the one resumed from a kept
 // context share.
@@ -50,13 +51,15 @@ using CasedSpellings = std::unordered_map<std::string, std::vector<std::string>>
 // Every variable bound in the context with its display text, each spelling of a name under its
 // own, sorted by name byte-wise. `cased`, when given, is told the names bound in other spellings.
 std::vector<DocumentVariable> sorted_variables(const Evaluator& ev, CasedSpellings* cased = nullptr);
+// The same, as a memo keeps them.
+HeldVariables held_variables(const Evaluator& ev, CasedSpellings* cased);
 // The line feeds of a text, counted many bytes at a time.
 size_t count_line_feeds(std::string_view text);
 // Brings `variables` (as sorted_variables writes them, `cased` as it told) to the bindings the
 // context holds of `names` (lower-cased) now, the only names that may differ, and answers how they
 // changed, every spelling of them followed; `cased` follows too. It costs what those names hold.
 // Superseded while writing a huge value: nothing changes and the answer is empty.
-VariableChanges rebind_variables(std::vector<DocumentVariable>& variables, CasedSpellings& cased,
+VariableChanges rebind_variables(HeldVariables& variables, CasedSpellings& cased,
                                  std::vector<std::string> names, const Evaluator& ev);
 
 }  // namespace kiv

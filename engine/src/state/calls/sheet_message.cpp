@@ -50,6 +50,14 @@ void write_variables(wire::WireWriter& out, const std::vector<DocumentVariable>&
   }
 }
 
+void write_variables(wire::WireWriter& out, const HeldVariables& variables) {
+  out.count(variables.size());
+  for (const HeldVariables::Item& variable : variables.items()) {
+    out.text(variable.name());
+    out.text(variable.text());
+  }
+}
+
 // The lines' encodings a delta left behind in the memo are copied together again once they hold
 // as much again as is alive, so that the memo stays within twice what it needs.
 void compact_encodings(DocumentMemo& memo) {
@@ -171,8 +179,7 @@ void SheetMessage::kept(size_t index, std::span<const uint8_t> encoding) {
 
 // The counters and the variables after the lines. A delta of the changed lines sends only the
 // variables that changed, when the evaluation knows which.
-void SheetMessage::write_tail(const DocumentEvaluation& evaluation,
-                              const std::vector<DocumentVariable>& variables,
+void SheetMessage::write_tail(const DocumentEvaluation& evaluation, const HeldVariables& variables,
                               const std::optional<VariableChanges>& changes) {
   const DocumentMetrics& m = evaluation.metrics;
   wire::wire_write(out_,

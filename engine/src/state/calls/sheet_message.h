@@ -55,7 +55,7 @@ class SheetMessage final : public LineSink {
 
   void fresh_of_changed(const LineRecord& record, const LineEntry& entry, std::span<const uint8_t> before);
   std::vector<uint8_t> finish_changed(ResumedEvaluation&& resumed, DocumentMemo& memo) &&;
-  void write_tail(const DocumentEvaluation& evaluation, const std::vector<DocumentVariable>& variables,
+  void write_tail(const DocumentEvaluation& evaluation, const HeldVariables& variables,
                   const std::optional<VariableChanges>& changes);
 
   Form form_ = Form::Whole;
