@@ -100,6 +100,7 @@ class EditorTextControllerTest : public QObject {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("kept");
     QTest::addColumn<bool>("prepared");
+    QTest::addColumn<bool>("longSheet");
     const QStringList atTheEnd = {"5:5:1", "6:6:2", "7:7:3", "7:8:", "6:7:", "6:6:\n"};
     const QStringList atTheStart = {"0:0:x", "0:0:y", "0:2:", "0:0:\n", "0:1:"};
     const QStringList inTheMiddle = {"2:2:7", "3:3:8", "2:4:", "1:3:z", "2:2:\n\n"};
@@ -110,18 +111,29 @@ class EditorTextControllerTest : public QObject {
                        : kept == 1 ? QStringLiteral("each kept")
                                    : QStringLiteral("every other kept");
         if (prepared) held += QStringLiteral(", made ready for typing");
-        QTest::newRow(qPrintable("typing at the end, " + held)) << atTheEnd << kept << prepared;
-        QTest::newRow(qPrintable("typing at the start, " + held)) << atTheStart << kept << prepared;
-        QTest::newRow(qPrintable("editing in the middle, " + held)) << inTheMiddle << kept << prepared;
-        QTest::newRow(qPrintable("pastes and writes, " + held)) << mixed << kept << prepared;
+        QTest::newRow(qPrintable("typing at the end, " + held)) << atTheEnd << kept << prepared << false;
+        QTest::newRow(qPrintable("typing at the start, " + held)) << atTheStart << kept << prepared << false;
+        QTest::newRow(qPrintable("editing in the middle, " + held))
+            << inTheMiddle << kept << prepared << false;
+        QTest::newRow(qPrintable("pastes and writes, " + held)) << mixed << kept << prepared << false;
       }
+    }
+    // A sheet long enough that rooms for its first keys are made while it opens, typed into before
+    // it was made ready (as before its first answer).
+    for (const int kept : {0, 1}) {
+      const QString held = kept == 0 ? QStringLiteral("kept by none") : QStringLiteral("each kept");
+      QTest::newRow(qPrintable("a long sheet typed into at once, " + held))
+          << inTheMiddle << kept << false << true;
+      QTest::newRow(qPrintable("a long sheet pasted and written, " + held)) << mixed << kept << false << true;
     }
   }
   void eachEditGivesItsTextAndLeavesWhatOthersKeep() {
     QFETCH(QStringList, steps);
     QFETCH(int, kept);
     QFETCH(bool, prepared);
-    const QString start = QStringLiteral("a = 1\nb = 2\nc = 3");
+    QFETCH(bool, longSheet);
+    QString start = QStringLiteral("a = 1\nb = 2\nc = 3");
+    if (longSheet) start += QStringLiteral("\nx = 1 * 3").repeated(110000);
     EditorTextController controller(start);
     const QString opened = controller.text();  // the sheet keeps the text it opened with
     if (prepared) controller.prepareForTyping();
@@ -203,6 +215,36 @@ class EditorTextControllerTest : public QObject {
     cursor.deletePreviousChar();
     rooms.push_back(controller.text().capacity());
     for (const qsizetype room : rooms) QCOMPARE(room, rooms.front());
+  }
+
+  // Rooms made off the interface thread: each holds the text it was made for with room to spare,
+  // is the taker's alone, and a room too small is not handed out.
+  void roomsAreMadeInTheBackgroundForTheFirstKeys() {
+    const QString text = QStringLiteral("x = 1 * 3\n").repeated(20000);
+    kiv::TypingRooms rooms;
+    rooms.makeInBackground(text);
+    QCOMPARE(rooms.count(), kiv::TypingRooms::kRooms);
+    QVERIFY(rooms.take(kiv::typingRoomSize(text.size()) + 1).isNull());
+    std::vector<QString> taken;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          QString room = rooms.take(text.size() + 1);
+          if (!room.isNull()) taken.push_back(std::move(room));
+          return taken.size() == kiv::TypingRooms::kRooms;
+        }(),
+        20000);
+    for (QString& room : taken) {
+      QVERIFY(room.isDetached());
+      QVERIFY(room.capacity() > text.size());
+      QCOMPARE(room, text);
+    }
+    QCOMPARE(rooms.count(), size_t{0});
+    QVERIFY(rooms.take(1).isNull());
+    rooms.makeOne(text);
+    QCOMPARE(rooms.count(), size_t{1});
+    rooms.clear();
+    QCOMPARE(rooms.count(), size_t{0});
+    QVERIFY(rooms.take(1).isNull());
   }
 
   void scrollRequestsReachOnlyAnAttachedView() {

@@ -4,12 +4,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
-#include <bit>
 #include <utility>
 
 #include "kiv/app/core/model/text_change.h"
 #include "kiv/app/core/text/syntax_highlight_controller.h"
-#include "kiv/codec/list_room.h"
 
 namespace kiv {
 namespace {
@@ -31,21 +29,9 @@ std::unique_ptr<PreparedSheet> preparedOrMade(std::unique_ptr<PreparedSheet> pre
   return PreparedSheet::make(text, theme);
 }
 
-// The room a text of `size` characters is written into: a small share more, rounded up to a step
-// of about that share, so that the texts typing makes one after another (a few characters more or
-// less each) ask the allocator for the same room, and each one freed is taken by the next. Rooms
-// of nearly the same size would leave every freed one a little too small for the next, and the
-// heap would grow by a text every few keys.
-qsizetype textRoom(qsizetype size) {
-  const auto spare = wire::list_spare_room(static_cast<size_t>(size));
-  const auto step = static_cast<qsizetype>(std::bit_floor(std::max<size_t>(spare, 1024)));
-  const qsizetype room = size + static_cast<qsizetype>(spare);
-  return (room + step - 1) / step * step;
-}
-
 // Room in `text` for `size` characters, a text room's worth when it grows.
 void reserveTextRoom(QString& text, qsizetype size) {
-  if (size > text.capacity()) text.reserve(textRoom(size));
+  if (size > text.capacity()) text.reserve(typingRoomSize(size));
 }
 
 }  // namespace
@@ -59,6 +45,8 @@ EditorTextController::EditorTextController(const QString& text, QObject* parent,
   m_highlighter = sheet->highlighter;
   connect(m_document, &QTextDocument::contentsChange, this, &EditorTextController::onContentsChange);
   connect(m_document, &QTextDocument::documentLayoutChanged, this, [this] { m_layoutReplaced = true; });
+  // A long sheet's first answer takes a while, and the user may type meanwhile.
+  if (m_text.size() >= kRoomsWhileOpeningFrom) m_rooms.makeInBackground(m_text);
 }
 
 EditorTextController::~EditorTextController() = default;
@@ -172,44 +160,42 @@ QString EditorTextController::edited(const TextChange& edit) {
     reserveTextRoom(text, std::max(size, m_text.size()));
     text.replace(m_spareEdit->start, m_spareEdit->removed, m_spareEdit->inserted);
     text.replace(edit.start, edit.removed, edit.inserted);
-  } else if (m_reserve.isDetached() &&
-             m_reserve.capacity() >= m_text.size() - edit.removed + edit.inserted.size()) {
+  } else if (QString room = m_rooms.take(m_text.size() - edit.removed + edit.inserted.size());
+             !room.isNull()) {
     // The text before the newest edit is still held elsewhere (the sheet keeps the text it opened
-    // with until it is saved): written into the room made ready for it, whose pages are resident.
-    text = edit.appliedInto(std::exchange(m_reserve, QString()), m_text);
-  } else {
-    QString room;
-    room.reserve(textRoom(m_text.size() - edit.removed + edit.inserted.size()));
+    // with until it is saved): written into a room made ready for it, whose pages are resident.
     text = edit.appliedInto(std::move(room), m_text);
+  } else {
+    QString fresh;
+    fresh.reserve(typingRoomSize(m_text.size() - edit.removed + edit.inserted.size()));
+    text = edit.appliedInto(std::move(fresh), m_text);
   }
   m_spare = m_text;
   m_spareEdit = edit;
   return text;
 }
 
-// A copy of `text` with room for a little more, every page of it written.
-QString EditorTextController::roomFor(const QString& text) {
-  const qsizetype size = text.size();
-  QString room;
-  room.reserve(textRoom(size));
-  room.append(QStringView(text));
-  return room;
-}
-
 void EditorTextController::prepareForTyping() {
   if (m_spareEdit || m_text.isEmpty()) return;
   // A copy of the text the editor alone holds, changed by nothing yet: edited() writes the next
   // edit into it in place. The key after it finds the text before it still shared, and writes
-  // into the second room.
-  m_spare = roomFor(m_text);
+  // into a room beside it. Rooms made while the sheet opened are taken rather than made again.
+  QString spare = m_rooms.take(m_text.size());
+  if (spare.isNull()) {
+    spare = typingRoomOf(m_text);
+  } else {
+    spare.resize(0);
+    spare.append(QStringView(m_text));
+  }
+  m_spare = std::move(spare);
   m_spareEdit = TextChange{};
-  m_reserve = roomFor(m_text);
+  if (m_rooms.count() == 0) m_rooms.makeOne(m_text);
 }
 
 void EditorTextController::dropSpare() {
   m_spare = QString();
   m_spareEdit.reset();
-  m_reserve = QString();
+  m_rooms.clear();
 }
 
 QString EditorTextController::documentText() const {

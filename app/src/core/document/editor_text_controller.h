@@ -10,6 +10,7 @@
 #include "kiv/app/api/bridge_records.h"
 #include "kiv/app/core/document/prepared_sheet.h"
 #include "kiv/app/core/document/text_positions.h"
+#include "kiv/app/core/document/typing_rooms.h"
 #include "kiv/app/core/model/result_lines_change.h"
 #include "kiv/app/core/model/text_change.h"
 
@@ -78,6 +79,8 @@ class EditorTextController : public QObject {
   void scrollRequested(double offset);
 
  private:
+  // From this many characters a copy of the text costs a key more than the key itself.
+  static constexpr qsizetype kRoomsWhileOpeningFrom = qsizetype{1} << 20;
   enum class Splice { Unchanged, Changed, Unknown };
   void onContentsChange(int position, int removed, int added);
   Splice spliceEdit(int position, int removed, int added, QString& text);
@@ -85,7 +88,6 @@ class EditorTextController : public QObject {
   // brought up to date in place, else a copy.
   QString edited(const TextChange& edit);
   void dropSpare();
-  static QString roomFor(const QString& text);
   QString documentText() const;
 
   QTextDocument* m_document;
@@ -98,8 +100,9 @@ class EditorTextController : public QObject {
   // whole text.
   QString m_spare;
   std::optional<TextChange> m_spareEdit;
-  // Room for one edit's text made ready with the spare, for the key that finds the spare shared.
-  QString m_reserve;
+  // Rooms for the texts of the keys that find the spare shared: made ready with the spare, or
+  // while a long sheet opens.
+  TypingRooms m_rooms;
   // The text holds characters besides line feeds that end a block of the document.
   bool m_otherLineEnds = false;
   uint64_t m_textRevision = 0;
