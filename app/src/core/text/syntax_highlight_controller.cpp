@@ -45,7 +45,7 @@ void SyntaxHighlightController::onContentsChange(int from, int charsRemoved, int
   // for a line of a megabyte before the editor first shows it.
   if (std::exchange(m_layoutReplaced, false) && from == 0 && charsRemoved == 0 && document() &&
       charsAdded == document()->characterCount()) {
-    m_due.assign(m_lines.size(), true);
+    markAllDue();
     restyleDue(0, false);
     return;
   }
@@ -97,19 +97,13 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
     const auto kept = at + static_cast<std::ptrdiff_t>(std::min(change.removed, change.inserted));
     if (change.inserted > change.removed) {
       const size_t more = change.inserted - change.removed;
-      std::vector<ConvertedLine> fresh(more);
-      wire::reserve_list_room(m_lines, m_lines.size() + more);
-      m_lines.insert(m_lines.begin() + kept, std::make_move_iterator(fresh.begin()),
-                     std::make_move_iterator(fresh.end()));
-      wire::insert_list_records(m_sources, static_cast<size_t>(kept), more);
-      wire::reserve_list_room(m_due, m_due.size() + more);
-      m_due.insert(m_due.begin() + kept, more, false);
+      m_lines.insert(static_cast<size_t>(kept), more);
+      m_sources.insert(static_cast<size_t>(kept), more);
     } else if (change.removed > change.inserted) {
       const auto to = at + static_cast<std::ptrdiff_t>(change.removed);
       dropSources(static_cast<size_t>(kept), static_cast<size_t>(to));
-      wire::erase_list_records(m_lines, static_cast<size_t>(kept), static_cast<size_t>(to));
-      wire::erase_list_records(m_sources, static_cast<size_t>(kept), static_cast<size_t>(to));
-      m_due.erase(m_due.begin() + kept, m_due.begin() + to);
+      m_lines.erase(static_cast<size_t>(kept), static_cast<size_t>(to));
+      m_sources.erase(static_cast<size_t>(kept), static_cast<size_t>(to));
     }
     // A running pass looks again from the splice on: the blocks below it moved.
     if (change.shifts()) m_restyleFrom = std::min(m_restyleFrom, change.spliceAt);
@@ -128,13 +122,8 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
   // A line whose text and spans are those of the last results keeps its converted colours: on a
   // long sheet, converting every line again would cost more than the evaluation itself.
   if (lines.size() < before) dropSources(lines.size(), before);
-  wire::reserve_list_room(m_lines, lines.size());
   m_lines.resize(lines.size());
-  wire::trim_list_room(m_lines);
-  wire::reserve_list_room(m_sources, lines.size());
   m_sources.resize(lines.size());
-  wire::trim_list_room(m_sources);
-  m_due.resize(lines.size(), false);
   if (before == 0) reserveSources(lines);
   // The changed lines are listed while they are few; past that their blocks are marked due at
   // once, the list of a quarter of a million lines never made.
@@ -142,13 +131,13 @@ void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!takeLine(i, lines[i], i < before)) continue;
     if (many) {
-      m_due[i] = true;
+      setDue(i, true);
     } else if (changed.size() < kSingleBlockLimit) {
       changed.push_back(i);
     } else {
       many = true;
-      for (size_t k : changed) m_due[k] = true;
-      m_due[i] = true;
+      for (size_t k : changed) setDue(k, true);
+      setDue(i, true);
     }
   }
   compactSources();
@@ -223,7 +212,7 @@ void SyntaxHighlightController::compactSources() {
   std::vector<RoleSpan> spans;
   raw.reserve(m_rawStore.size() - std::min(m_rawGarbage, m_rawStore.size()));
   spans.reserve(m_spanStore.size() - std::min(m_spanGarbage, m_spanStore.size()));
-  for (LineSource& source : m_sources) {
+  m_sources.for_each([&](LineSource& source) {
     const auto rawAt = static_cast<uint32_t>(raw.size());
     raw.append(m_rawStore, source.rawAt, source.rawSize);
     source.rawAt = rawAt;
@@ -231,7 +220,7 @@ void SyntaxHighlightController::compactSources() {
     const auto from = m_spanStore.begin() + static_cast<std::ptrdiff_t>(source.spansAt);
     spans.insert(spans.end(), from, from + static_cast<std::ptrdiff_t>(source.spanCount));
     source.spansAt = spansAt;
-  }
+  });
   m_rawStore = std::move(raw);
   m_spanStore = std::move(spans);
   m_rawGarbage = 0;
@@ -260,7 +249,7 @@ void SyntaxHighlightController::rehighlightBlocks(const std::vector<size_t>& cha
   if (!document() || changed.empty()) return;
   if (changed.size() > kSingleBlockLimit) {
     for (size_t index : changed) {
-      if (index < m_due.size()) m_due[index] = true;
+      setDue(index, true);
     }
     restyleDue(changed.front());
     return;
@@ -269,7 +258,7 @@ void SyntaxHighlightController::rehighlightBlocks(const std::vector<size_t>& cha
   for (size_t index : changed) {
     const QTextBlock block = doc->findBlockByNumber(static_cast<int>(index));
     if (!block.isValid()) break;  // the rest lies beyond the document's end
-    if (index < m_due.size()) m_due[index] = false;
+    setDue(index, false);
     // A block whose formats come out as they stand is not laid out again: an answer for a line
     // being typed into usually colours nothing anew, and a megabyte line costs a layout.
     if (restyleBlock(block, index)) doc->markContentsDirty(block.position(), block.length());
@@ -289,8 +278,12 @@ bool SyntaxHighlightController::restyleBlock(const QTextBlock& block, size_t num
   return true;
 }
 
+void SyntaxHighlightController::markAllDue() {
+  m_sources.for_each([](LineSource& source) { source.isDue = 1; });
+}
+
 void SyntaxHighlightController::restyleAllBlocks() {
-  m_due.assign(m_lines.size(), true);
+  markAllDue();
   restyleDue(0);
 }
 
@@ -305,7 +298,7 @@ void SyntaxHighlightController::replaceText(const std::function<void()>& write) 
   } reset{m_writingWhole};
   write();
   // The blocks past the last line are new and hold no formats.
-  m_due.assign(m_lines.size(), true);
+  markAllDue();
   restyleDue(0, false);
 }
 
@@ -324,16 +317,16 @@ void SyntaxHighlightController::setLinesInView(size_t first, size_t last) {
 }
 
 void SyntaxHighlightController::restyleLinesInView(QTextDocument& doc) {
-  const size_t end = std::min({m_viewLast + 1, m_viewFirst + kMostLinesInView, m_due.size()});
+  const size_t end = std::min({m_viewLast + 1, m_viewFirst + kMostLinesInView, m_sources.size()});
   size_t number = m_viewFirst;
-  while (number < end && !m_due[number]) ++number;
+  while (number < end && !isDue(number)) ++number;
   if (number >= end) return;
   int dirtyFrom = -1;
   int dirtyEnd = -1;
   for (QTextBlock block = doc.findBlockByNumber(static_cast<int>(number)); block.isValid() && number < end;
        block = block.next(), ++number) {
-    if (!m_due[number]) continue;
-    m_due[number] = false;
+    if (!isDue(number)) continue;
+    setDue(number, false);
     if (!restyleBlock(block, number)) continue;
     if (dirtyFrom < 0) dirtyFrom = block.position();
     dirtyEnd = block.position() + block.length();
@@ -357,7 +350,7 @@ void SyntaxHighlightController::restylePart(int budgetMs) {
   }
   QElapsedTimer clock;
   clock.start();
-  size_t number = std::max(m_restyleFrom, m_due.size());
+  size_t number = std::max(m_restyleFrom, m_sources.size());
   QTextBlock block = doc->findBlockByNumber(static_cast<int>(std::min<size_t>(number, INT_MAX)));
   int dirtyFrom = -1;
   int dirtyEnd = -1;

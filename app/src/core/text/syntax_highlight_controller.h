@@ -13,6 +13,7 @@
 #include "kiv/app/api/bridge_records.h"
 #include "kiv/app/core/model/result_lines_change.h"
 #include "kiv/app/core/text/highlighted_line.h"
+#include "kiv/codec/block_list.h"
 
 class QTextBlock;
 class QTextDocument;
@@ -105,13 +106,16 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // for each, because a long sheet's first answer is taken in one stretch of the interface thread.
   // Offsets of 32 bits: a sheet longer than 16 million characters is not opened, and the stores
   // are compacted before they hold twice what the lines refer to.
-  // The comment mark shares a word with the count of spans, which no line comes near.
+  // The comment mark and the due mark share a word with the count of spans, which no line comes
+  // near.
   struct LineSource {
     uint32_t rawAt = 0;
     uint32_t rawSize = 0;
     uint32_t spansAt = 0;
-    uint32_t spanCount : 31 = 0;
+    uint32_t spanCount : 30 = 0;
     uint32_t isComment : 1 = 0;
+    // The line's block is still to be restyled by the running pass.
+    uint32_t isDue : 1 = 0;
   };
   bool sameSource(const LineSource& source, const LineResultDto& line) const;
   void reserveSources(const std::vector<LineResultDto>& lines);
@@ -119,6 +123,12 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   void dropSources(size_t first, size_t last);
   // Writes the stores anew with only what the lines still refer to, once most of them is garbage.
   void compactSources();
+  // Every line's block is to be restyled.
+  void markAllDue();
+  bool isDue(size_t i) const { return i < m_sources.size() && m_sources[i].isDue != 0; }
+  void setDue(size_t i, bool due) {
+    if (i < m_sources.size()) m_sources[i].isDue = due ? 1 : 0;
+  }
 
   ThemeController& m_theme;
   QMetaObject::Connection m_contentsChange;
@@ -131,14 +141,14 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // A line's colours, converted when first asked for: none yet when its source is new. Held
   // apart, so that a long sheet's first answer makes only a pointer a line.
   using ConvertedLine = std::unique_ptr<HighlightedLine>;
-  std::vector<ConvertedLine> m_lines;
-  std::vector<LineSource> m_sources;  // parallel to m_lines
+  // In blocks: a line added or taken away moves the records of its block, not those of every line
+  // below it.
+  wire::BlockList<ConvertedLine> m_lines;
+  wire::BlockList<LineSource> m_sources;  // parallel to m_lines
   std::string m_rawStore;
   std::vector<RoleSpan> m_spanStore;
   size_t m_rawGarbage = 0;  // what no line refers to any more
   size_t m_spanGarbage = 0;
-  // Parallel to m_lines: the line's block is still to be restyled by the running pass.
-  std::vector<bool> m_due;
   size_t m_restyleFrom = 0;  // where the running pass goes on: no block before it is due
   size_t m_viewFirst = 0;
   size_t m_viewLast = 0;
