@@ -137,6 +137,8 @@ class EditorTextControllerTest : public QObject {
     EditorTextController controller(start);
     const QString opened = controller.text();  // the sheet keeps the text it opened with
     if (prepared) controller.prepareForTyping();
+    // The copies made while it opens usually come before the first key, as before a slow answer.
+    if (longSheet) QTest::qWait(300);
     QString expected = start;
     std::vector<std::pair<QString, QString>> keptTexts;  // a reader's copy, and what it held then
     for (int i = 0; i < steps.size(); ++i) {
@@ -217,34 +219,63 @@ class EditorTextControllerTest : public QObject {
     for (const qsizetype room : rooms) QCOMPARE(room, rooms.front());
   }
 
-  // Rooms made off the interface thread: each holds the text it was made for with room to spare,
-  // is the taker's alone, and a room too small is not handed out.
-  void roomsAreMadeInTheBackgroundForTheFirstKeys() {
+  // Copies made off the interface thread: each holds the text it was made from with room to
+  // spare, and is the taker's alone.
+  void copiesAreMadeInTheBackgroundForTheFirstKeys() {
     const QString text = QStringLiteral("x = 1 * 3\n").repeated(20000);
     kiv::TypingRooms rooms;
     rooms.makeInBackground(text);
-    QCOMPARE(rooms.count(), kiv::TypingRooms::kRooms);
-    QVERIFY(rooms.take(kiv::typingRoomSize(text.size()) + 1).isNull());
     std::vector<QString> taken;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-          QString room = rooms.take(text.size() + 1);
-          if (!room.isNull()) taken.push_back(std::move(room));
+          for (QString room = rooms.takeReady(); !room.isNull(); room = rooms.takeReady())
+            taken.push_back(std::move(room));
           return taken.size() == kiv::TypingRooms::kRooms;
         }(),
         20000);
+    QCOMPARE(rooms.coming(), size_t{0});
+    QVERIFY(rooms.takeReady().isNull());
     for (QString& room : taken) {
       QVERIFY(room.isDetached());
       QVERIFY(room.capacity() > text.size());
       QCOMPARE(room, text);
     }
-    QCOMPARE(rooms.count(), size_t{0});
-    QVERIFY(rooms.take(1).isNull());
-    rooms.makeOne(text);
-    QCOMPARE(rooms.count(), size_t{1});
-    rooms.clear();
-    QCOMPARE(rooms.count(), size_t{0});
-    QVERIFY(rooms.take(1).isNull());
+  }
+
+  // An earlier text is written into only once no one else holds it, brought up to date with the
+  // edits made since; one too far behind, or past the few kept, is let go.
+  void spareTextsAreWrittenIntoOnlyWhenNoOneElseHoldsThem() {
+    using kiv::SpareTexts;
+    using kiv::TextChange;
+    SpareTexts spares;
+    QString opened = QString::fromUtf8("a = 1");  // of its own memory, as a text read from disk
+    spares.add(kiv::typingRoomOf(opened));
+    const TextChange first{5, 0, QStringLiteral("2")};
+    spares.edited(opened, first);  // "a = 12"; the sheet still holds "a = 1"
+    QCOMPARE(spares.size(), size_t{2});
+    std::optional<QString> text = spares.takeUpToDate(6, 7);
+    QVERIFY(text);
+    QCOMPARE(*text, QStringLiteral("a = 12"));
+    QVERIFY(text->capacity() >= 7);
+    QVERIFY(!spares.takeUpToDate(6, 7));  // the opened text is the sheet's too
+    QCOMPARE(opened, QStringLiteral("a = 1"));
+    opened = QString();
+    text = spares.takeUpToDate(6, 7);
+    QVERIFY(text);
+    QCOMPARE(*text, QStringLiteral("a = 12"));
+    QCOMPARE(spares.size(), size_t{0});
+
+    spares.add(kiv::typingRoomOf(QStringLiteral("b")));
+    QString before = QString::fromUtf8("b");
+    for (size_t i = 0; i <= SpareTexts::kMostBehind; ++i) {
+      const TextChange key{static_cast<int>(before.size()), 0, QStringLiteral("+")};
+      spares.edited(before, key);
+      before = key.appliedTo(before);
+    }
+    QVERIFY(spares.size() <= SpareTexts::kMost);
+    text = spares.takeUpToDate(before.size(), before.size());
+    QVERIFY(text);
+    QCOMPARE(*text, before);  // the nearest, one key behind, came up to date
   }
 
   void scrollRequestsReachOnlyAnAttachedView() {

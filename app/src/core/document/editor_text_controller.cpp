@@ -29,11 +29,6 @@ std::unique_ptr<PreparedSheet> preparedOrMade(std::unique_ptr<PreparedSheet> pre
   return PreparedSheet::make(text, theme);
 }
 
-// Room in `text` for `size` characters, a text room's worth when it grows.
-void reserveTextRoom(QString& text, qsizetype size) {
-  if (size > text.capacity()) text.reserve(typingRoomSize(size));
-}
-
 }  // namespace
 
 EditorTextController::EditorTextController(const QString& text, QObject* parent, ThemeController* theme,
@@ -152,50 +147,45 @@ EditorTextController::Splice EditorTextController::spliceEdit(int position, int 
 }
 
 QString EditorTextController::edited(const TextChange& edit) {
+  takeInRooms();
+  const qsizetype size = m_text.size() - edit.removed + edit.inserted.size();
   QString text;
-  if (m_spareEdit && m_spare.isDetached()) {
-    text = std::exchange(m_spare, QString());
-    // Grown by doubling, the two texts would soon each hold room for a second sheet.
-    const qsizetype size = m_text.size() - edit.removed + edit.inserted.size();
-    reserveTextRoom(text, std::max(size, m_text.size()));
-    text.replace(m_spareEdit->start, m_spareEdit->removed, m_spareEdit->inserted);
+  if (std::optional<QString> spare = m_spares.takeUpToDate(m_text.size(), size)) {
+    text = std::move(*spare);
     text.replace(edit.start, edit.removed, edit.inserted);
-  } else if (QString room = m_rooms.take(m_text.size() - edit.removed + edit.inserted.size());
-             !room.isNull()) {
-    // The text before the newest edit is still held elsewhere (the sheet keeps the text it opened
-    // with until it is saved): written into a room made ready for it, whose pages are resident.
-    text = edit.appliedInto(std::move(room), m_text);
   } else {
-    QString fresh;
-    fresh.reserve(typingRoomSize(m_text.size() - edit.removed + edit.inserted.size()));
-    text = edit.appliedInto(std::move(fresh), m_text);
+    // Every earlier text is still held elsewhere (the sheet keeps the text it opened with until it
+    // is saved, the engine's request the one it sent): a copy.
+    QString room;
+    room.reserve(typingRoomSize(size));
+    text = edit.appliedInto(std::move(room), m_text);
   }
-  m_spare = m_text;
-  m_spareEdit = edit;
+  if (m_rooms.coming() > 0) m_editsWhileRoomsCome.push_back(edit);
+  m_spares.edited(m_text, edit);
   return text;
 }
 
+void EditorTextController::takeInRooms() {
+  for (QString room = m_rooms.takeReady(); !room.isNull(); room = m_rooms.takeReady())
+    m_spares.add(std::move(room), m_editsWhileRoomsCome);
+  if (m_rooms.coming() == 0) m_editsWhileRoomsCome.clear();
+}
+
 void EditorTextController::prepareForTyping() {
-  if (m_spareEdit || m_text.isEmpty()) return;
-  // A copy of the text the editor alone holds, changed by nothing yet: edited() writes the next
-  // edit into it in place. The key after it finds the text before it still shared, and writes
-  // into a room beside it. Rooms made while the sheet opened are taken rather than made again.
-  QString spare = m_rooms.take(m_text.size());
-  if (spare.isNull()) {
-    spare = typingRoomOf(m_text);
-  } else {
-    spare.resize(0);
-    spare.append(QStringView(m_text));
-  }
-  m_spare = std::move(spare);
-  m_spareEdit = TextChange{};
-  if (m_rooms.count() == 0) m_rooms.makeOne(m_text);
+  takeInRooms();
+  // Keys typed since the text was written whole left their texts to write into, and copies being
+  // made while the sheet opens are not made twice.
+  if (m_spares.size() > 0 || m_rooms.coming() > 0 || m_text.isEmpty()) return;
+  // Copies of the text the editor alone holds, changed by nothing yet: the next edit is written
+  // into one in place, and the key after it, finding the text before it still shared, into the
+  // other.
+  for (size_t i = 0; i < SpareTexts::kMost; ++i) m_spares.add(typingRoomOf(m_text));
 }
 
 void EditorTextController::dropSpare() {
-  m_spare = QString();
-  m_spareEdit.reset();
+  m_spares.clear();
   m_rooms.clear();
+  m_editsWhileRoomsCome.clear();
 }
 
 QString EditorTextController::documentText() const {

@@ -88,21 +88,22 @@ class EditorTextController : public QObject {
   // brought up to date in place, else a copy.
   QString edited(const TextChange& edit);
   void dropSpare();
+  // The copies made while the sheet opened join the spare texts.
+  void takeInRooms();
   QString documentText() const;
 
   QTextDocument* m_document;
   SyntaxHighlightController* m_highlighter;  // owned by the document
   QString m_text;
-  // The text before the newest edit, and that edit. Others (the sheet, the undo history, the text
-  // the engine holds) share m_text, so an edit cannot change it in place; by the next key they
-  // usually hold the new text only, and the one before is then the editor's alone, to be changed
-  // in place: a key in a sheet of megabytes then costs what it changes instead of a copy of the
-  // whole text.
-  QString m_spare;
-  std::optional<TextChange> m_spareEdit;
-  // Rooms for the texts of the keys that find the spare shared: made ready with the spare, or
-  // while a long sheet opens.
+  // Earlier texts to write the next edit into in place. Others (the sheet, the undo history, the
+  // text the engine holds) share m_text, so an edit cannot change it in place; by the next key
+  // they usually hold the new text only, and the one before is then the editor's alone: a key in a
+  // sheet of megabytes then costs what it changes instead of a copy of the whole text.
+  SpareTexts m_spares;
+  // Copies of a long sheet's text made while it opens, and the edits made since they were asked
+  // for, which they are brought up to date with.
   TypingRooms m_rooms;
+  std::vector<TextChange> m_editsWhileRoomsCome;
   // The text holds characters besides line feeds that end a block of the document.
   bool m_otherLineEnds = false;
   uint64_t m_textRevision = 0;
