@@ -46,12 +46,13 @@ class BlockList {
       append_blocks(0, count, {});
       return;
     }
-    const auto [block, offset] = at == size_ ? std::pair{blocks_.size() - 1, blocks_.back().size()} : locate(at);
+    const auto [block, offset] =
+        at == size_ ? std::pair{blocks_.size() - 1, blocks_.back().size()} : locate(at);
     std::vector<T>& items = blocks_[block];
     if (items.size() + count <= 2 * kBlock) {
       std::vector<T> fresh(count);
-      items.insert(items.begin() + static_cast<std::ptrdiff_t>(offset), std::make_move_iterator(fresh.begin()),
-                   std::make_move_iterator(fresh.end()));
+      items.insert(items.begin() + static_cast<std::ptrdiff_t>(offset),
+                   std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
       size_ += count;
       restart(block + 1);
       return;
@@ -129,7 +130,8 @@ class BlockList {
 
   // The starts of the blocks from `from` on, after the blocks before them changed.
   void restart(size_t from) {
-    for (size_t b = from; b < blocks_.size(); ++b) starts_[b] = b == 0 ? 0 : starts_[b - 1] + blocks_[b - 1].size();
+    for (size_t b = from; b < blocks_.size(); ++b)
+      starts_[b] = b == 0 ? 0 : starts_[b - 1] + blocks_[b - 1].size();
   }
 
   // Blocks of `count` new records followed by `tail`, placed before block `at`.
