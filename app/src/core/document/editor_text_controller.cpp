@@ -40,8 +40,7 @@ EditorTextController::EditorTextController(const QString& text, QObject* parent,
   m_highlighter = sheet->highlighter;
   connect(m_document, &QTextDocument::contentsChange, this, &EditorTextController::onContentsChange);
   connect(m_document, &QTextDocument::documentLayoutChanged, this, [this] { m_layoutReplaced = true; });
-  // A long sheet's first answer takes a while, and the user may type meanwhile.
-  if (m_text.size() >= kRoomsWhileOpeningFrom) m_rooms.makeInBackground(m_text);
+  makeRoomsFor(m_text);
 }
 
 EditorTextController::~EditorTextController() = default;
@@ -66,6 +65,7 @@ void EditorTextController::setValue(const QString& text, const TextSelection& se
     ++m_textRevision;
     m_lastSplice.reset();
     dropSpare();
+    makeRoomsFor(text);
   }
   m_text = text;
   m_selection = selection;
@@ -180,6 +180,11 @@ void EditorTextController::prepareForTyping() {
   // into one in place, and the key after it, finding the text before it still shared, into the
   // other.
   for (size_t i = 0; i < SpareTexts::kMost; ++i) m_spares.add(typingRoomOf(m_text));
+}
+
+void EditorTextController::makeRoomsFor(const QString& text) {
+  // A long sheet's first answer takes a while, and the user may type meanwhile.
+  if (text.size() >= kRoomsWhileOpeningFrom) m_rooms.makeInBackground(text);
 }
 
 void EditorTextController::dropSpare() {

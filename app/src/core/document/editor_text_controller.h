@@ -88,6 +88,8 @@ class EditorTextController : public QObject {
   // brought up to date in place, else a copy.
   QString edited(const TextChange& edit);
   void dropSpare();
+  // Starts making copies of a long text written whole, for the keys typed before it is answered.
+  void makeRoomsFor(const QString& text);
   // The copies made while the sheet opened join the spare texts.
   void takeInRooms();
   QString documentText() const;
