@@ -134,7 +134,9 @@ class EditorTextControllerTest : public QObject {
     QFETCH(bool, longSheet);
     QString start = QStringLiteral("a = 1\nb = 2\nc = 3");
     if (longSheet) start += QStringLiteral("\nx = 1 * 3").repeated(110000);
-    EditorTextController controller(start);
+    // A long sheet is given to the editor as it is made, or written into it whole (as a sheet shown).
+    EditorTextController controller(longSheet && kept != 0 ? QString() : start);
+    if (longSheet && kept != 0) controller.setText(start);
     const QString opened = controller.text();  // the sheet keeps the text it opened with
     if (prepared) controller.prepareForTyping();
     // The copies made while it opens usually come before the first key, as before a slow answer.
