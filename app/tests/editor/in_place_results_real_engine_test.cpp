@@ -44,6 +44,38 @@ std::vector<int> inPlaceCountedVisualLines(const kiv::EditorTextField& editor) {
   return counts;
 }
 
+// What the views hold after an answer is what a whole answer of the same text gives them: the
+// pane's lines, the highlighter's colours and the rows' line numbers and texts.
+void inPlaceCheckAgainstWholeAnswer(InPlaceWindow& w, const char* step) {
+  QTRY_VERIFY(!w.session().isEvaluating());
+  QApplication::processEvents();
+  const QString text = w.session().editor().text();
+  const kiv::DocumentEvaluationResultDto whole =
+      kiv::test::builtEngineWholeAnswer(text, std::string("in_place_long_") + step);
+  const std::shared_ptr<const kiv::DocumentEvaluationResultDto>& shown = w.session().result();
+  QVERIFY(shown);
+  QCOMPARE(shown->lines.size(), whole.lines.size());
+  for (size_t i = 0; i < whole.lines.size(); ++i) {
+    if (shown->lines[i] == whole.lines[i]) continue;
+    QFAIL(qPrintable(QStringLiteral("%1: line %2 \"%3\" shows \"%4\", a whole answer \"%5\"")
+                         .arg(QString::fromUtf8(step))
+                         .arg(i)
+                         .arg(kiv::qtText(whole.lines[i].raw), kiv::qtText(shown->lines[i].result),
+                              kiv::qtText(whole.lines[i].result))));
+  }
+  const std::vector<kiv::HighlightedLine>& colours = w.session().editor().highlighter().highlightedLines();
+  QCOMPARE(colours.size(), whole.lines.size());
+  for (size_t i = 0; i < whole.lines.size(); ++i)
+    QVERIFY2(colours[i] == kiv::highlightedLine(whole.lines[i]),
+             qPrintable(QStringLiteral("%1: colours of line %2").arg(QString::fromUtf8(step)).arg(i)));
+  for (size_t i = 0; i < whole.lines.size(); ++i) {
+    const std::optional<kiv::SplitRow> row = w.pane().resultsColumn().splitRow(static_cast<int>(i));
+    QVERIFY(row);
+    QCOMPARE(row->lineNumber, static_cast<int>(i) + 1);
+    QCOMPARE(row->source, kiv::qtText(whole.lines[i].raw));
+  }
+}
+
 }  // namespace
 
 // Keys typed into the editor of a window over the engine library: each answer is taken into the
@@ -133,6 +165,52 @@ class InPlaceResultsRealEngineTest : public QObject {
       // The rows line up with the text as laid out now.
       QVERIFY(w.editor().visualLineCounts() == inPlaceCountedVisualLines(w.editor()));
     }
+  }
+
+  // A line split and joined again in the middle of a sheet of more lines than the views keep
+  // together in one block, and the split undone and done again: every line below moves, the lines
+  // named by number ("line1100") are the lines of that number then, and the views move with them.
+  void aReturnInALongSheetMovesTheLinesBelowItAndItsUndoMovesThemBack() {
+    QStringList lines;
+    for (int i = 1; i <= 1300; ++i) lines.append(QStringLiteral("x%1 = %1").arg(i));
+    lines[2] = QStringLiteral("1 / 0");
+    lines[999] = QStringLiteral("1 / 0");
+    lines[1249] = QStringLiteral("line1100 * 2");
+    lines[1279] = QStringLiteral("line5 + line900");
+    lines[1289] = QStringLiteral("# a note");
+    InPlaceWindow w;
+    w.screen->resize(900, 600);
+    w.screen->show();
+    w.screen->controller().newPage(QStringLiteral("Long"), lines.join(QLatin1Char('\n')));
+    QTRY_VERIFY(w.session().result() && !w.session().isEvaluating());
+    w.editor().setFocus();
+    inPlaceCheckAgainstWholeAnswer(w, "opened");
+    const QString opened = w.session().editor().text();
+
+    QTextCursor caret(w.editor().document()->findBlockByNumber(599));
+    caret.movePosition(QTextCursor::EndOfBlock);
+    w.editor().setTextCursor(caret);
+    QTest::keyClick(w.editor().viewport(), Qt::Key_Return);
+    QTest::keyClicks(w.editor().viewport(), QStringLiteral("line1 + 1"));
+    inPlaceCheckAgainstWholeAnswer(w, "split");
+    const QString split = w.session().editor().text();
+    QCOMPARE(w.editor().document()->blockCount(), 1301);
+
+    for (int step = 0; step < 20 && w.session().editor().text() != opened; ++step)
+      w.screen->controller().undo();
+    QCOMPARE(w.session().editor().text(), opened);
+    inPlaceCheckAgainstWholeAnswer(w, "undone");
+    for (int step = 0; step < 20 && w.session().editor().text() != split; ++step)
+      w.screen->controller().redo();
+    QCOMPARE(w.session().editor().text(), split);
+    inPlaceCheckAgainstWholeAnswer(w, "redone");
+
+    caret = QTextCursor(w.editor().document()->findBlockByNumber(600));
+    w.editor().setTextCursor(caret);
+    for (int i = 0; i < 9; ++i) QTest::keyClick(w.editor().viewport(), Qt::Key_Delete);
+    QTest::keyClick(w.editor().viewport(), Qt::Key_Backspace);
+    QCOMPARE(w.session().editor().text(), opened);
+    inPlaceCheckAgainstWholeAnswer(w, "joined");
   }
 };
 
