@@ -46,19 +46,20 @@ std::vector<int> inPlaceCountedVisualLines(const kiv::EditorTextField& editor) {
 
 // What the views hold after an answer is what a whole answer of the same text gives them: the
 // pane's lines, the highlighter's colours and the rows' line numbers and texts.
-void inPlaceCheckAgainstWholeAnswer(InPlaceWindow& w, const char* step) {
+// `whole`: the whole answer, for the caller's own checks.
+void inPlaceCheckAgainstWholeAnswer(InPlaceWindow& w, const QString& step,
+                                    kiv::DocumentEvaluationResultDto& whole) {
   QTRY_VERIFY(!w.session().isEvaluating());
   QApplication::processEvents();
   const QString text = w.session().editor().text();
-  const kiv::DocumentEvaluationResultDto whole =
-      kiv::test::builtEngineWholeAnswer(text, std::string("in_place_long_") + step);
+  whole = kiv::test::builtEngineWholeAnswer(text, "in_place_" + step.toStdString());
   const std::shared_ptr<const kiv::DocumentEvaluationResultDto>& shown = w.session().result();
   QVERIFY(shown);
   QCOMPARE(shown->lines.size(), whole.lines.size());
   for (size_t i = 0; i < whole.lines.size(); ++i) {
     if (shown->lines[i] == whole.lines[i]) continue;
     QFAIL(qPrintable(QStringLiteral("%1: line %2 \"%3\" shows \"%4\", a whole answer \"%5\"")
-                         .arg(QString::fromUtf8(step))
+                         .arg(step)
                          .arg(i)
                          .arg(kiv::qtText(whole.lines[i].raw), kiv::qtText(shown->lines[i].result),
                               kiv::qtText(whole.lines[i].result))));
@@ -67,7 +68,7 @@ void inPlaceCheckAgainstWholeAnswer(InPlaceWindow& w, const char* step) {
   QCOMPARE(colours.size(), whole.lines.size());
   for (size_t i = 0; i < whole.lines.size(); ++i)
     QVERIFY2(colours[i] == kiv::highlightedLine(whole.lines[i]),
-             qPrintable(QStringLiteral("%1: colours of line %2").arg(QString::fromUtf8(step)).arg(i)));
+             qPrintable(QStringLiteral("%1: colours of line %2").arg(step).arg(i)));
   for (size_t i = 0; i < whole.lines.size(); ++i) {
     const std::optional<kiv::SplitRow> row = w.pane().resultsColumn().splitRow(static_cast<int>(i));
     QVERIFY(row);
@@ -130,23 +131,10 @@ class InPlaceResultsRealEngineTest : public QObject {
           QTest::keyClicks(w.editor().viewport(), keys.at(static_cast<qsizetype>(random() % keys.size())));
           break;
       }
-      QTRY_VERIFY(!w.session().isEvaluating());
-      QApplication::processEvents();
-
-      const QString text = w.session().editor().text();
-      const kiv::DocumentEvaluationResultDto whole =
-          kiv::test::builtEngineWholeAnswer(text, "in_place_whole_" + std::to_string(round));
+      kiv::DocumentEvaluationResultDto whole;
+      inPlaceCheckAgainstWholeAnswer(w, QStringLiteral("round %1").arg(round), whole);
+      if (QTest::currentTestFailed()) return;
       const std::shared_ptr<const kiv::DocumentEvaluationResultDto>& shown = w.session().result();
-      QVERIFY(shown);
-      QCOMPARE(shown->lines.size(), whole.lines.size());
-      for (size_t i = 0; i < whole.lines.size(); ++i) {
-        if (shown->lines[i] == whole.lines[i]) continue;
-        QFAIL(qPrintable(QStringLiteral("round %1: line %2 \"%3\" shows \"%4\", a whole answer \"%5\"")
-                             .arg(round)
-                             .arg(i)
-                             .arg(kiv::qtText(whole.lines[i].raw), kiv::qtText(shown->lines[i].result),
-                                  kiv::qtText(whole.lines[i].result))));
-      }
       QVERIFY(shown->variables == whole.variables);
       QVERIFY(w.session().aggregates() == kiv::computeAggregates(whole.lines));
 
@@ -154,13 +142,6 @@ class InPlaceResultsRealEngineTest : public QObject {
       QVERIFY(w.pane().resultsColumn().lines().get() == &shown->lines);
       QCOMPARE(w.pane().resultsColumn().rowCount(),
                std::max(static_cast<int>(whole.lines.size()), w.editor().document()->blockCount()));
-
-      // The highlighter holds the colours a whole answer gives every line.
-      const std::vector<kiv::HighlightedLine>& colours =
-          w.session().editor().highlighter().highlightedLines();
-      QCOMPARE(colours.size(), whole.lines.size());
-      for (size_t i = 0; i < whole.lines.size(); ++i)
-        QVERIFY2(colours[i] == kiv::highlightedLine(whole.lines[i]), qPrintable(QString::number(i)));
 
       // The rows line up with the text as laid out now.
       QVERIFY(w.editor().visualLineCounts() == inPlaceCountedVisualLines(w.editor()));
@@ -184,7 +165,8 @@ class InPlaceResultsRealEngineTest : public QObject {
     w.screen->controller().newPage(QStringLiteral("Long"), lines.join(QLatin1Char('\n')));
     QTRY_VERIFY(w.session().result() && !w.session().isEvaluating());
     w.editor().setFocus();
-    inPlaceCheckAgainstWholeAnswer(w, "opened");
+    kiv::DocumentEvaluationResultDto whole;
+    inPlaceCheckAgainstWholeAnswer(w, QStringLiteral("opened"), whole);
     const QString opened = w.session().editor().text();
 
     QTextCursor caret(w.editor().document()->findBlockByNumber(599));
@@ -192,25 +174,25 @@ class InPlaceResultsRealEngineTest : public QObject {
     w.editor().setTextCursor(caret);
     QTest::keyClick(w.editor().viewport(), Qt::Key_Return);
     QTest::keyClicks(w.editor().viewport(), QStringLiteral("line1 + 1"));
-    inPlaceCheckAgainstWholeAnswer(w, "split");
+    inPlaceCheckAgainstWholeAnswer(w, QStringLiteral("split"), whole);
     const QString split = w.session().editor().text();
     QCOMPARE(w.editor().document()->blockCount(), 1301);
 
     for (int step = 0; step < 20 && w.session().editor().text() != opened; ++step)
       w.screen->controller().undo();
     QCOMPARE(w.session().editor().text(), opened);
-    inPlaceCheckAgainstWholeAnswer(w, "undone");
+    inPlaceCheckAgainstWholeAnswer(w, QStringLiteral("undone"), whole);
     for (int step = 0; step < 20 && w.session().editor().text() != split; ++step)
       w.screen->controller().redo();
     QCOMPARE(w.session().editor().text(), split);
-    inPlaceCheckAgainstWholeAnswer(w, "redone");
+    inPlaceCheckAgainstWholeAnswer(w, QStringLiteral("redone"), whole);
 
     caret = QTextCursor(w.editor().document()->findBlockByNumber(600));
     w.editor().setTextCursor(caret);
     for (int i = 0; i < 9; ++i) QTest::keyClick(w.editor().viewport(), Qt::Key_Delete);
     QTest::keyClick(w.editor().viewport(), Qt::Key_Backspace);
     QCOMPARE(w.session().editor().text(), opened);
-    inPlaceCheckAgainstWholeAnswer(w, "joined");
+    inPlaceCheckAgainstWholeAnswer(w, QStringLiteral("joined"), whole);
   }
 };
 
