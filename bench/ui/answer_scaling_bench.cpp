@@ -28,11 +28,14 @@
 // LINE`), each of which opens the sheet, types its first key as soon as the first answer is shown
 // (in the middle, once the window has settled after the caret was moved there, as a user's move
 // comes long before the key), settles, types a round of keys and settles again, and reads its
-// VmHWM, the most resident memory it ever held, its allocator untrimmed.
+// VmHWM, the most resident memory it ever held, its allocator untrimmed. Other children (`--early
+// LINES`) type their first keys while the sheet opens, before its first answer, timed on the
+// interface thread's own clock, as the engine evaluates the sheet on its own threads meanwhile.
 //
 // Prints one row per sheet. With --guard it is a test: at 100,000 lines a key's answer (single keys,
 // bursts, eager bursts, keys in the middle, Return and the join in the middle apart, and the first
-// key after opening, at the end and in the middle) must come within twice its time at 1,000 lines,
+// key after opening, at the end and in the middle, and the keys typed while it opens) must come
+// within twice its time at 1,000 lines,
 // the sheets typed into in turn in one run, the least of a few rounds each; and the window and the engine
 // together may hold at most 2 KB per line of the 100,000-line sheet, at its first answer, settled and after
 // typing, and peak at no more than that in the child.
@@ -313,6 +316,9 @@ struct AnswerTimes {
   double middleEager = 1e300;
   double first = 1e300;        // the first key of a window that has just answered, at the end
   double firstMiddle = 1e300;  // the same in the middle
+  // The first keys typed while the sheet opens, before its first answer: the interface thread's
+  // time from each key to its text painted (the answer comes later).
+  double early = 1e300;
 };
 
 // A digit that changes the line's value, taken away, Return with a digit on the new line, and the
@@ -406,6 +412,48 @@ int openAndType(int lines, int line) {
   return 0;
 }
 
+// The keys typed into a sheet that is opening, before its first answer.
+constexpr int kEarlyKeys = 2;
+
+// The child's part for the keys typed while a sheet opens: opens the sheet of `lines` lines without
+// waiting for its answer, the caret at its end, and types kEarlyKeys digits at once, each timed on
+// the interface thread's own processor clock (the engine meanwhile evaluates the sheet on threads of
+// its own) until it is painted. Prints their times added up.
+int typeWhileOpening(int lines) {
+  BenchWindow window(EngineClient::instance(), assignmentSheet(lines), false);
+  QTextCursor caret(window.editor().document());
+  caret.movePosition(QTextCursor::End);
+  window.editor().setTextCursor(caret);
+  window.editor().setFocus();
+  QApplication::processEvents();
+  double spent = 0;
+  for (int key = 0; key < kEarlyKeys; ++key) {
+    const double start = clockMs(CLOCK_THREAD_CPUTIME_ID);
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    QApplication::sendEvent(window.editor().viewport(), &event);
+    window.editor().viewport()->repaint();
+    spent += clockMs(CLOCK_THREAD_CPUTIME_ID) - start;
+  }
+  std::printf("early %.3f\n", spent);
+  std::fflush(stdout);
+  return 0;
+}
+
+// The time of the keys a child typed while the sheet of `lines` lines opened (typeWhileOpening);
+// none when the child failed.
+std::optional<double> typeWhileOpeningInChild(int lines) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--early"), QString::number(lines)});
+  if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    return std::nullopt;
+  for (const QByteArray& text : child.readAllStandardOutput().split('\n')) {
+    double spent = 0;
+    if (std::sscanf(text.constData(), "early %lf", &spent) == 1) return spent;
+  }
+  return std::nullopt;
+}
+
 // What a child that opened a sheet printed: the first key's time and the peaks of its memory.
 struct Opened {
   double firstKey = 0;
@@ -447,7 +495,9 @@ std::optional<Opened> openInChild(int lines, int line) {
 bool firstKeys(int lines, AnswerTimes& least, Opened& peaks) {
   const std::optional<Opened> atEnd = openInChild(lines, -1);
   const std::optional<Opened> inMiddle = openInChild(lines, lines / 2);
-  if (!atEnd || !inMiddle) return false;
+  const std::optional<double> early = typeWhileOpeningInChild(lines);
+  if (!atEnd || !inMiddle || !early) return false;
+  least.early = std::min(least.early, *early);
   least.first = std::min(least.first, atEnd->firstKey);
   least.firstMiddle = std::min(least.firstMiddle, inMiddle->firstKey);
   peaks = *atEnd;
@@ -509,7 +559,8 @@ int measure(bool guarding, int load) {
   // of a few, as the machine's other work only adds) opens a few more before it fails.
   const auto firstKeysHold = [&times] {
     return times[2].first <= kMostRatio * times[0].first &&
-           times[2].firstMiddle <= kMostRatio * times[0].firstMiddle;
+           times[2].firstMiddle <= kMostRatio * times[0].firstMiddle &&
+           times[2].early <= kMostRatio * times[0].early;
   };
   constexpr int kFirstKeyRounds = 3;
   constexpr int kMostFirstKeyRounds = 6;
@@ -551,6 +602,7 @@ int measure(bool guarding, int load) {
                                large.middleEager / small.middleEager,
                                large.first / small.first,
                                large.firstMiddle / small.firstMiddle,
+                               large.early / small.early,
                                times[5].single / times[4].single,
                                times[5].burst / times[4].burst};
   };
@@ -587,6 +639,8 @@ int measure(bool guarding, int load) {
         runs[i]->settledAllocated() / lines, runs[i]->typedBytes() / lines,
         runs[i]->typedAllocated() / lines);
   }
+  std::printf("keys typed while the sheet opens, interface thread ms: 1,000 lines %.3f, 100,000 lines %.3f\n",
+              times[0].early < 1e300 ? times[0].early : 0.0, times[2].early < 1e300 ? times[2].early : 0.0);
   for (const auto& [lines, child] : {std::pair{1000, &smallPeaks}, std::pair{100000, &peaks}}) {
     const std::vector<double>& peak = child->peaks;
     if (peak.size() != 5) continue;
@@ -623,6 +677,7 @@ int measure(bool guarding, int load) {
                                     "eager burst in the middle, 100,000 lines against 1,000",
                                     "first key after opening, 100,000 lines against 1,000",
                                     "first key in the middle, 100,000 lines against 1,000",
+                                    "keys while opening, 100,000 lines against 1,000",
                                     "key, names of both cases, 100,000 against 1,000",
                                     "burst, names of both cases, 100,000 against 1,000"};
   for (size_t i = 0; i < timeRatios.size(); ++i) check(ratioNames[i], timeRatios[i], kMostRatio);
@@ -657,6 +712,11 @@ int main(int argc, char** argv) {
       openLines = std::atoi(argv[++i]);
       openLine = std::atoi(argv[++i]);
     }
+  }
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--early") != 0) continue;
+    const int lines = std::atoi(argv[i + 1]);
+    return runWindowBenchmarks(argc, argv, [lines] { return typeWhileOpening(lines); });
   }
   if (openLines > 0) {
     return runWindowBenchmarks(argc, argv,

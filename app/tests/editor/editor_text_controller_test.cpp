@@ -101,6 +101,7 @@ class EditorTextControllerTest : public QObject {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("kept");
     QTest::addColumn<bool>("prepared");
+    QTest::addColumn<bool>("longSheet");
     const QStringList atTheEnd = {"5:5:1", "6:6:2", "7:7:3", "7:8:", "6:7:", "6:6:\n"};
     const QStringList atTheStart = {"0:0:x", "0:0:y", "0:2:", "0:0:\n", "0:1:"};
     const QStringList inTheMiddle = {"2:2:7", "3:3:8", "2:4:", "1:3:z", "2:2:\n\n"};
@@ -111,21 +112,36 @@ class EditorTextControllerTest : public QObject {
                        : kept == 1 ? QStringLiteral("each kept")
                                    : QStringLiteral("every other kept");
         if (prepared) held += QStringLiteral(", made ready for typing");
-        QTest::newRow(qPrintable("typing at the end, " + held)) << atTheEnd << kept << prepared;
-        QTest::newRow(qPrintable("typing at the start, " + held)) << atTheStart << kept << prepared;
-        QTest::newRow(qPrintable("editing in the middle, " + held)) << inTheMiddle << kept << prepared;
-        QTest::newRow(qPrintable("pastes and writes, " + held)) << mixed << kept << prepared;
+        QTest::newRow(qPrintable("typing at the end, " + held)) << atTheEnd << kept << prepared << false;
+        QTest::newRow(qPrintable("typing at the start, " + held)) << atTheStart << kept << prepared << false;
+        QTest::newRow(qPrintable("editing in the middle, " + held))
+            << inTheMiddle << kept << prepared << false;
+        QTest::newRow(qPrintable("pastes and writes, " + held)) << mixed << kept << prepared << false;
       }
+    }
+    // A sheet long enough that rooms for its first keys are made while it opens, typed into before
+    // it was made ready (as before its first answer).
+    for (const int kept : {0, 1}) {
+      const QString held = kept == 0 ? QStringLiteral("kept by none") : QStringLiteral("each kept");
+      QTest::newRow(qPrintable("a long sheet typed into at once, " + held))
+          << inTheMiddle << kept << false << true;
+      QTest::newRow(qPrintable("a long sheet pasted and written, " + held)) << mixed << kept << false << true;
     }
   }
   void eachEditGivesItsTextAndLeavesWhatOthersKeep() {
     QFETCH(QStringList, steps);
     QFETCH(int, kept);
     QFETCH(bool, prepared);
-    const QString start = QStringLiteral("a = 1\nb = 2\nc = 3");
-    EditorTextController controller(start);
+    QFETCH(bool, longSheet);
+    QString start = QStringLiteral("a = 1\nb = 2\nc = 3");
+    if (longSheet) start += QStringLiteral("\nx = 1 * 3").repeated(110000);
+    // A long sheet is given to the editor as it is made, or written into it whole (as a sheet shown).
+    EditorTextController controller(longSheet && kept != 0 ? QString() : start);
+    if (longSheet && kept != 0) controller.setText(start);
     const QString opened = controller.text();  // the sheet keeps the text it opened with
     if (prepared) controller.prepareForTyping();
+    // The copies made while it opens usually come before the first key, as before a slow answer.
+    if (longSheet) QTest::qWait(300);
     QString expected = start;
     std::vector<std::pair<QString, QString>> keptTexts;  // a reader's copy, and what it held then
     for (int i = 0; i < steps.size(); ++i) {
@@ -205,6 +221,65 @@ class EditorTextControllerTest : public QObject {
     cursor.deletePreviousChar();
     rooms.push_back(controller.text().capacity());
     for (const qsizetype room : rooms) QCOMPARE(room, rooms.front());
+  }
+
+  // Copies made off the interface thread: each holds the text it was made from with room to
+  // spare, and is the taker's alone.
+  void copiesAreMadeInTheBackgroundForTheFirstKeys() {
+    const QString text = QStringLiteral("x = 1 * 3\n").repeated(20000);
+    kiv::TypingRooms rooms;
+    rooms.makeInBackground(text);
+    std::vector<QString> taken;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          for (QString room = rooms.takeReady(); !room.isNull(); room = rooms.takeReady())
+            taken.push_back(std::move(room));
+          return taken.size() == kiv::TypingRooms::kRooms;
+        }(),
+        20000);
+    QCOMPARE(rooms.coming(), size_t{0});
+    QVERIFY(rooms.takeReady().isNull());
+    for (QString& room : taken) {
+      QVERIFY(room.isDetached());
+      QVERIFY(room.capacity() > text.size());
+      QCOMPARE(room, text);
+    }
+  }
+
+  // An earlier text is written into only once no one else holds it, brought up to date with the
+  // edits made since; one too far behind, or past the few kept, is let go.
+  void spareTextsAreWrittenIntoOnlyWhenNoOneElseHoldsThem() {
+    using kiv::SpareTexts;
+    using kiv::TextChange;
+    SpareTexts spares;
+    QString opened = QString::fromUtf8("a = 1");  // of its own memory, as a text read from disk
+    spares.add(kiv::typingRoomOf(opened));
+    const TextChange first{5, 0, QStringLiteral("2")};
+    spares.edited(opened, first);  // "a = 12"; the sheet still holds "a = 1"
+    QCOMPARE(spares.size(), size_t{2});
+    std::optional<QString> text = spares.takeUpToDate(6, 7);
+    QVERIFY(text);
+    QCOMPARE(*text, QStringLiteral("a = 12"));
+    QVERIFY(text->capacity() >= 7);
+    QVERIFY(!spares.takeUpToDate(6, 7));  // the opened text is the sheet's too
+    QCOMPARE(opened, QStringLiteral("a = 1"));
+    opened = QString();
+    text = spares.takeUpToDate(6, 7);
+    QVERIFY(text);
+    QCOMPARE(*text, QStringLiteral("a = 12"));
+    QCOMPARE(spares.size(), size_t{0});
+
+    spares.add(kiv::typingRoomOf(QStringLiteral("b")));
+    QString before = QString::fromUtf8("b");
+    for (size_t i = 0; i <= SpareTexts::kMostBehind; ++i) {
+      const TextChange key{static_cast<int>(before.size()), 0, QStringLiteral("+")};
+      spares.edited(before, key);
+      before = key.appliedTo(before);
+    }
+    QVERIFY(spares.size() <= SpareTexts::kMost);
+    text = spares.takeUpToDate(before.size(), before.size());
+    QVERIFY(text);
+    QCOMPARE(*text, before);  // the nearest, one key behind, came up to date
   }
 
   void scrollRequestsReachOnlyAnAttachedView() {

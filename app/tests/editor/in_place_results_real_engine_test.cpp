@@ -44,6 +44,39 @@ std::vector<int> inPlaceCountedVisualLines(const kiv::EditorTextField& editor) {
   return counts;
 }
 
+// What the views hold after an answer is what a whole answer of the same text gives them: the
+// pane's lines, the highlighter's colours and the rows' line numbers and texts.
+// `whole`: the whole answer, for the caller's own checks.
+void inPlaceCheckAgainstWholeAnswer(InPlaceWindow& w, const QString& step,
+                                    kiv::DocumentEvaluationResultDto& whole) {
+  QTRY_VERIFY(!w.session().isEvaluating());
+  QApplication::processEvents();
+  const QString text = w.session().editor().text();
+  whole = kiv::test::builtEngineWholeAnswer(text, "in_place_" + step.toStdString());
+  const std::shared_ptr<const kiv::DocumentEvaluationResultDto>& shown = w.session().result();
+  QVERIFY(shown);
+  QCOMPARE(shown->lines.size(), whole.lines.size());
+  for (size_t i = 0; i < whole.lines.size(); ++i) {
+    if (shown->lines[i] == whole.lines[i]) continue;
+    QFAIL(qPrintable(QStringLiteral("%1: line %2 \"%3\" shows \"%4\", a whole answer \"%5\"")
+                         .arg(step)
+                         .arg(i)
+                         .arg(kiv::qtText(whole.lines[i].raw), kiv::qtText(shown->lines[i].result),
+                              kiv::qtText(whole.lines[i].result))));
+  }
+  const std::vector<kiv::HighlightedLine>& colours = w.session().editor().highlighter().highlightedLines();
+  QCOMPARE(colours.size(), whole.lines.size());
+  for (size_t i = 0; i < whole.lines.size(); ++i)
+    QVERIFY2(colours[i] == kiv::highlightedLine(whole.lines[i]),
+             qPrintable(QStringLiteral("%1: colours of line %2").arg(step).arg(i)));
+  for (size_t i = 0; i < whole.lines.size(); ++i) {
+    const std::optional<kiv::SplitRow> row = w.pane().resultsColumn().splitRow(static_cast<int>(i));
+    QVERIFY(row);
+    QCOMPARE(row->lineNumber, static_cast<int>(i) + 1);
+    QCOMPARE(row->source, kiv::qtText(whole.lines[i].raw));
+  }
+}
+
 }  // namespace
 
 // Keys typed into the editor of a window over the engine library: each answer is taken into the
@@ -98,23 +131,10 @@ class InPlaceResultsRealEngineTest : public QObject {
           QTest::keyClicks(w.editor().viewport(), keys.at(static_cast<qsizetype>(random() % keys.size())));
           break;
       }
-      QTRY_VERIFY(!w.session().isEvaluating());
-      QApplication::processEvents();
-
-      const QString text = w.session().editor().text();
-      const kiv::DocumentEvaluationResultDto whole =
-          kiv::test::builtEngineWholeAnswer(text, "in_place_whole_" + std::to_string(round));
+      kiv::DocumentEvaluationResultDto whole;
+      inPlaceCheckAgainstWholeAnswer(w, QStringLiteral("round %1").arg(round), whole);
+      if (QTest::currentTestFailed()) return;
       const std::shared_ptr<const kiv::DocumentEvaluationResultDto>& shown = w.session().result();
-      QVERIFY(shown);
-      QCOMPARE(shown->lines.size(), whole.lines.size());
-      for (size_t i = 0; i < whole.lines.size(); ++i) {
-        if (shown->lines[i] == whole.lines[i]) continue;
-        QFAIL(qPrintable(QStringLiteral("round %1: line %2 \"%3\" shows \"%4\", a whole answer \"%5\"")
-                             .arg(round)
-                             .arg(i)
-                             .arg(kiv::qtText(whole.lines[i].raw), kiv::qtText(shown->lines[i].result),
-                                  kiv::qtText(whole.lines[i].result))));
-      }
       QVERIFY(shown->variables == whole.variables);
       QVERIFY(w.session().aggregates() == kiv::computeAggregates(whole.lines));
 
@@ -123,16 +143,56 @@ class InPlaceResultsRealEngineTest : public QObject {
       QCOMPARE(w.pane().resultsColumn().rowCount(),
                std::max(static_cast<int>(whole.lines.size()), w.editor().document()->blockCount()));
 
-      // The highlighter holds the colours a whole answer gives every line.
-      const std::vector<kiv::HighlightedLine>& colours =
-          w.session().editor().highlighter().highlightedLines();
-      QCOMPARE(colours.size(), whole.lines.size());
-      for (size_t i = 0; i < whole.lines.size(); ++i)
-        QVERIFY2(colours[i] == kiv::highlightedLine(whole.lines[i]), qPrintable(QString::number(i)));
-
       // The rows line up with the text as laid out now.
       QVERIFY(w.editor().visualLineCounts() == inPlaceCountedVisualLines(w.editor()));
     }
+  }
+
+  // A line split and joined again in the middle of a sheet of more lines than the views keep
+  // together in one block, and the split undone and done again: every line below moves, the lines
+  // named by number ("line1100") are the lines of that number then, and the views move with them.
+  void aReturnInALongSheetMovesTheLinesBelowItAndItsUndoMovesThemBack() {
+    QStringList lines;
+    for (int i = 1; i <= 1300; ++i) lines.append(QStringLiteral("x%1 = %1").arg(i));
+    lines[2] = QStringLiteral("1 / 0");
+    lines[999] = QStringLiteral("1 / 0");
+    lines[1249] = QStringLiteral("line1100 * 2");
+    lines[1279] = QStringLiteral("line5 + line900");
+    lines[1289] = QStringLiteral("# a note");
+    InPlaceWindow w;
+    w.screen->resize(900, 600);
+    w.screen->show();
+    w.screen->controller().newPage(QStringLiteral("Long"), lines.join(QLatin1Char('\n')));
+    QTRY_VERIFY(w.session().result() && !w.session().isEvaluating());
+    w.editor().setFocus();
+    kiv::DocumentEvaluationResultDto whole;
+    inPlaceCheckAgainstWholeAnswer(w, QStringLiteral("opened"), whole);
+    const QString opened = w.session().editor().text();
+
+    QTextCursor caret(w.editor().document()->findBlockByNumber(599));
+    caret.movePosition(QTextCursor::EndOfBlock);
+    w.editor().setTextCursor(caret);
+    QTest::keyClick(w.editor().viewport(), Qt::Key_Return);
+    QTest::keyClicks(w.editor().viewport(), QStringLiteral("line1 + 1"));
+    inPlaceCheckAgainstWholeAnswer(w, QStringLiteral("split"), whole);
+    const QString split = w.session().editor().text();
+    QCOMPARE(w.editor().document()->blockCount(), 1301);
+
+    for (int step = 0; step < 20 && w.session().editor().text() != opened; ++step)
+      w.screen->controller().undo();
+    QCOMPARE(w.session().editor().text(), opened);
+    inPlaceCheckAgainstWholeAnswer(w, QStringLiteral("undone"), whole);
+    for (int step = 0; step < 20 && w.session().editor().text() != split; ++step)
+      w.screen->controller().redo();
+    QCOMPARE(w.session().editor().text(), split);
+    inPlaceCheckAgainstWholeAnswer(w, QStringLiteral("redone"), whole);
+
+    caret = QTextCursor(w.editor().document()->findBlockByNumber(600));
+    w.editor().setTextCursor(caret);
+    for (int i = 0; i < 9; ++i) QTest::keyClick(w.editor().viewport(), Qt::Key_Delete);
+    QTest::keyClick(w.editor().viewport(), Qt::Key_Backspace);
+    QCOMPARE(w.session().editor().text(), opened);
+    inPlaceCheckAgainstWholeAnswer(w, QStringLiteral("joined"), whole);
   }
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kiv/codec/block_list.h"
 #include "kiv/codec/list_room.h"
 
 namespace kiv::wire {
@@ -59,6 +60,53 @@ TEST(ListRoom, AGrowingTextKeepsLittleRoom) {
     EXPECT_LE(text.capacity(), little_room(text.size())) << "after key " << key;
   }
   EXPECT_EQ(text, std::string(100000, 'x') + std::string(50, 'y'));
+}
+
+// A list held in blocks, spliced as keys and whole answers splice the lines, holds the records a
+// plain list spliced the same way holds, in the same order, in about as many blocks as its size
+// asks.
+TEST(BlockList, SplicedAsAPlainListItHoldsTheSameRecords) {
+  struct Step {
+    size_t at, removed, inserted;
+  };
+  struct Case {
+    const char* splices;
+    std::vector<Step> steps;
+  };
+  const size_t size = 20000;
+  const std::vector<Case> cases = {
+      {"Return in the middle, then the join", {{size / 2, 0, 1}, {size / 2, 1, 0}}},
+      {"a line added at the start and at the end", {{0, 0, 1}, {size + 1, 0, 1}}},
+      {"many lines typed at one place", std::vector<Step>(700, Step{777, 0, 1})},
+      {"a paste of many lines, then most of the sheet taken away", {{300, 0, 3000}, {5, size, 0}}},
+      {"lines taken away one by one across blocks", std::vector<Step>(600, Step{1000, 1, 0})},
+      {"a whole answer replaces every line", {{0, size, size + 7}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.splices);
+    BlockList<std::unique_ptr<size_t>> blocks;
+    std::vector<size_t*> plain;  // the same records, spliced as a plain list
+    blocks.resize(size);
+    for (size_t i = 0; i < size; ++i) {
+      blocks[i] = std::make_unique<size_t>(i);
+      plain.push_back(blocks[i].get());
+    }
+    for (const Step& step : c.steps) {
+      blocks.erase(step.at, step.at + step.removed);
+      plain.erase(
+          plain.begin() + static_cast<std::ptrdiff_t>(std::min(step.at, plain.size())),
+          plain.begin() + static_cast<std::ptrdiff_t>(std::min(step.at + step.removed, plain.size())));
+      const size_t at = std::min(step.at, plain.size());
+      blocks.insert(at, step.inserted);
+      plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(at), step.inserted, nullptr);
+    }
+    ASSERT_EQ(blocks.size(), plain.size());
+    for (size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(blocks[i].get(), plain[i]) << i;
+    size_t counted = 0;
+    blocks.for_each([&](std::unique_ptr<size_t>& record) { EXPECT_EQ(record.get(), plain[counted++]); });
+    EXPECT_EQ(counted, plain.size());
+    EXPECT_LE(blocks.block_count(), 2 * (plain.size() / BlockList<int>::kBlock) + 4);
+  }
 }
 
 }  // namespace

@@ -4,12 +4,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
-#include <bit>
 #include <utility>
 
 #include "kiv/app/core/model/text_change.h"
 #include "kiv/app/core/text/syntax_highlight_controller.h"
-#include "kiv/codec/list_room.h"
 
 namespace kiv {
 namespace {
@@ -31,23 +29,6 @@ std::unique_ptr<PreparedSheet> preparedOrMade(std::unique_ptr<PreparedSheet> pre
   return PreparedSheet::make(text, theme);
 }
 
-// The room a text of `size` characters is written into: a small share more, rounded up to a step
-// of about that share, so that the texts typing makes one after another (a few characters more or
-// less each) ask the allocator for the same room, and each one freed is taken by the next. Rooms
-// of nearly the same size would leave every freed one a little too small for the next, and the
-// heap would grow by a text every few keys.
-qsizetype textRoom(qsizetype size) {
-  const auto spare = wire::list_spare_room(static_cast<size_t>(size));
-  const auto step = static_cast<qsizetype>(std::bit_floor(std::max<size_t>(spare, 1024)));
-  const qsizetype room = size + static_cast<qsizetype>(spare);
-  return (room + step - 1) / step * step;
-}
-
-// Room in `text` for `size` characters, a text room's worth when it grows.
-void reserveTextRoom(QString& text, qsizetype size) {
-  if (size > text.capacity()) text.reserve(textRoom(size));
-}
-
 }  // namespace
 
 EditorTextController::EditorTextController(const QString& text, QObject* parent, ThemeController* theme,
@@ -59,6 +40,7 @@ EditorTextController::EditorTextController(const QString& text, QObject* parent,
   m_highlighter = sheet->highlighter;
   connect(m_document, &QTextDocument::contentsChange, this, &EditorTextController::onContentsChange);
   connect(m_document, &QTextDocument::documentLayoutChanged, this, [this] { m_layoutReplaced = true; });
+  makeRoomsFor(m_text);
 }
 
 EditorTextController::~EditorTextController() = default;
@@ -83,6 +65,7 @@ void EditorTextController::setValue(const QString& text, const TextSelection& se
     ++m_textRevision;
     m_lastSplice.reset();
     dropSpare();
+    makeRoomsFor(text);
   }
   m_text = text;
   m_selection = selection;
@@ -164,62 +147,60 @@ EditorTextController::Splice EditorTextController::spliceEdit(int position, int 
 }
 
 QString EditorTextController::edited(const TextChange& edit) {
+  takeInRooms();
+  const qsizetype size = m_text.size() - edit.removed + edit.inserted.size();
   QString text;
-  if (m_spareEdit && m_spare.isDetached()) {
-    text = std::exchange(m_spare, QString());
-    // Grown by doubling, the two texts would soon each hold room for a second sheet.
-    const qsizetype size = m_text.size() - edit.removed + edit.inserted.size();
-    reserveTextRoom(text, std::max(size, m_text.size()));
-    text.replace(m_spareEdit->start, m_spareEdit->removed, m_spareEdit->inserted);
+  if (std::optional<QString> spare = m_spares.takeUpToDate(m_text.size(), size)) {
+    text = std::move(*spare);
     text.replace(edit.start, edit.removed, edit.inserted);
-  } else if (m_reserve.isDetached() &&
-             m_reserve.capacity() >= m_text.size() - edit.removed + edit.inserted.size()) {
-    // The text before the newest edit is still held elsewhere (the sheet keeps the text it opened
-    // with until it is saved): written into the room made ready for it, whose pages are resident.
-    text = edit.appliedInto(std::exchange(m_reserve, QString()), m_text);
   } else {
+    // Every earlier text is still held elsewhere (the sheet keeps the text it opened with until it
+    // is saved, the engine's request the one it sent): a copy.
     QString room;
-    room.reserve(textRoom(m_text.size() - edit.removed + edit.inserted.size()));
+    room.reserve(typingRoomSize(size));
     text = edit.appliedInto(std::move(room), m_text);
   }
-  m_spare = m_text;
-  m_spareEdit = edit;
+  if (m_rooms.coming() > 0) m_editsWhileRoomsCome.push_back(edit);
+  m_spares.edited(m_text, edit);
   return text;
 }
 
-// A copy of `text` with room for a little more, every page of it written.
-QString EditorTextController::roomFor(const QString& text) {
-  const qsizetype size = text.size();
-  QString room;
-  room.reserve(textRoom(size));
-  room.append(QStringView(text));
-  return room;
+void EditorTextController::takeInRooms() {
+  for (QString room = m_rooms.takeReady(); !room.isNull(); room = m_rooms.takeReady())
+    m_spares.add(std::move(room), m_editsWhileRoomsCome);
+  if (m_rooms.coming() == 0) m_editsWhileRoomsCome.clear();
 }
 
 void EditorTextController::prepareForTyping() {
-  if (m_spareEdit || m_text.isEmpty()) return;
-  // A copy of the text the editor alone holds, changed by nothing yet: edited() writes the next
-  // edit into it in place.
-  m_spare = roomFor(m_text);
-  m_spareEdit = TextChange{};
-  m_reserveDue = true;
+  takeInRooms();
+  // Keys typed since the text was written whole left their texts to write into, and copies being
+  // made while the sheet opens are not made twice.
+  if (m_spares.size() > 0 || m_rooms.coming() > 0 || m_text.isEmpty()) return;
+  // A copy of the text the editor alone holds, changed by nothing yet: the next edit is written
+  // into it in place. The key after it finds the text before it usually the editor's alone by
+  // then; prepareForNextKey makes a second copy only where it is not.
+  m_spares.add(typingRoomOf(m_text));
 }
 
 void EditorTextController::prepareForNextKey() {
-  // Once the first key has been answered, the text before it is usually the editor's alone, and
-  // the next key writes into it in place. Where it is still held elsewhere (a sheet keeps the text
-  // it opened with until it is saved), the next key would find it shared: a second room is made
-  // ready for that key now, and only then, as it is a copy of the whole text.
-  if (!m_reserveDue || !m_spareEdit || m_spareEdit->changesNothing()) return;
-  m_reserveDue = false;
-  if (!m_spare.isDetached()) m_reserve = roomFor(m_text);
+  // Once a key has been answered, the text before it is usually the editor's alone, and the next
+  // key writes into it in place. Where every kept text is still held elsewhere (a sheet keeps the
+  // text it opened with until it is saved), the next key would copy the whole text: a room is made
+  // ready for it now, while the window waits for the user.
+  takeInRooms();
+  if (m_spares.size() == 0 || m_spares.size() >= SpareTexts::kMost || m_spares.anyFree()) return;
+  m_spares.add(typingRoomOf(m_text));
+}
+
+void EditorTextController::makeRoomsFor(const QString& text) {
+  // A long sheet's first answer takes a while, and the user may type meanwhile.
+  if (text.size() >= kRoomsWhileOpeningFrom) m_rooms.makeInBackground(text);
 }
 
 void EditorTextController::dropSpare() {
-  m_spare = QString();
-  m_spareEdit.reset();
-  m_reserve = QString();
-  m_reserveDue = false;
+  m_spares.clear();
+  m_rooms.clear();
+  m_editsWhileRoomsCome.clear();
 }
 
 QString EditorTextController::documentText() const {

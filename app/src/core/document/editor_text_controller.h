@@ -10,6 +10,7 @@
 #include "kiv/app/api/bridge_records.h"
 #include "kiv/app/core/document/prepared_sheet.h"
 #include "kiv/app/core/document/text_positions.h"
+#include "kiv/app/core/document/typing_rooms.h"
 #include "kiv/app/core/model/result_lines_change.h"
 #include "kiv/app/core/model/text_change.h"
 
@@ -74,8 +75,8 @@ class EditorTextController : public QObject {
   // so that the first key after a text written whole costs what it changes and not a copy of the
   // whole text into fresh memory.
   void prepareForTyping();
-  // After the answer of a key: makes a second room ready once, after the first key's, when the
-  // key after it would otherwise need a copy of the whole text.
+  // After the answer of a key: makes a second room ready when every text kept to write into is
+  // still held elsewhere, so that the next key would otherwise need a copy of the whole text.
   void prepareForNextKey();
 
  signals:
@@ -83,6 +84,8 @@ class EditorTextController : public QObject {
   void scrollRequested(double offset);
 
  private:
+  // From this many characters a copy of the text costs a key more than the key itself.
+  static constexpr qsizetype kRoomsWhileOpeningFrom = qsizetype{1} << 20;
   enum class Splice { Unchanged, Changed, Unknown };
   void onContentsChange(int position, int removed, int added);
   Splice spliceEdit(int position, int removed, int added, QString& text);
@@ -90,23 +93,24 @@ class EditorTextController : public QObject {
   // brought up to date in place, else a copy.
   QString edited(const TextChange& edit);
   void dropSpare();
-  static QString roomFor(const QString& text);
+  // Starts making copies of a long text written whole, for the keys typed before it is answered.
+  void makeRoomsFor(const QString& text);
+  // The copies made while the sheet opened join the spare texts.
+  void takeInRooms();
   QString documentText() const;
 
   QTextDocument* m_document;
   SyntaxHighlightController* m_highlighter;  // owned by the document
   QString m_text;
-  // The text before the newest edit, and that edit. Others (the sheet, the undo history, the text
-  // the engine holds) share m_text, so an edit cannot change it in place; by the next key they
-  // usually hold the new text only, and the one before is then the editor's alone, to be changed
-  // in place: a key in a sheet of megabytes then costs what it changes instead of a copy of the
-  // whole text.
-  QString m_spare;
-  std::optional<TextChange> m_spareEdit;
-  // Room for one edit's text, for the key that finds the spare shared; made after the first key's
-  // answer (m_reserveDue), when the text before that key is still held elsewhere.
-  QString m_reserve;
-  bool m_reserveDue = false;
+  // Earlier texts to write the next edit into in place. Others (the sheet, the undo history, the
+  // text the engine holds) share m_text, so an edit cannot change it in place; by the next key
+  // they usually hold the new text only, and the one before is then the editor's alone: a key in a
+  // sheet of megabytes then costs what it changes instead of a copy of the whole text.
+  SpareTexts m_spares;
+  // Copies of a long sheet's text made while it opens, and the edits made since they were asked
+  // for, which they are brought up to date with.
+  TypingRooms m_rooms;
+  std::vector<TextChange> m_editsWhileRoomsCome;
   // The text holds characters besides line feeds that end a block of the document.
   bool m_otherLineEnds = false;
   uint64_t m_textRevision = 0;

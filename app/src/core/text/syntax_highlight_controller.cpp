@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "kiv/app/core/theme/theme_controller.h"
-#include "kiv/codec/list_room.h"
 
 namespace kiv {
 
@@ -45,7 +44,7 @@ void SyntaxHighlightController::onContentsChange(int from, int charsRemoved, int
   // for a line of a megabyte before the editor first shows it.
   if (std::exchange(m_layoutReplaced, false) && from == 0 && charsRemoved == 0 && document() &&
       charsAdded == document()->characterCount()) {
-    m_due.assign(m_lines.size(), true);
+    markAllDue();
     restyleDue(0, false);
     return;
   }
@@ -113,16 +112,10 @@ void SyntaxHighlightController::followLines(LineRecords lines, const ResultLines
     const auto kept = at + static_cast<std::ptrdiff_t>(std::min(change.removed, change.inserted));
     if (change.inserted > change.removed) {
       const size_t more = change.inserted - change.removed;
-      std::vector<ConvertedLine> fresh(more);
-      wire::reserve_list_room(m_lines, m_lines.size() + more);
-      m_lines.insert(m_lines.begin() + kept, std::make_move_iterator(fresh.begin()),
-                     std::make_move_iterator(fresh.end()));
-      wire::reserve_list_room(m_due, m_due.size() + more);
-      m_due.insert(m_due.begin() + kept, more, false);
+      m_lines.insert(static_cast<size_t>(kept), more);
     } else if (change.removed > change.inserted) {
       const auto to = at + static_cast<std::ptrdiff_t>(change.removed);
-      wire::erase_list_records(m_lines, static_cast<size_t>(kept), static_cast<size_t>(to));
-      m_due.erase(m_due.begin() + kept, m_due.begin() + to);
+      m_lines.erase(static_cast<size_t>(kept), static_cast<size_t>(to));
     }
     // A running pass looks again from the splice on: the blocks below it moved.
     if (change.shifts()) m_restyleFrom = std::min(m_restyleFrom, change.spliceAt);
@@ -142,24 +135,21 @@ void SyntaxHighlightController::followLines(LineRecords lines, const ResultLines
   // brought up to date in place leave nothing to compare with: every line is coloured anew.
   const std::vector<LineResultDto>* previous = earlier && earlier != m_records ? earlier.get() : nullptr;
   const size_t comparable = previous ? std::min(before, previous->size()) : 0;
-  wire::reserve_list_room(m_lines, records.size());
   m_lines.resize(records.size());
-  wire::trim_list_room(m_lines);
-  m_due.resize(records.size(), false);
   // The changed lines are listed while they are few; past that their blocks are marked due at
   // once, the list of a quarter of a million lines never made.
   bool many = false;
   for (size_t i = 0; i < records.size(); ++i) {
     if (i < comparable && sameColours((*previous)[i], records[i])) continue;
-    m_lines[i].reset();
+    m_lines[i].colours.reset();
     if (many) {
-      m_due[i] = true;
+      setDue(i, true);
     } else if (changed.size() < kSingleBlockLimit) {
       changed.push_back(i);
     } else {
       many = true;
-      for (size_t k : changed) m_due[k] = true;
-      m_due[i] = true;
+      for (size_t k : changed) setDue(k, true);
+      setDue(i, true);
     }
   }
   if (many) {
@@ -172,10 +162,10 @@ void SyntaxHighlightController::followLines(LineRecords lines, const ResultLines
 }
 
 bool SyntaxHighlightController::takeLine(size_t i, bool known) {
-  ConvertedLine& converted = m_lines[i];
+  ConvertedLine& converted = m_lines[i].colours;
   if (!known || !converted) {
     converted.reset();
-    return !known || !m_due[i];
+    return !known || !isDue(i);
   }
   HighlightedLine fresh = highlightedLine((*m_records)[i]);
   if (fresh == *converted) return false;
@@ -184,7 +174,7 @@ bool SyntaxHighlightController::takeLine(size_t i, bool known) {
 }
 
 const HighlightedLine& SyntaxHighlightController::lineAt(size_t i) {
-  ConvertedLine& converted = m_lines[i];
+  ConvertedLine& converted = m_lines[i].colours;
   if (converted) return *converted;
   // Records brought up to date in place before their change is told may hold fewer lines for a
   // moment: a line past them has no colours yet.
@@ -201,11 +191,15 @@ std::vector<HighlightedLine> SyntaxHighlightController::highlightedLines() {
   return lines;
 }
 
+void SyntaxHighlightController::markAllDue() {
+  m_lines.for_each([](LineState& line) { line.due = true; });
+}
+
 void SyntaxHighlightController::rehighlightBlocks(const std::vector<size_t>& changed) {
   if (!document() || changed.empty()) return;
   if (changed.size() > kSingleBlockLimit) {
     for (size_t index : changed) {
-      if (index < m_due.size()) m_due[index] = true;
+      setDue(index, true);
     }
     restyleDue(changed.front());
     return;
@@ -214,7 +208,7 @@ void SyntaxHighlightController::rehighlightBlocks(const std::vector<size_t>& cha
   for (size_t index : changed) {
     const QTextBlock block = doc->findBlockByNumber(static_cast<int>(index));
     if (!block.isValid()) break;  // the rest lies beyond the document's end
-    if (index < m_due.size()) m_due[index] = false;
+    setDue(index, false);
     // A block whose formats come out as they stand is not laid out again: an answer for a line
     // being typed into usually colours nothing anew, and a megabyte line costs a layout.
     if (restyleBlock(block, index)) doc->markContentsDirty(block.position(), block.length());
@@ -235,7 +229,7 @@ bool SyntaxHighlightController::restyleBlock(const QTextBlock& block, size_t num
 }
 
 void SyntaxHighlightController::restyleAllBlocks() {
-  m_due.assign(m_lines.size(), true);
+  markAllDue();
   restyleDue(0);
 }
 
@@ -250,7 +244,7 @@ void SyntaxHighlightController::replaceText(const std::function<void()>& write) 
   } reset{m_writingWhole};
   write();
   // The blocks past the last line are new and hold no formats.
-  m_due.assign(m_lines.size(), true);
+  markAllDue();
   restyleDue(0, false);
 }
 
@@ -269,16 +263,16 @@ void SyntaxHighlightController::setLinesInView(size_t first, size_t last) {
 }
 
 void SyntaxHighlightController::restyleLinesInView(QTextDocument& doc) {
-  const size_t end = std::min({m_viewLast + 1, m_viewFirst + kMostLinesInView, m_due.size()});
+  const size_t end = std::min({m_viewLast + 1, m_viewFirst + kMostLinesInView, m_lines.size()});
   size_t number = m_viewFirst;
-  while (number < end && !m_due[number]) ++number;
+  while (number < end && !isDue(number)) ++number;
   if (number >= end) return;
   int dirtyFrom = -1;
   int dirtyEnd = -1;
   for (QTextBlock block = doc.findBlockByNumber(static_cast<int>(number)); block.isValid() && number < end;
        block = block.next(), ++number) {
-    if (!m_due[number]) continue;
-    m_due[number] = false;
+    if (!isDue(number)) continue;
+    setDue(number, false);
     if (!restyleBlock(block, number)) continue;
     if (dirtyFrom < 0) dirtyFrom = block.position();
     dirtyEnd = block.position() + block.length();
@@ -302,7 +296,7 @@ void SyntaxHighlightController::restylePart(int budgetMs) {
   }
   QElapsedTimer clock;
   clock.start();
-  size_t number = std::max(m_restyleFrom, m_due.size());
+  size_t number = std::max(m_restyleFrom, m_lines.size());
   QTextBlock block = doc->findBlockByNumber(static_cast<int>(std::min<size_t>(number, INT_MAX)));
   int dirtyFrom = -1;
   int dirtyEnd = -1;

@@ -12,6 +12,7 @@
 #include "kiv/app/api/bridge_records.h"
 #include "kiv/app/core/model/result_lines_change.h"
 #include "kiv/app/core/text/highlighted_line.h"
+#include "kiv/codec/block_list.h"
 
 class QTextBlock;
 class QTextDocument;
@@ -108,6 +109,12 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   bool takeLine(size_t i, bool known);
   // Line i's colours, converted from its record first when they are new.
   const HighlightedLine& lineAt(size_t i);
+  // Every line's block is to be restyled.
+  void markAllDue();
+  bool isDue(size_t i) const { return i < m_lines.size() && m_lines[i].due; }
+  void setDue(size_t i, bool due) {
+    if (i < m_lines.size()) m_lines[i].due = due;
+  }
 
   ThemeController& m_theme;
   QMetaObject::Connection m_contentsChange;
@@ -120,10 +127,14 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // A line's colours, converted when first asked for: none yet when its record is new. Held
   // apart, so that a long sheet's first answer makes only a pointer a line.
   using ConvertedLine = std::unique_ptr<HighlightedLine>;
-  std::vector<ConvertedLine> m_lines;
-  LineRecords m_records;  // what m_lines are converted from
-  // Parallel to m_lines: the line's block is still to be restyled by the running pass.
-  std::vector<bool> m_due;
+  struct LineState {
+    ConvertedLine colours;
+    bool due = false;  // the line's block is still to be restyled by the running pass
+  };
+  // In blocks: a line added or taken away moves the states of its block, not those of every line
+  // below it.
+  wire::BlockList<LineState> m_lines;
+  LineRecords m_records;     // what m_lines are converted from
   size_t m_restyleFrom = 0;  // where the running pass goes on: no block before it is due
   size_t m_viewFirst = 0;
   size_t m_viewLast = 0;

@@ -1,9 +1,8 @@
 #include "kiv/app/features/editor/results/error_reveal_tracker.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
-
-#include "kiv/codec/list_room.h"
 
 namespace kiv {
 
@@ -11,10 +10,7 @@ ErrorRevealTracker::ErrorRevealTracker(std::function<void(size_t)> onReveal, Tim
     : m_onReveal(std::move(onReveal)), m_timer(makeTimer()) {}
 
 void ErrorRevealTracker::update(size_t index, const SplitRow& row) {
-  if (index >= m_rows.size()) {
-    wire::reserve_list_room(m_rows, index + 1);
-    m_rows.resize(index + 1);
-  }
+  if (index >= m_rows.size()) m_rows.resize(index + 1);
   std::unique_ptr<RowState>& state = m_rows[index];
   const bool unchanged = state && state->isError == row.isError && state->isActive == row.isActive &&
                          state->source == row.source && state->errorMessage == row.errorMessage;
@@ -51,7 +47,6 @@ void ErrorRevealTracker::updateQuiet(size_t index) {
 void ErrorRevealTracker::truncate(size_t count) {
   if (count >= m_rows.size()) return;
   m_rows.resize(count);
-  wire::trim_list_room(m_rows);
   if (m_pending && *m_pending >= count) {
     m_timer->stop();
     m_pending.reset();
@@ -61,13 +56,12 @@ void ErrorRevealTracker::truncate(size_t count) {
 void ErrorRevealTracker::splice(size_t at, size_t removed, size_t inserted) {
   if (at >= m_rows.size()) return;
   const size_t end = std::min(m_rows.size(), at + removed);
-  const auto first = m_rows.begin() + static_cast<std::ptrdiff_t>(at);
   if (end - at == inserted) {
     // A line edited in place: the rows below stay where they are.
-    std::for_each(first, first + static_cast<std::ptrdiff_t>(inserted), [](auto& row) { row.reset(); });
+    for (size_t i = at; i < end; ++i) m_rows[i].reset();
   } else {
-    wire::erase_list_records(m_rows, at, end);
-    wire::insert_list_records(m_rows, at, inserted);
+    m_rows.erase(at, end);
+    m_rows.insert(at, inserted);
   }
   if (!m_pending || *m_pending < at) return;
   m_timer->stop();

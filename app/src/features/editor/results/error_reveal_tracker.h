@@ -9,6 +9,7 @@
 
 #include "kiv/app/core/services/single_shot_timer.h"
 #include "kiv/app/features/editor/results/split_row.h"
+#include "kiv/codec/block_list.h"
 
 namespace kiv {
 
@@ -52,8 +53,9 @@ class ErrorRevealTracker {
   std::function<void(size_t)> m_onReveal;
   std::unique_ptr<SingleShotTimer> m_timer;
   std::optional<size_t> m_pending;  // the caret line the timer runs for
-  // A pointer a row: most rows of a long sheet are never told apart from a quiet one.
-  std::vector<std::unique_ptr<RowState>> m_rows;
+  // A pointer a row: most rows of a long sheet are never told apart from a quiet one. In blocks: a
+  // line added or taken away moves the rows of its block, not every row below it.
+  wire::BlockList<std::unique_ptr<RowState>> m_rows;
 };
 
 }  // namespace kiv
