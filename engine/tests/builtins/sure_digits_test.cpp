@@ -528,6 +528,30 @@ TEST(SureDigits, ExactValuesAreUnmarked) {
   });
 }
 
+// Built-ins whose answer is exact where a ball would only hold it: logarithms of exact powers of
+// their base, roots and inverse angles of exact floats, and roots of f proven by f being exactly
+// zero at the decimal shown; a root not proven so keeps its mark.
+TEST(SureDigits, ExactAnswersOfBuiltInsAreUnmarked) {
+  expect_sure_digits({
+      {"log(1000)", {"3"}},
+      {"log(0.001)", {"-3"}},
+      {"log2(1/8)", {"-3"}},
+      {"log(10^-400)", {"-400"}},
+      {"ln(e^3)", {"3"}},
+      {"ln(exp(-1000))", {"-1,000"}},
+      {"ln(sqrt(e))", {"1/2"}, {"0.5"}},
+      {"ln(exp(1/3))", {"1/3"}, {"≈ 0.3333", "≈ 0.3333333333", "≈ 0.333333333333333"}},
+      {"log(1000 * exp(0))", {"3"}},
+      {"cbrt(27 * exp(0))", {"3"}},
+      {"acos(0.5 * exp(0))", {"60"}},
+      {"root(2x - 1, 0, 1)", {"0.5"}},
+      {"root(x^3 - 8, 0, 3)", {"2"}},
+      {"root(x^3 - 1e-9, 0, 1)", {"0.001"}},
+      {"root(x^3 - 10^-300, 0, 1)", {"1.0000e-100", "1.0000000000e-100", "1.000000000000e-100"}},
+      {"root(x^2 - 2, 0, 2)", {"≈ 1.4142", "≈ 1.4142135624", "≈ 1.414213562373"}},
+  });
+}
+
 // Ranges, folds of arguments and of lists, and totals of the lines above keep each value's digits
 // and size: past 2^53, past a double's range, and where an unsure value cancels an exact one.
 TEST(SureDigits, RangesAndAggregatesKeepTheirValues) {

@@ -1,6 +1,7 @@
 // integral, root and ode: the function argument is resolved once per call into a target, and the
 // numerical routines evaluate that target point by point.
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/builtins/proven_root.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/function_bodies.h"
 #include "kiv/engine/evaluator/nodes/identifiers.h"
@@ -232,6 +234,13 @@ EvalResult builtin_root(const BuiltinCall& call) {
   std::optional<PointContext> context;
   KIV_TRY(const double value, find_root(point_function(target, context, call, kRootTexts, true), a, b,
                                         kRootTolerance, kRootIterations));
+  if (target.expression && !target.function) {
+    if (const std::optional<double> proven = proven_decimal_root(*target.expression, value)) {
+      // Proven exactly: the steps that found it rounded, the root they name did not.
+      std::feclearexcept(FE_INEXACT);
+      return Value::number(*proven);
+    }
+  }
   return Value::number(value);
 }
 

@@ -19,6 +19,7 @@
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_attempt.h"
+#include "kiv/engine/evaluator/builtins/exact_logarithm.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/float_ball_arb.h"
@@ -334,6 +335,16 @@ std::optional<mpq_class> grid_angle(double radians) {
 // function finds lies on the grid of exact values: acos(1/2) is 60 (or π/3), not 60.000…01.
 std::optional<Value> exact_inverse(const Value& x, double view, const InverseTrig& f,
                                    const EngineConfig& settings) {
+  // A float known exactly (0.5 · exp(0)) has an exact angle where it is a whole number of degrees,
+  // a float too; a multiple of π in radians is no float known exactly.
+  const auto* number = x.get_if<Value::Number>();
+  const std::optional<mpq_class> known = number ? exact_float_rational(*number) : std::nullopt;
+  if (known && !angle_unit_is_radians(settings) && !is_integral_number(x)) {
+    const auto k = grid_angle(f.on_real(view));
+    std::optional<SymExpr> value = k ? exact_value_at(f.forward, *k) : std::nullopt;
+    if (!value || !exactly_equal(*value, SymExpr::rational(*known))) return std::nullopt;
+    return known_float(mpq_class(*k * 180));
+  }
   auto exact = exact_argument(x);
   if (!exact) return std::nullopt;
   const auto k = grid_angle(f.on_real(view));

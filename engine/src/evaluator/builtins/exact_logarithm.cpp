@@ -1,0 +1,128 @@
+#include "kiv/engine/evaluator/builtins/exact_logarithm.h"
+
+#include <cfenv>
+#include <cmath>
+
+#include "kiv/engine/core/math/short_decimal.h"
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/nodes/constant_tree.h"
+#include "kiv/engine/model/big_convert.h"
+
+namespace kiv {
+namespace {
+
+// k where |n| = base^k, k ≥ 0; none where n is no power of the base.
+std::optional<mpz_class> whole_power_count(const mpz_class& n, unsigned base) {
+  mpz_class rest;
+  mpz_class factor(base);
+  const mp_bitcnt_t count = mpz_remove(rest.get_mpz_t(), n.get_mpz_t(), factor.get_mpz_t());
+  if (rest != 1) return std::nullopt;
+  return mpz_class(static_cast<unsigned long>(count));
+}
+
+// k where q = base^k for a whole k.
+std::optional<mpq_class> power_of_base(const mpq_class& q, unsigned base) {
+  if (sgn(q) <= 0) return std::nullopt;
+  if (q == 1) return mpq_class(0);
+  if (base == 0) return std::nullopt;
+  if (q.get_den() == 1) {
+    if (auto k = whole_power_count(q.get_num(), base)) return mpq_class(*k);
+  } else if (q.get_num() == 1) {
+    if (auto k = whole_power_count(q.get_den(), base)) return mpq_class(-*k);
+  }
+  return std::nullopt;
+}
+
+// The rational a tree of rationals and the four operations stands for: -1000, 1/3, 2 + 1/2.
+std::optional<mpq_class> rational_of_tree(const SymExpr& e) {
+  if (e.kind() == SymKind::Rational) return e.rational_value();
+  if (e.kind() == SymKind::Neg) {
+    std::optional<mpq_class> inner = rational_of_tree(e.arg());
+    if (inner) *inner = -*inner;
+    return inner;
+  }
+  if (!e.is_binary() || e.kind() == SymKind::Pow) return std::nullopt;
+  const std::optional<mpq_class> a = rational_of_tree(e.left());
+  const std::optional<mpq_class> b = a ? rational_of_tree(e.right()) : std::nullopt;
+  if (!b) return std::nullopt;
+  switch (e.kind()) {
+    case SymKind::Add: return mpq_class(*a + *b);
+    case SymKind::Sub: return mpq_class(*a - *b);
+    case SymKind::Mul: return mpq_class(*a * *b);
+    case SymKind::Div:
+      if (sgn(*b) == 0) return std::nullopt;
+      return mpq_class(*a / *b);
+    default: return std::nullopt;
+  }
+}
+
+// r where a constant tree is e^r for a rational r: e, e^3, exp(-1000), √e.
+std::optional<mpq_class> natural_exponent(const SymExpr& e) {
+  switch (e.kind()) {
+    case SymKind::Var:
+      if (e.var_name() == "e") return mpq_class(1);
+      return std::nullopt;
+    case SymKind::Exp: return rational_of_tree(e.arg());
+    case SymKind::Pow: {
+      const std::optional<mpq_class> inner = natural_exponent(e.left());
+      const std::optional<mpq_class> power = inner ? rational_of_tree(e.right()) : std::nullopt;
+      if (!power) return std::nullopt;
+      return mpq_class(*inner * *power);
+    }
+    case SymKind::Mul:
+    case SymKind::Div: {
+      // e^3 is kept as e²·e.
+      const std::optional<mpq_class> a = natural_exponent(e.left());
+      const std::optional<mpq_class> b = a ? natural_exponent(e.right()) : std::nullopt;
+      if (!b) return std::nullopt;
+      return e.kind() == SymKind::Mul ? mpq_class(*a + *b) : mpq_class(*a - *b);
+    }
+    case SymKind::Sqrt: {
+      const std::optional<mpq_class> inner = natural_exponent(e.arg());
+      if (!inner) return std::nullopt;
+      return mpq_class(*inner / 2);
+    }
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<mpq_class> exact_float_rational(const Value::Number& x) {
+  if (x.inexact() || x.precise() || x.is_wide() || !std::isfinite(x.value())) return std::nullopt;
+  if (const std::optional<DecimalReach> decimal = decimal_reach(x.value())) {
+    mpz_class ten_power;
+    mpz_ui_pow_ui(ten_power.get_mpz_t(), 10, static_cast<unsigned long>(decimal->places));
+    mpq_class q(mpz_class(decimal->digits), ten_power);
+    q.canonicalize();
+    return q;
+  }
+  return mpq_class(x.value());
+}
+
+Value known_float(const mpq_class& answer) {
+  std::feclearexcept(FE_INEXACT);
+  return Value::number(bigrat_to_double(answer));
+}
+
+std::optional<Value> exact_logarithm(const BuiltinCall& call, const Value& x, unsigned base) {
+  std::optional<mpq_class> k;
+  if (is_exact_number(x)) {
+    k = power_of_base(exact_to_rational(x), base);
+  } else if (const auto* number = x.get_if<Value::Number>()) {
+    if (const std::optional<mpq_class> q = exact_float_rational(*number)) {
+      k = power_of_base(*q, base);
+      if (k) return known_float(*k);
+    } else if (base == 0 && call.args.size() == 1) {
+      // exp(-1000) and e^3 are floats by the time ln reads them: their tree says what they are.
+      if (const std::optional<SymExpr> tree = constant_tree_of(call.args[0], call.ev))
+        k = natural_exponent(*tree);
+    }
+  } else if (const auto* symbolic = x.get_if<Value::Symbolic>(); symbolic && base == 0) {
+    k = natural_exponent(*symbolic);
+  }
+  if (!k) return std::nullopt;
+  return normalize_exact(SymExpr::rational(std::move(*k)));
+}
+
+}  // namespace kiv
