@@ -1,10 +1,9 @@
 #include "kiv/engine/evaluator/builtins/exact_logarithm.h"
 
-#include <cfenv>
 #include <cmath>
 
-#include "kiv/engine/core/math/short_decimal.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/exact_float_answers.h"
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/model/big_convert.h"
 
@@ -87,23 +86,6 @@ std::optional<mpq_class> natural_exponent(const SymExpr& e) {
 }
 
 }  // namespace
-
-std::optional<mpq_class> exact_float_rational(const Value::Number& x) {
-  if (x.inexact() || x.precise() || x.is_wide() || !std::isfinite(x.value())) return std::nullopt;
-  if (const std::optional<DecimalReach> decimal = decimal_reach(x.value())) {
-    mpz_class ten_power;
-    mpz_ui_pow_ui(ten_power.get_mpz_t(), 10, static_cast<unsigned long>(decimal->places));
-    mpq_class q(mpz_class(decimal->digits), ten_power);
-    q.canonicalize();
-    return q;
-  }
-  return mpq_class(x.value());
-}
-
-Value known_float(const mpq_class& answer) {
-  std::feclearexcept(FE_INEXACT);
-  return Value::number(bigrat_to_double(answer));
-}
 
 std::optional<Value> exact_logarithm(const BuiltinCall& call, const Value& x, unsigned base) {
   std::optional<mpq_class> k;

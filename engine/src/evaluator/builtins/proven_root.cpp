@@ -8,7 +8,6 @@
 
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/core/text/number_text.h"
-#include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
@@ -90,12 +89,20 @@ std::optional<mpq_class> fifteen_digit_decimal(double x) {
 
 }  // namespace
 
-std::optional<double> proven_decimal_root(const SymExpr& f, double found) {
-  if (!std::isfinite(found)) return std::nullopt;
-  for (const std::optional<mpq_class>& candidate : {fifteen_digit_decimal(found), typed_decimal_of(found)}) {
-    if (!candidate) continue;
-    const std::optional<mpq_class> value = rational_function_at(f, *candidate);
-    if (value && sgn(*value) == 0) return bigrat_to_double(*candidate);
+std::vector<mpq_class> decimal_root_candidates(double found) {
+  std::vector<mpq_class> candidates;
+  if (!std::isfinite(found)) return candidates;
+  for (std::optional<mpq_class> decimal : {fifteen_digit_decimal(found), typed_decimal_of(found)}) {
+    if (decimal && (candidates.empty() || candidates.front() != *decimal))
+      candidates.push_back(std::move(*decimal));
+  }
+  return candidates;
+}
+
+std::optional<mpq_class> proven_decimal_root(const SymExpr& f, double found) {
+  for (const mpq_class& candidate : decimal_root_candidates(found)) {
+    const std::optional<mpq_class> value = rational_function_at(f, candidate);
+    if (value && sgn(*value) == 0) return candidate;
   }
   return std::nullopt;
 }

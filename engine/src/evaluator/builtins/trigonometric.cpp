@@ -19,7 +19,7 @@
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_attempt.h"
-#include "kiv/engine/evaluator/builtins/exact_logarithm.h"
+#include "kiv/engine/evaluator/builtins/exact_float_answers.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/float_ball_arb.h"
