@@ -549,6 +549,26 @@ TEST(SureDigits, ExactAnswersOfBuiltInsAreUnmarked) {
       {"root(x^3 - 1e-9, 0, 1)", {"0.001"}},
       {"root(x^3 - 10^-300, 0, 1)", {"1.0000e-100", "1.0000000000e-100", "1.000000000000e-100"}},
       {"root(x^2 - 2, 0, 2)", {"≈ 1.4142", "≈ 1.4142135624", "≈ 1.414213562373"}},
+      {"g(M) = M + 1\nroot(g, -5, 5)", {"-1"}},
+      {"f(x) = x^3 - 0.001\nroot(f, 0, 1)", {"0.1"}},
+      {"f(x) = x^2 - 2\nroot(f, 0, 2)", {"≈ 1.4142", "≈ 1.4142135624", "≈ 1.414213562373"}},
+      {"diff(x^3, x, 0.1)", {"0.03"}},
+      {"1e-7 * exp(0)", {"1.0000e-7", "0.0000001", "0.0000001"}},
+      {"tax = 8\n8% tax * 25", {"16"}},
+      {"det([0.1, 0.2; 0.3, 0.4] * exp(0))", {"-0.02"}},
+  });
+}
+
+// A float near a short decimal is no short decimal: to a hundred bits or to thousands, its ball
+// is wider than a point, and only a ball of no width is unmarked, in either mode.
+TEST(SureDigits, AFloatNearAShortDecimalIsMarked) {
+  expect_sure_digits({
+      {"1 + exp(-100)", {"≈ 1"}},
+      {"log(1000) + exp(-100)", {"≈ 3"}},
+      {"exp(-100) - 0.25", {"≈ -0.25"}},
+      {"log2(2^1024 - 1)", {"≈ 1,024"}},
+      {"exp(ln(10))", {"≈ 10"}},
+      {"f(x) = 2x - 1 + exp(-100)\nroot(f, 0, 1)", {"≈ 0.5"}},
   });
 }
 

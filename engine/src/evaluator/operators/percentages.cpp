@@ -118,7 +118,7 @@ StageOutcome number_by_share(BinaryOp op, const Value::Number& x, const Value::P
   auto r = scaled_by_share(op, x, percent);
   if (!r) return StageOutcome::declined();
   KIV_TRY(const Value::Number scaled, std::move(*r));
-  return Value(scaled);
+  return Value(held_exact_decimal(scaled));
 }
 
 StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
@@ -169,7 +169,7 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
   if (const auto* n = ops.right.get_if<Value::Number>()) {
     if (times) {
       KIV_TRY(const Value::Number x, *scaled_by_share(BinaryOp::Mul, *n, percent));
-      return Value(x);
+      return Value(held_exact_decimal(x));
     }
     return percentage_over(percent, *n);
   }
