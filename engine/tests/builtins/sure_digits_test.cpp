@@ -107,14 +107,18 @@ TEST(SureDigits, FractionsOfConstantsPastADoublesRange) {
 }
 
 // A float line written with exact numbers and constants is computed again at more bits; a value a
-// thousand digits cannot tell from zero shows "≈ 0", never the double's noise.
+// thousand digits cannot tell from zero shows "≈ 0", never the double's noise; one the functions
+// settle exactly (e to the ln of 10, the sine of π) is exact.
 TEST(SureDigits, PlainLinesShowNoDigitOfNoise) {
   expect_sure_digits({
-      {"exp(ln(10)) - 10", {"≈ 0"}},
+      {"exp(ln(10)) - 10", {"0"}},
+      {"exp(ln(10) + 10^-30) - 10", {"≈ 1.0000e-29", "≈ 1.0000000000e-29", "≈ 1.000000000000e-29"}},
       {"tan(89.9999999999)",
        {"≈ 572,957,795,130.8232", "≈ 572,957,795,130.823208768", "≈ 572,957,795,130.823208767981"}},
       {"ln(2)*10^17 - 69314718055994530", {"≈ 0.9417", "≈ 0.9417232121", "≈ 0.941723212146"}},
-      {"sin(pi rad)", {"≈ 0"}},
+      {"sin(pi rad)", {"0"}},
+      {"cos(pi rad) * 10^20", {"-100,000,000,000,000,000,000"}},
+      {"sin(pi rad + 1e-30 rad)", {"≈ -1.0000e-30", "≈ -1.0000000000e-30", "≈ -1.000000000000e-30"}},
   });
 }
 
@@ -541,6 +545,9 @@ TEST(SureDigits, ExactAnswersOfBuiltInsAreUnmarked) {
       {"ln(exp(-1000))", {"-1,000"}},
       {"ln(sqrt(e))", {"1/2"}, {"0.5"}},
       {"ln(exp(1/3))", {"1/3"}, {"≈ 0.3333", "≈ 0.3333333333", "≈ 0.333333333333333"}},
+      {"exp(ln(10))", {"10"}},
+      {"exp(2*ln(3)) - 9", {"0"}},
+      {"x = ln(0.5)\nexp(x)", {"1/2"}, {"0.5"}},
       {"log(1000 * exp(0))", {"3"}},
       {"cbrt(27 * exp(0))", {"3"}},
       {"acos(0.5 * exp(0))", {"60"}},
@@ -567,7 +574,7 @@ TEST(SureDigits, AFloatNearAShortDecimalIsMarked) {
       {"log(1000) + exp(-100)", {"≈ 3"}},
       {"exp(-100) - 0.25", {"≈ -0.25"}},
       {"log2(2^1024 - 1)", {"≈ 1,024"}},
-      {"exp(ln(10))", {"≈ 10"}},
+      {"exp(ln(10) + exp(-100))", {"≈ 10"}},
       {"f(x) = 2x - 1 + exp(-100)\nroot(f, 0, 1)", {"≈ 0.5"}},
   });
 }

@@ -358,6 +358,7 @@ EvalResult builtin_exp(const BuiltinCall& call) {
       return Value(ball ? *ball : *power);
     }
   }
+  if (auto exact = exact_exponential(call, x)) return std::move(*exact);
   const auto view = value_as_number(x);
   if (!view) return message("exp expects numeric or complex argument");
   // Past a double's range the value is kept (exp(1000) is about 1.9701e434); past even MPFR's, as

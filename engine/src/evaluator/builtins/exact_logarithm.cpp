@@ -1,6 +1,7 @@
 #include "kiv/engine/evaluator/builtins/exact_logarithm.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/exact_float_answers.h"
@@ -105,6 +106,34 @@ std::optional<Value> exact_logarithm(const BuiltinCall& call, const Value& x, un
   }
   if (!k) return std::nullopt;
   return normalize_exact(SymExpr::rational(std::move(*k)));
+}
+
+std::optional<Value> exact_exponential(const BuiltinCall& call, const Value& x) {
+  // ln(10) is a float by the time exp reads it: its tree says what it is.
+  const auto* number = x.get_if<Value::Number>();
+  if (!number || !number->inexact() || call.args.size() != 1) return std::nullopt;
+  const std::optional<SymExpr> tree = constant_tree_of(call.args[0], call.ev);
+  if (!tree) return std::nullopt;
+  mpq_class power(1);
+  const SymExpr* logarithm = &*tree;
+  if (tree->kind() == SymKind::Mul) {
+    const std::optional<mpq_class> factor = rational_of_tree(tree->left());
+    if (!factor) return std::nullopt;
+    power = *factor;
+    logarithm = &tree->right();
+  }
+  if (logarithm->kind() != SymKind::Ln || power.get_den() != 1 || !power.get_num().fits_slong_p())
+    return std::nullopt;
+  const std::optional<mpq_class> q = rational_of_tree(logarithm->arg());
+  constexpr long kMostPower = 64;
+  const long n = power.get_num().get_si();
+  if (!q || sgn(*q) <= 0 || n > kMostPower || n < -kMostPower) return std::nullopt;
+  mpq_class result;
+  mpz_pow_ui(result.get_num_mpz_t(), q->get_num_mpz_t(), static_cast<unsigned long>(std::labs(n)));
+  mpz_pow_ui(result.get_den_mpz_t(), q->get_den_mpz_t(), static_cast<unsigned long>(std::labs(n)));
+  result.canonicalize();
+  if (n < 0) result = 1 / result;
+  return normalize_exact(SymExpr::rational(std::move(result)));
 }
 
 }  // namespace kiv

@@ -13,4 +13,8 @@ namespace kiv {
 // argument.
 std::optional<Value> exact_logarithm(const BuiltinCall& call, const Value& x, unsigned base);
 
+// e^x of an argument that is the natural logarithm of an exact number, or a rational multiple of
+// one, exactly: exp(ln(10)) is 10 and exp(2·ln(3)) is 9. None for any other argument.
+std::optional<Value> exact_exponential(const BuiltinCall& call, const Value& x);
+
 }  // namespace kiv

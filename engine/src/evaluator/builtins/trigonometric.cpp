@@ -21,6 +21,7 @@
 #include "kiv/engine/evaluator/builtins/exact_attempt.h"
 #include "kiv/engine/evaluator/builtins/exact_float_answers.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/float_ball_arb.h"
 
@@ -222,9 +223,28 @@ Result<Value> angle_in_degrees_or_radians(Value x, const BuiltinCall& call) {
   return Value(Value::Quantity::of(unit, amount));
 }
 
+// sin, cos or tan of an angle written as a rational multiple of π that its float only lies near
+// ("pi rad", "pi/6 rad" in any angle unit): its exact value, or the pole's error. None for any
+// other angle.
+std::optional<EvalResult> exact_at_written_angle(const Value& x, SymKind node, const BuiltinCall& call) {
+  const auto* number = x.get_if<Value::Number>();
+  if (!((number && number->inexact()) || x.is<Value::Quantity>()) || call.args.size() != 1)
+    return std::nullopt;
+  const std::optional<SymExpr> radians = angle_tree_of(call.args[0], call.ev);
+  if (!radians) return std::nullopt;
+  const SymExpr k = simplify_expr(SymExpr::binary(SymKind::Div, *radians, SymExpr::var("pi")));
+  if (k.kind() != SymKind::Rational) return std::nullopt;
+  if (node == SymKind::Tan && is_tangent_pole(k.rational_value()))
+    return EvalResult(undefined_result_error());
+  std::optional<SymExpr> value = exact_value_at(node, k.rational_value());
+  if (!value) return std::nullopt;
+  return EvalResult(normalize_exact(std::move(*value)));
+}
+
 EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction on_complex,
                          RealFunction on_real) {
   KIV_TRY(Value argument, call.arg(0));
+  if (auto exact = exact_at_written_angle(argument, node, call)) return std::move(*exact);
   KIV_TRY(Value x, angle_in_degrees_or_radians(std::move(argument), call));
   if (auto wide = wide_angle_result(x, node, call)) return std::move(*wide);
   if (auto degrees = angle_in_degrees(x, call))

@@ -17,6 +17,10 @@ struct Evaluator;
 // bound from a constant tree. None where the line holds anything else.
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev);
 
+// The angle an argument of sin, cos or tan is, in radians, as a constant tree: in the angle unit,
+// or written with "rad" or "deg" ("pi rad", "30 deg"). None where the argument holds anything else.
+std::optional<SymExpr> angle_tree_of(const Expr& arg, const Evaluator& ev);
+
 // An unsure float computed from `expr`, which a name is about to be bound to, keeps the constant
 // tree of `expr` where it has one: a line that reads the name computes it again at more bits.
 void keep_constant_tree(Value& value, const Expr& expr, const Evaluator& ev);
