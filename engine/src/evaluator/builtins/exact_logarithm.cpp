@@ -1,10 +1,10 @@
 #include "kiv/engine/evaluator/builtins/exact_logarithm.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/exact_float_answers.h"
+#include "kiv/engine/evaluator/builtins/rational_tree.h"
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/model/big_convert.h"
 
@@ -33,39 +33,16 @@ std::optional<mpq_class> power_of_base(const mpq_class& q, unsigned base) {
   return std::nullopt;
 }
 
-// The rational a tree of rationals and the four operations stands for: -1000, 1/3, 2 + 1/2.
-std::optional<mpq_class> rational_of_tree(const SymExpr& e) {
-  if (e.kind() == SymKind::Rational) return e.rational_value();
-  if (e.kind() == SymKind::Neg) {
-    std::optional<mpq_class> inner = rational_of_tree(e.arg());
-    if (inner) *inner = -*inner;
-    return inner;
-  }
-  if (!e.is_binary() || e.kind() == SymKind::Pow) return std::nullopt;
-  const std::optional<mpq_class> a = rational_of_tree(e.left());
-  const std::optional<mpq_class> b = a ? rational_of_tree(e.right()) : std::nullopt;
-  if (!b) return std::nullopt;
-  switch (e.kind()) {
-    case SymKind::Add: return mpq_class(*a + *b);
-    case SymKind::Sub: return mpq_class(*a - *b);
-    case SymKind::Mul: return mpq_class(*a * *b);
-    case SymKind::Div:
-      if (sgn(*b) == 0) return std::nullopt;
-      return mpq_class(*a / *b);
-    default: return std::nullopt;
-  }
-}
-
 // r where a constant tree is e^r for a rational r: e, e^3, exp(-1000), √e.
 std::optional<mpq_class> natural_exponent(const SymExpr& e) {
   switch (e.kind()) {
     case SymKind::Var:
       if (e.var_name() == "e") return mpq_class(1);
       return std::nullopt;
-    case SymKind::Exp: return rational_of_tree(e.arg());
+    case SymKind::Exp: return rational_tree_value(e.arg());
     case SymKind::Pow: {
       const std::optional<mpq_class> inner = natural_exponent(e.left());
-      const std::optional<mpq_class> power = inner ? rational_of_tree(e.right()) : std::nullopt;
+      const std::optional<mpq_class> power = inner ? rational_tree_value(e.right()) : std::nullopt;
       if (!power) return std::nullopt;
       return mpq_class(*inner * *power);
     }
@@ -117,23 +94,20 @@ std::optional<Value> exact_exponential(const BuiltinCall& call, const Value& x) 
   mpq_class power(1);
   const SymExpr* logarithm = &*tree;
   if (tree->kind() == SymKind::Mul) {
-    const std::optional<mpq_class> factor = rational_of_tree(tree->left());
+    const std::optional<mpq_class> factor = rational_tree_value(tree->left());
     if (!factor) return std::nullopt;
     power = *factor;
     logarithm = &tree->right();
   }
   if (logarithm->kind() != SymKind::Ln || power.get_den() != 1 || !power.get_num().fits_slong_p())
     return std::nullopt;
-  const std::optional<mpq_class> q = rational_of_tree(logarithm->arg());
+  const std::optional<mpq_class> q = rational_tree_value(logarithm->arg());
   constexpr long kMostPower = 64;
   const long n = power.get_num().get_si();
   if (!q || sgn(*q) <= 0 || n > kMostPower || n < -kMostPower) return std::nullopt;
-  mpq_class result;
-  mpz_pow_ui(result.get_num_mpz_t(), q->get_num_mpz_t(), static_cast<unsigned long>(std::labs(n)));
-  mpz_pow_ui(result.get_den_mpz_t(), q->get_den_mpz_t(), static_cast<unsigned long>(std::labs(n)));
-  result.canonicalize();
-  if (n < 0) result = 1 / result;
-  return normalize_exact(SymExpr::rational(std::move(result)));
+  std::optional<mpq_class> result = whole_power(*q, n);
+  if (!result) return std::nullopt;
+  return normalize_exact(SymExpr::rational(std::move(*result)));
 }
 
 }  // namespace kiv
