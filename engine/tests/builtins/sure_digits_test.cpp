@@ -107,14 +107,18 @@ TEST(SureDigits, FractionsOfConstantsPastADoublesRange) {
 }
 
 // A float line written with exact numbers and constants is computed again at more bits; a value a
-// thousand digits cannot tell from zero shows "≈ 0", never the double's noise.
+// thousand digits cannot tell from zero shows "≈ 0", never the double's noise; one the functions
+// settle exactly (e to the ln of 10, the sine of π) is exact.
 TEST(SureDigits, PlainLinesShowNoDigitOfNoise) {
   expect_sure_digits({
-      {"exp(ln(10)) - 10", {"≈ 0"}},
+      {"exp(ln(10)) - 10", {"0"}},
+      {"exp(ln(10) + 10^-30) - 10", {"≈ 1.0000e-29", "≈ 1.0000000000e-29", "≈ 1.000000000000e-29"}},
       {"tan(89.9999999999)",
        {"≈ 572,957,795,130.8232", "≈ 572,957,795,130.823208768", "≈ 572,957,795,130.823208767981"}},
       {"ln(2)*10^17 - 69314718055994530", {"≈ 0.9417", "≈ 0.9417232121", "≈ 0.941723212146"}},
-      {"sin(pi rad)", {"≈ 0"}},
+      {"sin(pi rad)", {"0"}},
+      {"cos(pi rad) * 10^20", {"-100,000,000,000,000,000,000"}},
+      {"sin(pi rad + 1e-30 rad)", {"≈ -1.0000e-30", "≈ -1.0000000000e-30", "≈ -1.000000000000e-30"}},
   });
 }
 
@@ -603,6 +607,55 @@ TEST(SureDigits, ExactValuesAreUnmarked) {
       {"10^-20/3",
        {"1/300000000000000000000"},
        {"≈ 3.3333e-21", "≈ 3.3333333333e-21", "≈ 3.333333333333e-21"}},
+  });
+}
+
+// Built-ins whose answer is exact where a ball would only hold it: logarithms of exact powers of
+// their base, roots and inverse angles of exact floats, and roots of f proven by f being exactly
+// zero at the decimal shown; a root not proven so keeps its mark.
+TEST(SureDigits, ExactAnswersOfBuiltInsAreUnmarked) {
+  expect_sure_digits({
+      {"log(1000)", {"3"}},
+      {"log(0.001)", {"-3"}},
+      {"log2(1/8)", {"-3"}},
+      {"log(10^-400)", {"-400"}},
+      {"ln(e^3)", {"3"}},
+      {"ln(exp(-1000))", {"-1,000"}},
+      {"ln(sqrt(e))", {"1/2"}, {"0.5"}},
+      {"ln(exp(1/3))", {"1/3"}, {"≈ 0.3333", "≈ 0.3333333333", "≈ 0.333333333333333"}},
+      {"exp(ln(10))", {"10"}},
+      {"exp(2*ln(3)) - 9", {"0"}},
+      {"x = ln(0.5)\nexp(x)", {"1/2"}, {"0.5"}},
+      {"log(1000 * exp(0))", {"3"}},
+      {"cbrt(27 * exp(0))", {"3"}},
+      {"acos(0.5 * exp(0))", {"60"}},
+      {"root(2x - 1, 0, 1)", {"0.5"}},
+      {"root(x^3 - 8, 0, 3)", {"2"}},
+      {"root(x^3 - 1e-9, 0, 1)", {"0.001"}},
+      {"root(x^3 - 10^-300, 0, 1)", {"1.0000e-100", "1.0000000000e-100", "1.000000000000e-100"}},
+      {"root(x^2 - 2, 0, 2)", {"≈ 1.4142", "≈ 1.4142135624", "≈ 1.414213562373"}},
+      {"g(M) = M + 1\nroot(g, -5, 5)", {"-1"}},
+      {"f(x) = x^3 - 0.001\nroot(f, 0, 1)", {"0.1"}},
+      {"f(x) = x^2 - 2\nroot(f, 0, 2)", {"≈ 1.4142", "≈ 1.4142135624", "≈ 1.414213562373"}},
+      {"diff(x^3, x, 0.1)", {"0.03"}},
+      {"1e-7 * exp(0)", {"1.0000e-7", "0.0000001", "0.0000001"}},
+      {"tax = 8\n8% tax * 25", {"16"}},
+      {"det([0.1, 0.2; 0.3, 0.4] * exp(0))", {"-0.02"}},
+  });
+}
+
+// A float near a short decimal is no short decimal: to a hundred bits or to thousands, its ball
+// is wider than a point, and only a ball of no width is unmarked, in either mode.
+TEST(SureDigits, AFloatNearAShortDecimalIsMarked) {
+  expect_sure_digits({
+      {"1 + exp(-100)", {"≈ 1"}},
+      {"log(1000) + exp(-100)", {"≈ 3"}},
+      {"exp(-100) - 0.25", {"≈ -0.25"}},
+      {"log2(2^1024 - 1)", {"≈ 1,024"}},
+      {"exp(ln(10) + exp(-100))", {"≈ 10"}},
+      {"(1 + exp(-100)) * 50%", {"≈ 0.5"}},
+      {"(0.1 m as % of 0.3 m) * 3", {"1"}},
+      {"f(x) = 2x - 1 + exp(-100)\nroot(f, 0, 1)", {"≈ 0.5"}},
   });
 }
 

@@ -119,9 +119,10 @@ TEST(ValueDisplay, AmountsHeldPastTheirDoubleShowEverySettledPlace) {
   });
 }
 
-// An unsure float within a few units of its double's last place: its text stands unmarked only
-// where its ball holds the very number the text writes; an exact double is never marked for it.
-TEST(ValueDisplay, AnUnsureFloatIsMarkedUnlessItsBallHoldsTheNumberShown) {
+// An unsure float within a few units of its double's last place is marked, even where its ball
+// holds the very number the text writes: only an exact value is unmarked, and an exact double is
+// never marked for being near its text.
+TEST(ValueDisplay, AnUnsureFloatIsMarkedEvenWhereItsBallHoldsTheNumberShown) {
   struct Row {
     FloatBall number;
     const char* at_4;
@@ -133,10 +134,10 @@ TEST(ValueDisplay, AnUnsureFloatIsMarkedUnlessItsBallHoldsTheNumberShown) {
       {FloatBall::unsure(13.856406460551018, 4e-15), "≈ 13.8564", "≈ 13.8564064606", "≈ 13.856406460551"},
       {FloatBall::unsure(0.9999999999999999, 1e-17), "≈ 1", "≈ 1", "≈ 1"},
       {FloatBall::unsure(-2.5000000000000004, 1e-16), "≈ -2.5", "≈ -2.5", "≈ -2.5"},
-      // A decimal step rounded on the way still holds its decimal.
-      {FloatBall::unsure(1.5, 4e-16), "1.5", "1.5", "1.5"},
-      {FloatBall::unsure(0.1 + 0.2, 1e-16), "0.3", "0.3", "0.3"},
-      {FloatBall::unsure(16.000000000000004, 8e-15), "16", "16", "16"},
+      // A ball that holds its decimal may as well be a hair beside it.
+      {FloatBall::unsure(1.5, 4e-16), "≈ 1.5", "≈ 1.5", "≈ 1.5"},
+      {FloatBall::unsure(0.1 + 0.2, 1e-16), "≈ 0.3", "≈ 0.3", "≈ 0.3"},
+      {FloatBall::unsure(16.000000000000004, 8e-15), "≈ 16", "≈ 16", "≈ 16"},
       {FloatBall(13.856406460551018), "≈ 13.8564", "≈ 13.8564064606", "13.856406460551"},
       {FloatBall(0.1 + 0.2), "0.3", "0.3", "0.3"},
   };

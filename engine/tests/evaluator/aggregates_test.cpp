@@ -78,12 +78,13 @@ TEST(Aggregates, ExactValuesBesideFloatsKeepEveryDigit) {
 }
 
 // Lines of constant trees enter a total as their balls: their digits far past a double's stay, and
-// opposite trees cancel to the exact values beside them.
+// opposite trees cancel to the exact values beside them, an exact total.
 TEST(Aggregates, ConstantTreesKeepTheirDigits) {
   expect_sheets({
       {{"2^60 + 1", "sqrt(2) * 10^20", "-(1/7)", "sum"},
        {"1,152,921,504,606,846,977", "100000000000000000000√2", "-1/7", "≈ 142,574,277,741,916,351,857.026"}},
-      {{"sqrt(2)", "-sqrt(2)", "0.1", "sum"}, {"√2", "-√2", "1/10", "0.1"}},
+      {{"sqrt(2)", "-sqrt(2)", "0.1", "sum"}, {"√2", "-√2", "1/10", "1/10"}},
+      {{"pi", "1 - pi", "1/3", "average"}, {"π", "-π + 1", "1/3", "4/9"}},
       {{"1/3", "sqrt(2)", "average"}, {"1/3", "√2", "≈ 0.8738"}},
       {{"1/3", "sqrt(2)", "pi", "median"}, {"1/3", "√2", "π", "≈ 1.4142"}},
       {{"sqrt(2)", "pi", "count"}, {"√2", "π", "2"}},

@@ -40,10 +40,13 @@ std::string truth_text(bool value) {
   return value ? "true" : "false";
 }
 
-std::string float_result_text(const Value::Number& v, const EngineConfig& config) {
+// A float's text, marked as its ball says. `narrow` says what a ball narrow about the number its
+// text writes stands for (see float_ball_text).
+std::string float_result_text(const Value::Number& v, const EngineConfig& config,
+                              NarrowBall narrow = NarrowBall::Marked) {
   // A ball's text marks itself: its double's digits are enough.
   if (v.precise() && std::isfinite(v.value()))
-    return float_ball_text(v, format_number(v.value(), config), config);
+    return float_ball_text(v, format_number(v.value(), config), config, BallDigits::DoubleText, narrow);
   std::string text = format_float_result(v.value(), config);
   if (!v.inexact() || !std::isfinite(v.value())) return text;
   // A ball that may move the last digits a double writes is read against the text: a radius past a
@@ -51,12 +54,13 @@ std::string float_result_text(const Value::Number& v, const EngineConfig& config
   constexpr double kFewUnitsOfDouble = 0x1p-50;
   // A zero within the least normal double of its radius shows its one digit ("0").
   if (v.radius() > std::max(std::fabs(v.value()) * kFewUnitsOfDouble, DBL_MIN))
-    return float_ball_text(v, std::move(text), config);
+    return float_ball_text(v, std::move(text), config, BallDigits::DoubleText, narrow);
   const bool marked = take_mark(text);
-  if (writes_unsure_digits(text, 1, config)) return float_ball_text(v, std::move(text), config);
-  if (marked) return with_mark(std::move(text));
+  if (writes_unsure_digits(text, 1, config))
+    return float_ball_text(v, std::move(text), config, BallDigits::DoubleText, narrow);
+  if (marked || narrow == NarrowBall::Marked) return with_mark(std::move(text));
   // A text shorter than its double's digits stands unmarked only for a ball that holds the very
-  // number it writes (a decimal step rounded on the way, 0.64 * 25): any other is near it, not it.
+  // number it writes (a decimal step rounded on the way, 0.64 m * 25): any other is near it, not it.
   Ball ball;
   arb_of_float_ball(ball.get(), v);
   return ball_may_equal_text(ball.get(), text, config) ? text : with_mark(std::move(text));
@@ -82,7 +86,7 @@ std::optional<std::string> ball_amount_text(const Value::Number& x, const Engine
   if (!x.inexact()) return exact_wide_ball_text(ball.get(), config);
   std::optional<std::string> text = sure_ball_text(ball.get(), config);
   if (!text) text = sure_digits_text(ball.get(), config);
-  // A narrow ball about the number its text writes is taken to be it, as a plain float's is.
+  // An exact decimal amount is held as a ball narrow about it (see float_ball_text).
   constexpr slong kSameNumberBits = 100;
   if (text && arb_rel_accuracy_bits(ball.get()) >= kSameNumberBits) {
     std::string plain = *text;
@@ -99,7 +103,7 @@ std::string percentage_text(const Value::Percentage& percentage, const EngineCon
   if (std::optional<std::string> text = ball_amount_text(percentage.number(), config)) return *text + "%";
   if (percentage.number().is_wide())
     return with_mark(format_wide_scientific(percentage.number(), config)) + "%";
-  return float_result_text(percentage.number(), config) + "%";
+  return float_result_text(percentage.number(), config, NarrowBall::ExactValue) + "%";
 }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
@@ -135,8 +139,8 @@ std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) 
     const bool marked = take_mark(text);
     return with_unit(text, marked, q.unit);
   }
-  std::string text =
-      amount.is_wide() ? format_wide_scientific(amount, config) : float_result_text(amount, config);
+  std::string text = amount.is_wide() ? format_wide_scientific(amount, config)
+                                      : float_result_text(amount, config, NarrowBall::ExactValue);
   const bool marked = amount.is_wide() ? !wide_shows_digits(amount, config) : take_mark(text);
   return with_unit(text, marked, q.unit);
 }
@@ -179,11 +183,12 @@ std::string kept_entry_text(const Value::Number& x, const EngineConfig& config) 
   if (!std::isfinite(x.value()) || (!x.inexact() && !x.precise()))
     return float_element_text(x.value(), config);
   // A float result's text already holds a plain float's ball within a double's whole numbers.
-  if (!x.precise() && std::fabs(x.value()) < kShortestDigitsLimit) return float_result_text(x, config);
+  if (!x.precise() && std::fabs(x.value()) < kShortestDigitsLimit)
+    return float_result_text(x, config, NarrowBall::ExactValue);
   std::string written = std::fabs(x.value()) >= kShortestDigitsLimit
                             ? with_mark(format_scientific(x.value(), config))
                             : marked_float_result(x.value(), config);
-  return float_ball_text(x, std::move(written), config);
+  return float_ball_text(x, std::move(written), config, BallDigits::DoubleText, NarrowBall::ExactValue);
 }
 
 // A matrix whose entries keep their floats, written as matrix_to_text writes one of doubles.

@@ -200,24 +200,27 @@ std::optional<std::string> sure_digits_text(arb_srcptr x, const EngineConfig& co
 }
 
 std::string float_ball_text(const FloatBall& x, std::string text, const EngineConfig& config,
-                            BallDigits digits) {
+                            BallDigits digits, NarrowBall narrow_ball) {
   if (!x.inexact() && !x.precise()) return text;
   take_mark(text);
-  // A ball narrower than a hundred bits about the number the text writes is taken to be it, and
-  // one about a tie (0.00005 at four places) that tie, which the text rounds.
+  // Where a kind holds an exact value its double lacks (0.1 m, 4e-17 m) as a ball narrower than a
+  // hundred bits about it, such a ball about the number the text writes is taken to be it, and one
+  // about a tie (0.00005 at four places) that tie, which the text rounds. Any other ball wider than
+  // a point is marked, however near the number it writes.
   constexpr slong kSameNumberBits = 100;
   // A ball held by Arb is read where it is held.
   Ball own;
   if (!x.precise()) arb_of_float_ball(own.get(), x);
   const arb_srcptr ball = x.precise() ? x.precise()->get() : own.get();
-  const bool narrow = arb_rel_accuracy_bits(ball) >= kSameNumberBits;
+  const bool every_place = digits == BallDigits::EveryPlace;
+  const bool exact_values = every_place || narrow_ball == NarrowBall::ExactValue;
+  const bool narrow = exact_values && arb_rel_accuracy_bits(ball) >= kSameNumberBits;
   // A midpoint held past its double may show digits its double's text leaves out.
   const bool text_settles =
       !x.precise() || (digits == BallDigits::DoubleText && std::fabs(x.value()) < kShortestDigitsLimit) ||
       writes_every_place(text, x.value(), config);
   // Most balls lie far inside the last digit of their double's text: told from doubles, the text
   // stands, marked unless the ball is narrow enough to be the number it writes.
-  const bool every_place = digits == BallDigits::EveryPlace;
   const DoubleTextReach told =
       x.inexact() ? double_text_reach(x, text, config, every_place) : DoubleTextReach{};
   const bool inside = told.inside;

@@ -13,9 +13,12 @@
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
+#include "kiv/engine/evaluator/builtins/exact_float_answers.h"
+#include "kiv/engine/evaluator/builtins/proven_root.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/function_bodies.h"
 #include "kiv/engine/evaluator/nodes/identifiers.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/cancel_mark.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/parser/ast/expr_source.h"
@@ -90,16 +93,28 @@ class PointContext {
       : ev_(evaluator_clone(caller)), steps_(caller.steps_left), body_(body_at_call(fn, ev_)) {}
 
   EvalResult eval_with(const UserFunction& fn, std::initializer_list<std::pair<size_t, double>> bindings) {
+    return eval_bound(fn, bindings, [](double x) { return Value::number(x); });
+  }
+
+  // The body at an exact first argument, as a call with that exact number reads it.
+  EvalResult eval_exact(const UserFunction& fn, const mpq_class& x) {
+    const std::pair<size_t, mpq_class> bindings[] = {{0, x}};
+    return eval_bound(fn, bindings, [](const mpq_class& q) { return exact_from_rational(q); });
+  }
+
+ private:
+  template <typename Bindings, typename ValueOf>
+  EvalResult eval_bound(const UserFunction& fn, const Bindings& bindings, ValueOf value_of) {
     if (!body_.ok()) return body_.error();
     if (CalculusWork::exhausted()) return step_cap_error();
     // Every point starts from the same budget, so the step counter alone might never come round
     // to reading the cancel mark: it is read here, once per point.
     if (evaluation_cancelled()) return cancelled_error();
     std::vector<SavedBinding> saved;
-    saved.reserve(bindings.size());
+    saved.reserve(std::size(bindings));
     for (const auto& [param, x] : bindings) {
       saved.push_back(save_binding(ev_, fn.params[param]));
-      scope_set(ev_, fn.params[param], Value::number(x));
+      scope_set(ev_, fn.params[param], value_of(x));
     }
     ev_.steps_left = steps_;
     EvalResult result = eval_expr(**body_, ev_);
@@ -169,6 +184,29 @@ PointFunction point_function(const CalculusTarget& target, std::optional<PointCo
   };
 }
 
+// Whether a value is exactly zero: an exact number, or a float known exactly.
+bool is_exact_zero(const Value& v) {
+  if (is_exact_number(v)) return sgn(exact_to_rational(v)) == 0;
+  const auto* x = v.get_if<Value::Number>();
+  return x && !x->inexact() && !x->is_wide() && x->tail() == 0 && x->value() == 0;
+}
+
+// The short decimal a root found in doubles stands for, where the function is exactly zero there:
+// an expression in x by exact arithmetic, a user function by its body at that exact number.
+std::optional<mpq_class> proven_root(const CalculusTarget& target, std::optional<PointContext>& context,
+                                     double found) {
+  if (target.function && !target.function->params.empty()) {
+    if (!context) return std::nullopt;
+    for (const mpq_class& decimal : decimal_root_candidates(found)) {
+      const EvalResult at = context->eval_exact(*target.function, decimal);
+      if (at.ok() && is_exact_zero(*at)) return decimal;
+    }
+    return std::nullopt;
+  }
+  if (target.expression) return proven_decimal_root(*target.expression, found);
+  return std::nullopt;
+}
+
 // Evaluates argument `index` and takes its numeric view; none fails with `message`.
 Result<double> number_arg(const BuiltinCall& call, size_t index, const char* message) {
   KIV_TRY(Value value, call.arg(index));
@@ -232,6 +270,9 @@ EvalResult builtin_root(const BuiltinCall& call) {
   std::optional<PointContext> context;
   KIV_TRY(const double value, find_root(point_function(target, context, call, kRootTexts, true), a, b,
                                         kRootTolerance, kRootIterations));
+  // Proven exactly: the steps that found it rounded, the root they name did not.
+  if (const std::optional<mpq_class> proven = proven_root(target, context, value))
+    return known_float(*proven);
   return Value::number(value);
 }
 

@@ -4,10 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/poly/poly_from_expr.h"
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/exact_float_answers.h"
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
 #include "kiv/engine/model/big_convert.h"
 
@@ -40,6 +42,12 @@ EvalResult derivative_value_at(const BuiltinCall& call, const SymExpr& derivativ
   }
   if (std::isnan(slope)) return undefined_result_error();
   if (std::isinf(slope)) return EvalError::Overflow{};
+  // A polynomial's slope at an exact point is exact: a float known exactly where it is a short
+  // decimal (x³ at 2 is 12), however its doubles rounded.
+  if (std::optional<Value> exact = exact_polynomial_slope(derivative, var, at)) {
+    const mpq_class q = exact_to_rational(*exact);
+    if (is_short_decimal(q)) return known_float(q);
+  }
   return Value::number(slope);
 }
 

@@ -20,6 +20,8 @@
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_attempt.h"
+#include "kiv/engine/evaluator/builtins/exact_float_answers.h"
+#include "kiv/engine/evaluator/builtins/exact_logarithm.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -188,6 +190,7 @@ EvalResult logarithm_of_complex(const BuiltinCall& call, const Logarithm& log, C
 EvalResult logarithm(const BuiltinCall& call, const Logarithm& log) {
   KIV_TRY(Value x, call.arg(0));
   if (const auto z = complex_argument(x)) return logarithm_of_complex(call, log, *z);
+  if (auto exact = exact_logarithm(call, x, log.ln_base == 0 ? 0 : log.scale_base)) return std::move(*exact);
   const auto view = value_as_f64(x);
   if (!view) return message(log.message);
   if (auto beyond = log_beyond_doubles(x, log)) return std::move(*beyond);
@@ -278,7 +281,12 @@ EvalResult abs_of_complex(const Complex& z) {
 // cbrt(27) is 3 and cbrt(-8/27) is -2/3; nothing for any other value.
 std::optional<Value> exact_cube_root(const Value& x) {
   mpq_class q;
-  if (const auto* n = x.get_if<Value::BigInteger>()) {
+  const auto* number = x.get_if<Value::Number>();
+  if (number) {
+    std::optional<mpq_class> exact = exact_float_rational(*number);
+    if (!exact) return std::nullopt;
+    q = std::move(*exact);
+  } else if (const auto* n = x.get_if<Value::BigInteger>()) {
     q = n->value();
   } else if (const auto* based = x.get_if<Value::BasedInteger>()) {
     q = based->value;
@@ -292,6 +300,7 @@ std::optional<Value> exact_cube_root(const Value& x) {
   if (mpz_root(bottom.get_mpz_t(), q.get_den_mpz_t(), 3) == 0) return std::nullopt;
   mpq_class root(top, bottom);
   root.canonicalize();
+  if (number) return known_float(root);
   return normalize_exact(SymExpr::rational(std::move(root)));
 }
 
@@ -349,6 +358,7 @@ EvalResult builtin_exp(const BuiltinCall& call) {
       return Value(ball ? *ball : *power);
     }
   }
+  if (auto exact = exact_exponential(call, x)) return std::move(*exact);
   const auto view = value_as_number(x);
   if (!view) return message("exp expects numeric or complex argument");
   // Past a double's range the value is kept (exp(1000) is about 1.9701e434); past even MPFR's, as

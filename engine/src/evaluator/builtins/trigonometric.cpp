@@ -19,7 +19,9 @@
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
 #include "kiv/engine/evaluator/builtins/exact_attempt.h"
+#include "kiv/engine/evaluator/builtins/exact_float_answers.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/float_ball_arb.h"
 
@@ -221,9 +223,28 @@ Result<Value> angle_in_degrees_or_radians(Value x, const BuiltinCall& call) {
   return Value(Value::Quantity::of(unit, amount));
 }
 
+// sin, cos or tan of an angle written as a rational multiple of π that its float only lies near
+// ("pi rad", "pi/6 rad" in any angle unit): its exact value, or the pole's error. None for any
+// other angle.
+std::optional<EvalResult> exact_at_written_angle(const Value& x, SymKind node, const BuiltinCall& call) {
+  const auto* number = x.get_if<Value::Number>();
+  if (!((number && number->inexact()) || x.is<Value::Quantity>()) || call.args.size() != 1)
+    return std::nullopt;
+  const std::optional<SymExpr> radians = angle_tree_of(call.args[0], call.ev);
+  if (!radians) return std::nullopt;
+  const SymExpr k = simplify_expr(SymExpr::binary(SymKind::Div, *radians, SymExpr::var("pi")));
+  if (k.kind() != SymKind::Rational) return std::nullopt;
+  if (node == SymKind::Tan && is_tangent_pole(k.rational_value()))
+    return EvalResult(undefined_result_error());
+  std::optional<SymExpr> value = exact_value_at(node, k.rational_value());
+  if (!value) return std::nullopt;
+  return EvalResult(normalize_exact(std::move(*value)));
+}
+
 EvalResult trigonometric(const BuiltinCall& call, SymKind node, ComplexFunction on_complex,
                          RealFunction on_real) {
   KIV_TRY(Value argument, call.arg(0));
+  if (auto exact = exact_at_written_angle(argument, node, call)) return std::move(*exact);
   KIV_TRY(Value x, angle_in_degrees_or_radians(std::move(argument), call));
   if (auto wide = wide_angle_result(x, node, call)) return std::move(*wide);
   if (auto degrees = angle_in_degrees(x, call))
@@ -334,6 +355,16 @@ std::optional<mpq_class> grid_angle(double radians) {
 // function finds lies on the grid of exact values: acos(1/2) is 60 (or π/3), not 60.000…01.
 std::optional<Value> exact_inverse(const Value& x, double view, const InverseTrig& f,
                                    const EngineConfig& settings) {
+  // A float known exactly (0.5 · exp(0)) has an exact angle where it is a whole number of degrees,
+  // a float too; a multiple of π in radians is no float known exactly.
+  const auto* number = x.get_if<Value::Number>();
+  const std::optional<mpq_class> known = number ? exact_float_rational(*number) : std::nullopt;
+  if (known && !angle_unit_is_radians(settings) && !is_integral_number(x)) {
+    const auto k = grid_angle(f.on_real(view));
+    std::optional<SymExpr> value = k ? exact_value_at(f.forward, *k) : std::nullopt;
+    if (!value || !exactly_equal(*value, SymExpr::rational(*known))) return std::nullopt;
+    return known_float(mpq_class(*k * 180));
+  }
   auto exact = exact_argument(x);
   if (!exact) return std::nullopt;
   const auto k = grid_angle(f.on_real(view));

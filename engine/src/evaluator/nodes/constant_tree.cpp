@@ -383,6 +383,10 @@ std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev) {
   return tree_of(expr, TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
 }
 
+std::optional<SymExpr> angle_tree_of(const Expr& arg, const Evaluator& ev) {
+  return angle_tree(arg, ev, 0);
+}
+
 namespace {
 
 // Whether the tree has at most `most` nodes, counted down in `most` until it runs out.

@@ -28,6 +28,10 @@ bool tree_meets_float(const SymExpr& tree, const Value::Number& x);
 // double's range.
 std::optional<SymExpr> exact_float_tree(const Value::Number& x);
 
+// The angle an argument of sin, cos or tan is, in radians, as a constant tree: in the angle unit,
+// or written with "rad" or "deg" ("pi rad", "30 deg"). None where the argument holds anything else.
+std::optional<SymExpr> angle_tree_of(const Expr& arg, const Evaluator& ev);
+
 // An unsure float computed from `expr`, which a name is about to be bound to, keeps the constant
 // tree of `expr` where it has one: a line that reads the name computes it again at more bits. An
 // unsure amount keeps the tree of its number (keep_amount_tree).

@@ -44,17 +44,6 @@ std::optional<mpq_class> decimal_of_double(double x) {
   return std::nullopt;
 }
 
-// The exact decimal result of a sum, difference or product of two short decimals, as its double,
-// where its digit counts make it surely short.
-std::optional<double> short_decimal_result(BinaryOp op, double a, double b) {
-  switch (op) {
-    case BinaryOp::Add: return short_sum(a, b, true);
-    case BinaryOp::Sub: return short_sum(a, b, false);
-    case BinaryOp::Mul: return short_product(a, b);
-    default: return std::nullopt;
-  }
-}
-
 // The exact result of a step of two decimals; none for a division by zero.
 std::optional<mpq_class> exact_result(BinaryOp op, const mpq_class& x, const mpq_class& y) {
   switch (op) {

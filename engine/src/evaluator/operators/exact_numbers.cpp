@@ -3,6 +3,9 @@
 
 #include <gmpxx.h>
 
+#include <optional>
+
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/exact_argument_floats.h"
 #include "kiv/engine/evaluator/operators/bitwise.h"
 #include "kiv/engine/evaluator/operators/comparisons.h"
@@ -101,6 +104,28 @@ Value whole_double_as_integer(const Value& number) {
   return Value::integer(bigint_from_double(number.as<Value::Number>().value()));
 }
 
+// An exact float beside an exact fraction: both stand for decimals, and a decimal result of at most
+// fifteen digits is exact (1e-7 · exp(0) is 1e-7), where the float step would first make the
+// fraction a ball about itself. None otherwise.
+std::optional<Value> short_decimal_with_fraction(BinaryOp op, const Value& number, const Value& fraction,
+                                                 bool number_left) {
+  const auto& x = number.as<Value::Number>();
+  // An exact midpoint held past its double (2^60 + 1) is no decimal its double shows.
+  if (x.inexact() || x.tail() != 0 || x.is_wide() || !is_basic_arithmetic(op)) return std::nullopt;
+  const std::optional<mpq_class> decimal = written_decimal(x.value());
+  if (!decimal) return std::nullopt;
+  const mpq_class q = exact_to_rational(fraction);
+  const mpq_class& a = number_left ? *decimal : q;
+  const mpq_class& b = number_left ? q : *decimal;
+  if (op == BinaryOp::Div && sgn(b) == 0) return std::nullopt;
+  const mpq_class r = op == BinaryOp::Add   ? mpq_class(a + b)
+                      : op == BinaryOp::Sub ? mpq_class(a - b)
+                      : op == BinaryOp::Mul ? mpq_class(a * b)
+                                            : mpq_class(a / b);
+  if (!is_short_decimal(r)) return std::nullopt;
+  return Value::number(bigrat_to_double(r));
+}
+
 StageOutcome left_number(BinaryOperands& ops) {
   const double x = ops.left.as<Value::Number>().value();
   if (whole_double_joins_integer(ops.op, ops.left, ops.right)) {
@@ -109,7 +134,11 @@ StageOutcome left_number(BinaryOperands& ops) {
   }
   switch (ops.right.kind()) {
     case ValueKind::BigInteger:
-    case ValueKind::BigRational: ops.right = exact_as_number(ops.right); return StageOutcome::restart();
+    case ValueKind::BigRational:
+      if (std::optional<Value> r = short_decimal_with_fraction(ops.op, ops.left, ops.right, true))
+        return StageOutcome(std::move(*r));
+      ops.right = exact_as_number(ops.right);
+      return StageOutcome::restart();
     case ValueKind::Fraction:
       if (ops.left.as<Value::Number>().is_wide()) return fraction_as_rational(ops.right);
       if (!is_integral(x) || ops.left.as<Value::Number>().inexact()) return StageOutcome::declined();
@@ -137,7 +166,11 @@ StageOutcome left_integer(BinaryOperands& ops, const Evaluator& ev) {
 
 StageOutcome left_rational(BinaryOperands& ops) {
   switch (ops.right.kind()) {
-    case ValueKind::Number: ops.left = exact_as_number(ops.left); return StageOutcome::restart();
+    case ValueKind::Number:
+      if (std::optional<Value> r = short_decimal_with_fraction(ops.op, ops.right, ops.left, false))
+        return StageOutcome(std::move(*r));
+      ops.left = exact_as_number(ops.left);
+      return StageOutcome::restart();
     case ValueKind::BigInteger: ops.right = as_rational(ops.right); return StageOutcome::restart();
     case ValueKind::BigRational: return two_rationals(ops);
     default: return StageOutcome::declined();

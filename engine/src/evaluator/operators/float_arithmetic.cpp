@@ -13,6 +13,7 @@
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/rounding_watch.h"
+#include "kiv/engine/core/math/short_decimal.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/symbolic/sym_parser.h"
 #include "kiv/engine/core/text/number_text.h"
@@ -273,7 +274,12 @@ EvalResult float_arithmetic(BinaryOp op, const Value::Number& x, const Value::Nu
       rounded = false;
   }
   if (rounded && result.ok()) {
-    if (auto* r = result->get_if<Value::Number>()) *r = r->losing_digits(0);
+    if (auto* r = result->get_if<Value::Number>()) {
+      // Exact floats stand for the short decimals they show: their step's decimal result is exact
+      // too (0.64 · 25 is 16), where the doubles rounded it.
+      const std::optional<double> decimal = short_decimal_result(op, x.value(), y.value());
+      *r = decimal ? Value::Number{*decimal} : r->losing_digits(0);
+    }
   }
   return result;
 }
@@ -308,6 +314,16 @@ Result<Value::Number> tracked_float_step(BinaryOp op, const Value::Number& a, co
   KIV_TRY(Value r, ball_step(op, x, y));
   if (const auto* number = r.get_if<Value::Number>()) return *number;
   return EvalError::message("Result is undefined (NaN)");
+}
+
+std::optional<double> short_decimal_result(BinaryOp op, double a, double b) {
+  switch (op) {
+    case BinaryOp::Add: return short_sum(a, b, true);
+    case BinaryOp::Sub: return short_sum(a, b, false);
+    case BinaryOp::Mul: return short_product(a, b);
+    case BinaryOp::Div: return b == 0 ? std::nullopt : short_conversion(a, 1, b);
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace kiv

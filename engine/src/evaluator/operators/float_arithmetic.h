@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "kiv/engine/model/eval_error.h"
 #include "kiv/engine/model/value.h"
@@ -40,6 +41,11 @@ void mark_inexact(EvalResult& result, uint8_t lost_digits = 0);
 
 // A whole, finite double.
 bool is_integral(double x);
+
+// The exact decimal result of a sum, difference, product or quotient of two doubles that stand for
+// short decimals, as its double, where its digit counts make it surely short (0.1 + 0.2 is 0.3,
+// 0.64 · 25 is 16); none otherwise.
+std::optional<double> short_decimal_result(BinaryOp op, double a, double b);
 
 // A whole double of at most 2^53 in magnitude: every integer up to there is a double, so the double
 // holds its integer exactly (a radix literal, a count).

@@ -113,12 +113,18 @@ std::optional<Value::Number> exact_beside_ball_share(const Value& x, const Value
   return exact_amount_number(x);
 }
 
+// A plain number scaled by a share: the exact decimal the share's ball holds where the number is
+// exact (100/3 % of 3 is 1); as unsure as the number where it is not.
+Value::Number share_of_exact(const Value::Number& number, const Value::Number& scaled) {
+  return number.inexact() ? scaled : held_exact_decimal(scaled);
+}
+
 // The number x scaled by a share, or declined for an operator a share does not take.
 StageOutcome number_by_share(BinaryOp op, const Value::Number& x, const Value::Percentage& percent) {
   auto r = scaled_by_share(op, x, percent);
   if (!r) return StageOutcome::declined();
   KIV_TRY(const Value::Number scaled, std::move(*r));
-  return Value(scaled);
+  return Value(share_of_exact(x, scaled));
 }
 
 StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
@@ -169,7 +175,7 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
   if (const auto* n = ops.right.get_if<Value::Number>()) {
     if (times) {
       KIV_TRY(const Value::Number x, *scaled_by_share(BinaryOp::Mul, *n, percent));
-      return Value(x);
+      return Value(share_of_exact(*n, x));
     }
     return percentage_over(percent, *n);
   }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/values/numeric_views.h"
@@ -70,7 +71,7 @@ StageOutcome quantity_quotient(const Value::Quantity& a, const Value::Quantity& 
   auto converted = scope_resolve_number(ev, amount_of(b), b.unit, a.unit);
   if (converted.ok()) {
     KIV_TRY(const Value::Number ratio, amount_step(BinaryOp::Div, amount_of(a), *converted));
-    return Value(ratio);
+    return Value(held_exact_decimal(ratio));
   }
   KIV_TRY(const Value::Number amount, amount_step(BinaryOp::Div, amount_of(a), amount_of(b)));
   return multiply_units(ev, amount, a.unit, b.unit, -1);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "kiv/engine/core/math/ball_arithmetic.h"
 #include "kiv/engine/core/math/guarded_math.h"
+#include "kiv/engine/core/symbolic/simplify.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
 #include "kiv/engine/evaluator/builtins/number_folds.h"
@@ -145,6 +147,30 @@ Result<Collected> collect_in_order(const Evaluator& ev, Keep keep) {
   return collected;
 }
 
+// The sum or mean of lines that are exact values and real constant trees alone, where their sum
+// simplifies to an exact number (√2 beside -√2 and 0.1 is 0.1, not a ball about it); none otherwise.
+std::optional<Value> exact_total_of_trees(AggregateKind kind, const Collected& collected) {
+  const bool summed =
+      kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
+  if (!summed || collected.unit || collected.trees.empty()) return std::nullopt;
+  SymExpr total = SymExpr::integer(0);
+  const auto add = [&total](SymExpr term) {
+    total = SymExpr::binary(SymKind::Add, std::move(total), std::move(term));
+  };
+  // A whole double of an exact line is that whole number.
+  for (const Value::Number& x : collected.numbers) {
+    if (x.inexact() || x.tail() != 0 || !is_exact_whole_double(x.value())) return std::nullopt;
+    add(SymExpr::rational(mpq_class(x.value())));
+  }
+  for (const mpq_class& q : collected.exact_balls) add(SymExpr::rational(q));
+  for (const Value* tree : collected.trees) add(tree->as<Value::Symbolic>());
+  const SymExpr simplified = simplify_expr(total);
+  if (simplified.kind() != SymKind::Rational) return std::nullopt;
+  if (kind == AggregateKind::Average)
+    return exact_mean_result(simplified.rational_value() / static_cast<unsigned long>(collected.count()));
+  return exact_result(simplified.rational_value());
+}
+
 // The numbers are not empty; min and max never choose a NaN.
 Result<Value::Number> combine(AggregateKind kind, Collected& collected) {
   std::vector<Value::Number>& numbers = collected.numbers;
@@ -248,6 +274,7 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
     return EvalError::message(grand ? "No subtotals or values to aggregate for grandtotal"
                                     : "No numeric values to aggregate");
   }
+  if (std::optional<Value> exact = exact_total_of_trees(kind, collected)) return std::move(*exact);
   KIV_TRY(const Value::Number result, combine(kind, collected));
   return aggregate_value(kind, collected, result);
 }

@@ -321,12 +321,12 @@ EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string
   for (UnitTerm& term : *other) terms.push_back(std::move(term));
 
   KIV_TRY(amount, merge_unit_terms(terms, amount));
-  if (terms.empty()) return Value(amount);
+  if (terms.empty()) return Value(held_exact_decimal(amount));
   const std::optional<TermsMeasure> measure = measure_terms(terms);
   // Units that leave no dimension are a plain number: mph*h/mi.
   if (measure && measure->dimension.is_none()) {
     KIV_TRY(const Value::Number number, scaled_by(amount, measure->size, exact_measure_size(terms), true));
-    return Value(number);
+    return Value(held_exact_decimal(number));
   }
   if (terms.size() == 1 && terms.front().exponent == 1) {
     return Value(Value::Quantity::of(std::move(terms.front().word), amount));

@@ -1,0 +1,113 @@
+#include "kiv/engine/evaluator/builtins/exact_logarithm.h"
+
+#include <cmath>
+
+#include "kiv/engine/core/values/numeric_views.h"
+#include "kiv/engine/evaluator/builtins/exact_float_answers.h"
+#include "kiv/engine/evaluator/builtins/rational_tree.h"
+#include "kiv/engine/evaluator/nodes/constant_tree.h"
+#include "kiv/engine/model/big_convert.h"
+
+namespace kiv {
+namespace {
+
+// k where |n| = base^k, k ≥ 0; none where n is no power of the base.
+std::optional<mpz_class> whole_power_count(const mpz_class& n, unsigned base) {
+  mpz_class rest;
+  mpz_class factor(base);
+  const mp_bitcnt_t count = mpz_remove(rest.get_mpz_t(), n.get_mpz_t(), factor.get_mpz_t());
+  if (rest != 1) return std::nullopt;
+  return mpz_class(static_cast<unsigned long>(count));
+}
+
+// k where q = base^k for a whole k.
+std::optional<mpq_class> power_of_base(const mpq_class& q, unsigned base) {
+  if (sgn(q) <= 0) return std::nullopt;
+  if (q == 1) return mpq_class(0);
+  if (base == 0) return std::nullopt;
+  if (q.get_den() == 1) {
+    if (auto k = whole_power_count(q.get_num(), base)) return mpq_class(*k);
+  } else if (q.get_num() == 1) {
+    if (auto k = whole_power_count(q.get_den(), base)) return mpq_class(-*k);
+  }
+  return std::nullopt;
+}
+
+// r where a constant tree is e^r for a rational r: e, e^3, exp(-1000), √e.
+std::optional<mpq_class> natural_exponent(const SymExpr& e) {
+  switch (e.kind()) {
+    case SymKind::Var:
+      if (e.var_name() == "e") return mpq_class(1);
+      return std::nullopt;
+    case SymKind::Exp: return rational_tree_value(e.arg());
+    case SymKind::Pow: {
+      const std::optional<mpq_class> inner = natural_exponent(e.left());
+      const std::optional<mpq_class> power = inner ? rational_tree_value(e.right()) : std::nullopt;
+      if (!power) return std::nullopt;
+      return mpq_class(*inner * *power);
+    }
+    case SymKind::Mul:
+    case SymKind::Div: {
+      // e^3 is kept as e²·e.
+      const std::optional<mpq_class> a = natural_exponent(e.left());
+      const std::optional<mpq_class> b = a ? natural_exponent(e.right()) : std::nullopt;
+      if (!b) return std::nullopt;
+      return e.kind() == SymKind::Mul ? mpq_class(*a + *b) : mpq_class(*a - *b);
+    }
+    case SymKind::Sqrt: {
+      const std::optional<mpq_class> inner = natural_exponent(e.arg());
+      if (!inner) return std::nullopt;
+      return mpq_class(*inner / 2);
+    }
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<Value> exact_logarithm(const BuiltinCall& call, const Value& x, unsigned base) {
+  std::optional<mpq_class> k;
+  if (is_exact_number(x)) {
+    k = power_of_base(exact_to_rational(x), base);
+  } else if (const auto* number = x.get_if<Value::Number>()) {
+    if (const std::optional<mpq_class> q = exact_float_rational(*number)) {
+      k = power_of_base(*q, base);
+      if (k) return known_float(*k);
+    } else if (base == 0 && call.args.size() == 1) {
+      // exp(-1000) and e^3 are floats by the time ln reads them: their tree says what they are.
+      if (const std::optional<SymExpr> tree = constant_tree_of(call.args[0], call.ev))
+        k = natural_exponent(*tree);
+    }
+  } else if (const auto* symbolic = x.get_if<Value::Symbolic>(); symbolic && base == 0) {
+    k = natural_exponent(*symbolic);
+  }
+  if (!k) return std::nullopt;
+  return normalize_exact(SymExpr::rational(std::move(*k)));
+}
+
+std::optional<Value> exact_exponential(const BuiltinCall& call, const Value& x) {
+  // ln(10) is a float by the time exp reads it: its tree says what it is.
+  const auto* number = x.get_if<Value::Number>();
+  if (!number || !number->inexact() || call.args.size() != 1) return std::nullopt;
+  const std::optional<SymExpr> tree = constant_tree_of(call.args[0], call.ev);
+  if (!tree) return std::nullopt;
+  mpq_class power(1);
+  const SymExpr* logarithm = &*tree;
+  if (tree->kind() == SymKind::Mul) {
+    const std::optional<mpq_class> factor = rational_tree_value(tree->left());
+    if (!factor) return std::nullopt;
+    power = *factor;
+    logarithm = &tree->right();
+  }
+  if (logarithm->kind() != SymKind::Ln || power.get_den() != 1 || !power.get_num().fits_slong_p())
+    return std::nullopt;
+  const std::optional<mpq_class> q = rational_tree_value(logarithm->arg());
+  constexpr long kMostPower = 64;
+  const long n = power.get_num().get_si();
+  if (!q || sgn(*q) <= 0 || n > kMostPower || n < -kMostPower) return std::nullopt;
+  std::optional<mpq_class> result = whole_power(*q, n);
+  if (!result) return std::nullopt;
+  return normalize_exact(SymExpr::rational(std::move(*result)));
+}
+
+}  // namespace kiv
