@@ -384,7 +384,8 @@ std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev) {
 }
 
 std::optional<SymExpr> angle_tree_of(const Expr& arg, const Evaluator& ev) {
-  return angle_tree(arg, ev, 0);
+  size_t visits_left = kMostTreeVisits;
+  return angle_tree(arg, TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
 }
 
 namespace {
