@@ -117,6 +117,8 @@ class WireSpliceTest : public QObject {
         kept = revision - 5;
         steps.dropBefore(kept);
       }
+      // The text before one key is told by what the key replaced alone.
+      if (revision % 7) QVERIFY(steps.textOf(revision - 1, revision, next)->middle.size() <= length + 2);
       const auto earlier = static_cast<uint64_t>(kept + random() % (revision - kept + 1));
       const std::optional<kiv::EarlierText> told = steps.textOf(earlier, revision, next);
       QVERIFY(told);

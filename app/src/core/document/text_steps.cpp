@@ -2,6 +2,7 @@
 
 #include <QStringView>
 #include <algorithm>
+#include <utility>
 
 namespace kiv {
 
@@ -16,8 +17,9 @@ void TextSteps::record(uint64_t revision, const QString& before, const QString& 
   known.end = std::clamp<qsizetype>(known.end, 0, least - known.start);
   const qsizetype replaced = size - known.start - known.end;
   // Another text whole is held as it is, shared, not copied.
-  m_steps.push_back({revision, known,
-                     replaced == size ? before : QStringView(before).sliced(known.start, replaced).toString()});
+  m_steps.push_back(
+      {revision, known,
+       replaced == size ? before : QStringView(before).sliced(known.start, replaced).toString()});
   if (m_steps.size() > kMostSteps) m_steps.pop_front();
 }
 
@@ -31,10 +33,15 @@ std::optional<EarlierText> TextSteps::textOf(uint64_t revision, uint64_t newest,
         m_steps.front().revision > revision + 1)
       return std::nullopt;
     qsizetype size = now.size();  // of the text after the step being undone
+    bool first = true;
     for (auto step = m_steps.rbegin(); step != m_steps.rend() && step->revision > revision; ++step) {
       const qsizetype start = step->known.start;
       const qsizetype end = step->known.end;
       if (start + end > size) return std::nullopt;
+      if (std::exchange(first, false)) {
+        // The newest step's own stretch: nothing around it is copied.
+        earlier = {start, text.sliced(start, size - end - start).toString(), end};
+      }
       if (start < earlier.start) {
         earlier.middle.prepend(text.sliced(start, earlier.start - start));
         earlier.start = start;
