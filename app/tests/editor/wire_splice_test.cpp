@@ -2,6 +2,7 @@
 #include <random>
 
 #include "kiv/app/api/bridge_records.h"
+#include "kiv/app/core/document/text_steps.h"
 #include "kiv/app/core/document/wire_splice.h"
 #include "support/test_main.h"
 
@@ -85,6 +86,54 @@ class WireSpliceTest : public QObject {
       QCOMPARE(splice.after.bytes, static_cast<uint64_t>(next.left(splice.after.units).toUtf8().size()));
       text = next;
       anchor = splice.after;
+    }
+  }
+
+  // A text held as the steps since it (edits told by their ends, or texts written whole) is the
+  // same text, and an edit found from it is the one found from the whole text, from anchors
+  // anywhere in it; a text from before the steps kept is not told at all.
+  void anEarlierTextToldByItsStepsGivesTheSameEdit() {
+    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("\n"), QStringLiteral("€"),
+                                QStringLiteral("😀"), QStringLiteral("12 + ")};
+    std::mt19937 random(11);
+    const auto piece = [&] { return pieces.at(static_cast<qsizetype>(random() % pieces.size())); };
+    QStringList texts = {QString(), QString()};  // by revision, from 1
+    for (int i = 0; i < 120; ++i) texts[1] += piece();
+    kiv::TextSteps steps;
+    uint64_t kept = 1;  // the oldest revision still told
+    for (uint64_t revision = 2; revision < 150; ++revision) {
+      QString next = texts.last();
+      qsizetype at = static_cast<qsizetype>(random() % static_cast<unsigned>(next.size() + 1));
+      if (at > 0 && at < next.size() && next.at(at).isLowSurrogate()) --at;
+      qsizetype length = std::min<qsizetype>(next.size() - at, static_cast<qsizetype>(random() % 4));
+      if (at + length < next.size() && next.at(at + length).isLowSurrogate()) ++length;
+      next.replace(at, length, random() % 3 ? piece() : QString());
+      // Every seventh step comes as a text written whole, its ends unknown.
+      const kiv::KnownEnds known =
+          revision % 7 ? kiv::KnownEnds{at, texts.last().size() - at - length} : kiv::KnownEnds{};
+      steps.record(revision, texts.last(), next, known);
+      texts.append(next);
+      if (revision % 40 == 0) {
+        kept = revision - 5;
+        steps.dropBefore(kept);
+      }
+      // The text before one key is told by what the key replaced alone.
+      if (revision % 7) QVERIFY(steps.textOf(revision - 1, revision, next)->middle.size() <= length + 2);
+      const auto earlier = static_cast<uint64_t>(kept + random() % (revision - kept + 1));
+      const std::optional<kiv::EarlierText> told = steps.textOf(earlier, revision, next);
+      QVERIFY(told);
+      const QString& before = texts.at(static_cast<qsizetype>(earlier));
+      QCOMPARE(next.first(told->start) + told->middle + next.last(told->end), before);
+      const kiv::Utf8Anchor anchor = kiv::anchorAt(
+          before, {}, static_cast<qsizetype>(random() % static_cast<unsigned>(before.size() + 2)));
+      const kiv::WireSplice whole = kiv::wireSplice(before, anchor, next);
+      const kiv::WireSplice fromSteps = kiv::wireSplice(*told, anchor, next);
+      QCOMPARE(fromSteps.start, whole.start);
+      QCOMPARE(fromSteps.removed, whole.removed);
+      QCOMPARE(fromSteps.inserted, whole.inserted);
+      QCOMPARE(fromSteps.after.units, whole.after.units);
+      QCOMPARE(fromSteps.after.bytes, whole.after.bytes);
+      if (kept > 1) QVERIFY(!steps.textOf(kept - 1, revision, next));
     }
   }
 };

@@ -22,12 +22,15 @@ QString engineErrorText(const QString& reason) {
 }
 
 // Whether `edited` differs from `sent` only from the start of the last line of a sheet of more
-// than one line on. `known`: how much of their start they are known to share.
-bool editsOnlyTheLastLine(const QString& sent, const QString& edited, qsizetype known) {
+// than one line on.
+bool editsOnlyTheLastLine(const EarlierText& sent, const QString& edited) {
   // No line feed from where they part on, and one before it: read forwards from either end of the
   // shared start, so that a sheet of one long line is not read backwards whole on each key.
-  const qsizetype shared = commonStart(sent, edited, known);
-  return !QStringView(sent).sliced(shared).contains(u'\n') && QStringView(sent).first(shared).contains(u'\n');
+  const QStringView middle(sent.middle);
+  const qsizetype parted = commonStart(middle, sent.middleOf(edited));
+  const qsizetype shared = sent.start + parted;
+  return !middle.sliced(parted).contains(u'\n') && !QStringView(edited).last(sent.end).contains(u'\n') &&
+         QStringView(edited).first(shared).contains(u'\n');
 }
 
 bool changesVariables(const DocumentEvaluationDeltaDto& delta) {
@@ -99,29 +102,16 @@ void PaneSession::setStateText(const QString& text) {
   const bool editors = sameText(text, m_editor->text());
   if (!sameText(text, m_state.text)) {
     const KnownEnds known = editors ? knownEndsWithEditor() : KnownEnds{};
-    m_state.text = text;
+    m_textSteps.record(++m_textRevision, std::exchange(m_state.text, text), text, known);
     // The engine's memo follows the text's edits, which ready their own lines.
     m_readyLine.reset();
     m_readyNext.reset();
-    m_textSteps.push_back({++m_textRevision, known});
-    if (m_textSteps.size() > kMaxTextSteps) m_textSteps.pop_front();
   }
   m_editorRevision = editors ? std::optional<uint64_t>(m_editor->textRevision()) : std::nullopt;
 }
 
-// What stays shared through each step stays shared through them all.
-KnownEnds PaneSession::knownEndsSince(uint64_t revision) const {
-  const qsizetype size = m_state.text.size();
-  if (revision == m_textRevision) return {size, size};
-  if (revision == 0 || revision > m_textRevision || m_textSteps.empty() ||
-      m_textSteps.front().revision > revision + 1)
-    return {};
-  KnownEnds known{size, size};
-  for (auto step = m_textSteps.rbegin(); step != m_textSteps.rend() && step->revision > revision; ++step) {
-    known.start = std::min(known.start, step->known.start);
-    known.end = std::min(known.end, step->known.end);
-  }
-  return known;
+std::optional<EarlierText> PaneSession::textOf(uint64_t revision) const {
+  return m_textSteps.textOf(revision, m_textRevision, m_state.text);
 }
 
 void PaneSession::write(const QString& text, const TextSelection& selection) {
@@ -165,7 +155,7 @@ void PaneSession::caretMovedTo(int line) {
   m_readyLine = line;
   // The same text sent from the anchor is an edit that changes nothing at the anchor. Answered as
   // a key's evaluation is: it changes nothing the window shows.
-  m_engineText.anchor = anchorAt(m_engineText.text, m_engineText.anchor, block.position());
+  m_engineText.anchor = anchorAt(m_state.text, m_engineText.anchor, block.position());
   const bool before = std::exchange(m_readying, true);
   evaluate(true);
   m_readying = before;
@@ -197,8 +187,11 @@ void PaneSession::evaluate(bool isUserInput) {
     // otherwise start it again at every key and never see an answer. The text typed meanwhile
     // follows as an edit once it answers. An edit higher up supersedes it, since a slow line there
     // may be what the edit mends.
-    if (isUserInput && m_running && m_runningIsWhole && m_runningScope == scope &&
-        editsOnlyTheLastLine(m_runningText, m_state.text, knownEndsSince(m_runningRevision).start)) {
+    const auto onlyTheLastLine = [this] {
+      const std::optional<EarlierText> running = textOf(m_runningRevision);
+      return running && editsOnlyTheLastLine(*running, m_state.text);
+    };
+    if (isUserInput && m_running && m_runningIsWhole && m_runningScope == scope && onlyTheLastLine()) {
       m_evaluateWhenAnswered = true;
       return;
     }
@@ -239,14 +232,11 @@ void PaneSession::failEvaluation(const QString& message) {
 void PaneSession::sendWhole(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput) {
   // Set when the answer comes before send returns (a stand-in engine, a failure to send).
   auto answered = std::make_shared<bool>(false);
-  SentText sent{m_state.text, {}, scope, m_textRevision};
-  m_runningText = m_state.text;
   m_runningRevision = m_textRevision;
-  // Encoded before the answer's handler takes the text over.
   calls::EvaluateDocumentDelta::Args args{
-      .text = wireText(sent.text), .scope_id = scope, .known_version = m_resultVersion};
+      .text = wireText(m_state.text), .scope_id = scope, .known_version = m_resultVersion};
   // The next edit is counted from the text's end, where typing usually goes on.
-  sent.anchor = {sent.text.size(), args.text.size()};
+  SentText sent{{m_state.text.size(), args.text.size()}, scope, m_textRevision};
   const int64_t ticket = m_services.engine->send<calls::EvaluateDocumentDelta>(
       args, this,
       [this, request, startedAt, isUserInput, answered,
@@ -254,7 +244,6 @@ void PaneSession::sendWhole(uint64_t request, const std::string& scope, int64_t 
         if (request != m_request) return;  // superseded by a newer edit: dropped
         *answered = true;
         m_running.reset();
-        m_runningText.clear();
         endBusyMark();
         const bool typedMeanwhile = std::exchange(m_evaluateWhenAnswered, false);
         finish(std::move(result), startedAt, isUserInput, sent);
@@ -265,14 +254,16 @@ void PaneSession::sendWhole(uint64_t request, const std::string& scope, int64_t 
 
 // Only the edit since the text of the result shown goes to the engine. When the engine no longer
 // holds that text (another evaluation of the sheet came in between, its memo was dropped, it was
-// started anew) or refuses the edit, the whole text follows under the same request.
+// started anew) or refuses the edit, the whole text follows under the same request; so it does
+// when the steps since that text are no longer kept.
 void PaneSession::sendSplice(uint64_t request, const std::string& scope, int64_t startedAt,
                              bool isUserInput) {
+  const std::optional<EarlierText> engineText = textOf(m_engineText.revision);
+  if (!engineText) return sendWhole(request, scope, startedAt, isUserInput);
   auto answered = std::make_shared<bool>(false);
   const uint64_t base = m_resultVersion;
-  WireSplice splice =
-      wireSplice(m_engineText.text, m_engineText.anchor, m_state.text, knownEndsSince(m_engineText.revision));
-  SentText sent{m_state.text, splice.after, scope, m_textRevision};
+  WireSplice splice = wireSplice(*engineText, m_engineText.anchor, m_state.text);
+  SentText sent{splice.after, scope, m_textRevision};
   calls::EvaluateDocumentSplice::Args args{.scope_id = scope,
                                            .base_version = m_resultVersion,
                                            .start = splice.start,
@@ -396,6 +387,8 @@ void PaneSession::colourLines() {
 void PaneSession::adoptVersion(uint64_t version, SentText& sent) {
   m_resultVersion = version;
   m_engineText = std::move(sent);
+  // Edits go on from this text; an answer of an older one is never taken.
+  m_textSteps.dropBefore(m_engineText.revision);
 }
 
 std::optional<bool> PaneSession::publishDelta(DocumentEvaluationDeltaDto delta, SentText& sent) {

@@ -4,7 +4,6 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "kiv/app/api/engine_error.h"
 #include "kiv/app/core/document/editor_text_controller.h"
 #include "kiv/app/core/document/result_aggregates.h"
+#include "kiv/app/core/document/text_steps.h"
 #include "kiv/app/core/document/wire_splice.h"
 #include "kiv/app/core/model/document_state.h"
 #include "kiv/app/core/model/result_lines_change.h"
@@ -134,28 +134,21 @@ class PaneSession : public QObject {
 
  private:
   // The text a request sent (whole or as an edit) under a scope, and an anchor in it: the engine
-  // holds that text under the version of the request's answer.
+  // holds that text under the version of the request's answer. The text itself is the state's text
+  // of `revision`, told by m_textSteps when it is asked for: a request holds no whole text.
   struct SentText {
-    QString text;
     Utf8Anchor anchor;
     std::string scope;
     uint64_t revision = 0;  // of the state's text, which text was then
   };
-  // The state's text became that of revision, sharing `known` with the text before it.
-  struct TextStep {
-    uint64_t revision = 0;
-    KnownEnds known;
-  };
-  static constexpr size_t kMaxTextSteps = 256;
   // From this many lines a key far below where the engine last stopped costs more than the key
   // itself: the caret's line is made ready when the caret moves.
   static constexpr size_t kReadyCaretLineFrom = 4096;
   // A running edit is waited for by the next key rather than superseded at most this long.
   static constexpr int64_t kMostWaitForRunningEditMicros = 50000;
   void setStateText(const QString& text);
-  // What the state's text shares with its text of an earlier revision (nothing known when the
-  // steps since then are no longer kept).
-  KnownEnds knownEndsSince(uint64_t revision) const;
+  // The state's text of an earlier revision (none when the steps since then are no longer kept).
+  std::optional<EarlierText> textOf(uint64_t revision) const;
   // The text of the request in the state, sent whole or as an edit of the text of the result shown.
   void sendWhole(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput);
   void sendSplice(uint64_t request, const std::string& scope, int64_t startedAt, bool isUserInput);
@@ -201,12 +194,12 @@ class PaneSession : public QObject {
   // When the evaluation still running was asked for.
   int64_t m_runningSince = 0;
   bool m_writing = false;
-  // Counts the changes of the state's text; the newest steps, oldest first; the revision of the
-  // editor's text that the state's text is, when it is one.
+  // Counts the changes of the state's text; its steps since the text the engine holds; the revision
+  // of the editor's text that the state's text is, when it is one.
   uint64_t m_textRevision = 1;
   std::optional<int> m_readyLine;  // the caret's line the engine was last made ready for
   std::optional<int> m_readyNext;  // the caret's line to ready once the one running answers
-  std::deque<TextStep> m_textSteps;
+  TextSteps m_textSteps;
   std::optional<uint64_t> m_editorRevision;
   // The newest request; answers of older ones are dropped.
   uint64_t m_request = 0;
@@ -220,10 +213,9 @@ class PaneSession : public QObject {
   std::optional<int64_t> m_running;
   std::string m_runningScope;
   bool m_runningIsWhole = false;
-  bool m_runningReadies = false;  // the request running only readies the caret's line
-  bool m_readying = false;        // set while caretMovedTo sends its request
-  QString m_runningText;          // the text of a whole evaluation while it runs
-  uint64_t m_runningRevision = 0;
+  bool m_runningReadies = false;   // the request running only readies the caret's line
+  bool m_readying = false;         // set while caretMovedTo sends its request
+  uint64_t m_runningRevision = 0;  // of the text a whole evaluation sent while it runs
   // Typing came while a whole evaluation ran: the text is evaluated again when it answers.
   bool m_evaluateWhenAnswered = false;
 };

@@ -66,4 +66,25 @@ WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QSt
   return splice;
 }
 
+WireSplice wireSplice(const EarlierText& before, const Utf8Anchor& anchor, const QString& after) {
+  const Utf8Anchor from = anchor.units <= before.size() ? anchor : Utf8Anchor{};
+  const QStringView now(after);
+  const QStringView middle(before.middle);
+  const QStringView edited = before.middleOf(after);
+  if (middle == edited) return WireSplice{.start = from.bytes, .removed = 0, .inserted = {}, .after = from};
+  // The UTF-8 offset of the middle's start, counted from the anchor wherever in `before` it lies.
+  uint64_t bytes = from.bytes;
+  const qsizetype middleEnd = before.start + middle.size();
+  if (from.units <= before.start) {
+    bytes += utf8Size(now.sliced(from.units, before.start - from.units));
+  } else if (from.units <= middleEnd) {
+    bytes -= utf8Size(middle.first(from.units - before.start));
+  } else {
+    bytes -= utf8Size(middle) + utf8Size(now.sliced(now.size() - before.end, from.units - middleEnd));
+  }
+  WireSplice splice = wireSplice(before.middle, {0, bytes}, edited.toString());
+  splice.after.units += before.start;
+  return splice;
+}
+
 }  // namespace kiv

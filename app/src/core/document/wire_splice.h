@@ -26,6 +26,19 @@ struct WireSplice {
   Utf8Anchor after;
 };
 
+// An earlier text told by a later one, `now`: now's first `start` units, then `middle`, then now's
+// last `end` units.
+struct EarlierText {
+  qsizetype start = 0;
+  QString middle;
+  qsizetype end = 0;
+  qsizetype size() const { return start + middle.size() + end; }
+  // The stretch of `now` that stands where the middle stood.
+  QStringView middleOf(const QString& now) const {
+    return QStringView(now).sliced(start, now.size() - start - end);
+  }
+};
+
 // The place `units` of `text` (clamped to it), its bytes counted from `anchor`, a place in `text`
 // (its start when it lies beyond it): the stretch between the two, not the text before it.
 Utf8Anchor anchorAt(const QString& text, const Utf8Anchor& anchor, qsizetype units);
@@ -35,5 +48,8 @@ Utf8Anchor anchorAt(const QString& text, const Utf8Anchor& anchor, qsizetype uni
 // beyond it). The same text shared by both costs nothing; so does what they are `known` to share.
 WireSplice wireSplice(const QString& before, const Utf8Anchor& anchor, const QString& after,
                       KnownEnds known = {});
+// The same for a `before` told by `after`: only its middle is compared, and only the stretch
+// between the anchor and the edit is counted.
+WireSplice wireSplice(const EarlierText& before, const Utf8Anchor& anchor, const QString& after);
 
 }  // namespace kiv
