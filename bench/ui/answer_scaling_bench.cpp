@@ -660,9 +660,9 @@ int measure(bool guarding, int load) {
     std::printf("%-60s %10.2f (at most %.1f)  %s\n", what, value, most, ok ? "ok" : "FAILED");
     holds &= ok;
   };
-  // Goals the window does not reach yet are measured and shown beside their bound but do not fail
-  // the guard: the peak of a child opening 100,000 lines (about 2.25 KB a line at its first answer,
-  // 2.45 to 2.65 after typing, most of the rise in the bursts and the first key in the middle).
+  // Goals the window reaches with too thin a margin to fail on are measured and shown beside their
+  // bound but do not fail the guard: the peak after typing into 100,000 lines (about 2.04 KB a line,
+  // the rise in the keys in the middle).
   const auto notYetHeld = [](const char* what, double value, double most) {
     std::printf("%-60s %10.2f (at most %.1f)  %s\n", what, value, most,
                 value <= most ? "ok" : "not held yet");
@@ -690,9 +690,12 @@ int measure(bool guarding, int load) {
   // settled and after typing: VmHWM only grows, so its last reading holds them all.
   if (!opened) std::printf("a child that opens a sheet and types into it failed  FAILED\n");
   holds &= opened;
-  if (opened)
+  if (opened) {
+    check("peak bytes per line of a child opening 100,000 lines, first answer", peaks.peaks[1] / 100000,
+          kMostBytesPerLine);
     notYetHeld("peak bytes per line of a child opening 100,000 lines", peaks.peaks.back() / 100000,
                kMostBytesPerLine);
+  }
   std::fflush(stdout);
   return guarding && !holds ? 1 : 0;
 }
