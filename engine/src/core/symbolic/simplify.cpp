@@ -82,7 +82,10 @@ SymExpr simplify_expr(const SymExpr& expr) {
       SymExpr base = simplify_expr(expr.left());
       return simplify_power(std::move(base), simplify_expr(expr.right()));
     }
-    case SymKind::Sqrt: return simplify_sqrt(simplify_expr(expr.arg()));
+    case SymKind::Sqrt:
+      // A rational radicand is simplified as it stands: read in place, not copied first.
+      if (expr.arg().kind() == SymKind::Rational) return sqrt_of_rational(expr.arg().rational_value());
+      return simplify_sqrt(simplify_expr(expr.arg()));
     default: return simplify_function(expr.kind(), simplify_expr(expr.arg()));
   }
 }
