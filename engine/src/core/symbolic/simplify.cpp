@@ -82,7 +82,10 @@ SymExpr simplify_expr(const SymExpr& expr) {
       SymExpr base = simplify_expr(expr.left());
       return simplify_power(std::move(base), simplify_expr(expr.right()));
     }
-    case SymKind::Sqrt: return simplify_sqrt(simplify_expr(expr.arg()));
+    case SymKind::Sqrt:
+      // A rational radicand is simplified as it stands: read in place, not copied first.
+      if (expr.arg().kind() == SymKind::Rational) return sqrt_of_rational(expr.arg().rational_value());
+      return simplify_sqrt(simplify_expr(expr.arg()));
     default: return simplify_function(expr.kind(), simplify_expr(expr.arg()));
   }
 }
@@ -117,11 +120,19 @@ SymExpr sqrt_of_rational(const mpq_class& q) {
   if (sgn(q) < 0) {
     return simplify_product(sqrt_of_rational(-q), SymExpr::var("i"));
   }
-  const auto [root_num, rest_num] = factor_bigint(q.get_num());
-  const auto [root_den, rest_den] = factor_bigint(q.get_den());
-  mpq_class coefficient(root_num, root_den * rest_den);
-  coefficient.canonicalize();
-  const mpz_class radicand = rest_num * rest_den;
+  auto [root_num, rest_num] = factor_bigint(q.get_num());
+  mpq_class coefficient;
+  mpz_class radicand;
+  if (q.get_den() == 1) {
+    // Most radicands are whole: the denominator 1 splits into nothing.
+    coefficient = std::move(root_num);
+    radicand = std::move(rest_num);
+  } else {
+    const auto [root_den, rest_den] = factor_bigint(q.get_den());
+    coefficient = mpq_class(root_num, root_den * rest_den);
+    coefficient.canonicalize();
+    radicand = rest_num * rest_den;
+  }
   if (radicand == 1) return SymExpr::rational(std::move(coefficient));
   SymExpr root = SymExpr::unary(SymKind::Sqrt, SymExpr::rational(mpq_class(radicand)));
   if (coefficient == 1) return root;

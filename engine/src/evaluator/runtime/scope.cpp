@@ -65,12 +65,14 @@ namespace {
 
 // Binds the name in the spelling written, keeping a binding of another spelling hidden beneath it.
 NameBinding& bind_spelling(Evaluator& ev, std::string_view name, Value value) {
-  std::string key = unicode_lower(name);
+  // The lowered key becomes a string only for a new binding: rebinding a name needs none.
+  std::string scratch;
+  const std::string_view key = unicode_lower_view(name, scratch);
   note_variable_written(ev, key);
   auto found = ev.variables.find(key);
   if (found == ev.variables.end()) {
     NameBinding binding(name, key, std::move(value));
-    return ev.variables.emplace(std::move(key), std::move(binding)).first->second;
+    return ev.variables.emplace(std::string(key), std::move(binding)).first->second;
   }
   NameBinding& binding = found->second;
   const std::string_view held = found->first;
