@@ -161,6 +161,35 @@ class DocumentTabsTest : public QObject {
     QCOMPARE(one.text(), QStringLiteral("12"));
   }
 
+  // A stored workspace whose closed tabs repeat an open sheet's id, or each other's, opens with an id
+  // of its own for each of them; the open sheet keeps its id, and a restored tab keeps its own text
+  // and history apart from the open sheet's.
+  void closedTabsStoredWithARepeatedIdOpenWithIdsOfTheirOwn() {
+    DocumentHarness h;
+    const QString id = QStringLiteral("page_shared");
+    h.storeWorkspace(
+        {kiv::ScratchpadPage(id, QStringLiteral("Open"), QStringLiteral("1"))}, 0,
+        {kiv::ScratchpadPage(id, QStringLiteral("Closed"), QStringLiteral("2")),
+         kiv::ScratchpadPage(QStringLiteral("page_twice"), QStringLiteral("Old"), QStringLiteral("3")),
+         kiv::ScratchpadPage(QStringLiteral("page_twice"), QStringLiteral("Older"), QStringLiteral("4"))});
+    h.start();
+    QCOMPARE(h.c().activePage().id, id);
+    QCOMPARE(h.c().closedTabs().size(), 3);
+    QVERIFY(idsAreUnique(h.c()));
+    h.type("0");
+    h.c().restoreClosedTab();
+    h.c().restoreClosedTab();
+    h.c().restoreClosedTab();
+    QVERIFY(idsAreUnique(h.c()));
+    QCOMPARE(titlesOf(h.c().pages()), (QStringList{"Open", "Older", "Old", "Closed"}));
+    h.c().switchPage(0);
+    QCOMPARE(h.text(), QStringLiteral("01"));
+    h.c().undo();
+    QCOMPARE(h.text(), QStringLiteral("1"));
+    h.c().switchPage(3);
+    QCOMPARE(h.text(), QStringLiteral("2"));
+  }
+
   void closingATabOffersToReopenIt() {
     DocumentHarness h;
     h.startWithSheets({"1", "2"});

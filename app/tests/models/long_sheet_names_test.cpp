@@ -134,7 +134,8 @@ class LongSheetNamesTest : public QObject {
     QVERIFY(open.title != closed.title);
     QCOMPARE(taken.names.value(open.title), title);
     QCOMPARE(taken.names.value(closed.title), title);
-    QCOMPARE(open.id, closed.id);
+    // The closed tab repeats the open sheet's id, so it opens with an id of its own.
+    QVERIFY(open.id != closed.id);
     QCOMPARE(taken.names.value(open.id), id);
   }
 };

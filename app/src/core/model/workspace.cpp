@@ -31,21 +31,19 @@ int truncatedIndex(const Json& number) {
       std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
-// Gives a sheet that came without a usable id, or an open sheet with one another open sheet holds,
-// an id no other sheet of the reading holds: ids key each sheet's undo history and engine scope, so
-// two open sheets must never share one. The first is "page_" and the time in milliseconds, the
-// others add "_2", "_3", ... A closed tab keeps the id it was written with: restoring it gives it
-// a new one should an open sheet hold it.
+// Gives a sheet that came without a usable id, or with one a sheet read before it holds, an id no
+// other sheet of the reading holds: ids key each sheet's undo history and engine scope, so no two
+// sheets, open or closed, may share one. Open sheets are read first and keep theirs. The first
+// given is "page_" and the time in milliseconds, the others add "_2", "_3", ...
 class SheetIds {
  public:
   explicit SheetIds(const QDateTime& now)
       : m_base(QStringLiteral("page_") + QString::number(now.toMSecsSinceEpoch())) {}
 
   // Whether the sheet had to be given a new id.
-  bool makeUnique(ScratchpadPage& sheet, const Json& element, bool closed) {
+  bool makeUnique(ScratchpadPage& sheet, const Json& element) {
     const auto written = element.find("id");
-    const bool usable =
-        written != element.end() && written->is_string() && (closed || !m_taken.contains(sheet.id));
+    const bool usable = written != element.end() && written->is_string() && !m_taken.contains(sheet.id);
     if (!usable) sheet.id = freeId();
     m_taken.insert(sheet.id);
     return !usable;
@@ -65,8 +63,8 @@ class SheetIds {
 
 // Every element that is a readable sheet, in order; skipped counts the others, and readInPart the
 // sheets with fields that took their defaults or an id given here.
-QList<ScratchpadPage> readSheets(const Json* array, const QDateTime& now, SheetIds& ids, bool closed,
-                                 int& skipped, int& readInPart) {
+QList<ScratchpadPage> readSheets(const Json* array, const QDateTime& now, SheetIds& ids, int& skipped,
+                                 int& readInPart) {
   QList<ScratchpadPage> sheets;
   if (!array) return sheets;
   for (const Json& element : *array) {
@@ -75,7 +73,7 @@ QList<ScratchpadPage> readSheets(const Json* array, const QDateTime& now, SheetI
         element.is_object() ? ScratchpadPage::fromJson(element, now, &unread) : unexpected(PageFormatError{});
     if (sheet) {
       ScratchpadPage read = std::move(sheet).value();
-      const bool idGiven = ids.makeUnique(read, element, closed);
+      const bool idGiven = ids.makeUnique(read, element);
       sheets << std::move(read);
       if (!unread.isEmpty() || idGiven) ++readInPart;
     } else {
@@ -126,9 +124,9 @@ Expected<std::optional<ParsedWorkspace>, WorkspaceFormatError> parseWorkspace(co
 
   ParsedWorkspace parsed;
   SheetIds ids(now);
-  parsed.workspace.pages = readSheets(pages, now, ids, false, parsed.skippedPages, parsed.pagesReadInPart);
+  parsed.workspace.pages = readSheets(pages, now, ids, parsed.skippedPages, parsed.pagesReadInPart);
   parsed.workspace.closedTabs =
-      readSheets(closedTabs, now, ids, true, parsed.droppedClosedTabs, parsed.pagesReadInPart);
+      readSheets(closedTabs, now, ids, parsed.droppedClosedTabs, parsed.pagesReadInPart);
   if (parsed.workspace.pages.isEmpty()) return std::optional<ParsedWorkspace>();
   const int lastPage = static_cast<int>(parsed.workspace.pages.size()) - 1;
   parsed.workspace.activeIndex = std::clamp(activeGiven ? truncatedIndex(*active) : 0, 0, lastPage);

@@ -27,7 +27,7 @@ struct ParsedWorkspace {
   Workspace workspace;
   int skippedPages = 0;
   // Open sheets and closed tabs opened with some fields at their defaults or with an id given to them
-  // (none was usable, or another open sheet held it), and closed tabs left out.
+  // (none was usable, or another sheet held it), and closed tabs left out.
   int pagesReadInPart = 0;
   int droppedClosedTabs = 0;
 
@@ -47,8 +47,8 @@ bool isBlankText(const QByteArray& text);
 
 // Reads a workspace text. Nothing for blank text, a value that is no object, or an object without
 // one readable open sheet; an error for text that is no JSON or a top-level key of the wrong type.
-// Unreadable sheets are skipped; now stands in for missing times. Every open sheet has an id no
-// other sheet holds; a closed tab keeps the id it was written with unless it had none.
+// Unreadable sheets are skipped; now stands in for missing times. Every sheet, open or closed, has
+// an id no other sheet holds: one that repeats an earlier sheet's is given a new one.
 Expected<std::optional<ParsedWorkspace>, WorkspaceFormatError> parseWorkspace(const QByteArray& text,
                                                                               const QDateTime& now);
 
