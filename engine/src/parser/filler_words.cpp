@@ -211,7 +211,7 @@ bool ends_postfix_value(const Parser& p, const Token& before) {
     return true;
   if (before.kind.is<TokenKind::Operator>()) return false;
   if (!powered_unit_name(before).empty() && is_bound_word(p, before)) return true;  // "M²" with M bound
-  const std::string* word = word_text(before);
+  const std::string* word = field_name_text(before);
   if (!word || passed_over_before(p)) return false;
   if (before.kind.is<TokenKind::Identifier>() &&
       (line_reference(ascii_lower(*word)) || slash_word_parts(p, *word)))  // "line1", "9.81 m/s²"

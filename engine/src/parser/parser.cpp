@@ -122,6 +122,14 @@ const std::string* word_text(const Token& token) {
   return nullptr;
 }
 
+const std::string* field_name_text(const Token& token) {
+  if (const std::string* word = word_text(token)) return word;
+  // A keyword's spelling ("a", "total", "in") names a field as any word does; a joined one such as
+  // "sub total" is two words, no name.
+  if (token.kind.is<TokenKind::Keyword>() && token.text.find(' ') == std::string::npos) return &token.text;
+  return nullptr;
+}
+
 void Parser::rewind(size_t to) {
   pos = to;
   std::erase_if(skipped, [to](size_t index) { return index >= to; });

@@ -188,5 +188,8 @@ bool is_percent_word(const Token& token);
 bool is_in_or_as(const Token& token);
 // The name of an Identifier or the text of a Unit; null for every other kind.
 const std::string* word_text(const Token& token);
+// The name a word gives a record's field, written as a key ("{a: 2}") or after "." ("r.a"): the
+// text of an Identifier or a Unit, or the spelling of a keyword of one word; null for other kinds.
+const std::string* field_name_text(const Token& token);
 
 }  // namespace kiv

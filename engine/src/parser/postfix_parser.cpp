@@ -58,8 +58,9 @@ std::optional<ParseResult> try_postfix_form(Parser& p, Parsed& operand) {
     uint32_t depth = depth_over({operand.depth, one.depth});
     return ParseResult(Parsed{Expr::Binary{BinaryOp::Div, boxed(operand), boxed(one)}, depth});
   }
-  // A word after "." names a field, also one the tokenizer read as a unit ("r.m", "r.kg").
-  const std::string* field = word_text(p.peek(1));
+  // A word after "." names a field, also one the tokenizer read as a unit or a keyword ("r.m",
+  // "r.kg", "r.a").
+  const std::string* field = field_name_text(p.peek(1));
   if (!is_punct(token, U'.') || !field) return std::nullopt;
   std::string name = *field;
   p.consume();

@@ -35,7 +35,8 @@ ParseResult parse_matrix(Parser& p) {
   return parse_matrix_literal(p);
 }
 
-// "{ x: 1, y = 2 }": keys in written order, repeats kept.
+// "{ x: 1, y = 2 }": keys in written order, repeats kept. A key is a field's name, whatever else its
+// word spells ("{a: 2}" as "r.a" reads it).
 ParseResult parse_record(Parser& p) {
   DepthGuard guard = enter_nesting(p);
   if (!guard.ok()) return nested_too_deeply();
@@ -43,7 +44,7 @@ ParseResult parse_record(Parser& p) {
   std::vector<RecordLiteralField> fields;
   uint32_t depth = 0;
   while (!p.at_end() && !is_punct(p.current(), U'}')) {
-    const std::string* key = word_text(p.current());
+    const std::string* key = field_name_text(p.current());
     if (!key) return EvalError::syntax("Expected identifier key in record literal");
     std::string name = *key;
     p.consume();

@@ -127,8 +127,17 @@ TEST(LastWordReadings, AWordAfterADotIsAFieldName) {
           {{"r = {x: 1, m: 2}", "r.m"}, {"{ m: 2, x: 1 }", "2"}, {}},
           {{"r = {kg: 5, zz: 1}", "r.kg"}, {"{ kg: 5, zz: 1 }", "5"}, {}},
           {{"{ x: 1, y = 2 }.y", "{ h: 3 }.h"}, {"2", "3"}, {}},
+          // A record's key is a field's name too, the article and keywords included.
+          {{"r = {a: 2}", "r.a", "r.a + 1", "r.a km", "{a: 1}.a"}, {"{ a: 2 }", "2", "3", "2 km", "1"}, {}},
+          {{"a = 5", "r = {a: 2, b: a}", "r.a", "r.b", "a"}, {"5", "{ a: 2, b: 5 }", "2", "5", "5"}, {}},
+          {{"r = {a: 2}", "a = 5", "A = 7", "r.a", "r.a a", "r.a A"},
+           {"{ a: 2 }", "5", "7", "2", "10", "14"},
+           {}},
+          {{"r = {total: 3, in: 4, min: 5}", "r.total + r.in * r.min"},
+           {"{ in: 4, min: 5, total: 3 }", "23"},
+           {}},
       },
-      {"m = 70", "kg = 3", "y = 4", "h = 8"});
+      {"m = 70", "kg = 3", "y = 4", "h = 8", "a = 5", "A = 7", "total = 9"});
 }
 
 TEST(LastWordReadings, ABoundMinIsANameWhereANameMultiplies) {

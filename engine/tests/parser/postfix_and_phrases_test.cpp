@@ -16,6 +16,9 @@ TEST(PostfixForms, IndexingTranspositionFactorialAndFields) {
       {"5!!", "call(factorial, call(factorial, 5))"},
       {"r.price", "Field(r, price)"},
       {"r.items[0]", "Index(Field(r, items), [0])"},
+      // A keyword's spelling after "." is a field's name.
+      {"r.a", "Field(r, a)"},
+      {"r.total + r.in", "Add(Field(r, total), Field(r, in))"},
       {"r.", "r"},
       {"v'[1]", "Index(call(transpose, v), [1])"},
   });

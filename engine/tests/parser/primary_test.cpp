@@ -183,6 +183,8 @@ TEST(Primary, GroupsRecordsTextsDatesAndTimes) {
       {"(1 + 2)", "Add(1, 2)"},
       {"{ x: 1, z = 2 }", "{x: 1, z: 2}"},
       {"{ x: 1, x: 2 }", "{x: 1, x: 2}"},
+      // A key names a field whatever else its word spells: the article, a keyword, a unit.
+      {"{ a: 1, total: 2, in = 3, m: 4 }", "{a: 1, total: 2, in: 3, m: 4}"},
       {"{}", "{}"},
       {"\"hello\"", "\"hello\""},
       {"2024-01-15", "date(2024-01-15)"},
@@ -198,7 +200,7 @@ TEST(Primary, SyntaxErrors) {
       {"f(1, 2", "syntax: Missing closing ')' in call to 'f'"},
       {"f(1, )", "syntax: Unexpected token in expression: ')'"},
       {"{ 1: 2 }", "syntax: Expected identifier key in record literal"},
-      {"{ a: 1 }", "syntax: Expected identifier key in record literal"},
+      {"{ sub total: 1 }", "syntax: Expected identifier key in record literal"},
       {"{ x 1 }", "syntax: Expected ':' after key 'x' in record literal"},
       {"{ x: 1", "syntax: Missing closing '}' in record literal"},
       {"*", "syntax: Unexpected token in expression: '*'"},
