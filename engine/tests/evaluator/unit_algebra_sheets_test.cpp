@@ -73,12 +73,20 @@ TEST(UnitAlgebra, APriceTimesAnAmountIsInTheCurrency) {
 }
 
 TEST(UnitAlgebra, AMatrixRefusesElementsWithUnits) {
-  expect_sheets({
+  const std::string refused = "error: Evaluation error: Matrix elements cannot have units";
+  const std::vector<test::SheetRow> rows = {
       {{"[2 km] + [3]", "[2 km, 3]", "[1, 2] * 3 km", "[1, 2] + [3, 4]"},
-       {"error: Evaluation error: Matrix elements cannot have units",
-        "error: Evaluation error: Matrix elements cannot have units",
-        "error: Evaluation error: Incompatible operand types for binary operation", "[4, 6]"}},
-  });
+       {refused, refused, refused, "[4, 6]"}},
+      // An amount met in arithmetic is refused as one written inside, in either order; a comparison
+      // has no rule for the pair.
+      {{"[1, 2] km", "2 m * [1, 2]", "[1; 2] / 2 s", "v = [1, 2]", "v kg", "[1, 2] == 1 m"},
+       {refused, refused, refused, "[1, 2]", refused,
+        "error: Evaluation error: Incompatible operand types for binary operation"}},
+      // A bound name is a factor there, bound below or in the other case.
+      {{"K = 2", "[1, 2] km", "km = 3", "[1, 2] km", "[1, 2] K"}, {"2", refused, "3", "[3, 6]", "[2, 4]"}},
+  };
+  expect_sheets(rows);
+  expect_sheets(rows, test::decimal_mode());
 }
 
 TEST(UnitAlgebra, AFractionWrittenBeforeAUnitIsThatShareOfTheUnit) {

@@ -15,6 +15,7 @@
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/evaluator/operators/kept_number.h"
+#include "kiv/engine/evaluator/operators/matrices.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/stream.h"
 
@@ -154,8 +155,7 @@ EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
     numbers.reserve(row.size());
     for (const Expr& element : row) {
       KIV_TRY(Value value, eval_expr(element, ev));
-      // A matrix holds bare numbers: an amount would lose its unit there.
-      if (value.is<Value::Quantity>()) return EvalError::message("Matrix elements cannot have units");
+      if (value.is<Value::Quantity>()) return matrix_unit_refusal();
       std::optional<double> x = value_as_f64(value);
       if (!x) return EvalError::message("Matrix elements must evaluate to numbers");
       numbers.push_back(*x);

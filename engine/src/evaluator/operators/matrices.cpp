@@ -106,6 +106,10 @@ Result<Matrix> number_matrix_result(BinaryOp op, const Value::Number& number, co
 
 }  // namespace
 
+EvalError matrix_unit_refusal() {
+  return EvalError::message("Matrix elements cannot have units");
+}
+
 EvalResult matrix_arithmetic(BinaryOp op, const Value& left, const Value& right) {
   Result<Matrix> result = [&]() -> Result<Matrix> {
     if (left.is<Value::Matrix>() && right.is<Value::Matrix>()) return two_matrix_result(op, left, right);
@@ -158,6 +162,8 @@ std::optional<EvalResult> exact_matrix_with_number(BinaryOp op, const Value& lef
 StageOutcome matrix_pairs(BinaryOperands& ops) {
   const bool left_matrix = ops.left.is<Value::Matrix>();
   const bool right_matrix = ops.right.is<Value::Matrix>();
+  const bool with_amount = ops.left.is<Value::Quantity>() || ops.right.is<Value::Quantity>();
+  if (with_amount && is_arithmetic(ops.op)) return matrix_unit_refusal();
   if (left_matrix && right_matrix) return matrix_operands(ops);
   if (left_matrix != right_matrix) {
     if (std::optional<EvalResult> exact = exact_matrix_with_number(ops.op, ops.left, ops.right)) {

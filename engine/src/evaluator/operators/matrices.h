@@ -11,4 +11,8 @@ namespace kiv {
 // Mul or Div.
 EvalResult matrix_arithmetic(BinaryOp op, const Value& left, const Value& right);
 
+// A matrix holds bare numbers: an amount in it, or an amount it meets in an operation, would lose
+// its unit there.
+EvalError matrix_unit_refusal();
+
 }  // namespace kiv

@@ -25,9 +25,10 @@ StageOutcome two_numbers(BinaryOperands& ops) {
 
 StageOutcome remaining_pairs_stage(BinaryOperands& ops, const Evaluator& ev) {
   if (ops.left.is<Value::Number>() && ops.right.is<Value::Number>()) return two_numbers(ops);
+  // A matrix beside an amount is the matrices' to refuse, in either order ("[1, 2] km").
+  if (ops.left.is<Value::Matrix>() || ops.right.is<Value::Matrix>()) return matrix_pairs(ops);
   if (ops.left.is<Value::Quantity>() || ops.right.is<Value::Quantity>()) return quantity_pairs(ops, ev);
   if (ops.left.is<Value::Percentage>() && ops.right.is<Value::Percentage>()) return two_percentages(ops);
-  if (ops.left.is<Value::Matrix>() || ops.right.is<Value::Matrix>()) return matrix_pairs(ops);
   return StageOutcome::declined();
 }
 
