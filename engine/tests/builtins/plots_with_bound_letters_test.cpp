@@ -4,6 +4,7 @@
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "kiv/engine/core/units/units.h"
@@ -93,6 +94,39 @@ TEST(PlotsWithBoundLetters, ACurvesParameterIsItsAxis) {
     EXPECT_NEAR(sphere.zs.back(), -1, 1e-12) << sheet;  // v = pi
     EXPECT_NEAR(sphere.xs[31], 0, 1e-12) << sheet;      // v = 0: on the axis
   }
+}
+
+// "theta" as written is the polar curve's axis whatever is bound, and "Theta" bound above is that
+// binding, as a bound "theta" is to "Theta"; unbound, "Theta" is a letter of its own, the axis of a
+// function plot, also where a line below binds it.
+TEST(PlotsWithBoundLetters, ThetaAsWrittenIsThePolarAxis) {
+  constexpr double kTwoPi = 2 * std::numbers::pi;
+  for (const EngineConfig& settings : {engine_config_default(), decimal_settings()}) {
+    for (const auto& [sheet, first_radius, last_radius] :
+         {std::tuple{"plot 1 + cos(theta)", 2.0, 2.0}, std::tuple{"Theta = 1\nplot 1 + cos(theta)", 2.0, 2.0},
+          std::tuple{"theta = 2\nplot theta + Theta", 2.0, kTwoPi + 2},
+          std::tuple{"Theta = 3\nplot 1 + theta*Theta", 1.0, 3 * kTwoPi + 1}}) {
+      const std::optional<Value> value = last_line_value(sheet, settings);
+      const Value::Plot& curve = curve_of(value);
+      ASSERT_EQ(curve.xs.size(), 150u) << sheet;
+      EXPECT_NEAR(curve.xs.front(), first_radius, 1e-12) << sheet;  // theta = 0
+      EXPECT_NEAR(curve.xs.back(), last_radius, 1e-9) << sheet;     // theta = 2 pi
+      EXPECT_EQ(curve.label.rfind("r = ", 0), 0u) << sheet;
+    }
+  }
+  const double degree = std::numbers::pi / 180;
+  expect_samples({
+      {"plot 1 + cos(Theta)", {{0, 1 + std::cos(-10 * degree)}, {99, 1 + std::cos(10 * degree)}}},
+      {"Theta = 1\nplot 1 + cos(Theta)", {{0, 1 + std::cos(degree)}, {99, 1 + std::cos(degree)}}},
+      {"theta = 1\nplot 1 + cos(Theta)", {{0, 1 + std::cos(degree)}, {99, 1 + std::cos(degree)}}},
+  });
+  // Bound only below, "Theta" is still the plot's own letter, and "theta" still the polar axis.
+  const DocumentEvaluation below = evaluate_document_text(
+      engine_config_default(), engine_unit_registry(),
+      "plot 1 + cos(Theta)\nplot 1 + cos(theta)\nTheta = 1\ntheta = 1", {}, "theta-below");
+  ASSERT_EQ(below.lines.size(), 4u);
+  EXPECT_NEAR(curve_of(below.lines[0].value).ys.front(), 1 + std::cos(-10 * degree), 1e-12);
+  EXPECT_NEAR(curve_of(below.lines[1].value).xs.front(), 2, 1e-12);
 }
 
 TEST(PlotsWithBoundLetters, EveryOtherNameIsItsBinding) {
