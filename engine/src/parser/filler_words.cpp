@@ -142,10 +142,15 @@ bool bracket_follows(const Parser& p, const Token& token) {
 }
 
 // In algebra arguments a letter is a variable like any other, the article a and a unit letter too
-// ("diff(3a^2, a)", "solve(2y = 8)"); a unit letter before a bracket stays as it was read.
+// ("diff(3a^2, a)", "solve(2y = 8)"), and so is a unit word of more letters, as the symbols read it
+// ("simplify(x km)"), but for one with slashes or its own power; a unit word before a bracket stays
+// as it was read.
 bool is_algebra_letter(const Parser& p, const Token& token) {
-  if (!p.names_are_variables || code_point_count(token.text) != 1) return false;
-  return is_keyword(token, KeywordCode::A) || !bracket_follows(p, token);
+  if (!p.names_are_variables) return false;
+  if (code_point_count(token.text) == 1)
+    return is_keyword(token, KeywordCode::A) || !bracket_follows(p, token);
+  return token.kind.is<TokenKind::Unit>() && token.text.find('/') == std::string::npos &&
+         powered_unit_name(token).empty() && !bracket_follows(p, token);
 }
 
 // Whether the token right before the current one was passed over as a word of prose.

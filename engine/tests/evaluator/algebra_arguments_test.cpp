@@ -56,6 +56,28 @@ TEST(AlgebraArguments, ProseAndUnitsOutsideThemKeepTheirReading) {
   });
 }
 
+// Inside the arguments a unit word is a name like any other, as the symbols read it: spaced after a
+// name it multiplies, as a unit letter does; bound above, solve refuses it as it refuses any binding.
+TEST(AlgebraArguments, AUnitWordIsANameAsTheSymbolsReadIt) {
+  const std::string unbound_km = "error: Evaluation error: Unbound variable: km";
+  const std::vector<test::SheetRow> rows = {
+      {{"simplify(2 m + 3 m)", "simplify(x km)", "simplify(x kg + x g)", "simplify(z km + 1)"},
+       {"5 * m", "km * x", "kg * x + g * x", "km * z + 1"}},
+      {{"solve(x km = 5 m, x)", "solve(2x km = 4, x)", "solve(x * km = 5, x)"},
+       {unbound_km, unbound_km, unbound_km}},
+      {{"km = 3", "solve(x km = 5 m, x)", "simplify(x km)"},
+       {"3",
+        "error: Evaluation error: Cannot use 'km' here: these arguments see only their unknown, so 'km' has "
+        "no "
+        "value in them (write its value instead)",
+        "km * x"}},
+      {{"KM = 3", "X = 2", "solve(x km = 5, x)", "simplify(x km)"}, {"3", "2", unbound_km, "km * x"}},
+      {{"simplify(x km)", "km = 3", "x = 2", "KM = 4"}, {"km * x", "3", "2", "4"}},
+  };
+  test::expect_sheets(rows);
+  test::expect_sheets(rows, test::decimal_mode());
+}
+
 TEST(AlgebraArguments, NamesKeepTheCaseTheyWereTypedIn) {
   expect_sheets({
       {{"expand((a + b)^2)"}, {"a^2 + b^2 + 2 * a * b"}},

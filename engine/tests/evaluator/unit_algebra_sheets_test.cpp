@@ -72,6 +72,18 @@ TEST(UnitAlgebra, APriceTimesAnAmountIsInTheCurrency) {
   expect_sheets({{{"2 kg * 3 XYZ/kg"}, {"6 XYZ"}}}, custom);
 }
 
+// A unit word spaced after an amount's unit is no product of units: it is named, never dropped.
+TEST(UnitAlgebra, ASecondUnitWrittenApartIsNamed) {
+  const std::vector<test::SheetRow> rows = {
+      {{"5 km s", "5 kg m", "2 m^2 s", "5 km/s"},
+       {"error: Syntax error: Could not read 's'", "error: Syntax error: Could not read 'm'",
+        "error: Syntax error: Could not read 's'", "5 km/s"}},
+      {{"s = 2", "S = 3", "5 km s", "5 km S"}, {"2", "3", "10 km", "15 km"}},
+  };
+  expect_sheets(rows);
+  expect_sheets(rows, test::decimal_mode());
+}
+
 TEST(UnitAlgebra, AMatrixRefusesElementsWithUnits) {
   const std::string refused = "error: Evaluation error: Matrix elements cannot have units";
   const std::vector<test::SheetRow> rows = {

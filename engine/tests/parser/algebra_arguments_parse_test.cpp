@@ -20,6 +20,9 @@ TEST(AlgebraArgumentsParse, ANameAfterANumberMultipliesIt) {
       {"factor(x^2 + 5x + 6)", "call(factor, Add(Add(Pow(x, 2), Mul(5, x)), 6))"},
       {"solve(2u = 4, u)", "call(solve, Equation(Mul(2, u), 4), u)"},
       {"simplify(2p + q)", "call(simplify, Add(Mul(2, p), q))"},
+      // A unit word is a name there too: after a name it multiplies.
+      {"simplify(x km)", "call(simplify, Mul(x, km))"},
+      {"solve(x km = 5 m, x)", "call(solve, Equation(Mul(x, km), Mul(5, m)), x)"},
       // A call inside keeps the reading of the argument it stands in.
       {"expand(max(3x, 1))", "call(expand, call(max, Mul(3, x), 1))"},
   });
