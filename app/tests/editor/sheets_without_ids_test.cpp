@@ -85,7 +85,8 @@ class SheetsWithoutIdsTest : public QObject {
     QTest::addColumn<QString>("readInPart");
     QTest::newRow("no id") << QByteArray() << "3 sheets";
     QTest::newRow("number id") << QByteArray(R"("id":7,)") << "3 sheets";
-    QTest::newRow("the same id") << QByteArray(R"("id":"twin",)") << "1 sheet";
+    // The second open sheet and the closed tab repeat the first one's id.
+    QTest::newRow("the same id") << QByteArray(R"("id":"twin",)") << "2 sheets";
   }
   void theFileAsItWasIsKeptAndSaid() {
     QFETCH(QByteArray, idMember);

@@ -130,7 +130,9 @@ class LargeSheetsTest : public QObject {
     const ScratchpadPage sheet =
         ScratchpadPage(id, title, QStringLiteral("1 + 2")).copyWith({.cursorOffset = 3});
     const ScratchpadPage other(QStringLiteral("page_other"), QStringLiteral("Other"), QStringLiteral("3"));
-    const QByteArray original = workspaceFile({sheet, other}, {sheet});
+    // Its closed copy has an id as long, of its own: no two sheets share an id.
+    const QString closedId = QStringLiteral("page_").leftJustified(idLength, QLatin1Char('8'));
+    const QByteArray original = workspaceFile({sheet, other}, {sheet.copyWith({.id = closedId})});
     writeBytes(m_file, original);
 
     ScratchpadStorage storage(options());
@@ -142,8 +144,11 @@ class LargeSheetsTest : public QObject {
     const ScratchpadPage& shown = loaded->pages.at(0);
     QCOMPARE(shown.content, sheet.content);
     QCOMPARE(shown.cursorOffset, 3);
-    QCOMPARE(loaded->closedTabs.at(0).id, shown.id);
-    QCOMPARE(loaded->closedTabs.at(0).title, shown.title);
+    const ScratchpadPage& closed = loaded->closedTabs.at(0);
+    QCOMPARE(closed.id != closedId, idCapped);
+    QVERIFY(closed.id.size() <= LargeSheets::kMaxIdCharacters);
+    QVERIFY(closed.id != shown.id);
+    QCOMPARE(closed.title, shown.title);
     QCOMPARE(shown.id != id, idCapped);
     QVERIFY(shown.id.size() <= LargeSheets::kMaxIdCharacters);
     QVERIFY(shown.id.startsWith(QStringLiteral("page_")));
