@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "both_modes.h"
@@ -48,6 +49,36 @@ void expect_sure_digits(std::initializer_list<SureDigitsCase> rows) {
   for (const SureDigitsCase& row : rows) {
     expect_sure_digits(row, "");
     expect_sure_digits(row, "E = 2\nPI = 3\nPi = 4\n");
+  }
+}
+
+// A sheet whose last line is computed again at more bits, and what that line shows. "@" stands for
+// a name, "#" and "$" for the numbers of the sheet's first and second lines.
+struct RecomputedCase {
+  std::string sheet;
+  Texts shown;
+};
+
+std::string written(std::string sheet, const std::string& name, int first) {
+  const std::pair<char, std::string> marks[] = {
+      {'@', name}, {'#', std::to_string(first)}, {'$', std::to_string(first + 1)}};
+  for (const auto& [mark, text] : marks) {
+    for (size_t at = sheet.find(mark); at != std::string::npos; at = sheet.find(mark, at))
+      sheet.replace(at, 1, text);
+  }
+  return sheet;
+}
+
+// Each row with "@" as a name in either case, plain and below names of both cases bound above.
+void expect_recomputed(std::span<const RecomputedCase> rows) {
+  for (const RecomputedCase& row : rows) {
+    for (const std::string name : {"x", "X"}) {
+      for (const std::string above : {"", "E = 2\nPI = 3\nPi = 4\n"}) {
+        const std::string sheet = above + written(row.sheet, name, above.empty() ? 1 : 4);
+        const size_t last = sheet.rfind('\n') + 1;
+        expect_sure_digits({sheet.c_str() + last, row.shown}, sheet.substr(0, last));
+      }
+    }
   }
 }
 
@@ -268,10 +299,6 @@ TEST(SureDigits, NamesBoundAboveAreComputedAgainAtMoreBits) {
   // 0.693147180559945309417232121458176568075500134360255254120680009493393621969….
   const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
   const std::string ln2 = "693147180559945309417232121458176568075500134360255254120680";
-  struct RecomputedCase {
-    std::string sheet;
-    Texts shown;
-  };
   const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
   const RecomputedCase rows[] = {
       {"@ = exp(40)\n@ * 10^40 - " + e40, e40_tail},
@@ -316,16 +343,13 @@ TEST(SureDigits, NamesBoundAboveAreComputedAgainAtMoreBits) {
 // amount of one unit made of constants are computed again at more bits as a name bound to a
 // constant is: through sheet functions, their parameters and the floors and comparisons in their
 // bodies, lines above, and names bound to amounts. A value of no constant is left to its ball, a
-// name bound again stands for its new value, and a line above whose names were bound again since is
-// left to its ball. "@" stands for a name, in either case.
+// name bound again stands for its new value, and a line above whose names were bound again since
+// stands for its value with the names as they were bound there. "@" stands for a name, in either
+// case.
 TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
   const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
   const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
   const Texts e40_tail_km = {"≈ 0.5125 km", "≈ 0.5125118929 km", "≈ 0.512511892892 km"};
-  struct RecomputedCase {
-    std::string sheet;
-    Texts shown;
-  };
   const RecomputedCase rows[] = {
       {"f(@) = @ * 10^40 - " + e40 + "\nf(exp(40))", e40_tail},
       {"f(t) = t * 10^40\nf(exp(40)) - " + e40, e40_tail},
@@ -344,7 +368,7 @@ TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
       {"f(t) = t * 10^40\nexp(40)\nf(prev) - " + e40, e40_tail},
       {"@ = exp(40)\n@ * 10^40\nprev - " + e40, e40_tail},
       {"@ = exp(40)\n@ * 10^40\n\n// a note\nline$ - " + e40, e40_tail},
-      {"@ = exp(40)\n@ * 10^40\n@ = exp(40) + 10^-50\nline$ - " + e40, {"≈ 0"}},
+      {"@ = exp(40)\n@ * 10^40\n@ = exp(40) + 10^-50\nline$ - " + e40, e40_tail},
       {"@ = exp(40)\n@ * 10^40 + random() * 0\nprev - " + e40, {"≈ 0"}},
       {"@ = exp(40)\n@ = @ * 10^40 - " + e40, e40_tail},
       {"exp(40) + random() * 0\nprev * 10^40 - " + e40, {"≈ 0"}},
@@ -369,25 +393,37 @@ TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
     nested += "f" + std::to_string(k) + "(x) = f" + std::to_string(k + 1) + "(x * x / x)\n";
   nested += "f40(x) = floor(x * 10^40)\n";
   expect_sure_digits({("f1(exp(40)) - " + e40).c_str(), {"≈ 0"}}, nested);
-  // "#" and "$" stand for the numbers of the row's first and second lines.
-  const auto written = [](std::string sheet, const std::string& name, int first) {
-    const std::pair<char, std::string> marks[] = {
-        {'@', name}, {'#', std::to_string(first)}, {'$', std::to_string(first + 1)}};
-    for (const auto& [mark, text] : marks) {
-      for (size_t at = sheet.find(mark); at != std::string::npos; at = sheet.find(mark, at))
-        sheet.replace(at, 1, text);
-    }
-    return sheet;
+  expect_recomputed(rows);
+}
+
+// Sums, totals and means of arguments and of the lines above whose values keep their constants are
+// computed again at more bits; a value of no constant among them leaves the aggregate to its ball.
+TEST(SureDigits, AggregatesAreComputedAgainAtMoreBits) {
+  const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
+  const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
+  const Texts half_tail = {"≈ 0.2563", "≈ 0.2562559464", "≈ 0.256255946446"};
+  const Texts third_tail = {"≈ 0.1708", "≈ 0.1708372976", "≈ 0.170837297631"};
+  // A blank line ends the block of names bound above.
+  const RecomputedCase rows[] = {
+      {"sum(exp(40) * 10^40, -" + e40 + ")", e40_tail},
+      {"total(exp(40) * 10^40, -" + e40 + ")", e40_tail},
+      {"avg(exp(40) * 10^40, -" + e40 + ")", half_tail},
+      {"average(exp(40) * 10^40, 1, -" + e40 + " - 1)", third_tail},
+      {"@ = exp(40)\nsum(@ * 10^40, -" + e40 + ")", e40_tail},
+      {"f(t) = t * 10^40\nsum(f(exp(40)), -" + e40 + ")", e40_tail},
+      {"exp(40) * 10^40 ⟶ -" + e40 + " ⟶ sum", e40_tail},
+      {"\nexp(40) * 10^40\n-" + e40 + "\nsum", e40_tail},
+      {"\n@ = exp(40) * 10^40\n-" + e40 + "\nsum", e40_tail},
+      {"\n@ = exp(40)\n@ * 10^40\n-" + e40 + "\n@ = 5\nsum - 5 - exp(40)", e40_tail},
+      {"\nexp(40) * 10^40\n-" + e40 + "\navg", half_tail},
+      {"\nexp(40) * 10^40\n1\n-" + e40 + " - 1\naverage", third_tail},
+      {"\nexp(40) * 10^40 + random() * 0\n-" + e40 + "\nsum", {"≈ 0"}},
+      {"sum(exp(40) * 10^40 + random() * 0, -" + e40 + ")", {"≈ 0"}},
   };
-  for (const RecomputedCase& row : rows) {
-    for (const std::string name : {"x", "X"}) {
-      for (const std::string above : {"", "E = 2\nPI = 3\nPi = 4\n"}) {
-        const std::string sheet = above + written(row.sheet, name, above.empty() ? 1 : 4);
-        const size_t last = sheet.rfind('\n') + 1;
-        expect_sure_digits({sheet.c_str() + last, row.shown}, sheet.substr(0, last));
-      }
-    }
-  }
+  expect_recomputed(rows);
+  // The grand total reads every line of the sheet.
+  expect_sure_digits({"total", e40_tail}, "exp(40) * 10^40\n-" + e40 + "\n");
+  expect_sure_digits({"total", {"≈ 0"}}, "exp(40) * 10^40 + random() * 0\n-" + e40 + "\n");
 }
 
 // Each part of a complex number keeps its ball: a cancellation in one part leaves the other's digits

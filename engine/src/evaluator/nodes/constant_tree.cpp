@@ -20,9 +20,11 @@
 #include "kiv/engine/evaluator/sheet/aggregates.h"
 #include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
+#include "kiv/engine/lexer/keyword_table.h"
 #include "kiv/engine/model/float_ball_arb.h"
 #include "kiv/engine/model/float_ball_tree.h"
 #include "kiv/engine/model/unicode.h"
+#include "kiv/engine/parser/ast/expr_source.h"
 
 namespace kiv {
 namespace {
@@ -144,6 +146,34 @@ Tree parameter_tree(const TreeWalk& w, std::string_view name, int depth, bool& f
   return std::nullopt;
 }
 
+// The value of a line an aggregate reads: its kept constant, or an exact float as the decimal it
+// shows.
+Tree line_value_tree(const Value& v) {
+  if (Tree kept = bound_tree(v)) return kept;
+  const auto* x = v.get_if<Value::Number>();
+  return x ? exact_float_tree(*x) : std::nullopt;
+}
+
+// A sum, total or mean of the lines above, where every line it reads keeps its constant: a total
+// of a cancelling block computed again at more bits. A line above that is read again reads other
+// lines; a function body, the caller's.
+Tree lines_aggregate_tree(AggregateKind kind, std::optional<uint64_t> count, const TreeWalk& w) {
+  const bool summed =
+      kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
+  if (!summed || w.line_above || w.params || w.ev.call_frame) return std::nullopt;
+  const std::vector<const Value*> values = aggregated_line_values(w.ev, kind, count);
+  if (values.empty() || values.size() > *w.visits_left) return std::nullopt;
+  *w.visits_left -= values.size();
+  Tree total;
+  for (const Value* value : values) {
+    Tree term = line_value_tree(*value);
+    if (!term) return std::nullopt;
+    total = total ? node(SymKind::Add, std::move(*total), std::move(*term)) : std::move(*term);
+  }
+  if (kind != AggregateKind::Average) return total;
+  return node(SymKind::Div, std::move(*total), SymExpr::rational(mpq_class(values.size())));
+}
+
 Tree identifier_tree(const std::string& name, const TreeWalk& w, int depth) {
   bool parameter = false;
   if (Tree param = parameter_tree(w, name, depth, parameter); parameter) return param;
@@ -152,7 +182,26 @@ Tree identifier_tree(const std::string& name, const TreeWalk& w, int depth) {
   if (name == "e") return SymExpr::var("e");
   if (name == "tau") return node(SymKind::Mul, SymExpr::integer(2), pi_tree());
   if (is_imaginary_unit_name(name)) return SymExpr::var("i");
+  // Unbound, an aggregate's word is the aggregate of the lines above.
+  const std::string lower = unicode_lower(name);
+  const uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(lower)));
+  if (kind != kNoAggregateKind)
+    return lines_aggregate_tree(static_cast<AggregateKind>(kind), std::nullopt, w);
   return std::nullopt;
+}
+
+// sum, total, avg and average of arguments, each a constant tree.
+Tree arguments_aggregate_tree(const Expr::Call& call, const TreeWalk& w, int depth) {
+  const bool mean = call.name == "avg" || call.name == "average";
+  if (!mean && call.name != "sum" && call.name != "total") return std::nullopt;
+  Tree total;
+  for (const Expr& arg : call.args) {
+    Tree term = tree_of(arg, w, depth);
+    if (!term) return std::nullopt;
+    total = total ? node(SymKind::Add, std::move(*total), std::move(*term)) : std::move(*term);
+  }
+  if (!total || !mean) return total;
+  return node(SymKind::Div, std::move(*total), SymExpr::rational(mpq_class(call.args.size())));
 }
 
 // The angle unit a literal amount names ("rad", "deg", "°"); none for another literal.
@@ -249,7 +298,8 @@ Tree call_tree(const Expr::Call& call, const TreeWalk& w, int depth) {
     return user_call_tree(call, *function, w, depth);
   bool parameter = false;
   parameter_tree(w, call.name, depth, parameter);
-  if (call.args.size() != 1 || parameter || scope_get(w.ev, call.name)) return std::nullopt;
+  if (parameter || scope_get(w.ev, call.name)) return std::nullopt;
+  if (call.args.size() != 1) return arguments_aggregate_tree(call, w, depth);
   const std::string& name = call.name;
   if (name == "sin" || name == "cos" || name == "tan") {
     Tree angle = angle_tree(call.args[0], w, depth);
@@ -272,7 +322,7 @@ Tree call_tree(const Expr::Call& call, const TreeWalk& w, int depth) {
     const SymKind kind = name == "sinh" ? SymKind::Sub : SymKind::Add;
     return node(SymKind::Div, node(kind, std::move(up), std::move(down)), SymExpr::integer(2));
   }
-  return std::nullopt;
+  return arguments_aggregate_tree(call, w, depth);
 }
 
 // x mod y, the remainder on the side of x, as x - y·n for n the whole quotient toward zero, settled
@@ -332,6 +382,8 @@ Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
   if (const auto* name = expr.get_if<Expr::Identifier>()) return identifier_tree(name->name, w, depth);
   if (const auto* ref = expr.get_if<Expr::LineRef>()) return entry_tree(line_ref_entry(*ref, w.ev), w, depth);
   if (expr.is<Expr::Prev>()) return entry_tree(previous_line_entry(w.ev), w, depth);
+  if (const auto* aggregate = expr.get_if<Expr::Aggregate>())
+    return lines_aggregate_tree(aggregate->kind, aggregate->count, w);
   if (const auto* call = expr.get_if<Expr::Call>()) return call_tree(*call, w, depth);
   if (const auto* b = expr.get_if<Expr::Binary>()) return binary_tree(*b, w, depth);
   if (const auto* u = expr.get_if<Expr::Unary>()) {

@@ -279,6 +279,26 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
   return aggregate_value(kind, collected, result);
 }
 
+std::vector<const Value*> aggregated_line_values(const Evaluator& ev, AggregateKind kind,
+                                                 std::optional<uint64_t> count) {
+  std::vector<const Value*> values;
+  if (kind == AggregateKind::GrandTotal) {
+    const bool subtotals = std::any_of(ev.lines.begin(), ev.lines.end(),
+                                       [](const LineEntry& e) { return e.is_subtotal && e.value; });
+    for (const LineEntry& entry : ev.lines) {
+      const bool read = subtotals ? entry.is_subtotal : !entry.is_subtotal && !entry.is_grand_total;
+      if (entry.value && read) values.push_back(&*entry.value);
+    }
+    return values;
+  }
+  for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
+    if (count && values.size() >= *count) break;
+    if (!count && ends_block(*it)) break;
+    if (it->value) values.push_back(&*it->value);
+  }
+  return values;
+}
+
 const LineEntry* previous_line_entry(const Evaluator& ev) {
   for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
     note_lines_from(ev, static_cast<uint64_t>(ev.lines.rend() - it - 1));

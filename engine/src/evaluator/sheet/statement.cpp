@@ -108,16 +108,20 @@ std::string line_value_text(Value& value, const Expr& statement, const Evaluator
   // the number the text writes, it settles the text as the tree's ball at more bits would. A text
   // cut short by a wide ball is left to the tree, which may show more of the places. Such a value
   // already holds more bits than a double for the lines that read it.
-  if (number->precise()) {
-    const DoubleTextReach told = double_text_reach(*number, text, ev.settings, true);
-    if (told.inside && told.apart) return text.starts_with("\u2248") ? text : with_mark(std::move(text));
-  }
   // Computed from its own copy: the tree may be too large for the float to keep. The float keeps
-  // it, so that a line reading it through "prev" or a line reference computes it again too. An
-  // assignment's own tree was kept before it bound its name, which a walk now would read anew.
+  // it, so that a line reading it through "prev" or a line reference computes it again too, with
+  // the names as they stand here, even where a line between binds them again. An assignment's own
+  // tree was kept before it bound its name, which a walk now would read anew.
   const SymExpr* kept = float_ball_tree(*number);
   std::optional<SymExpr> own =
       kept || statement.is<Expr::Assign>() ? std::nullopt : constant_tree_of(statement_value(statement), ev);
+  if (number->precise()) {
+    const DoubleTextReach told = double_text_reach(*number, text, ev.settings, true);
+    if (told.inside && told.apart) {
+      if (own) keep_tree(*value.get_if<Value::Number>(), std::move(*own));
+      return text.starts_with("\u2248") ? text : with_mark(std::move(text));
+    }
+  }
   const SymExpr* tree = kept ? kept : own ? &*own : nullptr;
   if (!tree) return complex_part_line_text(statement, ev).value_or(std::move(text));
   std::optional<std::string> shown = sym_ball_line_text(*tree, text, ev.settings);
