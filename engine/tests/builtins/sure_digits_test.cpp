@@ -426,6 +426,54 @@ TEST(SureDigits, AggregatesAreComputedAgainAtMoreBits) {
   expect_sure_digits({"total", {"≈ 0"}}, "exp(40) * 10^40 + random() * 0\n-" + e40 + "\n");
 }
 
+// Amounts converted into another unit, amounts of two units added, and plain numbers labelled
+// with a unit are computed again at more bits by the units' exact ratio, the right amount taken into
+// the left's unit; a value of no constant is left to its ball.
+TEST(SureDigits, ConvertedAmountsAreComputedAgainAtMoreBits) {
+  const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
+  const Texts in_metres = {"≈ 512.5119 m", "≈ 512.5118928916 m", "≈ 512.511892891635 m"};
+  const Texts in_km = {"≈ 0.5125 km", "≈ 0.5125118929 km", "≈ 0.512511892892 km"};
+  const RecomputedCase rows[] = {
+      {"exp(40) km * 10^40 - " + e40 + " km in m", in_metres},
+      {"(exp(40) * 10^40 - " + e40 + ") km to m", in_metres},
+      {"@ = exp(40) km * 10^40\n(@ - " + e40 + " km) in m", in_metres},
+      {"@ = exp(40) km * 10^40\nb = @ - " + e40 + " km\nb in m", in_metres},
+      {"exp(40) km * 10^40 - " + e40 + " km\nline# in m", in_metres},
+      {"exp(40) km * 10^40 - " + e40 + " km\nprev in cm",
+       {"≈ 51,251.1893 cm", "≈ 51,251.1892891635 cm", "≈ 51,251.189289163526 cm"}},
+      {"(exp(40) * 10^40 - " + e40 + ") in km", in_km},
+      {"exp(40) km * 10^40 + 1 m - " + e40 + " km - 1 m", in_km},
+      {"exp(40) m * 10^40 + 1 ft - " + e40 + " m", {"≈ 0.8173 m", "≈ 0.8173118929 m", "≈ 0.817311892892 m"}},
+      {"@ = 1 ft\nexp(40) m * 10^40 + @ - @ - " + e40 + " m",
+       {"≈ 0.5125 m", "≈ 0.5125118929 m", "≈ 0.512511892892 m"}},
+      {"exp(40) km * 10^40 + random() * 0 km - " + e40 + " km in m", {"≈ 0 m"}},
+  };
+  expect_recomputed(rows);
+}
+
+// Percentages written from constants, held by names and lines above, and their shares of numbers
+// are computed again at more bits; an exact percentage beside an unsure one keeps all its digits.
+TEST(SureDigits, PercentagesAreComputedAgainAtMoreBits) {
+  const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
+  const Texts e40_tail = {"≈ 0.5125%", "≈ 0.5125118929%", "≈ 0.512511892892%"};
+  const Texts tenth = {"≈ 0.0513", "≈ 0.0512511893", "≈ 0.051251189289"};
+  const RecomputedCase rows[] = {
+      {"(exp(40) * 10^40 - " + e40 + ")%", e40_tail},
+      {"(exp(40) * 10^40)% - " + e40 + "%", e40_tail},
+      {"@ = (exp(40) * 10^40)%\n@ - " + e40 + "%", e40_tail},
+      {"(exp(40) * 10^40)%\nline# - " + e40 + "%", e40_tail},
+      {"@ = exp(40)\n(@ * 10^40)%\nprev - " + e40 + "% + 1%",
+       {"≈ 1.5125%", "≈ 1.5125118929%", "≈ 1.512511892892%"}},
+      {"10% of (exp(40) * 10^40 - " + e40 + ")", tenth},
+      {"exp(40) * 10^40 * 10% - " + e40 + " / 10", tenth},
+      {"10% * (exp(40) * 10^40) - " + e40 + " / 10", tenth},
+      {"(exp(40) * 10^40 - " + e40 + ") + 10%", {"≈ 0.5638", "≈ 0.5637630822", "≈ 0.563763082181"}},
+      {"@ = 10%\n(exp(40) * 10^40 - " + e40 + ") - @", {"≈ 0.4613", "≈ 0.4612607036", "≈ 0.461260703602"}},
+      {"(exp(40) * 10^40 + random() * 0)% - " + e40 + "%", {"≈ 0%"}},
+  };
+  expect_recomputed(rows);
+}
+
 // Each part of a complex number keeps its ball: a cancellation in one part leaves the other's digits
 // and its own sure ones, a part past 10^±308 keeps its size, and a part is left out only where its
 // ball holds zero.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "kiv/engine/core/units/units.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
@@ -36,6 +37,16 @@ AmountPart held_amount(const Value* value, const Expr& expr, const Evaluator& ev
 
 AmountPart amount_part(const Expr& expr, const Evaluator& ev, int depth);
 
+// An amount taken into another unit by the units' exact ratio, labelled `label` (the unit itself
+// where none is given); none where the units convert otherwise or not at all.
+AmountPart in_unit(AmountTree amount, const std::string& unit, const Evaluator& ev, std::string label = {}) {
+  if (amount.unit == unit) return AmountTree{std::move(amount.amount), label.empty() ? unit : label};
+  const std::optional<mpq_class> ratio = scope_exact_ratio(ev, amount.unit, unit);
+  if (!ratio) return std::nullopt;
+  return AmountTree{SymExpr::binary(SymKind::Mul, std::move(amount.amount), SymExpr::rational(*ratio)),
+                    label.empty() ? unit : std::move(label)};
+}
+
 const Value* entry_value(const LineEntry* entry) {
   return entry ? &*entry->value : nullptr;
 }
@@ -53,10 +64,12 @@ AmountPart binary_amount(const Expr::Binary& b, const Expr& expr, const Evaluato
   const std::optional<SymKind> node_kind = arithmetic_node_kind(b.op);
   if (!node_kind || *node_kind == SymKind::Pow) return plain_part(constant_tree_of(expr, ev));
   const SymKind kind = *node_kind;
-  // Amounts written in two units ("3 m + 20 cm") are converted: told before any tree is made.
+  // Amounts written in two units that convert by no exact ratio (currencies) are told before any
+  // tree is made.
   const std::string* left_unit = literal_unit(*b.left);
   const std::string* right_unit = literal_unit(*b.right);
-  if (left_unit && right_unit && *left_unit != *right_unit) return std::nullopt;
+  if (left_unit && right_unit && *left_unit != *right_unit && !scope_exact_ratio(ev, *right_unit, *left_unit))
+    return std::nullopt;
   AmountPart left = amount_part(*b.left, ev, depth);
   if (!left) return std::nullopt;
   AmountPart right = amount_part(*b.right, ev, depth);
@@ -65,7 +78,9 @@ AmountPart binary_amount(const Expr::Binary& b, const Expr& expr, const Evaluato
   const bool right_plain = right->unit.empty();
   std::string unit;
   if (kind == SymKind::Add || kind == SymKind::Sub) {
-    if (left->unit != right->unit) return std::nullopt;
+    // The right amount is taken into the left's unit, as the sum takes it.
+    if (left->unit != right->unit && !(right = in_unit(std::move(*right), left->unit, ev)))
+      return std::nullopt;
     unit = left->unit;
   } else if (kind == SymKind::Mul) {
     if (!left_plain && !right_plain) return std::nullopt;
@@ -78,8 +93,24 @@ AmountPart binary_amount(const Expr::Binary& b, const Expr& expr, const Evaluato
                     std::move(unit)};
 }
 
+// A conversion of an amount into a unit of the table by the units' exact ratio ("… km in m"); a
+// plain number is labelled with the unit, as the conversion labels it, but for an angle, which
+// converts from the angle setting.
+AmountPart converted_amount(const Expr::ConvertFormat& convert, const Evaluator& ev, int depth) {
+  const UnitDef* target = find_unit(ev.unit_registry(), convert.target);
+  if (!target) return std::nullopt;
+  AmountPart part = amount_part(*convert.operand, ev, depth);
+  if (!part) return std::nullopt;
+  if (part->unit.empty()) {
+    if (target->category == UnitCategory::Angle) return std::nullopt;
+    return AmountTree{std::move(part->amount), target->symbol};
+  }
+  return in_unit(std::move(*part), convert.target, ev, target->symbol);
+}
+
 AmountPart amount_part(const Expr& expr, const Evaluator& ev, int depth) {
   if (++depth > kDeepestAmountTree) return std::nullopt;
+  if (const auto* convert = expr.get_if<Expr::ConvertFormat>()) return converted_amount(*convert, ev, depth);
   if (const auto* literal = expr.get_if<Expr::Literal>()) {
     return held_amount(&literal->value, expr, ev);
   }
@@ -102,7 +133,8 @@ AmountPart amount_part(const Expr& expr, const Evaluator& ev, int depth) {
 // call) makes none it knows, and is looked at no further.
 bool may_write_amount(const Expr& expr) {
   return expr.is<Expr::Binary>() || expr.is<Expr::Literal>() || expr.is<Expr::Identifier>() ||
-         expr.is<Expr::Unary>() || expr.is<Expr::LineRef>() || expr.is<Expr::Prev>();
+         expr.is<Expr::Unary>() || expr.is<Expr::LineRef>() || expr.is<Expr::Prev>() ||
+         expr.is<Expr::ConvertFormat>();
 }
 
 }  // namespace

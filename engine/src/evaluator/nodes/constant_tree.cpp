@@ -333,13 +333,110 @@ Tree remainder_tree(SymExpr x, SymExpr y) {
   return node(SymKind::Sub, std::move(x), node(SymKind::Mul, std::move(y), std::move(*quotient)));
 }
 
+// The number before the percent sign of a percentage a value holds: its exact number, the tree
+// its float keeps, or an exact float as the decimal it shows.
+Tree held_percentage_tree(const Value& v) {
+  const auto* p = v.get_if<Value::Percentage>();
+  if (!p) return std::nullopt;
+  if (p->exact) return SymExpr::rational(*p->exact);
+  if (const SymExpr* kept = float_ball_tree(p->value)) return *kept;
+  return exact_float_tree(p->value);
+}
+
+Tree percentage_tree(const Expr& expr, const TreeWalk& w, int depth);
+
+// A name holding a percentage, read where the line stands: a function's parameter is left alone.
+Tree named_percentage_tree(const std::string& name, const TreeWalk& w, int depth) {
+  if (w.params || w.frame != w.ev.call_frame) return std::nullopt;
+  bool parameter = false;
+  parameter_tree(w, name, depth, parameter);
+  const Value* bound = parameter ? nullptr : scope_get(w.ev, name);
+  return bound ? held_percentage_tree(*bound) : std::nullopt;
+}
+
+Tree line_percentage_tree(const LineEntry* entry, const TreeWalk& w) {
+  if (!entry || w.line_above) return std::nullopt;
+  return held_percentage_tree(*entry->value);
+}
+
+Tree unary_percentage_tree(const Expr::Unary& u, const TreeWalk& w, int depth) {
+  if (u.op == UnaryOp::Percent) return tree_of(*u.operand, w, depth);
+  if (u.op != UnaryOp::Neg && u.op != UnaryOp::Plus) return std::nullopt;
+  Tree x = percentage_tree(*u.operand, w, depth);
+  if (!x || u.op == UnaryOp::Plus) return x;
+  return SymExpr::unary(SymKind::Neg, std::move(*x));
+}
+
+// The number before the percent sign of a percentage the expression writes: a number with the
+// sign, a percentage held by a name or a line above, their sums and differences.
+Tree percentage_tree(const Expr& expr, const TreeWalk& w, int depth) {
+  if (++depth > kDeepestConstantTree || *w.visits_left == 0) return std::nullopt;
+  --*w.visits_left;
+  if (const auto* literal = expr.get_if<Expr::Literal>()) return held_percentage_tree(literal->value);
+  if (const auto* name = expr.get_if<Expr::Identifier>()) return named_percentage_tree(name->name, w, depth);
+  if (const auto* ref = expr.get_if<Expr::LineRef>())
+    return line_percentage_tree(line_ref_entry(*ref, w.ev), w);
+  if (expr.is<Expr::Prev>()) return line_percentage_tree(previous_line_entry(w.ev), w);
+  if (const auto* u = expr.get_if<Expr::Unary>()) return unary_percentage_tree(*u, w, depth);
+  const auto* b = expr.get_if<Expr::Binary>();
+  if (!b || (b->op != BinaryOp::Add && b->op != BinaryOp::Sub)) return std::nullopt;
+  Tree left = percentage_tree(*b->left, w, depth);
+  if (!left) return std::nullopt;
+  Tree right = percentage_tree(*b->right, w, depth);
+  if (!right) return std::nullopt;
+  return node(*arithmetic_node_kind(b->op), std::move(*left), std::move(*right));
+}
+
+// A percentage's share of one: p/100.
+SymExpr share_tree(SymExpr percent) {
+  return node(SymKind::Div, std::move(percent), SymExpr::integer(100));
+}
+
+// A number beside a percentage, as the share acts on it: x + x·f, x − x·f, x·f or x / f; a
+// percentage times a number is f·x.
+Tree number_by_share_tree(const Expr::Binary& b, Tree left, const TreeWalk& w, int depth) {
+  if (!left) {
+    if (b.op != BinaryOp::Mul) return std::nullopt;
+    Tree percent = percentage_tree(*b.left, w, depth);
+    Tree right = percent ? tree_of(*b.right, w, depth) : std::nullopt;
+    if (!right) return std::nullopt;
+    return node(SymKind::Mul, share_tree(std::move(*percent)), std::move(*right));
+  }
+  // A complex number beside a percentage takes no share of it.
+  if (contains_imaginary_unit(*left)) return std::nullopt;
+  Tree percent = percentage_tree(*b.right, w, depth);
+  if (!percent) return std::nullopt;
+  SymExpr share = share_tree(std::move(*percent));
+  switch (b.op) {
+    case BinaryOp::Add:
+      return node(SymKind::Mul, std::move(*left), node(SymKind::Add, SymExpr::integer(1), share));
+    case BinaryOp::Sub:
+      return node(SymKind::Mul, std::move(*left), node(SymKind::Sub, SymExpr::integer(1), share));
+    case BinaryOp::Mul: return node(SymKind::Mul, std::move(*left), std::move(share));
+    case BinaryOp::Div: return node(SymKind::Div, std::move(*left), std::move(share));
+    default: return std::nullopt;
+  }
+}
+
+// "p% of x", or "p of x": the share p/100 of x.
+Tree percent_of_tree(const Expr::PercentOf& of, const TreeWalk& w, int depth) {
+  Tree percent = percentage_tree(*of.percent, w, depth);
+  if (!percent) percent = tree_of(*of.percent, w, depth);
+  Tree base = percent ? tree_of(*of.base, w, depth) : std::nullopt;
+  if (!base) return std::nullopt;
+  return node(SymKind::Mul, share_tree(std::move(*percent)), std::move(*base));
+}
+
 Tree binary_tree(const Expr::Binary& b, const TreeWalk& w, int depth) {
   const std::optional<SymKind> kind = b.op == BinaryOp::Mod ? SymKind::Sub : arithmetic_node_kind(b.op);
   if (!kind) return std::nullopt;
   Tree left = tree_of(*b.left, w, depth);
-  if (!left) return std::nullopt;
+  if (!left) return b.op == BinaryOp::Mul ? number_by_share_tree(b, std::nullopt, w, depth) : std::nullopt;
   Tree right = tree_of(*b.right, w, depth);
-  if (!right) return std::nullopt;
+  if (!right)
+    return b.op == BinaryOp::Mod || b.op == BinaryOp::Pow
+               ? std::nullopt
+               : number_by_share_tree(b, std::move(left), w, depth);
   if (b.op == BinaryOp::Mod) return remainder_tree(std::move(*left), std::move(*right));
   return node(*kind, std::move(*left), std::move(*right));
 }
@@ -384,6 +481,7 @@ Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
   if (expr.is<Expr::Prev>()) return entry_tree(previous_line_entry(w.ev), w, depth);
   if (const auto* aggregate = expr.get_if<Expr::Aggregate>())
     return lines_aggregate_tree(aggregate->kind, aggregate->count, w);
+  if (const auto* of = expr.get_if<Expr::PercentOf>()) return percent_of_tree(*of, w, depth);
   if (const auto* call = expr.get_if<Expr::Call>()) return call_tree(*call, w, depth);
   if (const auto* b = expr.get_if<Expr::Binary>()) return binary_tree(*b, w, depth);
   if (const auto* u = expr.get_if<Expr::Unary>()) {
@@ -435,6 +533,11 @@ std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev) {
   return tree_of(expr, TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
 }
 
+std::optional<SymExpr> percentage_tree_of(const Expr& expr, const Evaluator& ev) {
+  size_t visits_left = kMostTreeVisits;
+  return percentage_tree(expr, TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
+}
+
 std::optional<SymExpr> angle_tree_of(const Expr& arg, const Evaluator& ev) {
   size_t visits_left = kMostTreeVisits;
   return angle_tree(arg, TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
@@ -460,6 +563,10 @@ bool float_without_tree(const Value::Number& x) {
 void keep_constant_tree(Value& value, const Expr& expr, const Evaluator& ev) {
   if (value.is<Value::Quantity>()) {
     keep_amount_tree(value, expr, ev);
+    return;
+  }
+  if (auto* p = value.get_if<Value::Percentage>(); p && !p->exact && float_without_tree(p->value)) {
+    if (std::optional<SymExpr> tree = percentage_tree_of(expr, ev)) keep_tree(p->value, std::move(*tree));
     return;
   }
   auto* x = value.get_if<Value::Number>();

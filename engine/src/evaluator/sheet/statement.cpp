@@ -96,12 +96,33 @@ std::string amount_line_text(Value& value, std::string text, const Expr& stateme
   return shown ? amount_in_unit_text(std::move(*shown), q.unit) : text;
 }
 
+// The text of a line's percentage, or where the line writes one from constants ((exp(40) · 10^40 -
+// 2353…)%), the text of its number's ball at more bits; a marked percentage keeps the tree, so that
+// a line reading it computes it again.
+std::string percentage_line_text(Value& value, std::string text, const Expr& statement, const Evaluator& ev) {
+  auto& p = value.as<Value::Percentage>();
+  if (!text.starts_with("\u2248") || p.exact) return text;
+  std::optional<SymExpr> own;
+  const SymExpr* tree = float_ball_tree(p.value);
+  if (!tree && !statement.is<Expr::Assign>()) {
+    own = percentage_tree_of(statement_value(statement), ev);
+    if (own && !tree_meets_float(*own, p.value)) own.reset();
+    tree = own ? &*own : nullptr;
+  }
+  if (!tree) return text;
+  std::optional<std::string> shown =
+      sym_ball_line_text(*tree, format_value(Value(p.value), ev.settings), ev.settings);
+  if (own) keep_tree(p.value, std::move(*own));
+  return shown ? std::move(*shown) + "%" : text;
+}
+
 // The text of a line's float, or where the line is a constant tree (ln(2)*10^17 - 69314718055994530)
 // whose ball at more bits shows other digits than the double, the ball's: only digits it guarantees.
 std::string line_value_text(Value& value, const Expr& statement, const Evaluator& ev) {
   std::string text = format_value(value, ev.settings);
   if (value.is<Value::Complex>()) return complex_line_text(std::move(text), statement, ev);
   if (value.is<Value::Quantity>()) return amount_line_text(value, std::move(text), statement, ev);
+  if (value.is<Value::Percentage>()) return percentage_line_text(value, std::move(text), statement, ev);
   const auto* number = value.get_if<Value::Number>();
   if (!number || !number->inexact() || number->is_wide() || !std::isfinite(number->value())) return text;
   // A ball held by Arb bounds the line's exact value: inside the last of the places and apart from
