@@ -498,6 +498,30 @@ TEST(SureDigits, ComplexPartsKeepTheirBalls) {
   });
 }
 
+// A complex number bound from constants, or shown by a line above, is computed again at more bits
+// by the lines that read it, whole or taken apart; one of no constant is left to its balls, and a
+// part its ball cannot tell from zero is left out, marked.
+TEST(SureDigits, ComplexNumbersAboveAreComputedAgainAtMoreBits) {
+  const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
+  const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
+  const Texts e40_tail_i = {"≈ 0.5125 + i", "≈ 0.5125118929 + i", "≈ 0.512511892892 + i"};
+  const RecomputedCase rows[] = {
+      {"@ = exp(40) * 10^40 + i\nre(@) - " + e40, e40_tail},
+      {"@ = exp(40) * 10^40 + i\n@ - " + e40, e40_tail_i},
+      {"exp(40) * 10^40 + i\nline# - " + e40, e40_tail_i},
+      {"exp(40) * 10^40 + i\nprev - " + e40, e40_tail_i},
+      {"@ = exp(40) * 10^40 + i\n@ = 5\nline# - " + e40, e40_tail_i},
+      {"@ = exp(36.428) + 1i\nre(@) - 6614231431412456", {"≈ 0.6541", "≈ 0.6540941985", "≈ 0.65409419847"}},
+      {"@ = (exp(40) + 2i) * (10^40 + 3i)\nre(@) - " + e40,
+       {"≈ -5.4875", "≈ -5.4874881071", "≈ -5.487488107108"}},
+      {"@ = exp(40) * 10^40 + i\nb = @ * 2\nb - 2 * " + e40,
+       {"≈ 1.025 + 2i", "≈ 1.0250237858 + 2i", "≈ 1.025023785783 + 2i"}},
+      {"@ = exp(40) * 10^40 + random() * 0 + i\n@ - " + e40, {"≈ i"}},
+      {"(exp(40) * 10^40 + random() * 0 + i) - " + e40, {"≈ i"}},
+  };
+  expect_recomputed(rows);
+}
+
 // Taking a complex number apart keeps the digits of its parts' balls.
 TEST(SureDigits, ComplexMagnitudesAndPartsKeepTheirBalls) {
   expect_sure_digits({

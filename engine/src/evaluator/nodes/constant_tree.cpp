@@ -15,6 +15,7 @@
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/amount_tree.h"
+#include "kiv/engine/evaluator/nodes/complex_value_tree.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/evaluator/nodes/function_bodies.h"
 #include "kiv/engine/evaluator/sheet/aggregates.h"
@@ -88,6 +89,7 @@ Tree bound_tree(const Value& v) {
   if (const auto* n = v.get_if<Value::BigInteger>()) return SymExpr::rational(mpq_class(n->value()));
   if (const auto* q = v.get_if<Value::BigRational>()) return SymExpr::rational(q->value());
   if (const auto* s = v.get_if<Value::Symbolic>(); s && names_only_constants(*s)) return *s;
+  if (const auto* z = v.get_if<Value::Complex>()) return complex_value_tree(*z);
   return std::nullopt;
 }
 
@@ -567,6 +569,10 @@ void keep_constant_tree(Value& value, const Expr& expr, const Evaluator& ev) {
   }
   if (auto* p = value.get_if<Value::Percentage>(); p && !p->exact && float_without_tree(p->value)) {
     if (std::optional<SymExpr> tree = percentage_tree_of(expr, ev)) keep_tree(p->value, std::move(*tree));
+    return;
+  }
+  if (auto* z = value.get_if<Value::Complex>(); z && z->inexact()) {
+    if (std::optional<SymExpr> tree = constant_tree_of(expr, ev)) keep_complex_tree(*z, *tree);
     return;
   }
   auto* x = value.get_if<Value::Number>();

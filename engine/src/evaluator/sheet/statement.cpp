@@ -17,6 +17,7 @@
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/activities/activity_hooks.h"
 #include "kiv/engine/evaluator/nodes/amount_tree.h"
+#include "kiv/engine/evaluator/nodes/complex_value_tree.h"
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/evaluator/runtime/dice_roll.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
@@ -73,11 +74,14 @@ std::optional<std::string> complex_part_line_text(const Expr& statement, const E
 }
 
 // The text of a line's complex number, or where the line is a constant tree ((cos(π/20)·10^18 +
-// e^9·i) - 987688340595137726), the text of its ball at more bits: each part's sure digits.
-std::string complex_line_text(std::string text, const Expr& statement, const Evaluator& ev) {
+// e^9·i) - 987688340595137726), the text of its ball at more bits: each part's sure digits. An
+// unsure number keeps the tree, so that a line reading it through "prev" or a line reference
+// computes it again too.
+std::string complex_line_text(Value& value, std::string text, const Expr& statement, const Evaluator& ev) {
   const std::optional<SymExpr> tree = constant_tree_of(statement_value(statement), ev);
   std::optional<std::string> sure =
       tree ? sym_complex_ball_text(*tree, ev.settings) : complex_part_line_text(statement, ev);
+  if (tree && !statement.is<Expr::Assign>()) keep_complex_tree(value.as<Value::Complex>(), *tree);
   return sure ? std::move(*sure) : text;
 }
 
@@ -120,7 +124,7 @@ std::string percentage_line_text(Value& value, std::string text, const Expr& sta
 // whose ball at more bits shows other digits than the double, the ball's: only digits it guarantees.
 std::string line_value_text(Value& value, const Expr& statement, const Evaluator& ev) {
   std::string text = format_value(value, ev.settings);
-  if (value.is<Value::Complex>()) return complex_line_text(std::move(text), statement, ev);
+  if (value.is<Value::Complex>()) return complex_line_text(value, std::move(text), statement, ev);
   if (value.is<Value::Quantity>()) return amount_line_text(value, std::move(text), statement, ev);
   if (value.is<Value::Percentage>()) return percentage_line_text(value, std::move(text), statement, ev);
   const auto* number = value.get_if<Value::Number>();
