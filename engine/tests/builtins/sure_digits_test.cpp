@@ -424,6 +424,11 @@ TEST(SureDigits, AggregatesAreComputedAgainAtMoreBits) {
   // The grand total reads every line of the sheet.
   expect_sure_digits({"total", e40_tail}, "exp(40) * 10^40\n-" + e40 + "\n");
   expect_sure_digits({"total", {"≈ 0"}}, "exp(40) * 10^40 + random() * 0\n-" + e40 + "\n");
+  // A block longer than a tree may sum is left to its ball.
+  std::string block = "exp(40) * 10^40\n-" + e40 + "\n";
+  for (int k = 0; k < 120; ++k) block += "0\n";
+  expect_sure_digits({"sum", {"≈ 0"}}, block);
+  expect_sure_digits({"total", e40_tail}, block.substr(0, block.size() - 2 * 100));
 }
 
 // Amounts converted into another unit, amounts of two units added, and plain numbers labelled

@@ -22,7 +22,8 @@ std::optional<SymExpr> conjugate_tree(const SymExpr& e) {
     case SymKind::Ln:
     case SymKind::Sqrt: return std::nullopt;
     case SymKind::Pow:
-      if (e.right().kind() != SymKind::Rational || e.right().rational_value().get_den() != 1) return std::nullopt;
+      if (e.right().kind() != SymKind::Rational || e.right().rational_value().get_den() != 1)
+        return std::nullopt;
       break;
     default: break;
   }

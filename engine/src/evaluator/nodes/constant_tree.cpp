@@ -1,5 +1,6 @@
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ namespace {
 constexpr int kDeepestConstantTree = 200;
 // The most nodes one walk visits: past them the line is left to its floats.
 constexpr size_t kMostTreeVisits = 10000;
+// The most lines or arguments an aggregate's tree sums: a longer sum is left to its ball (its tree
+// would be as deep as they are many).
+constexpr size_t kMostAggregatedLines = 100;
 // The most nodes a float bound to a name keeps of its tree: names bound from names ("b = a + a",
 // "c = b + b") would otherwise double it at every line.
 constexpr size_t kLargestBoundTree = 256;
@@ -163,17 +167,18 @@ Tree lines_aggregate_tree(AggregateKind kind, std::optional<uint64_t> count, con
   const bool summed =
       kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
   if (!summed || w.line_above || w.params || w.ev.call_frame) return std::nullopt;
-  const std::vector<const Value*> values = aggregated_line_values(w.ev, kind, count);
-  if (values.empty() || values.size() > *w.visits_left) return std::nullopt;
-  *w.visits_left -= values.size();
+  const std::optional<std::vector<const Value*>> values =
+      aggregated_line_values(w.ev, kind, count, std::min(kMostAggregatedLines, *w.visits_left));
+  if (!values || values->empty()) return std::nullopt;
+  *w.visits_left -= values->size();
   Tree total;
-  for (const Value* value : values) {
+  for (const Value* value : *values) {
     Tree term = line_value_tree(*value);
     if (!term) return std::nullopt;
     total = total ? node(SymKind::Add, std::move(*total), std::move(*term)) : std::move(*term);
   }
   if (kind != AggregateKind::Average) return total;
-  return node(SymKind::Div, std::move(*total), SymExpr::rational(mpq_class(values.size())));
+  return node(SymKind::Div, std::move(*total), SymExpr::rational(mpq_class(values->size())));
 }
 
 Tree identifier_tree(const std::string& name, const TreeWalk& w, int depth) {
@@ -195,7 +200,8 @@ Tree identifier_tree(const std::string& name, const TreeWalk& w, int depth) {
 // sum, total, avg and average of arguments, each a constant tree.
 Tree arguments_aggregate_tree(const Expr::Call& call, const TreeWalk& w, int depth) {
   const bool mean = call.name == "avg" || call.name == "average";
-  if (!mean && call.name != "sum" && call.name != "total") return std::nullopt;
+  if ((!mean && call.name != "sum" && call.name != "total") || call.args.size() > kMostAggregatedLines)
+    return std::nullopt;
   Tree total;
   for (const Expr& arg : call.args) {
     Tree term = tree_of(arg, w, depth);

@@ -14,9 +14,10 @@ namespace kiv {
 EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::optional<uint64_t> count);
 
 // The values of the lines above an aggregate reads (the block, the last `count` values, or the
-// subtotals or lines of a grand total), as the lines hold them, latest first within a block.
-std::vector<const Value*> aggregated_line_values(const Evaluator& ev, AggregateKind kind,
-                                                 std::optional<uint64_t> count);
+// subtotals or lines of a grand total), as the lines hold them; none where they are more than
+// `most`.
+std::optional<std::vector<const Value*>> aggregated_line_values(const Evaluator& ev, AggregateKind kind,
+                                                                std::optional<uint64_t> count, size_t most);
 
 // The value of the nearest line above that has one.
 EvalResult previous_line_value(const Evaluator& ev);
