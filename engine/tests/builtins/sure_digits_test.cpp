@@ -515,6 +515,8 @@ TEST(SureDigits, ComplexNumbersAboveAreComputedAgainAtMoreBits) {
   const Texts e40_tail_i = {"≈ 0.5125 + i", "≈ 0.5125118929 + i", "≈ 0.512511892892 + i"};
   const RecomputedCase rows[] = {
       {"@ = exp(40) * 10^40 + i\nre(@) - " + e40, e40_tail},
+      {"@ = exp(40) * 10^40 + i\nb = re(@)\nb - " + e40, e40_tail},
+      {"@ = exp(40) * 10^40 + i\nre(@)\nprev - " + e40, e40_tail},
       {"@ = exp(40) * 10^40 + i\n@ - " + e40, e40_tail_i},
       {"exp(40) * 10^40 + i\nline# - " + e40, e40_tail_i},
       {"exp(40) * 10^40 + i\nprev - " + e40, e40_tail_i},

@@ -12,6 +12,7 @@
 #include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/math/double_text_reach.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/sym_ball.h"
 #include "kiv/engine/core/symbolic/sym_complex_ball.h"
 #include "kiv/engine/core/values/numeric_views.h"
@@ -149,7 +150,11 @@ std::string line_value_text(Value& value, const Expr& statement, const Evaluator
   }
   const SymExpr* tree = kept ? kept : own ? &*own : nullptr;
   if (!tree) return complex_part_line_text(statement, ev).value_or(std::move(text));
-  std::optional<std::string> shown = sym_ball_line_text(*tree, text, ev.settings);
+  // A real part of a complex number kept its tree with the imaginary unit in it: its ball is a
+  // complex one, about the real axis.
+  std::optional<std::string> shown = contains_imaginary_unit(*tree)
+                                         ? sym_complex_ball_text(*tree, ev.settings)
+                                         : sym_ball_line_text(*tree, text, ev.settings);
   if (own) keep_tree(*value.get_if<Value::Number>(), std::move(*own));
   return shown ? std::move(*shown) : text;
 }
