@@ -1,6 +1,5 @@
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,36 +16,18 @@
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/amount_tree.h"
 #include "kiv/engine/evaluator/nodes/complex_value_tree.h"
+#include "kiv/engine/evaluator/nodes/constant_tree_walk.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/evaluator/nodes/function_bodies.h"
 #include "kiv/engine/evaluator/sheet/aggregates.h"
 #include "kiv/engine/evaluator/sheet/line.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
-#include "kiv/engine/lexer/keyword_table.h"
 #include "kiv/engine/model/float_ball_arb.h"
 #include "kiv/engine/model/float_ball_tree.h"
 #include "kiv/engine/model/unicode.h"
-#include "kiv/engine/parser/ast/expr_source.h"
 
-namespace kiv {
+namespace kiv::tree_walk {
 namespace {
-
-// Past this depth a line is left to its floats: the walk below recurses.
-constexpr int kDeepestConstantTree = 200;
-// The most nodes one walk visits: past them the line is left to its floats.
-constexpr size_t kMostTreeVisits = 10000;
-// The most lines or arguments an aggregate's tree sums: a longer sum is left to its ball (its tree
-// would be as deep as they are many).
-constexpr size_t kMostAggregatedLines = 100;
-// The most nodes a float bound to a name keeps of its tree: names bound from names ("b = a + a",
-// "c = b + b") would otherwise double it at every line.
-constexpr size_t kLargestBoundTree = 256;
-
-using Tree = std::optional<SymExpr>;
-
-SymExpr node(SymKind kind, SymExpr a, SymExpr b) {
-  return SymExpr::binary(kind, std::move(a), std::move(b));
-}
 
 SymExpr pi_tree() {
   return SymExpr::var("pi");
@@ -83,6 +64,8 @@ bool names_only_constants(const SymExpr& e) {
   return true;
 }
 
+}  // namespace
+
 // The constant a bound value stands for: an exact number, a symbolic constant, or a float bound from
 // a constant, which keeps its tree. None for any other value (a random draw, the clock, a control).
 Tree bound_tree(const Value& v) {
@@ -97,22 +80,7 @@ Tree bound_tree(const Value& v) {
   return std::nullopt;
 }
 
-// Where a walk stands: its context; inside the body of a user function the line calls, the trees of
-// the function's parameters; and the running call whose arguments its names read, if any (the
-// innermost running call, or a caller's while an argument is read).
-using ParameterTrees = std::vector<std::pair<std::string_view, SymExpr>>;
-struct TreeWalk {
-  const Evaluator& ev;
-  // The nodes the whole walk may still visit: a parameter read once per use, through calls running
-  // inside each other, would otherwise cost twice as much at every call.
-  size_t* visits_left;
-  const ParameterTrees* params = nullptr;
-  const CallFrame* frame = nullptr;
-  // Walks the statement of a line above, read again: the lines it reads are not this line's.
-  bool line_above = false;
-};
-
-Tree tree_of(const Expr& expr, const TreeWalk& w, int depth);
+namespace {
 
 bool same_name_in_any_case(std::string_view a, std::string_view b) {
   return a == b || unicode_lower(a) == unicode_lower(b);
@@ -127,6 +95,8 @@ bool bound_by_running_call(const Evaluator& ev, std::string_view name) {
   }
   return false;
 }
+
+}  // namespace
 
 // The tree a parameter stands for, as the innermost binding of its spelling in the walk: a tree the
 // walk holds, or the argument of a running call read where that call was made. `found`: the name
@@ -152,34 +122,7 @@ Tree parameter_tree(const TreeWalk& w, std::string_view name, int depth, bool& f
   return std::nullopt;
 }
 
-// The value of a line an aggregate reads: its kept constant, or an exact float as the decimal it
-// shows.
-Tree line_value_tree(const Value& v) {
-  if (Tree kept = bound_tree(v)) return kept;
-  const auto* x = v.get_if<Value::Number>();
-  return x ? exact_float_tree(*x) : std::nullopt;
-}
-
-// A sum, total or mean of the lines above, where every line it reads keeps its constant: a total
-// of a cancelling block computed again at more bits. A line above that is read again reads other
-// lines; a function body, the caller's.
-Tree lines_aggregate_tree(AggregateKind kind, std::optional<uint64_t> count, const TreeWalk& w) {
-  const bool summed =
-      kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
-  if (!summed || w.line_above || w.params || w.ev.call_frame) return std::nullopt;
-  const std::optional<std::vector<const Value*>> values =
-      aggregated_line_values(w.ev, kind, count, std::min(kMostAggregatedLines, *w.visits_left));
-  if (!values || values->empty()) return std::nullopt;
-  *w.visits_left -= values->size();
-  Tree total;
-  for (const Value* value : *values) {
-    Tree term = line_value_tree(*value);
-    if (!term) return std::nullopt;
-    total = total ? node(SymKind::Add, std::move(*total), std::move(*term)) : std::move(*term);
-  }
-  if (kind != AggregateKind::Average) return total;
-  return node(SymKind::Div, std::move(*total), SymExpr::rational(mpq_class(values->size())));
-}
+namespace {
 
 Tree identifier_tree(const std::string& name, const TreeWalk& w, int depth) {
   bool parameter = false;
@@ -190,26 +133,7 @@ Tree identifier_tree(const std::string& name, const TreeWalk& w, int depth) {
   if (name == "tau") return node(SymKind::Mul, SymExpr::integer(2), pi_tree());
   if (is_imaginary_unit_name(name)) return SymExpr::var("i");
   // Unbound, an aggregate's word is the aggregate of the lines above.
-  const std::string lower = unicode_lower(name);
-  const uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(lower)));
-  if (kind != kNoAggregateKind)
-    return lines_aggregate_tree(static_cast<AggregateKind>(kind), std::nullopt, w);
-  return std::nullopt;
-}
-
-// sum, total, avg and average of arguments, each a constant tree.
-Tree arguments_aggregate_tree(const Expr::Call& call, const TreeWalk& w, int depth) {
-  const bool mean = call.name == "avg" || call.name == "average";
-  if ((!mean && call.name != "sum" && call.name != "total") || call.args.size() > kMostAggregatedLines)
-    return std::nullopt;
-  Tree total;
-  for (const Expr& arg : call.args) {
-    Tree term = tree_of(arg, w, depth);
-    if (!term) return std::nullopt;
-    total = total ? node(SymKind::Add, std::move(*total), std::move(*term)) : std::move(*term);
-  }
-  if (!total || !mean) return total;
-  return node(SymKind::Div, std::move(*total), SymExpr::rational(mpq_class(call.args.size())));
+  return aggregate_word_tree(name, w);
 }
 
 // The angle unit a literal amount names ("rad", "deg", "°"); none for another literal.
@@ -341,100 +265,6 @@ Tree remainder_tree(SymExpr x, SymExpr y) {
   return node(SymKind::Sub, std::move(x), node(SymKind::Mul, std::move(y), std::move(*quotient)));
 }
 
-// The number before the percent sign of a percentage a value holds: its exact number, the tree
-// its float keeps, or an exact float as the decimal it shows.
-Tree held_percentage_tree(const Value& v) {
-  const auto* p = v.get_if<Value::Percentage>();
-  if (!p) return std::nullopt;
-  if (p->exact) return SymExpr::rational(*p->exact);
-  if (const SymExpr* kept = float_ball_tree(p->value)) return *kept;
-  return exact_float_tree(p->value);
-}
-
-Tree percentage_tree(const Expr& expr, const TreeWalk& w, int depth);
-
-// A name holding a percentage, read where the line stands: a function's parameter is left alone.
-Tree named_percentage_tree(const std::string& name, const TreeWalk& w, int depth) {
-  if (w.params || w.frame != w.ev.call_frame) return std::nullopt;
-  bool parameter = false;
-  parameter_tree(w, name, depth, parameter);
-  const Value* bound = parameter ? nullptr : scope_get(w.ev, name);
-  return bound ? held_percentage_tree(*bound) : std::nullopt;
-}
-
-Tree line_percentage_tree(const LineEntry* entry, const TreeWalk& w) {
-  if (!entry || w.line_above) return std::nullopt;
-  return held_percentage_tree(*entry->value);
-}
-
-Tree unary_percentage_tree(const Expr::Unary& u, const TreeWalk& w, int depth) {
-  if (u.op == UnaryOp::Percent) return tree_of(*u.operand, w, depth);
-  if (u.op != UnaryOp::Neg && u.op != UnaryOp::Plus) return std::nullopt;
-  Tree x = percentage_tree(*u.operand, w, depth);
-  if (!x || u.op == UnaryOp::Plus) return x;
-  return SymExpr::unary(SymKind::Neg, std::move(*x));
-}
-
-// The number before the percent sign of a percentage the expression writes: a number with the
-// sign, a percentage held by a name or a line above, their sums and differences.
-Tree percentage_tree(const Expr& expr, const TreeWalk& w, int depth) {
-  if (++depth > kDeepestConstantTree || *w.visits_left == 0) return std::nullopt;
-  --*w.visits_left;
-  if (const auto* literal = expr.get_if<Expr::Literal>()) return held_percentage_tree(literal->value);
-  if (const auto* name = expr.get_if<Expr::Identifier>()) return named_percentage_tree(name->name, w, depth);
-  if (const auto* ref = expr.get_if<Expr::LineRef>())
-    return line_percentage_tree(line_ref_entry(*ref, w.ev), w);
-  if (expr.is<Expr::Prev>()) return line_percentage_tree(previous_line_entry(w.ev), w);
-  if (const auto* u = expr.get_if<Expr::Unary>()) return unary_percentage_tree(*u, w, depth);
-  const auto* b = expr.get_if<Expr::Binary>();
-  if (!b || (b->op != BinaryOp::Add && b->op != BinaryOp::Sub)) return std::nullopt;
-  Tree left = percentage_tree(*b->left, w, depth);
-  if (!left) return std::nullopt;
-  Tree right = percentage_tree(*b->right, w, depth);
-  if (!right) return std::nullopt;
-  return node(*arithmetic_node_kind(b->op), std::move(*left), std::move(*right));
-}
-
-// A percentage's share of one: p/100.
-SymExpr share_tree(SymExpr percent) {
-  return node(SymKind::Div, std::move(percent), SymExpr::integer(100));
-}
-
-// A number beside a percentage, as the share acts on it: x + x·f, x − x·f, x·f or x / f; a
-// percentage times a number is f·x.
-Tree number_by_share_tree(const Expr::Binary& b, Tree left, const TreeWalk& w, int depth) {
-  if (!left) {
-    if (b.op != BinaryOp::Mul) return std::nullopt;
-    Tree percent = percentage_tree(*b.left, w, depth);
-    Tree right = percent ? tree_of(*b.right, w, depth) : std::nullopt;
-    if (!right) return std::nullopt;
-    return node(SymKind::Mul, share_tree(std::move(*percent)), std::move(*right));
-  }
-  // A complex number beside a percentage takes no share of it.
-  if (contains_imaginary_unit(*left)) return std::nullopt;
-  Tree percent = percentage_tree(*b.right, w, depth);
-  if (!percent) return std::nullopt;
-  SymExpr share = share_tree(std::move(*percent));
-  switch (b.op) {
-    case BinaryOp::Add:
-      return node(SymKind::Mul, std::move(*left), node(SymKind::Add, SymExpr::integer(1), share));
-    case BinaryOp::Sub:
-      return node(SymKind::Mul, std::move(*left), node(SymKind::Sub, SymExpr::integer(1), share));
-    case BinaryOp::Mul: return node(SymKind::Mul, std::move(*left), std::move(share));
-    case BinaryOp::Div: return node(SymKind::Div, std::move(*left), std::move(share));
-    default: return std::nullopt;
-  }
-}
-
-// "p% of x", or "p of x": the share p/100 of x.
-Tree percent_of_tree(const Expr::PercentOf& of, const TreeWalk& w, int depth) {
-  Tree percent = percentage_tree(*of.percent, w, depth);
-  if (!percent) percent = tree_of(*of.percent, w, depth);
-  Tree base = percent ? tree_of(*of.base, w, depth) : std::nullopt;
-  if (!base) return std::nullopt;
-  return node(SymKind::Mul, share_tree(std::move(*percent)), std::move(*base));
-}
-
 Tree binary_tree(const Expr::Binary& b, const TreeWalk& w, int depth) {
   const std::optional<SymKind> kind = b.op == BinaryOp::Mod ? SymKind::Sub : arithmetic_node_kind(b.op);
   if (!kind) return std::nullopt;
@@ -480,6 +310,8 @@ Tree entry_tree(const LineEntry* entry, const TreeWalk& w, int depth) {
   return tree;
 }
 
+}  // namespace
+
 Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
   if (++depth > kDeepestConstantTree || *w.visits_left == 0) return std::nullopt;
   --*w.visits_left;
@@ -501,7 +333,9 @@ Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
   return std::nullopt;
 }
 
-}  // namespace
+}  // namespace kiv::tree_walk
+
+namespace kiv {
 
 std::optional<SymKind> arithmetic_node_kind(BinaryOp op) {
   switch (op) {
@@ -528,7 +362,7 @@ std::optional<SymExpr> exact_float_tree(const Value::Number& x) {
   if (x.inexact() || x.is_wide() || !std::isfinite(x.value())) return std::nullopt;
   if (const PreciseMidpoint* precise = x.precise()) {
     std::optional<mpq_class> exact = rational_of_arf(arb_midref(precise->get()));
-    return exact ? Tree(SymExpr::rational(*exact)) : std::nullopt;
+    return exact ? std::optional(SymExpr::rational(*exact)) : std::nullopt;
   }
   // A typed float stands for the decimal it shows.
   std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x.value())));
@@ -537,21 +371,25 @@ std::optional<SymExpr> exact_float_tree(const Value::Number& x) {
 }
 
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev) {
-  size_t visits_left = kMostTreeVisits;
-  return tree_of(expr, TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
+  size_t visits_left = tree_walk::kMostTreeVisits;
+  return tree_walk::tree_of(expr, tree_walk::TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
 }
 
 std::optional<SymExpr> percentage_tree_of(const Expr& expr, const Evaluator& ev) {
-  size_t visits_left = kMostTreeVisits;
-  return percentage_tree(expr, TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
+  size_t visits_left = tree_walk::kMostTreeVisits;
+  return tree_walk::percentage_tree(expr, tree_walk::TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
 }
 
 std::optional<SymExpr> angle_tree_of(const Expr& arg, const Evaluator& ev) {
-  size_t visits_left = kMostTreeVisits;
-  return angle_tree(arg, TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
+  size_t visits_left = tree_walk::kMostTreeVisits;
+  return tree_walk::angle_tree(arg, tree_walk::TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
 }
 
 namespace {
+
+// The most nodes a float bound to a name keeps of its tree: names bound from names ("b = a + a",
+// "c = b + b") would otherwise double it at every line.
+constexpr size_t kLargestBoundTree = 256;
 
 // Whether the tree has at most `most` nodes, counted down in `most` until it runs out.
 bool tree_within(const SymExpr& e, size_t& most) {
