@@ -397,7 +397,8 @@ TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
 }
 
 // Sums, totals and means of arguments and of the lines above whose values keep their constants are
-// computed again at more bits; a value of no constant among them leaves the aggregate to its ball.
+// computed again at more bits, amounts taken into the unit the aggregate takes them into; a value
+// of no constant among them leaves the aggregate to its ball.
 TEST(SureDigits, AggregatesAreComputedAgainAtMoreBits) {
   const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
   const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
@@ -419,6 +420,13 @@ TEST(SureDigits, AggregatesAreComputedAgainAtMoreBits) {
       {"\nexp(40) * 10^40\n-" + e40 + "\navg", half_tail},
       {"\nexp(40) * 10^40\n1\n-" + e40 + " - 1\naverage", third_tail},
       {"\nexp(40) * 10^40 + random() * 0\n-" + e40 + "\nsum", {"≈ 0"}},
+      {"\nexp(40) km * 10^40\n-" + e40 + " km\nsum",
+       {"≈ 0.5125 km", "≈ 0.5125118929 km", "≈ 0.512511892892 km"}},
+      {"\n@ = exp(40) km * 10^40\n-" + e40 + "000 m\n5%\nsum",
+       {"≈ 512.5119 m", "≈ 512.5118928916 m", "≈ 512.511892891635 m"}},
+      {"\nexp(40) km * 10^40\n1\n-" + e40 + " km - 1 km\navg in m",
+       {"≈ 170.8373 m", "≈ 170.8372976305 m", "≈ 170.837297630545 m"}},
+      {"\nexp(40) km * 10^40 + random() * 0 km\n-" + e40 + " km\nsum", {"≈ 0 km"}},
       {"sum(exp(40) * 10^40 + random() * 0, -" + e40 + ")", {"≈ 0"}},
   };
   expect_recomputed(rows);

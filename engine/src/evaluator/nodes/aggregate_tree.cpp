@@ -18,18 +18,6 @@
 namespace kiv::tree_walk {
 namespace {
 
-// The most lines or arguments an aggregate's tree sums: a longer sum is left to its ball (its tree
-// would be as deep as they are many).
-constexpr size_t kMostAggregatedLines = 100;
-
-// The value of a line an aggregate reads: its kept constant, or an exact float as the decimal it
-// shows.
-Tree line_value_tree(const Value& v) {
-  if (Tree kept = bound_tree(v)) return kept;
-  const auto* x = v.get_if<Value::Number>();
-  return x ? exact_float_tree(*x) : std::nullopt;
-}
-
 Tree with_term(Tree total, SymExpr term) {
   return total ? node(SymKind::Add, std::move(*total), std::move(term)) : std::move(term);
 }
@@ -39,6 +27,12 @@ Tree mean_of(SymExpr total, size_t count) {
 }
 
 }  // namespace
+
+Tree line_value_tree(const Value& v) {
+  if (Tree kept = bound_tree(v)) return kept;
+  const auto* x = v.get_if<Value::Number>();
+  return x ? exact_float_tree(*x) : std::nullopt;
+}
 
 // A line above that is read again reads other lines; a function body, the caller's.
 Tree lines_aggregate_tree(AggregateKind kind, std::optional<uint64_t> count, const TreeWalk& w) {
@@ -59,11 +53,11 @@ Tree lines_aggregate_tree(AggregateKind kind, std::optional<uint64_t> count, con
   return mean_of(std::move(*total), values->size());
 }
 
-Tree aggregate_word_tree(std::string_view name, const TreeWalk& w) {
+std::optional<AggregateKind> aggregate_word(std::string_view name) {
   const std::string lower = unicode_lower(name);
   const uint8_t kind = aggregate_kind_from_keyword(static_cast<uint8_t>(keyword_of_lowered(lower)));
   if (kind == kNoAggregateKind) return std::nullopt;
-  return lines_aggregate_tree(static_cast<AggregateKind>(kind), std::nullopt, w);
+  return static_cast<AggregateKind>(kind);
 }
 
 Tree arguments_aggregate_tree(const Expr::Call& call, const TreeWalk& w, int depth) {

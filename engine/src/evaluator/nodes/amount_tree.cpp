@@ -1,11 +1,15 @@
 #include "kiv/engine/evaluator/nodes/amount_tree.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
+#include "kiv/engine/evaluator/nodes/constant_tree_walk.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/evaluator/sheet/aggregates.h"
 #include "kiv/engine/model/float_ball_tree.h"
@@ -24,15 +28,19 @@ AmountPart plain_part(std::optional<SymExpr> tree) {
   return AmountTree{std::move(*tree), {}};
 }
 
-// An amount a literal, a name or a line above holds: the tree its number keeps, or the number itself
-// where it is exact. Anything else is a plain number's tree, or none.
+// An amount as the tree its number keeps, or the number itself where it is exact.
+AmountPart quantity_amount(const Value::Quantity& q) {
+  if (const SymExpr* kept = float_ball_tree(q.amount)) return AmountTree{*kept, q.unit};
+  std::optional<SymExpr> exact = exact_float_tree(q.amount);
+  if (!exact) return std::nullopt;
+  return AmountTree{std::move(*exact), q.unit};
+}
+
+// An amount a literal, a name or a line above holds. Anything else is a plain number's tree, or
+// none.
 AmountPart held_amount(const Value* value, const Expr& expr, const Evaluator& ev) {
   const auto* q = value ? value->get_if<Value::Quantity>() : nullptr;
-  if (!q) return plain_part(constant_tree_of(expr, ev));
-  if (const SymExpr* kept = float_ball_tree(q->amount)) return AmountTree{*kept, q->unit};
-  std::optional<SymExpr> exact = exact_float_tree(q->amount);
-  if (!exact) return std::nullopt;
-  return AmountTree{std::move(*exact), q->unit};
+  return q ? quantity_amount(*q) : plain_part(constant_tree_of(expr, ev));
 }
 
 AmountPart amount_part(const Expr& expr, const Evaluator& ev, int depth);
@@ -93,6 +101,37 @@ AmountPart binary_amount(const Expr::Binary& b, const Expr& expr, const Evaluato
                     std::move(unit)};
 }
 
+// A sum, total or mean of lines above among which an amount stands: each amount taken into the
+// unit of the first the aggregate meets, as it takes them, a plain number counted in that unit and
+// a percentage left out. None where a line keeps no constant.
+AmountPart aggregate_amount(AggregateKind kind, std::optional<uint64_t> count, const Evaluator& ev) {
+  const bool summed =
+      kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
+  if (!summed || ev.call_frame) return std::nullopt;
+  const std::optional<std::vector<const Value*>> values =
+      aggregated_line_values(ev, kind, count, tree_walk::kMostAggregatedLines);
+  if (!values) return std::nullopt;
+  const auto first =
+      std::find_if(values->begin(), values->end(), [](const Value* v) { return v->is<Value::Quantity>(); });
+  if (first == values->end()) return std::nullopt;
+  const std::string unit = (*first)->as<Value::Quantity>().unit;
+  std::optional<SymExpr> total;
+  size_t counted = 0;
+  for (const Value* value : *values) {
+    if (value->is<Value::Percentage>()) continue;
+    const auto* q = value->get_if<Value::Quantity>();
+    AmountPart term = q ? quantity_amount(*q) : plain_part(tree_walk::line_value_tree(*value));
+    if (term && !term->unit.empty()) term = in_unit(std::move(*term), unit, ev);
+    if (!term) return std::nullopt;
+    total = total ? SymExpr::binary(SymKind::Add, std::move(*total), std::move(term->amount))
+                  : std::move(term->amount);
+    ++counted;
+  }
+  if (kind == AggregateKind::Average)
+    total = SymExpr::binary(SymKind::Div, std::move(*total), SymExpr::rational(mpq_class(counted)));
+  return AmountTree{std::move(*total), unit};
+}
+
 // A conversion of an amount into a unit of the table by the units' exact ratio ("… km in m"); a
 // plain number is labelled with the unit, as the conversion labels it, but for an angle, which
 // converts from the angle setting.
@@ -114,8 +153,14 @@ AmountPart amount_part(const Expr& expr, const Evaluator& ev, int depth) {
   if (const auto* literal = expr.get_if<Expr::Literal>()) {
     return held_amount(&literal->value, expr, ev);
   }
-  if (const auto* name = expr.get_if<Expr::Identifier>())
-    return held_amount(scope_get(ev, name->name), expr, ev);
+  if (const auto* name = expr.get_if<Expr::Identifier>()) {
+    const Value* bound = scope_get(ev, name->name);
+    const std::optional<AggregateKind> aggregate =
+        bound ? std::nullopt : tree_walk::aggregate_word(name->name);
+    return aggregate ? aggregate_amount(*aggregate, std::nullopt, ev) : held_amount(bound, expr, ev);
+  }
+  if (const auto* aggregate = expr.get_if<Expr::Aggregate>())
+    return aggregate_amount(aggregate->kind, aggregate->count, ev);
   if (const auto* ref = expr.get_if<Expr::LineRef>())
     return held_amount(entry_value(line_ref_entry(*ref, ev)), expr, ev);
   if (expr.is<Expr::Prev>()) return held_amount(entry_value(previous_line_entry(ev)), expr, ev);
@@ -134,7 +179,7 @@ AmountPart amount_part(const Expr& expr, const Evaluator& ev, int depth) {
 bool may_write_amount(const Expr& expr) {
   return expr.is<Expr::Binary>() || expr.is<Expr::Literal>() || expr.is<Expr::Identifier>() ||
          expr.is<Expr::Unary>() || expr.is<Expr::LineRef>() || expr.is<Expr::Prev>() ||
-         expr.is<Expr::ConvertFormat>();
+         expr.is<Expr::ConvertFormat>() || expr.is<Expr::Aggregate>();
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ Tree identifier_tree(const std::string& name, const TreeWalk& w, int depth) {
   if (name == "tau") return node(SymKind::Mul, SymExpr::integer(2), pi_tree());
   if (is_imaginary_unit_name(name)) return SymExpr::var("i");
   // Unbound, an aggregate's word is the aggregate of the lines above.
-  return aggregate_word_tree(name, w);
+  const std::optional<AggregateKind> aggregate = aggregate_word(name);
+  return aggregate ? lines_aggregate_tree(*aggregate, std::nullopt, w) : std::nullopt;
 }
 
 // The angle unit a literal amount names ("rad", "deg", "°"); none for another literal.

@@ -12,7 +12,8 @@
 #include "kiv/engine/parser/ast/expr.h"
 
 // The walk that makes the constant tree of a line (constant_tree.h), shared by the sources that
-// read its kinds of node: percentages and aggregates. Nothing outside the constant trees uses it.
+// read its kinds of node: percentages and aggregates, and amounts' aggregates. Nothing outside the
+// constant trees uses it.
 
 namespace kiv::tree_walk {
 
@@ -22,6 +23,9 @@ using Tree = std::optional<SymExpr>;
 inline constexpr int kDeepestConstantTree = 200;
 // The most nodes one walk visits: past them the line is left to its floats.
 inline constexpr size_t kMostTreeVisits = 10000;
+// The most lines or arguments an aggregate's tree sums: a longer sum is left to its ball (its tree
+// would be as deep as they are many).
+inline constexpr size_t kMostAggregatedLines = 100;
 
 // Where a walk stands: its context; inside the body of a user function the line calls, the trees of
 // the function's parameters; and the running call whose arguments its names read, if any (the
@@ -73,9 +77,13 @@ Tree percent_of_tree(const Expr::PercentOf& of, const TreeWalk& w, int depth);
 // reads keeps its constant.
 Tree lines_aggregate_tree(AggregateKind kind, std::optional<uint64_t> count, const TreeWalk& w);
 
-// An unbound aggregate's word ("sum", "avg") as the aggregate of the lines above; none for another
-// name.
-Tree aggregate_word_tree(std::string_view name, const TreeWalk& w);
+// The value of a line an aggregate reads, as a plain number: its kept constant, or an exact float
+// as the decimal it shows.
+Tree line_value_tree(const Value& v);
+
+// The aggregate an unbound word stands for ("sum", "avg"): that of the lines above; none for
+// another name.
+std::optional<AggregateKind> aggregate_word(std::string_view name);
 
 // sum, total, avg and average of arguments, each a constant tree.
 Tree arguments_aggregate_tree(const Expr::Call& call, const TreeWalk& w, int depth);

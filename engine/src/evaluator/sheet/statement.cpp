@@ -130,10 +130,6 @@ std::string line_value_text(Value& value, const Expr& statement, const Evaluator
   if (value.is<Value::Percentage>()) return percentage_line_text(value, std::move(text), statement, ev);
   const auto* number = value.get_if<Value::Number>();
   if (!number || !number->inexact() || number->is_wide() || !std::isfinite(number->value())) return text;
-  // A ball held by Arb bounds the line's exact value: inside the last of the places and apart from
-  // the number the text writes, it settles the text as the tree's ball at more bits would. A text
-  // cut short by a wide ball is left to the tree, which may show more of the places. Such a value
-  // already holds more bits than a double for the lines that read it.
   // Computed from its own copy: the tree may be too large for the float to keep. The float keeps
   // it, so that a line reading it through "prev" or a line reference computes it again too, with
   // the names as they stand here, even where a line between binds them again. An assignment's own
@@ -141,6 +137,9 @@ std::string line_value_text(Value& value, const Expr& statement, const Evaluator
   const SymExpr* kept = float_ball_tree(*number);
   std::optional<SymExpr> own =
       kept || statement.is<Expr::Assign>() ? std::nullopt : constant_tree_of(statement_value(statement), ev);
+  // A ball held by Arb bounds the line's exact value: inside the last of the places and apart from
+  // the number the text writes, it settles the text as the tree's ball at more bits would. A text
+  // cut short by a wide ball is left to the tree, which may show more of the places.
   if (number->precise()) {
     const DoubleTextReach told = double_text_reach(*number, text, ev.settings, true);
     if (told.inside && told.apart) {
