@@ -294,10 +294,11 @@ bool nothing_bound_since(const LineEntry& entry, const Evaluator& ev) {
   return true;
 }
 
-// The tree of the value of a line above, read through "prev" or a line reference: the one the value
-// keeps, or for an unsure float of a line that assigned nothing, where no line since could have
-// bound a name and no call is running, the line's statement read and walked again, as the same
-// names mean the same there. Its ball must meet the float's.
+}  // namespace
+
+// For an unsure float of a line that assigned nothing, where no line since could have bound a name
+// and no call is running, the line's statement is read and walked again, as the same names mean the
+// same there. Its ball must meet the float's.
 Tree entry_tree(const LineEntry* entry, const TreeWalk& w, int depth) {
   if (!entry || w.line_above) return std::nullopt;
   if (Tree kept = bound_tree(*entry->value)) return kept;
@@ -310,8 +311,6 @@ Tree entry_tree(const LineEntry* entry, const TreeWalk& w, int depth) {
   if (!tree || !tree_meets_float(*tree, *x)) return std::nullopt;
   return tree;
 }
-
-}  // namespace
 
 Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
   if (++depth > kDeepestConstantTree || *w.visits_left == 0) return std::nullopt;

@@ -77,9 +77,19 @@ Tree percent_of_tree(const Expr::PercentOf& of, const TreeWalk& w, int depth);
 // reads keeps its constant.
 Tree lines_aggregate_tree(AggregateKind kind, std::optional<uint64_t> count, const TreeWalk& w);
 
-// The value of a line an aggregate reads, as a plain number: its kept constant, or an exact float
-// as the decimal it shows.
-Tree line_value_tree(const Value& v);
+// The tree of the value of a line above, read through "prev", a line reference or an aggregate:
+// the one the value keeps, or for an unsure float where no line since could have bound a name, the
+// line's statement walked again.
+Tree entry_tree(const LineEntry* entry, const TreeWalk& w, int depth);
+
+// The value of a line an aggregate reads, as a plain number: entry_tree's, or an exact float as the
+// decimal it shows.
+Tree line_value_tree(const LineEntry& entry, const TreeWalk& w);
+
+// Whether a sum of the values loses digits to a cancellation, or reads a value that lost them:
+// only then is its tree worth computing again at more bits (a block of decimals and square roots
+// is sure to its places as it is).
+bool sum_loses_digits(const std::vector<const LineEntry*>& lines, const Evaluator& ev);
 
 // The aggregate an unbound word stands for ("sum", "avg"): that of the lines above; none for
 // another name.

@@ -279,11 +279,11 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
   return aggregate_value(kind, collected, result);
 }
 
-std::optional<std::vector<const Value*>> aggregated_line_values(const Evaluator& ev, AggregateKind kind,
-                                                                std::optional<uint64_t> count, size_t most) {
-  std::vector<const Value*> values;
+std::optional<std::vector<const LineEntry*>> aggregated_lines(const Evaluator& ev, AggregateKind kind,
+                                                              std::optional<uint64_t> count, size_t most) {
+  std::vector<const LineEntry*> values;
   const auto take = [&](const LineEntry& entry) {
-    if (entry.value) values.push_back(&*entry.value);
+    if (entry.value) values.push_back(&entry);
     return values.size() <= most;
   };
   if (kind == AggregateKind::GrandTotal) {

@@ -13,11 +13,10 @@ namespace kiv {
 // A Number, or a Quantity when quantities took part. Changes nothing.
 EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::optional<uint64_t> count);
 
-// The values of the lines above an aggregate reads (the block, the last `count` values, or the
-// subtotals or lines of a grand total), as the lines hold them; none where they are more than
-// `most`.
-std::optional<std::vector<const Value*>> aggregated_line_values(const Evaluator& ev, AggregateKind kind,
-                                                                std::optional<uint64_t> count, size_t most);
+// The lines above with values an aggregate reads (the block, the last `count` values, or the
+// subtotals or lines of a grand total); none where they are more than `most`.
+std::optional<std::vector<const LineEntry*>> aggregated_lines(const Evaluator& ev, AggregateKind kind,
+                                                              std::optional<uint64_t> count, size_t most);
 
 // The value of the nearest line above that has one.
 EvalResult previous_line_value(const Evaluator& ev);

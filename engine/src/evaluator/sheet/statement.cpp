@@ -93,7 +93,8 @@ std::string amount_line_text(Value& value, std::string text, const Expr& stateme
   // An amount shown unmarked is sure to its places (100 m + 5 cm): a line that reads it is left to
   // its ball.
   if (!text.starts_with("\u2248")) return text;
-  const SymExpr* tree = keep_amount_tree(value, statement_value(statement), ev);
+  const SymExpr* tree =
+      keep_amount_tree(value, statement_value(statement), ev, !statement.is<Expr::Assign>());
   if (!tree) return text;
   const Value::Quantity& q = value.as<Value::Quantity>();
   std::optional<std::string> shown =
