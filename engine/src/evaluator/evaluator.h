@@ -324,6 +324,10 @@ Result<double> scope_resolve(const Evaluator& ev, double amount, std::string_vie
 // result leaves the range, is converted by MPFR ("1e400 m" in km, "exp(1000) K" in °C).
 Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Number& amount,
                                            std::string_view source, std::string_view target);
+// The exact ratio of a conversion between two units, or products of units, that convert by their
+// factors alone (km to m is 1000); none for any other (a currency, an angle, a temperature).
+std::optional<mpq_class> scope_exact_ratio(const Evaluator& ev, std::string_view source,
+                                           std::string_view target);
 
 // ---- Expression evaluation ----
 

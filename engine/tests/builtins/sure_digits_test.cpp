@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "both_modes.h"
@@ -48,6 +49,36 @@ void expect_sure_digits(std::initializer_list<SureDigitsCase> rows) {
   for (const SureDigitsCase& row : rows) {
     expect_sure_digits(row, "");
     expect_sure_digits(row, "E = 2\nPI = 3\nPi = 4\n");
+  }
+}
+
+// A sheet whose last line is computed again at more bits, and what that line shows. "@" stands for
+// a name, "#" and "$" for the numbers of the sheet's first and second lines.
+struct RecomputedCase {
+  std::string sheet;
+  Texts shown;
+};
+
+std::string written(std::string sheet, const std::string& name, int first) {
+  const std::pair<char, std::string> marks[] = {
+      {'@', name}, {'#', std::to_string(first)}, {'$', std::to_string(first + 1)}};
+  for (const auto& [mark, text] : marks) {
+    for (size_t at = sheet.find(mark); at != std::string::npos; at = sheet.find(mark, at))
+      sheet.replace(at, 1, text);
+  }
+  return sheet;
+}
+
+// Each row with "@" as a name in either case, plain and below names of both cases bound above.
+void expect_recomputed(std::span<const RecomputedCase> rows) {
+  for (const RecomputedCase& row : rows) {
+    for (const std::string name : {"x", "X"}) {
+      for (const std::string above : {"", "E = 2\nPI = 3\nPi = 4\n"}) {
+        const std::string sheet = above + written(row.sheet, name, above.empty() ? 1 : 4);
+        const size_t last = sheet.rfind('\n') + 1;
+        expect_sure_digits({sheet.c_str() + last, row.shown}, sheet.substr(0, last));
+      }
+    }
   }
 }
 
@@ -268,10 +299,6 @@ TEST(SureDigits, NamesBoundAboveAreComputedAgainAtMoreBits) {
   // 0.693147180559945309417232121458176568075500134360255254120680009493393621969….
   const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
   const std::string ln2 = "693147180559945309417232121458176568075500134360255254120680";
-  struct RecomputedCase {
-    std::string sheet;
-    Texts shown;
-  };
   const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
   const RecomputedCase rows[] = {
       {"@ = exp(40)\n@ * 10^40 - " + e40, e40_tail},
@@ -316,16 +343,13 @@ TEST(SureDigits, NamesBoundAboveAreComputedAgainAtMoreBits) {
 // amount of one unit made of constants are computed again at more bits as a name bound to a
 // constant is: through sheet functions, their parameters and the floors and comparisons in their
 // bodies, lines above, and names bound to amounts. A value of no constant is left to its ball, a
-// name bound again stands for its new value, and a line above whose names were bound again since is
-// left to its ball. "@" stands for a name, in either case.
+// name bound again stands for its new value, and a line above whose names were bound again since
+// stands for its value with the names as they were bound there. "@" stands for a name, in either
+// case.
 TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
   const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
   const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
   const Texts e40_tail_km = {"≈ 0.5125 km", "≈ 0.5125118929 km", "≈ 0.512511892892 km"};
-  struct RecomputedCase {
-    std::string sheet;
-    Texts shown;
-  };
   const RecomputedCase rows[] = {
       {"f(@) = @ * 10^40 - " + e40 + "\nf(exp(40))", e40_tail},
       {"f(t) = t * 10^40\nf(exp(40)) - " + e40, e40_tail},
@@ -344,7 +368,7 @@ TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
       {"f(t) = t * 10^40\nexp(40)\nf(prev) - " + e40, e40_tail},
       {"@ = exp(40)\n@ * 10^40\nprev - " + e40, e40_tail},
       {"@ = exp(40)\n@ * 10^40\n\n// a note\nline$ - " + e40, e40_tail},
-      {"@ = exp(40)\n@ * 10^40\n@ = exp(40) + 10^-50\nline$ - " + e40, {"≈ 0"}},
+      {"@ = exp(40)\n@ * 10^40\n@ = exp(40) + 10^-50\nline$ - " + e40, e40_tail},
       {"@ = exp(40)\n@ * 10^40 + random() * 0\nprev - " + e40, {"≈ 0"}},
       {"@ = exp(40)\n@ = @ * 10^40 - " + e40, e40_tail},
       {"exp(40) + random() * 0\nprev * 10^40 - " + e40, {"≈ 0"}},
@@ -369,25 +393,101 @@ TEST(SureDigits, CallsAndLinesAboveAreComputedAgainAtMoreBits) {
     nested += "f" + std::to_string(k) + "(x) = f" + std::to_string(k + 1) + "(x * x / x)\n";
   nested += "f40(x) = floor(x * 10^40)\n";
   expect_sure_digits({("f1(exp(40)) - " + e40).c_str(), {"≈ 0"}}, nested);
-  // "#" and "$" stand for the numbers of the row's first and second lines.
-  const auto written = [](std::string sheet, const std::string& name, int first) {
-    const std::pair<char, std::string> marks[] = {
-        {'@', name}, {'#', std::to_string(first)}, {'$', std::to_string(first + 1)}};
-    for (const auto& [mark, text] : marks) {
-      for (size_t at = sheet.find(mark); at != std::string::npos; at = sheet.find(mark, at))
-        sheet.replace(at, 1, text);
-    }
-    return sheet;
+  expect_recomputed(rows);
+}
+
+// Sums, totals and means of arguments and of the lines above whose values keep their constants are
+// computed again at more bits, amounts taken into the unit the aggregate takes them into; a value
+// of no constant among them leaves the aggregate to its ball.
+TEST(SureDigits, AggregatesAreComputedAgainAtMoreBits) {
+  const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
+  const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
+  const Texts half_tail = {"≈ 0.2563", "≈ 0.2562559464", "≈ 0.256255946446"};
+  const Texts third_tail = {"≈ 0.1708", "≈ 0.1708372976", "≈ 0.170837297631"};
+  // A blank line ends the block of names bound above.
+  const RecomputedCase rows[] = {
+      {"sum(exp(40) * 10^40, -" + e40 + ")", e40_tail},
+      {"total(exp(40) * 10^40, -" + e40 + ")", e40_tail},
+      {"avg(exp(40) * 10^40, -" + e40 + ")", half_tail},
+      {"average(exp(40) * 10^40, 1, -" + e40 + " - 1)", third_tail},
+      {"@ = exp(40)\nsum(@ * 10^40, -" + e40 + ")", e40_tail},
+      {"@ = exp(40)\nsum(@ * 10^40, 1)\n@ = exp(41)\nline$ - " + e40 + " - 1", e40_tail},
+      {"f(t) = t * 10^40\nsum(f(exp(40)), -" + e40 + ")", e40_tail},
+      {"exp(40) * 10^40 ⟶ -" + e40 + " ⟶ sum", e40_tail},
+      {"\nexp(40) * 10^40\n-" + e40 + "\nsum", e40_tail},
+      {"\n@ = exp(40) * 10^40\n-" + e40 + "\nsum", e40_tail},
+      {"\n@ = exp(40)\n@ * 10^40\n-" + e40 + "\n@ = 5\nsum - 5 - exp(40)", e40_tail},
+      {"\nexp(40) * 10^40\n-" + e40 + "\navg", half_tail},
+      {"\nexp(40) * 10^40\n1\n-" + e40 + " - 1\naverage", third_tail},
+      {"\nexp(40) * 10^40 + random() * 0\n-" + e40 + "\nsum", {"≈ 0"}},
+      {"\nexp(40) km * 10^40\n-" + e40 + " km\nsum",
+       {"≈ 0.5125 km", "≈ 0.5125118929 km", "≈ 0.512511892892 km"}},
+      {"\n@ = exp(40) km * 10^40\n-" + e40 + "000 m\n5%\nsum",
+       {"≈ 512.5119 m", "≈ 512.5118928916 m", "≈ 512.511892891635 m"}},
+      {"\nexp(40) km * 10^40\n1\n-" + e40 + " km - 1 km\navg in m",
+       {"≈ 170.8373 m", "≈ 170.8372976305 m", "≈ 170.837297630545 m"}},
+      {"\nexp(40) km * 10^40 + random() * 0 km\n-" + e40 + " km\nsum", {"≈ 0 km"}},
+      {"sum(exp(40) * 10^40 + random() * 0, -" + e40 + ")", {"≈ 0"}},
   };
-  for (const RecomputedCase& row : rows) {
-    for (const std::string name : {"x", "X"}) {
-      for (const std::string above : {"", "E = 2\nPI = 3\nPi = 4\n"}) {
-        const std::string sheet = above + written(row.sheet, name, above.empty() ? 1 : 4);
-        const size_t last = sheet.rfind('\n') + 1;
-        expect_sure_digits({sheet.c_str() + last, row.shown}, sheet.substr(0, last));
-      }
-    }
-  }
+  expect_recomputed(rows);
+  // The grand total reads every line of the sheet.
+  expect_sure_digits({"total", e40_tail}, "exp(40) * 10^40\n-" + e40 + "\n");
+  expect_sure_digits({"total", {"≈ 0"}}, "exp(40) * 10^40 + random() * 0\n-" + e40 + "\n");
+  // A block longer than a tree may sum is left to its ball.
+  std::string block = "exp(40) * 10^40\n-" + e40 + "\n";
+  for (int k = 0; k < 120; ++k) block += "0\n";
+  expect_sure_digits({"sum", {"≈ 0"}}, block);
+  expect_sure_digits({"total", e40_tail}, block.substr(0, block.size() - 2 * 100));
+}
+
+// Amounts converted into another unit, amounts of two units added, and plain numbers labelled
+// with a unit are computed again at more bits by the units' exact ratio, the right amount taken into
+// the left's unit; a value of no constant is left to its ball.
+TEST(SureDigits, ConvertedAmountsAreComputedAgainAtMoreBits) {
+  const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
+  const Texts in_metres = {"≈ 512.5119 m", "≈ 512.5118928916 m", "≈ 512.511892891635 m"};
+  const Texts in_km = {"≈ 0.5125 km", "≈ 0.5125118929 km", "≈ 0.512511892892 km"};
+  const RecomputedCase rows[] = {
+      {"exp(40) km * 10^40 - " + e40 + " km in m", in_metres},
+      {"(exp(40) * 10^40 - " + e40 + ") km to m", in_metres},
+      {"@ = exp(40) km * 10^40\n(@ - " + e40 + " km) in m", in_metres},
+      {"@ = exp(40) km * 10^40\nb = @ - " + e40 + " km\nb in m", in_metres},
+      {"exp(40) km * 10^40 - " + e40 + " km\nline# in m", in_metres},
+      {"@ = exp(40)\n@ km * 10^40\n@ = exp(41)\n(line$ - " + e40 + " km) in m", in_metres},
+      {"exp(40) km * 10^40 - " + e40 + " km\nprev in cm",
+       {"≈ 51,251.1893 cm", "≈ 51,251.1892891635 cm", "≈ 51,251.189289163526 cm"}},
+      {"(exp(40) * 10^40 - " + e40 + ") in km", in_km},
+      {"exp(40) km * 10^40 + 1 m - " + e40 + " km - 1 m", in_km},
+      {"exp(40) m * 10^40 + 1 ft - " + e40 + " m", {"≈ 0.8173 m", "≈ 0.8173118929 m", "≈ 0.817311892892 m"}},
+      {"@ = 1 ft\nexp(40) m * 10^40 + @ - @ - " + e40 + " m",
+       {"≈ 0.5125 m", "≈ 0.5125118929 m", "≈ 0.512511892892 m"}},
+      {"exp(40) km * 10^40 + random() * 0 km - " + e40 + " km in m", {"≈ 0 m"}},
+  };
+  expect_recomputed(rows);
+}
+
+// Percentages written from constants, held by names and lines above, and their shares of numbers
+// are computed again at more bits; an exact percentage beside an unsure one keeps all its digits.
+TEST(SureDigits, PercentagesAreComputedAgainAtMoreBits) {
+  const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
+  const Texts e40_tail = {"≈ 0.5125%", "≈ 0.5125118929%", "≈ 0.512511892892%"};
+  const Texts tenth = {"≈ 0.0513", "≈ 0.0512511893", "≈ 0.051251189289"};
+  const RecomputedCase rows[] = {
+      {"(exp(40) * 10^40 - " + e40 + ")%", e40_tail},
+      {"(exp(40) * 10^40)% - " + e40 + "%", e40_tail},
+      {"@ = (exp(40) * 10^40)%\n@ - " + e40 + "%", e40_tail},
+      {"(exp(40) * 10^40)%\nline# - " + e40 + "%", e40_tail},
+      {"@ = exp(40)\n(@ * 10^40)%\n@ = exp(41)\nline$ - " + e40 + "%", e40_tail},
+      {"@ = exp(40)\n(@ * 10^40)%\nprev - " + e40 + "% + 1%",
+       {"≈ 1.5125%", "≈ 1.5125118929%", "≈ 1.512511892892%"}},
+      {"10% of (exp(40) * 10^40 - " + e40 + ")", tenth},
+      {"exp(40) * 10^40 * 10% - " + e40 + " / 10", tenth},
+      {"10% * (exp(40) * 10^40) - " + e40 + " / 10", tenth},
+      {"(exp(40) * 10^40 - " + e40 + ") + 10%", {"≈ 0.5638", "≈ 0.5637630822", "≈ 0.563763082181"}},
+      {"@ = 10%\n(exp(40) * 10^40 - " + e40 + ") - @", {"≈ 0.4613", "≈ 0.4612607036", "≈ 0.461260703602"}},
+      {"(exp(40) * 10^40 + random() * 0)% - " + e40 + "%", {"≈ 0%"}},
+  };
+  expect_recomputed(rows);
 }
 
 // Each part of a complex number keeps its ball: a cancellation in one part leaves the other's digits
@@ -412,6 +512,33 @@ TEST(SureDigits, ComplexPartsKeepTheirBalls) {
       {"polar(2, 90 deg)", {"2i"}},
       {"i^i", {"≈ 0.2079", "≈ 0.2078795764", "≈ 0.207879576351"}},
   });
+}
+
+// A complex number bound from constants, or shown by a line above, is computed again at more bits
+// by the lines that read it, whole or taken apart; one of no constant is left to its balls, and a
+// part its ball cannot tell from zero is left out, marked.
+TEST(SureDigits, ComplexNumbersAboveAreComputedAgainAtMoreBits) {
+  const std::string e40 = "2353852668370199854078999107490348045088716172545554672366";
+  const Texts e40_tail = {"≈ 0.5125", "≈ 0.5125118929", "≈ 0.512511892892"};
+  const Texts e40_tail_i = {"≈ 0.5125 + i", "≈ 0.5125118929 + i", "≈ 0.512511892892 + i"};
+  const RecomputedCase rows[] = {
+      {"@ = exp(40) * 10^40 + i\nre(@) - " + e40, e40_tail},
+      {"@ = exp(40) * 10^40 + i\nb = re(@)\nb - " + e40, e40_tail},
+      {"@ = exp(40) * 10^40 + i\nre(@)\nprev - " + e40, e40_tail},
+      {"@ = exp(40) * 10^40 + i\n@ - " + e40, e40_tail_i},
+      {"exp(40) * 10^40 + i\nline# - " + e40, e40_tail_i},
+      {"exp(40) * 10^40 + i\nprev - " + e40, e40_tail_i},
+      {"@ = exp(40) * 10^40 + i\n@ = 5\nline# - " + e40, e40_tail_i},
+      {"@ = exp(40)\n@ * 10^40 + i\n@ = exp(41)\nline$ - " + e40, e40_tail_i},
+      {"@ = exp(36.428) + 1i\nre(@) - 6614231431412456", {"≈ 0.6541", "≈ 0.6540941985", "≈ 0.65409419847"}},
+      {"@ = (exp(40) + 2i) * (10^40 + 3i)\nre(@) - " + e40,
+       {"≈ -5.4875", "≈ -5.4874881071", "≈ -5.487488107108"}},
+      {"@ = exp(40) * 10^40 + i\nb = @ * 2\nb - 2 * " + e40,
+       {"≈ 1.025 + 2i", "≈ 1.0250237858 + 2i", "≈ 1.025023785783 + 2i"}},
+      {"@ = exp(40) * 10^40 + random() * 0 + i\n@ - " + e40, {"≈ i"}},
+      {"(exp(40) * 10^40 + random() * 0 + i) - " + e40, {"≈ i"}},
+  };
+  expect_recomputed(rows);
 }
 
 // Taking a complex number apart keeps the digits of its parts' balls.

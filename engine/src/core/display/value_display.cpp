@@ -215,11 +215,21 @@ bool writes_unsure_parts(const Complex& z, const EngineConfig& config) {
   return false;
 }
 
-// Whether a part is held by Arb: computed with balls, past a double's bits or range.
+// Whether a float's radius reaches past the digits its double would show (a cancellation left it
+// few sure ones).
+bool wider_than_its_double(const Value::Number& x) {
+  constexpr int kShownBits = 48;
+  return x.inexact() && std::isfinite(x.value()) &&
+         !(x.radius() <= std::ldexp(std::fabs(x.value()), -kShownBits));
+}
+
+// Whether a part is held by Arb (computed with balls, past a double's bits or range), or is a ball
+// wider than a unit in its double's last place: its double's digits may be noise.
 bool holds_precise_part(const Complex& z) {
   if (!z.balls) return false;
   const std::array<Value::Number, 2> parts = z.parts();
-  return parts[0].precise() || parts[1].precise();
+  return parts[0].precise() || parts[1].precise() || wider_than_its_double(parts[0]) ||
+         wider_than_its_double(parts[1]);
 }
 
 // A complex number is marked as a whole when either part is cut or unsure; one with a part held by

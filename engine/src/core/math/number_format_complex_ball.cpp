@@ -1,5 +1,6 @@
 // The text of a complex number whose parts are balls: only the digits each ball guarantees.
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,13 @@ ShownComplexPart shown_complex_part(arb_srcptr x, const EngineConfig& config, bo
   return part;
 }
 
+// Whether a ball about zero may reach half a unit in the last of the places: a zero left out for it
+// would hide a digit.
+bool reaches_places(arb_srcptr x, const EngineConfig& config) {
+  const double reach = std::fabs(arf_get_d(arb_midref(x), ARF_RND_UP)) + mag_get_d(arb_radref(x));
+  return !(reach < 0.5 * std::pow(10.0, -static_cast<double>(config.decimal_places)));
+}
+
 std::string imaginary_part_text(const ShownComplexPart& im) {
   return im.text == "1" ? std::string("i") : im.text + "i";
 }
@@ -70,10 +78,14 @@ std::optional<std::string> complex_ball_text(acb_srcptr z, const EngineConfig& c
   } else {
     text = re.text + (im.negative ? " - " : " + ") + imaginary_part_text(im);
   }
-  // A zero shown for a part that is not known to be zero is as sure as the digits beside it.
+  // A zero shown for a part that is not known to be zero is as sure as the digits beside it; one
+  // left out where it may reach the places shown is marked.
   const bool unsure_zero =
       re.shown == ComplexPartShown::Zero && im.shown == ComplexPartShown::Zero && !acb_is_exact(z);
-  return re.marked || im.marked || unsure_zero ? with_mark(std::move(text)) : text;
+  const bool zero_past_places =
+      (re.shown == ComplexPartShown::Zero && reaches_places(acb_realref(z), config)) ||
+      (im.shown == ComplexPartShown::Zero && reaches_places(acb_imagref(z), config));
+  return re.marked || im.marked || unsure_zero || zero_past_places ? with_mark(std::move(text)) : text;
 }
 
 std::string format_complex_balls(const Complex& z, const EngineConfig& config) {

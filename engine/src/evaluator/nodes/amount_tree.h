@@ -23,11 +23,14 @@ struct AmountTree {
 // subtracted, and multiplied or divided by constant trees, and the tree's ball agrees with the
 // amount's. None for any other line: another unit, a conversion, a percentage, a value of no
 // constant.
-std::optional<AmountTree> amount_tree_of(const Value::Quantity& value, const Expr& expr, const Evaluator& ev);
+// `aggregates`: a total of the lines above is read as the amounts it sums (on a line shown, not
+// for a name bound to one, where the walk would cost every total of decimals).
+std::optional<AmountTree> amount_tree_of(const Value::Quantity& value, const Expr& expr, const Evaluator& ev,
+                                         bool aggregates = false);
 
 // An unsure amount computed from `expr`, which a name is about to be bound to or a line shows,
 // keeps the tree of its number where it has one: a line that reads it computes it again at more
 // bits. The tree it keeps, or keeps already; null where it keeps none.
-const SymExpr* keep_amount_tree(Value& value, const Expr& expr, const Evaluator& ev);
+const SymExpr* keep_amount_tree(Value& value, const Expr& expr, const Evaluator& ev, bool aggregates = false);
 
 }  // namespace kiv

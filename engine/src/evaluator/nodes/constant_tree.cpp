@@ -15,6 +15,8 @@
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/nodes/amount_tree.h"
+#include "kiv/engine/evaluator/nodes/complex_value_tree.h"
+#include "kiv/engine/evaluator/nodes/constant_tree_walk.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
 #include "kiv/engine/evaluator/nodes/function_bodies.h"
 #include "kiv/engine/evaluator/sheet/aggregates.h"
@@ -24,22 +26,8 @@
 #include "kiv/engine/model/float_ball_tree.h"
 #include "kiv/engine/model/unicode.h"
 
-namespace kiv {
+namespace kiv::tree_walk {
 namespace {
-
-// Past this depth a line is left to its floats: the walk below recurses.
-constexpr int kDeepestConstantTree = 200;
-// The most nodes one walk visits: past them the line is left to its floats.
-constexpr size_t kMostTreeVisits = 10000;
-// The most nodes a float bound to a name keeps of its tree: names bound from names ("b = a + a",
-// "c = b + b") would otherwise double it at every line.
-constexpr size_t kLargestBoundTree = 256;
-
-using Tree = std::optional<SymExpr>;
-
-SymExpr node(SymKind kind, SymExpr a, SymExpr b) {
-  return SymExpr::binary(kind, std::move(a), std::move(b));
-}
 
 SymExpr pi_tree() {
   return SymExpr::var("pi");
@@ -76,6 +64,8 @@ bool names_only_constants(const SymExpr& e) {
   return true;
 }
 
+}  // namespace
+
 // The constant a bound value stands for: an exact number, a symbolic constant, or a float bound from
 // a constant, which keeps its tree. None for any other value (a random draw, the clock, a control).
 Tree bound_tree(const Value& v) {
@@ -86,25 +76,11 @@ Tree bound_tree(const Value& v) {
   if (const auto* n = v.get_if<Value::BigInteger>()) return SymExpr::rational(mpq_class(n->value()));
   if (const auto* q = v.get_if<Value::BigRational>()) return SymExpr::rational(q->value());
   if (const auto* s = v.get_if<Value::Symbolic>(); s && names_only_constants(*s)) return *s;
+  if (const auto* z = v.get_if<Value::Complex>()) return complex_value_tree(*z);
   return std::nullopt;
 }
 
-// Where a walk stands: its context; inside the body of a user function the line calls, the trees of
-// the function's parameters; and the running call whose arguments its names read, if any (the
-// innermost running call, or a caller's while an argument is read).
-using ParameterTrees = std::vector<std::pair<std::string_view, SymExpr>>;
-struct TreeWalk {
-  const Evaluator& ev;
-  // The nodes the whole walk may still visit: a parameter read once per use, through calls running
-  // inside each other, would otherwise cost twice as much at every call.
-  size_t* visits_left;
-  const ParameterTrees* params = nullptr;
-  const CallFrame* frame = nullptr;
-  // Walks the statement of a line above, read again: the lines it reads are not this line's.
-  bool line_above = false;
-};
-
-Tree tree_of(const Expr& expr, const TreeWalk& w, int depth);
+namespace {
 
 bool same_name_in_any_case(std::string_view a, std::string_view b) {
   return a == b || unicode_lower(a) == unicode_lower(b);
@@ -119,6 +95,8 @@ bool bound_by_running_call(const Evaluator& ev, std::string_view name) {
   }
   return false;
 }
+
+}  // namespace
 
 // The tree a parameter stands for, as the innermost binding of its spelling in the walk: a tree the
 // walk holds, or the argument of a running call read where that call was made. `found`: the name
@@ -144,6 +122,8 @@ Tree parameter_tree(const TreeWalk& w, std::string_view name, int depth, bool& f
   return std::nullopt;
 }
 
+namespace {
+
 Tree identifier_tree(const std::string& name, const TreeWalk& w, int depth) {
   bool parameter = false;
   if (Tree param = parameter_tree(w, name, depth, parameter); parameter) return param;
@@ -152,7 +132,9 @@ Tree identifier_tree(const std::string& name, const TreeWalk& w, int depth) {
   if (name == "e") return SymExpr::var("e");
   if (name == "tau") return node(SymKind::Mul, SymExpr::integer(2), pi_tree());
   if (is_imaginary_unit_name(name)) return SymExpr::var("i");
-  return std::nullopt;
+  // Unbound, an aggregate's word is the aggregate of the lines above.
+  const std::optional<AggregateKind> aggregate = aggregate_word(name);
+  return aggregate ? lines_aggregate_tree(*aggregate, std::nullopt, w) : std::nullopt;
 }
 
 // The angle unit a literal amount names ("rad", "deg", "°"); none for another literal.
@@ -249,7 +231,8 @@ Tree call_tree(const Expr::Call& call, const TreeWalk& w, int depth) {
     return user_call_tree(call, *function, w, depth);
   bool parameter = false;
   parameter_tree(w, call.name, depth, parameter);
-  if (call.args.size() != 1 || parameter || scope_get(w.ev, call.name)) return std::nullopt;
+  if (parameter || scope_get(w.ev, call.name)) return std::nullopt;
+  if (call.args.size() != 1) return arguments_aggregate_tree(call, w, depth);
   const std::string& name = call.name;
   if (name == "sin" || name == "cos" || name == "tan") {
     Tree angle = angle_tree(call.args[0], w, depth);
@@ -272,7 +255,7 @@ Tree call_tree(const Expr::Call& call, const TreeWalk& w, int depth) {
     const SymKind kind = name == "sinh" ? SymKind::Sub : SymKind::Add;
     return node(SymKind::Div, node(kind, std::move(up), std::move(down)), SymExpr::integer(2));
   }
-  return std::nullopt;
+  return arguments_aggregate_tree(call, w, depth);
 }
 
 // x mod y, the remainder on the side of x, as x - y·n for n the whole quotient toward zero, settled
@@ -287,9 +270,12 @@ Tree binary_tree(const Expr::Binary& b, const TreeWalk& w, int depth) {
   const std::optional<SymKind> kind = b.op == BinaryOp::Mod ? SymKind::Sub : arithmetic_node_kind(b.op);
   if (!kind) return std::nullopt;
   Tree left = tree_of(*b.left, w, depth);
-  if (!left) return std::nullopt;
+  if (!left) return b.op == BinaryOp::Mul ? number_by_share_tree(b, std::nullopt, w, depth) : std::nullopt;
   Tree right = tree_of(*b.right, w, depth);
-  if (!right) return std::nullopt;
+  if (!right)
+    return b.op == BinaryOp::Mod || b.op == BinaryOp::Pow
+               ? std::nullopt
+               : number_by_share_tree(b, std::move(left), w, depth);
   if (b.op == BinaryOp::Mod) return remainder_tree(std::move(*left), std::move(*right));
   return node(*kind, std::move(*left), std::move(*right));
 }
@@ -308,10 +294,11 @@ bool nothing_bound_since(const LineEntry& entry, const Evaluator& ev) {
   return true;
 }
 
-// The tree of the value of a line above, read through "prev" or a line reference: the one the value
-// keeps, or for an unsure float of a line that assigned nothing, where no line since could have
-// bound a name and no call is running, the line's statement read and walked again, as the same
-// names mean the same there. Its ball must meet the float's.
+}  // namespace
+
+// For an unsure float of a line that assigned nothing, where no line since could have bound a name
+// and no call is running, the line's statement is read and walked again, as the same names mean the
+// same there. Its ball must meet the float's.
 Tree entry_tree(const LineEntry* entry, const TreeWalk& w, int depth) {
   if (!entry || w.line_above) return std::nullopt;
   if (Tree kept = bound_tree(*entry->value)) return kept;
@@ -332,6 +319,9 @@ Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
   if (const auto* name = expr.get_if<Expr::Identifier>()) return identifier_tree(name->name, w, depth);
   if (const auto* ref = expr.get_if<Expr::LineRef>()) return entry_tree(line_ref_entry(*ref, w.ev), w, depth);
   if (expr.is<Expr::Prev>()) return entry_tree(previous_line_entry(w.ev), w, depth);
+  if (const auto* aggregate = expr.get_if<Expr::Aggregate>())
+    return lines_aggregate_tree(aggregate->kind, aggregate->count, w);
+  if (const auto* of = expr.get_if<Expr::PercentOf>()) return percent_of_tree(*of, w, depth);
   if (const auto* call = expr.get_if<Expr::Call>()) return call_tree(*call, w, depth);
   if (const auto* b = expr.get_if<Expr::Binary>()) return binary_tree(*b, w, depth);
   if (const auto* u = expr.get_if<Expr::Unary>()) {
@@ -343,7 +333,9 @@ Tree tree_of(const Expr& expr, const TreeWalk& w, int depth) {
   return std::nullopt;
 }
 
-}  // namespace
+}  // namespace kiv::tree_walk
+
+namespace kiv {
 
 std::optional<SymKind> arithmetic_node_kind(BinaryOp op) {
   switch (op) {
@@ -370,7 +362,7 @@ std::optional<SymExpr> exact_float_tree(const Value::Number& x) {
   if (x.inexact() || x.is_wide() || !std::isfinite(x.value())) return std::nullopt;
   if (const PreciseMidpoint* precise = x.precise()) {
     std::optional<mpq_class> exact = rational_of_arf(arb_midref(precise->get()));
-    return exact ? Tree(SymExpr::rational(*exact)) : std::nullopt;
+    return exact ? std::optional(SymExpr::rational(*exact)) : std::nullopt;
   }
   // A typed float stands for the decimal it shows.
   std::optional<mpq_class> decimal = parse_exact_decimal(shortest_double_text(std::fabs(x.value())));
@@ -379,16 +371,25 @@ std::optional<SymExpr> exact_float_tree(const Value::Number& x) {
 }
 
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev) {
-  size_t visits_left = kMostTreeVisits;
-  return tree_of(expr, TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
+  size_t visits_left = tree_walk::kMostTreeVisits;
+  return tree_walk::tree_of(expr, tree_walk::TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
+}
+
+std::optional<SymExpr> percentage_tree_of(const Expr& expr, const Evaluator& ev) {
+  size_t visits_left = tree_walk::kMostTreeVisits;
+  return tree_walk::percentage_tree(expr, tree_walk::TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
 }
 
 std::optional<SymExpr> angle_tree_of(const Expr& arg, const Evaluator& ev) {
-  size_t visits_left = kMostTreeVisits;
-  return angle_tree(arg, TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
+  size_t visits_left = tree_walk::kMostTreeVisits;
+  return tree_walk::angle_tree(arg, tree_walk::TreeWalk{ev, &visits_left, nullptr, ev.call_frame}, 0);
 }
 
 namespace {
+
+// The most nodes a float bound to a name keeps of its tree: names bound from names ("b = a + a",
+// "c = b + b") would otherwise double it at every line.
+constexpr size_t kLargestBoundTree = 256;
 
 // Whether the tree has at most `most` nodes, counted down in `most` until it runs out.
 bool tree_within(const SymExpr& e, size_t& most) {
@@ -408,6 +409,14 @@ bool float_without_tree(const Value::Number& x) {
 void keep_constant_tree(Value& value, const Expr& expr, const Evaluator& ev) {
   if (value.is<Value::Quantity>()) {
     keep_amount_tree(value, expr, ev);
+    return;
+  }
+  if (auto* p = value.get_if<Value::Percentage>(); p && !p->exact && float_without_tree(p->value)) {
+    if (std::optional<SymExpr> tree = percentage_tree_of(expr, ev)) keep_tree(p->value, std::move(*tree));
+    return;
+  }
+  if (auto* z = value.get_if<Value::Complex>(); z && z->inexact()) {
+    if (std::optional<SymExpr> tree = constant_tree_of(expr, ev)) keep_complex_tree(*z, *tree);
     return;
   }
   auto* x = value.get_if<Value::Number>();

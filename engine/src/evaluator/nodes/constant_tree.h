@@ -17,6 +17,11 @@ struct Evaluator;
 // bound from a constant tree. None where the line holds anything else.
 std::optional<SymExpr> constant_tree_of(const Expr& expr, const Evaluator& ev);
 
+// The number before the percent sign of a percentage `expr` writes, as a constant tree: "(exp(40) ·
+// 10^40 - 2353…)%", a percentage a name or a line above holds, their sums and differences. None
+// where the line holds anything else.
+std::optional<SymExpr> percentage_tree_of(const Expr& expr, const Evaluator& ev);
+
 // The node a tree makes of +, −, ×, ÷ and ^; none for another operator.
 std::optional<SymKind> arithmetic_node_kind(BinaryOp op);
 
@@ -34,7 +39,7 @@ std::optional<SymExpr> angle_tree_of(const Expr& arg, const Evaluator& ev);
 
 // An unsure float computed from `expr`, which a name is about to be bound to, keeps the constant
 // tree of `expr` where it has one: a line that reads the name computes it again at more bits. An
-// unsure amount keeps the tree of its number (keep_amount_tree).
+// unsure amount or percentage keeps the tree of its number (keep_amount_tree, percentage_tree_of).
 void keep_constant_tree(Value& value, const Expr& expr, const Evaluator& ev);
 
 // An unsure float keeps `tree`, the constant tree it was computed from, where it keeps none yet and

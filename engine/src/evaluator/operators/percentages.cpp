@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kiv/engine/core/math/amount_balls.h"
+#include "kiv/engine/core/math/ball_arithmetic.h"
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/evaluator/operators/amount_steps.h"
@@ -230,7 +231,12 @@ StageOutcome two_percentages(BinaryOperands& ops) {
     return Value(exact_percentage(ops.op == BinaryOp::Add ? mpq_class(*left.exact + *right.exact)
                                                           : mpq_class(*left.exact - *right.exact)));
   }
-  KIV_TRY(const Value::Number r, amount_step(ops.op, left.number(), right.number()));
+  // An exact side steps as the ball of its exact number: its double may have lost digits (a whole
+  // number past 2^53).
+  const auto ball = [](const Value::Percentage& p) {
+    return p.exact ? number_ball_of_rational(*p.exact) : p.number();
+  };
+  KIV_TRY(const Value::Number r, amount_step(ops.op, ball(left), ball(right)));
   return Value(Value::Percentage::of(r));
 }
 

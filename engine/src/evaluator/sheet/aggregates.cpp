@@ -279,6 +279,30 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
   return aggregate_value(kind, collected, result);
 }
 
+std::optional<std::vector<const LineEntry*>> aggregated_lines(const Evaluator& ev, AggregateKind kind,
+                                                              std::optional<uint64_t> count, size_t most) {
+  std::vector<const LineEntry*> values;
+  const auto take = [&](const LineEntry& entry) {
+    if (entry.value) values.push_back(&entry);
+    return values.size() <= most;
+  };
+  if (kind == AggregateKind::GrandTotal) {
+    const bool subtotals = std::any_of(ev.lines.begin(), ev.lines.end(),
+                                       [](const LineEntry& e) { return e.is_subtotal && e.value; });
+    for (const LineEntry& entry : ev.lines) {
+      const bool read = subtotals ? entry.is_subtotal : !entry.is_subtotal && !entry.is_grand_total;
+      if (read && !take(entry)) return std::nullopt;
+    }
+    return values;
+  }
+  for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
+    if (count && values.size() >= *count) break;
+    if (!count && ends_block(*it)) break;
+    if (!take(*it)) return std::nullopt;
+  }
+  return values;
+}
+
 const LineEntry* previous_line_entry(const Evaluator& ev) {
   for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
     note_lines_from(ev, static_cast<uint64_t>(ev.lines.rend() - it - 1));

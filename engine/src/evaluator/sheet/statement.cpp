@@ -12,11 +12,13 @@
 #include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/math/double_text_reach.h"
 #include "kiv/engine/core/math/number_format.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/core/symbolic/sym_ball.h"
 #include "kiv/engine/core/symbolic/sym_complex_ball.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/activities/activity_hooks.h"
 #include "kiv/engine/evaluator/nodes/amount_tree.h"
+#include "kiv/engine/evaluator/nodes/complex_value_tree.h"
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/evaluator/runtime/dice_roll.h"
 #include "kiv/engine/evaluator/sheet/roll_cache.h"
@@ -73,11 +75,14 @@ std::optional<std::string> complex_part_line_text(const Expr& statement, const E
 }
 
 // The text of a line's complex number, or where the line is a constant tree ((cos(π/20)·10^18 +
-// e^9·i) - 987688340595137726), the text of its ball at more bits: each part's sure digits.
-std::string complex_line_text(std::string text, const Expr& statement, const Evaluator& ev) {
+// e^9·i) - 987688340595137726), the text of its ball at more bits: each part's sure digits. An
+// unsure number keeps the tree, so that a line reading it through "prev" or a line reference
+// computes it again too.
+std::string complex_line_text(Value& value, std::string text, const Expr& statement, const Evaluator& ev) {
   const std::optional<SymExpr> tree = constant_tree_of(statement_value(statement), ev);
   std::optional<std::string> sure =
       tree ? sym_complex_ball_text(*tree, ev.settings) : complex_part_line_text(statement, ev);
+  if (tree && !statement.is<Expr::Assign>()) keep_complex_tree(value.as<Value::Complex>(), *tree);
   return sure ? std::move(*sure) : text;
 }
 
@@ -88,7 +93,8 @@ std::string amount_line_text(Value& value, std::string text, const Expr& stateme
   // An amount shown unmarked is sure to its places (100 m + 5 cm): a line that reads it is left to
   // its ball.
   if (!text.starts_with("\u2248")) return text;
-  const SymExpr* tree = keep_amount_tree(value, statement_value(statement), ev);
+  const SymExpr* tree =
+      keep_amount_tree(value, statement_value(statement), ev, !statement.is<Expr::Assign>());
   if (!tree) return text;
   const Value::Quantity& q = value.as<Value::Quantity>();
   std::optional<std::string> shown =
@@ -96,31 +102,59 @@ std::string amount_line_text(Value& value, std::string text, const Expr& stateme
   return shown ? amount_in_unit_text(std::move(*shown), q.unit) : text;
 }
 
+// The text of a line's percentage, or where the line writes one from constants ((exp(40) · 10^40 -
+// 2353…)%), the text of its number's ball at more bits; a marked percentage keeps the tree, so that
+// a line reading it computes it again.
+std::string percentage_line_text(Value& value, std::string text, const Expr& statement, const Evaluator& ev) {
+  auto& p = value.as<Value::Percentage>();
+  if (!text.starts_with("\u2248") || p.exact) return text;
+  std::optional<SymExpr> own;
+  const SymExpr* tree = float_ball_tree(p.value);
+  if (!tree && !statement.is<Expr::Assign>()) {
+    own = percentage_tree_of(statement_value(statement), ev);
+    if (own && !tree_meets_float(*own, p.value)) own.reset();
+    tree = own ? &*own : nullptr;
+  }
+  if (!tree) return text;
+  std::optional<std::string> shown =
+      sym_ball_line_text(*tree, format_value(Value(p.value), ev.settings), ev.settings);
+  if (own) keep_tree(p.value, std::move(*own));
+  return shown ? std::move(*shown) + "%" : text;
+}
+
 // The text of a line's float, or where the line is a constant tree (ln(2)*10^17 - 69314718055994530)
 // whose ball at more bits shows other digits than the double, the ball's: only digits it guarantees.
 std::string line_value_text(Value& value, const Expr& statement, const Evaluator& ev) {
   std::string text = format_value(value, ev.settings);
-  if (value.is<Value::Complex>()) return complex_line_text(std::move(text), statement, ev);
+  if (value.is<Value::Complex>()) return complex_line_text(value, std::move(text), statement, ev);
   if (value.is<Value::Quantity>()) return amount_line_text(value, std::move(text), statement, ev);
+  if (value.is<Value::Percentage>()) return percentage_line_text(value, std::move(text), statement, ev);
   const auto* number = value.get_if<Value::Number>();
   if (!number || !number->inexact() || number->is_wide() || !std::isfinite(number->value())) return text;
-  // A ball held by Arb bounds the line's exact value: inside the last of the places and apart from
-  // the number the text writes, it settles the text as the tree's ball at more bits would. A text
-  // cut short by a wide ball is left to the tree, which may show more of the places. Such a value
-  // already holds more bits than a double for the lines that read it.
-  if (number->precise()) {
-    const DoubleTextReach told = double_text_reach(*number, text, ev.settings, true);
-    if (told.inside && told.apart) return text.starts_with("\u2248") ? text : with_mark(std::move(text));
-  }
   // Computed from its own copy: the tree may be too large for the float to keep. The float keeps
-  // it, so that a line reading it through "prev" or a line reference computes it again too. An
-  // assignment's own tree was kept before it bound its name, which a walk now would read anew.
+  // it, so that a line reading it through "prev" or a line reference computes it again too, with
+  // the names as they stand here, even where a line between binds them again. An assignment's own
+  // tree was kept before it bound its name, which a walk now would read anew.
   const SymExpr* kept = float_ball_tree(*number);
   std::optional<SymExpr> own =
       kept || statement.is<Expr::Assign>() ? std::nullopt : constant_tree_of(statement_value(statement), ev);
+  // A ball held by Arb bounds the line's exact value: inside the last of the places and apart from
+  // the number the text writes, it settles the text as the tree's ball at more bits would. A text
+  // cut short by a wide ball is left to the tree, which may show more of the places.
+  if (number->precise()) {
+    const DoubleTextReach told = double_text_reach(*number, text, ev.settings, true);
+    if (told.inside && told.apart) {
+      if (own) keep_tree(*value.get_if<Value::Number>(), std::move(*own));
+      return text.starts_with("\u2248") ? text : with_mark(std::move(text));
+    }
+  }
   const SymExpr* tree = kept ? kept : own ? &*own : nullptr;
   if (!tree) return complex_part_line_text(statement, ev).value_or(std::move(text));
-  std::optional<std::string> shown = sym_ball_line_text(*tree, text, ev.settings);
+  // A real part of a complex number kept its tree with the imaginary unit in it: its ball is a
+  // complex one, about the real axis.
+  std::optional<std::string> shown = contains_imaginary_unit(*tree)
+                                         ? sym_complex_ball_text(*tree, ev.settings)
+                                         : sym_ball_line_text(*tree, text, ev.settings);
   if (own) keep_tree(*value.get_if<Value::Number>(), std::move(*own));
   return shown ? std::move(*shown) : text;
 }

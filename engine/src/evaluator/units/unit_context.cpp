@@ -430,6 +430,11 @@ std::optional<Result<mpq_class>> exact_currency_ratio(const Evaluator& ev, std::
 
 }  // namespace
 
+std::optional<mpq_class> scope_exact_ratio(const Evaluator& ev, std::string_view source,
+                                           std::string_view target) {
+  return exact_ratio(ev, source, target);
+}
+
 Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Number& amount,
                                            std::string_view source, std::string_view target) {
   // An amount in its own unit is itself: its double taken through the unit's factor and back would
