@@ -4,6 +4,7 @@
 
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/exact_float_answers.h"
+#include "kiv/engine/evaluator/builtins/power_products.h"
 #include "kiv/engine/evaluator/builtins/rational_tree.h"
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/model/big_convert.h"
@@ -63,6 +64,11 @@ std::optional<mpq_class> natural_exponent(const SymExpr& e) {
   }
 }
 
+// The double logarithm of a float to a whole base, which a rational logarithm lies near.
+double whole_base_logarithm(const Value::Number& x, unsigned base) {
+  return std::log(x.value()) / std::log(static_cast<double>(base));
+}
+
 }  // namespace
 
 std::optional<Value> exact_logarithm(const BuiltinCall& call, const Value& x, unsigned base) {
@@ -73,13 +79,15 @@ std::optional<Value> exact_logarithm(const BuiltinCall& call, const Value& x, un
     if (const std::optional<mpq_class> q = exact_float_rational(*number)) {
       k = power_of_base(*q, base);
       if (k) return known_float(*k);
-    } else if (base == 0 && call.args.size() == 1) {
-      // exp(-1000) and e^3 are floats by the time ln reads them: their tree says what they are.
+    } else if (call.args.size() == 1 &&
+               (base == 0 || near_small_fraction(whole_base_logarithm(*number, base)))) {
+      // exp(-1000), e^3 and 10^0.5 are floats by the time the logarithm reads them: their tree says
+      // what they are.
       if (const std::optional<SymExpr> tree = constant_tree_of(call.args[0], call.ev))
-        k = natural_exponent(*tree);
+        k = base == 0 ? natural_exponent(*tree) : power_product_logarithm(*tree, base);
     }
-  } else if (const auto* symbolic = x.get_if<Value::Symbolic>(); symbolic && base == 0) {
-    k = natural_exponent(*symbolic);
+  } else if (const auto* symbolic = x.get_if<Value::Symbolic>()) {
+    k = base == 0 ? natural_exponent(*symbolic) : power_product_logarithm(*symbolic, base);
   }
   if (!k) return std::nullopt;
   return normalize_exact(SymExpr::rational(std::move(*k)));
