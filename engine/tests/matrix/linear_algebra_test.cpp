@@ -166,6 +166,16 @@ TEST(Eigenvalues, PastThirtyTwoRowsRationalOnesAreProvenExact) {
       {"eig(ones(60, 60) * 0.1)[1]", "6", "6", "6", "6"},
       {"eig(ones(40, 40) + 10^-30 * eye(40))[2]", "1/1000000000000000000000000000000", "1.0000e-30",
        "1.0000000000e-30", "1.000000000000e-30"},
+      {"eig(ones(100, 100) + 10^-30 * eye(100))[100]", "1/1000000000000000000000000000000", "1.0000e-30",
+       "1.0000000000e-30", "1.000000000000e-30"},
+      // Two eigenvalues no rational: the others enclosed at more bits show their sure digits.
+      {"eig(ones(40, 40) + 10^-30 * eye(40) + diag([1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+       "0, 0"
+       ", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]))[40] * 10^30",
+       "≈ 1", "≈ 1", "≈ 1", "≈ 1"},
+      // The one left unproven is the trace less the others.
+      {"eig(ones(33, 33) + 10^-30 * eye(33))[1] - 33", "1/1000000000000000000000000000000", "1.0000e-30",
+       "1.0000000000e-30", "1.000000000000e-30"},
   };
   for (const bool exact_mode : {true, false}) {
     for (const uint8_t places : {4, 10, 15}) {
