@@ -1,5 +1,6 @@
 #include "kiv/engine/evaluator/builtins/power_products.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -100,12 +101,13 @@ std::optional<mpq_class> whole_logarithm(const mpq_class& q, const mpq_class& ba
     if (k) *k = -*k;
     return k;
   }
-  if (base.get_den() != 1 || base.get_num() < 2) return q == base ? std::optional<mpq_class>(1) : std::nullopt;
+  if (base.get_den() != 1 || base.get_num() < 2)
+    return q == base ? std::optional<mpq_class>(1) : std::nullopt;
   const bool whole = q.get_den() == 1;
   if (!whole && q.get_num() != 1) return std::nullopt;
   mpz_class rest;
-  const mp_bitcnt_t count = mpz_remove(rest.get_mpz_t(), whole ? q.get_num_mpz_t() : q.get_den_mpz_t(),
-                                       base.get_num_mpz_t());
+  const mp_bitcnt_t count =
+      mpz_remove(rest.get_mpz_t(), whole ? q.get_num_mpz_t() : q.get_den_mpz_t(), base.get_num_mpz_t());
   if (rest != 1) return std::nullopt;
   const mpq_class k(static_cast<unsigned long>(count));
   return whole ? k : mpq_class(-k);
@@ -211,7 +213,8 @@ Product product_of(const SymExpr& e, int depth) {
     }
     case SymKind::Mul:
     case SymKind::Div:
-      return joined(product_of(e.left(), depth + 1), product_of(e.right(), depth + 1), e.kind() == SymKind::Div);
+      return joined(product_of(e.left(), depth + 1), product_of(e.right(), depth + 1),
+                    e.kind() == SymKind::Div);
     case SymKind::Pow: {
       Product base = product_of(e.left(), depth + 1);
       if (!base) return std::nullopt;
@@ -237,11 +240,13 @@ Product product_of(const SymExpr& e, int depth) {
 }  // namespace
 
 bool near_small_fraction(double x) {
-  // The continued fraction of x, cut where its denominators pass a million.
-  constexpr double kMostDenominator = 1e6;
-  constexpr double kNear = 0x1p-40;
+  // The continued fraction of x, cut where its denominators pass q: any x lies within 1/q² of a
+  // fraction over q, so q² · |x| · 2^-44 is held some thousand times below one, which leaves most
+  // doubles out; a double that came to a rational by a few rounded steps lies within some ulps of it.
+  constexpr double kNear = 0x1p-44;
   const double target = std::fabs(x);
-  if (!(target > 0x1p-60 && target < 0x1p60)) return false;
+  if (!(target > 0x1p-20 && target < 0x1p34)) return false;
+  const double most_denominator = std::min(1e4, std::sqrt(0x1p34 / target));
   double rest = target;
   double p0 = 1, q0 = 0, p1 = std::floor(rest), q1 = 1;
   for (int steps = 0; steps < 40; ++steps) {
@@ -252,7 +257,7 @@ bool near_small_fraction(double x) {
     const double a = std::floor(rest);
     const double p2 = a * p1 + p0;
     const double q2 = a * q1 + q0;
-    if (q2 > kMostDenominator) return false;
+    if (q2 > most_denominator) return false;
     p0 = p1, q0 = q1, p1 = p2, q1 = q2;
   }
   return false;

@@ -18,7 +18,8 @@ std::optional<mpq_class> rational_power_product(const SymExpr& tree);
 // k where a tree of such powers is base^k for a rational k; base 0 stands for e. None otherwise.
 std::optional<mpq_class> power_product_logarithm(const SymExpr& tree, unsigned base);
 
-// Whether x lies within a relative 2^-40 of a fraction whose denominator is at most a million, as
+// Whether x, of a size between 2^-20 and 2^34, lies within a relative 2^-44 of a fraction whose
+// denominator is small (at most ten thousand, fewer for a larger x), as
 // the double of such a product does: a cheap look before the tree is read.
 bool near_small_fraction(double x);
 
