@@ -12,28 +12,6 @@
 namespace kiv {
 namespace {
 
-// k where |n| = base^k, k ≥ 0; none where n is no power of the base.
-std::optional<mpz_class> whole_power_count(const mpz_class& n, unsigned base) {
-  mpz_class rest;
-  mpz_class factor(base);
-  const mp_bitcnt_t count = mpz_remove(rest.get_mpz_t(), n.get_mpz_t(), factor.get_mpz_t());
-  if (rest != 1) return std::nullopt;
-  return mpz_class(static_cast<unsigned long>(count));
-}
-
-// k where q = base^k for a whole k.
-std::optional<mpq_class> power_of_base(const mpq_class& q, unsigned base) {
-  if (sgn(q) <= 0) return std::nullopt;
-  if (q == 1) return mpq_class(0);
-  if (base == 0) return std::nullopt;
-  if (q.get_den() == 1) {
-    if (auto k = whole_power_count(q.get_num(), base)) return mpq_class(*k);
-  } else if (q.get_num() == 1) {
-    if (auto k = whole_power_count(q.get_den(), base)) return mpq_class(-*k);
-  }
-  return std::nullopt;
-}
-
 // r where a constant tree is e^r for a rational r: e, e^3, exp(-1000), √e.
 std::optional<mpq_class> natural_exponent(const SymExpr& e) {
   switch (e.kind()) {
@@ -74,10 +52,10 @@ double whole_base_logarithm(const Value::Number& x, unsigned base) {
 std::optional<Value> exact_logarithm(const BuiltinCall& call, const Value& x, unsigned base) {
   std::optional<mpq_class> k;
   if (is_exact_number(x)) {
-    k = power_of_base(exact_to_rational(x), base);
+    k = whole_logarithm(exact_to_rational(x), mpq_class(base));
   } else if (const auto* number = x.get_if<Value::Number>()) {
     if (const std::optional<mpq_class> q = exact_float_rational(*number)) {
-      k = power_of_base(*q, base);
+      k = whole_logarithm(*q, mpq_class(base));
       if (k) return known_float(*k);
     } else if (call.args.size() == 1 &&
                (base == 0 || near_small_fraction(whole_base_logarithm(*number, base)))) {

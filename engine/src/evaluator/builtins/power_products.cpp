@@ -92,27 +92,6 @@ std::optional<ScaledLogarithm> scaled_logarithm(const SymExpr& e) {
   }
 }
 
-// k where q = base^k for a whole k; base a whole number past 1 or its inverse.
-std::optional<mpq_class> whole_logarithm(const mpq_class& q, const mpq_class& base) {
-  if (sgn(q) <= 0) return std::nullopt;
-  if (q == 1) return mpq_class(0);
-  if (base.get_num() == 1 && base.get_den() > 1) {
-    std::optional<mpq_class> k = whole_logarithm(q, mpq_class(base.get_den()));
-    if (k) *k = -*k;
-    return k;
-  }
-  if (base.get_den() != 1 || base.get_num() < 2)
-    return q == base ? std::optional<mpq_class>(1) : std::nullopt;
-  const bool whole = q.get_den() == 1;
-  if (!whole && q.get_num() != 1) return std::nullopt;
-  mpz_class rest;
-  const mp_bitcnt_t count =
-      mpz_remove(rest.get_mpz_t(), whole ? q.get_num_mpz_t() : q.get_den_mpz_t(), base.get_num_mpz_t());
-  if (rest != 1) return std::nullopt;
-  const mpq_class k(static_cast<unsigned long>(count));
-  return whole ? k : mpq_class(-k);
-}
-
 std::optional<SettledProduct> settled(const PowerProduct& p) {
   SettledProduct s;
   s.sign = p.sign;
@@ -238,6 +217,26 @@ Product product_of(const SymExpr& e, int depth) {
 }
 
 }  // namespace
+
+std::optional<mpq_class> whole_logarithm(const mpq_class& q, const mpq_class& base) {
+  if (sgn(q) <= 0) return std::nullopt;
+  if (q == 1) return mpq_class(0);
+  if (base.get_num() == 1 && base.get_den() > 1) {
+    std::optional<mpq_class> k = whole_logarithm(q, mpq_class(base.get_den()));
+    if (k) *k = -*k;
+    return k;
+  }
+  if (base.get_den() != 1 || base.get_num() < 2)
+    return q == base ? std::optional<mpq_class>(1) : std::nullopt;
+  const bool whole = q.get_den() == 1;
+  if (!whole && q.get_num() != 1) return std::nullopt;
+  mpz_class rest;
+  const mp_bitcnt_t count =
+      mpz_remove(rest.get_mpz_t(), whole ? q.get_num_mpz_t() : q.get_den_mpz_t(), base.get_num_mpz_t());
+  if (rest != 1) return std::nullopt;
+  const mpq_class k(static_cast<unsigned long>(count));
+  return whole ? k : mpq_class(-k);
+}
 
 bool near_small_fraction(double x) {
   // The continued fraction of x, cut where its denominators pass q: any x lies within 1/q² of a

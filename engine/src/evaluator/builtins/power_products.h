@@ -18,6 +18,10 @@ std::optional<mpq_class> rational_power_product(const SymExpr& tree);
 // k where a tree of such powers is base^k for a rational k; base 0 stands for e. None otherwise.
 std::optional<mpq_class> power_product_logarithm(const SymExpr& tree, unsigned base);
 
+// k where q = base^k for a whole k (0 for q = 1), base a whole number past 1 or its inverse; none
+// otherwise (any q other than 1 to base 0 or 1).
+std::optional<mpq_class> whole_logarithm(const mpq_class& q, const mpq_class& base);
+
 // Whether x, of a size between 2^-20 and 2^34, lies within a relative 2^-44 of a fraction whose
 // denominator is small (at most ten thousand, fewer for a larger x), as
 // the double of such a product does: a cheap look before the tree is read.
