@@ -5,6 +5,7 @@
 #include <string>
 
 #include "both_modes.h"
+#include "kiv/engine/evaluator/builtins/exact_float_answers.h"
 #include "sheet.h"
 
 // Lines whose doubles lose digits a reader would take for right: each shows only digits its value
@@ -151,6 +152,49 @@ TEST(SureDigits, PlainLinesShowNoDigitOfNoise) {
       {"cos(pi rad) * 10^20", {"-100,000,000,000,000,000,000"}},
       {"sin(pi rad + 1e-30 rad)", {"≈ -1.0000e-30", "≈ -1.0000000000e-30", "≈ -1.000000000000e-30"}},
   });
+}
+
+// Products, quotients and powers of rational powers of rationals and e, and logarithms of them,
+// are exact where the mathematics makes them rational, however their doubles rounded; a power that
+// only comes near one, or a float argument that was itself rounded, keeps its mark.
+TEST(SureDigits, PowersOfRationalsThatAreRationalAreExact) {
+  expect_sure_digits({
+      {"10^log(5)", {"5"}},
+      {"2^0.5 * 2^0.5", {"2"}},
+      {"2^0.5 * 8^0.5 - 4", {"0"}},
+      {"3^0.5 / 12^0.5", {"1/2"}, {"0.5"}},
+      {"-(2^(1/3)) * 4^(1/3)", {"-2"}},
+      {"e^ln(7)", {"7"}},
+      {"10^(2 * log(5)) + 2^log2(3)", {"28"}},
+      {"2^0.5 * sqrt(2)", {"2"}},
+      {"sqrt(2)^0.5 * sqrt(2)^0.5 * sqrt(2) + e^2 * e^-2", {"3"}},
+      {"log(10^(2/3))", {"2/3"}, {"≈ 0.6667", "≈ 0.6666666667", "≈ 0.666666666666667"}},
+      {"log2(2^0.5) + ln(sqrt(e))", {"1"}},
+      {"2^0.5", {"≈ 1.4142", "≈ 1.4142135624", "≈ 1.414213562373"}},
+      {"2^(0.5 + 10^-20) * 2^0.5", {"≈ 2"}},
+      {"10^(log(5) + 10^-20)", {"≈ 5"}},
+      {"log(1000.0000000000001)", {"≈ 3"}},
+      {"log(1000.00000000000000001)", {"≈ 3"}},
+      {"exp(ln(0.1 + 0.2))", {"3/10"}, {"0.3"}},
+  });
+  // A name bound to such a power reads as the power.
+  expect_sure_digits({{"x = 2^0.5\nx * x", {"2"}}});
+}
+
+// A built-in's exact answer to a float argument is a float known exactly only where a float stands
+// for it (a short decimal, or a double's own value); any other answer is its ball.
+TEST(SureDigits, KnownFloatAnswersAreExactOnlyWhereAFloatHoldsThem) {
+  const Value tenth = known_float(mpq_class(3, 10));
+  ASSERT_TRUE(tenth.is<Value::Number>());
+  EXPECT_FALSE(tenth.as<Value::Number>().inexact());
+  EXPECT_EQ(tenth.as<Value::Number>().value(), 0.3);
+  const Value third = known_float(mpq_class(1, 3));
+  ASSERT_TRUE(third.is<Value::Number>());
+  EXPECT_TRUE(third.as<Value::Number>().inexact());
+  EXPECT_EQ(third.as<Value::Number>().value(), 1.0 / 3);
+  const Value huge = known_float(mpq_class(mpz_class(1) << 2000));
+  ASSERT_TRUE(huge.is<Value::Number>());
+  EXPECT_TRUE(huge.as<Value::Number>().inexact() || huge.as<Value::Number>().is_wide());
 }
 
 // A remainder or an order of floats is taken from their balls, at more bits where the line is a

@@ -145,9 +145,9 @@ TEST(Eigenvalues, RealAndDescending) {
 }
 
 // Past the order Arb encloses whole, the symmetric bound's enclosures prove rational eigenvalues as
-// the smaller orders' do, a cluster of equal ones by the rank of A − λI; an eigenvalue the enclosures
-// cannot tell from others (10^-30 among the zeros about it) keeps its sure digits. Both modes, at 4,
-// 10 and 15 places.
+// the smaller orders' do, a cluster of equal ones by the rank of A − λI; an eigenvalue the bound
+// cannot tell from zero (10^-30 beside 40) is enclosed again at more bits and proven so. Both modes,
+// at 4, 10 and 15 places.
 TEST(Eigenvalues, PastThirtyTwoRowsRationalOnesAreProvenExact) {
   struct Row {
     const char* line;
@@ -164,7 +164,18 @@ TEST(Eigenvalues, PastThirtyTwoRowsRationalOnesAreProvenExact) {
       {"eig(ones(40, 40) / 7 + eye(40) / 3)[40]", "1/3", "≈ 0.3333", "≈ 0.3333333333", "≈ 0.333333333333333"},
       {"eig(25 * eye(50) - ones(50, 50))[50]", "-25", "-25", "-25", "-25"},
       {"eig(ones(60, 60) * 0.1)[1]", "6", "6", "6", "6"},
-      {"eig(ones(40, 40) + 10^-30 * eye(40))[2]", "≈ 0", "≈ 0", "≈ 0", "≈ 0"},
+      {"eig(ones(40, 40) + 10^-30 * eye(40))[2]", "1/1000000000000000000000000000000", "1.0000e-30",
+       "1.0000000000e-30", "1.000000000000e-30"},
+      {"eig(ones(100, 100) + 10^-30 * eye(100))[100]", "1/1000000000000000000000000000000", "1.0000e-30",
+       "1.0000000000e-30", "1.000000000000e-30"},
+      // Two eigenvalues no rational: the others enclosed at more bits show their sure digits.
+      {"eig(ones(40, 40) + 10^-30 * eye(40) + diag([1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+       "0, 0"
+       ", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]))[40] * 10^30",
+       "≈ 1", "≈ 1", "≈ 1", "≈ 1"},
+      // The one left unproven is the trace less the others.
+      {"eig(ones(33, 33) + 10^-30 * eye(33))[1] - 33", "1/1000000000000000000000000000000", "1.0000e-30",
+       "1.0000000000e-30", "1.000000000000e-30"},
   };
   for (const bool exact_mode : {true, false}) {
     for (const uint8_t places : {4, 10, 15}) {

@@ -86,8 +86,8 @@ std::optional<std::vector<Ball>> eigenvalue_balls_within_budget(const Matrix& m)
 
 }  // namespace
 
-std::optional<std::vector<Ball>> sorted_eigenvalue_balls(const Matrix& m) {
-  if (!matrix_is_square(m) || m.rows > kMostWholeBallEigenOrder) return std::nullopt;
+std::optional<std::vector<Ball>> sorted_eigenvalue_balls(const Matrix& m, uint64_t most_order) {
+  if (!matrix_is_square(m) || m.rows > most_order) return std::nullopt;
   std::optional<std::vector<Ball>> values = eigenvalue_balls_within_budget(m);
   if (!values) return std::nullopt;
   std::sort(values->begin(), values->end(), [](const Ball& a, const Ball& b) {
@@ -98,7 +98,7 @@ std::optional<std::vector<Ball>> sorted_eigenvalue_balls(const Matrix& m) {
 
 std::optional<Result<Matrix>> ball_eigenvalues(const Matrix& m) {
   if (matrix_is_square(m) && m.rows == 2) return ball_eigenvalues_2x2(m);
-  std::optional<std::vector<Ball>> values = sorted_eigenvalue_balls(m);
+  std::optional<std::vector<Ball>> values = sorted_eigenvalue_balls(m, kMostWholeBallEigenOrder);
   if (!values) return std::nullopt;
   std::vector<Value::Number> numbers;
   for (const Ball& x : *values) numbers.push_back(float_ball_of_arb(x.get()));

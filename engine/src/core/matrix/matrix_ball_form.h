@@ -51,8 +51,8 @@ Result<Matrix> matrix_of_balls(const BallMatrix& balls);
 
 // The real eigenvalues of a square matrix's balls in descending order of their midpoints, each a
 // ball that encloses it; a cluster the enclosure cannot part is one ball repeated as many times as
-// it holds eigenvalues. None as for ball_eigenvalues.
-std::optional<std::vector<Ball>> sorted_eigenvalue_balls(const Matrix& m);
+// it holds eigenvalues. None as for ball_eigenvalues, or past `most_order` rows.
+std::optional<std::vector<Ball>> sorted_eigenvalue_balls(const Matrix& m, uint64_t most_order);
 
 // The eigenvalues of a symmetric matrix as symmetric_ball_eigenvalues finds them, as balls in
 // descending order of their midpoints, all of one radius: sorted, the i-th holds the i-th eigenvalue.

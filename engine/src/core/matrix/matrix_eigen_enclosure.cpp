@@ -90,6 +90,18 @@ Result<Matrix> enclosed_eigenvalues_2x2(const Matrix& m) {
   return eigenvalue_row(m, exact, closed_form_eigenvalues(t, root, determinant, kClosedFormBits));
 }
 
+// Past the order Arb encloses every matrix whole, one whose symmetric bound leaves an eigenvalue
+// unproven and not told from zero is still enclosed whole up to this order.
+constexpr uint64_t kMostFinerEigenOrder = 64;
+
+// Whether an eigenvalue not proven exact has an enclosure about zero, which shows no digit of it.
+bool unsure_about_zero(const std::vector<std::optional<mpq_class>>& exact, const std::vector<Ball>& balls) {
+  for (size_t i = 0; i < balls.size(); ++i) {
+    if (!exact[i] && arb_contains_zero(balls[i].get())) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Result<Matrix> ball_eigenvalues_2x2(const Matrix& m) {
@@ -118,13 +130,20 @@ std::optional<Result<Matrix>> enclosed_eigenvalues(const Matrix& m) {
   if (m.rows == 1) return matrix_from_data(1, 1, {m.entries[0]});
   if (m.rows == 2) return enclosed_eigenvalues_2x2(m);
   if (m.rows <= kMostWholeBallEigenOrder) {
-    if (std::optional<std::vector<Ball>> balls = sorted_eigenvalue_balls(m))
+    if (std::optional<std::vector<Ball>> balls = sorted_eigenvalue_balls(m, kMostWholeBallEigenOrder))
       return eigenvalue_row(m, proven_rational_eigenvalues(rational_entries(m), m.rows, *balls), *balls);
   }
   std::optional<Result<std::vector<Ball>>> balls = symmetric_eigenvalue_balls(m);
   if (!balls) return std::nullopt;
   if (!balls->ok()) return Result<Matrix>(std::move(*balls).error());
-  return eigenvalue_row(m, proven_rational_eigenvalues(rational_entries(m), m.rows, **balls), **balls);
+  const std::vector<mpq_class> entries = rational_entries(m);
+  std::vector<std::optional<mpq_class>> exact = proven_rational_eigenvalues(entries, m.rows, **balls);
+  // The bound's one radius is the doubles' rounding of the largest eigenvalue: a small one beside
+  // it (10^-30 among eigenvalues of 40) is enclosed at more bits, where the order allows.
+  if (!unsure_about_zero(exact, **balls)) return eigenvalue_row(m, exact, **balls);
+  std::optional<std::vector<Ball>> finer = sorted_eigenvalue_balls(m, kMostFinerEigenOrder);
+  if (!finer) return eigenvalue_row(m, exact, **balls);
+  return eigenvalue_row(m, proven_rational_eigenvalues(entries, m.rows, *finer), *finer);
 }
 
 }  // namespace kiv

@@ -11,6 +11,7 @@
 
 #include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/matrix/matrix_ball_form.h"
+#include "kiv/engine/core/symbolic/exact_values.h"
 #include "kiv/engine/model/cancel_mark.h"
 
 namespace kiv {
@@ -159,6 +160,114 @@ uint64_t shifted_exact_rank(const WholeMatrix& scaled, const mpz_class& shift) {
   return static_cast<uint64_t>(fmpz_mat_rank(shifted.get()));
 }
 
+// Whether λ lies in the ball.
+bool ball_holds(const Ball& ball, const mpq_class& value) {
+  fmpq_t q;
+  fmpq_init(q);
+  fmpq_set_mpq(q, value.get_mpq_t());
+  const bool holds = arb_contains_fmpq(ball.get(), q) != 0;
+  fmpq_clear(q);
+  return holds;
+}
+
+// Each eigenvalue, counted as often as it repeats, lies in a ball of its own: where exactly m balls
+// hold a λ of multiplicity m, each of them holds λ, however they overlap their neighbours (a
+// cluster enclosed as narrow balls about 10^-30 that are not one run). Marks them.
+bool mark_balls_holding(const mpq_class& value, uint64_t multiplicity, const std::vector<Ball>& balls,
+                        std::vector<std::optional<mpq_class>>& exact) {
+  std::vector<size_t> holding;
+  for (size_t i = 0; i < balls.size(); ++i) {
+    if (ball_holds(balls[i], value)) holding.push_back(i);
+  }
+  if (holding.size() != multiplicity) return false;
+  for (const size_t i : holding) exact[i] = value;
+  return true;
+}
+
+// Whether every ball of the run holds λ.
+bool run_holds(const CandidateRun& run, const std::vector<Ball>& balls, const mpq_class& value) {
+  for (size_t i = run.start; i < run.end; ++i) {
+    if (!ball_holds(balls[i], value)) return false;
+  }
+  return true;
+}
+
+// Marks the run λ where λ is a whole number over d inside each of its balls whose multiplicity,
+// told by the rank of A − λI, is the run's size.
+bool prove_run(const CandidateRun& run, const mpq_class& value, const WholeMatrix& scaled,
+               const mpz_class& denominator, const std::vector<Ball>& balls,
+               std::vector<std::optional<mpq_class>>& exact) {
+  const mpq_class whole = value * denominator;
+  if (whole.get_den() != 1 || !run_holds(run, balls, value)) return false;
+  const uint64_t n = static_cast<uint64_t>(fmpz_mat_nrows(scaled.get()));
+  if (shifted_exact_rank(scaled, whole.get_num()) + (run.end - run.start) != n) return false;
+  for (size_t i = run.start; i < run.end; ++i) exact[i] = value;
+  return true;
+}
+
+// Two runs left unproven, of k and l eigenvalues, whose enclosures the doubles' rounding of a larger
+// eigenvalue widened (ones(80, 80) + 10^-30·I): where each is one eigenvalue repeated, x and y
+// solve kx + ly = p and kx² + ly² = q, the sums of the eigenvalues and of their squares less the
+// proven ones'. Each root is a candidate, proven by rank as any other.
+void prove_two_runs_by_power_sums(const std::vector<mpq_class>& e, uint64_t n,
+                                  const std::vector<CandidateRun>& runs, const WholeMatrix& scaled,
+                                  const mpz_class& denominator, const std::vector<Ball>& balls,
+                                  std::vector<std::optional<mpq_class>>& exact) {
+  std::vector<const CandidateRun*> open;
+  for (const CandidateRun& run : runs) {
+    if (!exact[run.start]) open.push_back(&run);
+  }
+  size_t unproven = 0;
+  for (const auto& x : exact) unproven += x ? 0 : 1;
+  if (open.size() != 2 || unproven != (open[0]->end - open[0]->start) + (open[1]->end - open[1]->start))
+    return;
+  mpq_class p = 0, q = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    p += e[i * n + i];
+    for (uint64_t j = 0; j < n; ++j) q += e[i * n + j] * e[j * n + i];
+  }
+  for (const auto& x : exact) {
+    if (x) p -= *x, q -= *x * *x;
+  }
+  const mpq_class k(static_cast<unsigned long>(open[0]->end - open[0]->start));
+  const mpq_class l(static_cast<unsigned long>(open[1]->end - open[1]->start));
+  // l(k + l)y² − 2lpy + p² − kq = 0.
+  const mpq_class a = l * (k + l);
+  const mpq_class b = -2 * l * p;
+  const mpq_class c = p * p - k * q;
+  const std::optional<mpq_class> root = exact_rational_sqrt(mpq_class(b * b - 4 * a * c));
+  if (!root) return;
+  for (const int sign : {1, -1}) {
+    const mpq_class y = (-b + sign * *root) / (2 * a);
+    const mpq_class x = (p - l * y) / k;
+    if (prove_run(*open[1], y, scaled, denominator, balls, exact) &&
+        prove_run(*open[0], x, scaled, denominator, balls, exact))
+      return;
+    for (const CandidateRun* run : open) {
+      for (size_t i = run->start; i < run->end; ++i) exact[i].reset();
+    }
+  }
+}
+
+// The eigenvalues sum to the trace: where all but one are proven, that one is the trace less
+// theirs (33 + 10^-30 beside thirty-two proven 10^-30), however wide its enclosure.
+void prove_last_by_trace(const std::vector<mpq_class>& e, uint64_t n,
+                         std::vector<std::optional<mpq_class>>& exact) {
+  size_t unproven = exact.size();
+  mpq_class rest = 0;
+  for (uint64_t i = 0; i < n; ++i) rest += e[i * n + i];
+  for (size_t i = 0; i < exact.size(); ++i) {
+    if (exact[i]) {
+      rest -= *exact[i];
+    } else if (unproven == exact.size()) {
+      unproven = i;
+    } else {
+      return;
+    }
+  }
+  if (unproven < exact.size()) exact[unproven] = rest;
+}
+
 }  // namespace
 
 std::vector<std::optional<mpq_class>> proven_rational_eigenvalues(const std::vector<mpq_class>& entries,
@@ -183,13 +292,20 @@ std::vector<std::optional<mpq_class>> proven_rational_eigenvalues(const std::vec
         if (spare_tests == 0) break;
         --spare_tests;
       }
-      if (shifted_exact_rank(scaled, run.wholes[c]) + (run.end - run.start) != n) continue;
+      const uint64_t multiplicity = n - shifted_exact_rank(scaled, run.wholes[c]);
+      if (multiplicity == 0) continue;
       mpq_class value(run.wholes[c], denominator);
       value.canonicalize();
-      for (size_t i = run.start; i < run.end; ++i) exact[i] = value;
-      break;
+      if (multiplicity == run.end - run.start) {
+        for (size_t i = run.start; i < run.end; ++i) exact[i] = value;
+        break;
+      }
+      if (mark_balls_holding(value, multiplicity, balls, exact)) break;
     }
   }
+  // Up to four more rank tests.
+  if (spare_tests >= 4) prove_two_runs_by_power_sums(entries, n, runs, scaled, denominator, balls, exact);
+  prove_last_by_trace(entries, n, exact);
   return exact;
 }
 

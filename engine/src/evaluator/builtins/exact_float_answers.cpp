@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "kiv/engine/core/math/amount_balls.h"
+#include "kiv/engine/core/math/ball_arithmetic.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -16,6 +17,9 @@ std::optional<mpq_class> exact_float_rational(const Value::Number& x) {
 
 Value known_float(const mpq_class& answer) {
   const double x = bigrat_to_double(answer);
+  // A float stands for its short decimal or else its own double: an answer that is neither (1/3)
+  // is no float known exactly, but the ball about it.
+  if (exact_float_rational(Value::Number{x}) != answer) return Value(number_ball_of_rational(answer));
   std::feclearexcept(FE_INEXACT);
   return Value::number(x);
 }

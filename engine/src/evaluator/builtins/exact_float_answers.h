@@ -18,7 +18,8 @@ std::optional<mpq_class> exact_float_rational(const Value::Number& x);
 
 // The exact answer of a built-in to an exact float argument, as a float known exactly (a decimal
 // of at most fifteen digits, radius 0): a float in gives a float out. The doubles that found it
-// rounded, the answer did not, so the call's rounding watch is told nothing rounded.
+// rounded, the answer did not, so the call's rounding watch is told nothing rounded. An answer no
+// such float stands for is given as its ball.
 Value known_float(const mpq_class& answer);
 
 }  // namespace kiv

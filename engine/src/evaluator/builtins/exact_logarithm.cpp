@@ -4,34 +4,13 @@
 
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/exact_float_answers.h"
+#include "kiv/engine/evaluator/builtins/power_products.h"
 #include "kiv/engine/evaluator/builtins/rational_tree.h"
 #include "kiv/engine/evaluator/nodes/constant_tree.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
 namespace {
-
-// k where |n| = base^k, k ≥ 0; none where n is no power of the base.
-std::optional<mpz_class> whole_power_count(const mpz_class& n, unsigned base) {
-  mpz_class rest;
-  mpz_class factor(base);
-  const mp_bitcnt_t count = mpz_remove(rest.get_mpz_t(), n.get_mpz_t(), factor.get_mpz_t());
-  if (rest != 1) return std::nullopt;
-  return mpz_class(static_cast<unsigned long>(count));
-}
-
-// k where q = base^k for a whole k.
-std::optional<mpq_class> power_of_base(const mpq_class& q, unsigned base) {
-  if (sgn(q) <= 0) return std::nullopt;
-  if (q == 1) return mpq_class(0);
-  if (base == 0) return std::nullopt;
-  if (q.get_den() == 1) {
-    if (auto k = whole_power_count(q.get_num(), base)) return mpq_class(*k);
-  } else if (q.get_num() == 1) {
-    if (auto k = whole_power_count(q.get_den(), base)) return mpq_class(-*k);
-  }
-  return std::nullopt;
-}
 
 // r where a constant tree is e^r for a rational r: e, e^3, exp(-1000), √e.
 std::optional<mpq_class> natural_exponent(const SymExpr& e) {
@@ -63,23 +42,30 @@ std::optional<mpq_class> natural_exponent(const SymExpr& e) {
   }
 }
 
+// The double logarithm of a float to a whole base, which a rational logarithm lies near.
+double whole_base_logarithm(const Value::Number& x, unsigned base) {
+  return std::log(x.value()) / std::log(static_cast<double>(base));
+}
+
 }  // namespace
 
 std::optional<Value> exact_logarithm(const BuiltinCall& call, const Value& x, unsigned base) {
   std::optional<mpq_class> k;
   if (is_exact_number(x)) {
-    k = power_of_base(exact_to_rational(x), base);
+    k = whole_logarithm(exact_to_rational(x), mpq_class(base));
   } else if (const auto* number = x.get_if<Value::Number>()) {
     if (const std::optional<mpq_class> q = exact_float_rational(*number)) {
-      k = power_of_base(*q, base);
+      k = whole_logarithm(*q, mpq_class(base));
       if (k) return known_float(*k);
-    } else if (base == 0 && call.args.size() == 1) {
-      // exp(-1000) and e^3 are floats by the time ln reads them: their tree says what they are.
+    } else if (call.args.size() == 1 &&
+               (base == 0 || near_small_fraction(whole_base_logarithm(*number, base)))) {
+      // exp(-1000), e^3 and 10^0.5 are floats by the time the logarithm reads them: their tree says
+      // what they are.
       if (const std::optional<SymExpr> tree = constant_tree_of(call.args[0], call.ev))
-        k = natural_exponent(*tree);
+        k = base == 0 ? natural_exponent(*tree) : power_product_logarithm(*tree, base);
     }
-  } else if (const auto* symbolic = x.get_if<Value::Symbolic>(); symbolic && base == 0) {
-    k = natural_exponent(*symbolic);
+  } else if (const auto* symbolic = x.get_if<Value::Symbolic>()) {
+    k = base == 0 ? natural_exponent(*symbolic) : power_product_logarithm(*symbolic, base);
   }
   if (!k) return std::nullopt;
   return normalize_exact(SymExpr::rational(std::move(*k)));

@@ -246,9 +246,9 @@ Tree call_tree(const Expr::Call& call, const TreeWalk& w, int depth) {
   if (name == "exp") return SymExpr::unary(SymKind::Exp, std::move(*x));
   if (name == "ln") return SymExpr::unary(SymKind::Ln, std::move(*x));
   if (name == "sqrt") return SymExpr::unary(SymKind::Sqrt, std::move(*x));
-  if (name == "log")
+  if (name == "log" || name == "log2")
     return node(SymKind::Div, SymExpr::unary(SymKind::Ln, std::move(*x)),
-                SymExpr::unary(SymKind::Ln, SymExpr::integer(10)));
+                SymExpr::unary(SymKind::Ln, SymExpr::integer(name == "log" ? 10 : 2)));
   if (name == "sinh" || name == "cosh") {
     SymExpr up = SymExpr::unary(SymKind::Exp, *x);
     SymExpr down = SymExpr::unary(SymKind::Exp, SymExpr::unary(SymKind::Neg, std::move(*x)));
