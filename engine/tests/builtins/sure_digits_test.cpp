@@ -659,6 +659,42 @@ TEST(SureDigits, AFloatNearAShortDecimalIsMarked) {
   });
 }
 
+// An exact entry beside floats in a matrix or vector is exact, written as an exact matrix writes it,
+// and stays exact through sums, differences, scaling, moves, indexing, dot and matrix products
+// wherever every term is exact; a ball about a short decimal beside it is marked like any other.
+TEST(SureDigits, ExactEntriesBesideFloatsStayExact) {
+  expect_sure_digits({
+      {"[1 + exp(-100), 0.1]", {"[≈ 1, 1/10]"}, {"[≈ 1, 0.1]"}},
+      {"[exp(1), 1/3]",
+       {"[≈ 2.7183, 1/3]", "[≈ 2.7182818285, 1/3]", "[≈ 2.718281828459, 1/3]"},
+       {"[≈ 2.7183, ≈ 0.3333]", "[≈ 2.7182818285, ≈ 0.3333333333]",
+        "[≈ 2.718281828459, ≈ 0.333333333333333]"}},
+      {"[exp(1), 1/3] * 3", {"[≈ 8.1548, 1]", "[≈ 8.1548454854, 1]", "[≈ 8.154845485377, 1]"}},
+      {"[exp(1), 1] / 3",
+       {"[≈ 0.9061, 1/3]", "[≈ 0.9060939428, 1/3]", "[≈ 0.90609394282, 1/3]"},
+       {"[≈ 0.9061, ≈ 0.3333]", "[≈ 0.9060939428, ≈ 0.3333333333]",
+        "[≈ 0.90609394282, ≈ 0.333333333333333]"}},
+      {"[exp(1), 1/3] + [1, 2/3]", {"[≈ 3.7183, 1]", "[≈ 3.7182818285, 1]", "[≈ 3.718281828459, 1]"}},
+      {"m = [exp(1), 1/3; 2/3, 1]\nm[1, 2] * 3", {"1"}},
+      {"m = [exp(1), 1/3; 2/3, 1]\nsum(row(m, 2)) + sum(col(m, 2))", {"3"}},
+      {"m = [exp(1), 1/3; 2/3, 1]\nm' - m",
+       {"[≈ 0, 1/3; -1/3, 0]"},
+       {"[≈ 0, ≈ 0.3333; ≈ -0.3333, 0]", "[≈ 0, ≈ 0.3333333333; ≈ -0.3333333333, 0]",
+        "[≈ 0, ≈ 0.333333333333333; ≈ -0.333333333333333, 0]"}},
+      {"dot([exp(1), 1/3], [0, 3])", {"1"}},
+      {"[exp(1), 0.1; 0.2, 0.3] * [1, 0.1; 0.2, 0.3]",
+       {"[≈ 2.7383, ≈ 0.3018; 13/50, 11/100]", "[≈ 2.7382818285, ≈ 0.3018281828; 13/50, 11/100]",
+        "[≈ 2.738281828459, ≈ 0.301828182846; 13/50, 11/100]"},
+       {"[≈ 2.7383, ≈ 0.3018; 0.26, 0.11]", "[≈ 2.7382818285, ≈ 0.3018281828; 0.26, 0.11]",
+        "[≈ 2.738281828459, ≈ 0.301828182846; 0.26, 0.11]"}},
+      {"[exp(1), 2^70 / 3] * 3",
+       {"[≈ 8.1548, 1,180,591,620,717,411,303,424]", "[≈ 8.1548454854, 1,180,591,620,717,411,303,424]",
+        "[≈ 8.154845485377, 1,180,591,620,717,411,303,424]"}},
+      // A float of no width stands for the decimal it shows, as beside a plain number.
+      {"[0.1, 1/3] * exp(0)", {"[0.1, ≈ 0.3333]", "[0.1, ≈ 0.3333333333]", "[0.1, ≈ 0.333333333333]"}},
+  });
+}
+
 // Ranges, folds of arguments and of lists, and totals of the lines above keep each value's digits
 // and size: past 2^53, past a double's range, and where an unsure value cancels an exact one.
 TEST(SureDigits, RangesAndAggregatesKeepTheirValues) {

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <vector>
 
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/matrix/matrix_ball_form.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
+#include "kiv/engine/core/matrix/matrix_numbers.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/float_ball_arb.h"
 
 namespace kiv {
@@ -66,6 +69,101 @@ Result<Value::Number> number_of_ball_matrix(const Matrix& m, void (*of)(arb_t, c
   return number_of_ball(out.get());
 }
 
+// The balls as a matrix of floats, but entry i as entry(kept, i) puts it where it puts one
+// (returning true): an exact entry met by exact ones stays exact (1/3 · 3 is 1, not a ball about it).
+template <typename Entry>
+Result<Matrix> matrix_of_balls_or(const BallMatrix& balls, Entry entry) {
+  KeptEntries kept;
+  const slong rows = balls.rows(), cols = balls.cols();
+  kept.reserve(static_cast<size_t>(rows * cols));
+  for (slong i = 0; i < rows; ++i) {
+    for (slong j = 0; j < cols; ++j) {
+      if (!entry(kept, static_cast<size_t>(i * cols + j)))
+        kept.push(float_ball_of_arb(arb_mat_entry(balls.get(), i, j)));
+    }
+  }
+  return std::move(kept).matrix(static_cast<uint64_t>(rows), static_cast<uint64_t>(cols));
+}
+
+// The same, where exact(i) gives entry i exactly.
+template <typename Exact>
+Result<Matrix> matrix_of_balls_or_exact(const BallMatrix& balls, Exact exact) {
+  return matrix_of_balls_or(balls, [&](KeptEntries& kept, size_t i) {
+    std::optional<mpq_class> q = exact(i);
+    if (q) kept.push_exact(*q);
+    return q.has_value();
+  });
+}
+
+// Whether a matrix holds exact entries a ball may hold only around them: its exact forms beside
+// kept floats, or an exact matrix's entries.
+bool has_exact_forms(const Matrix& m) {
+  return (m.exact_entries && m.numbers) || m.exact;
+}
+
+bool holds_exact_form(const Matrix& m, size_t i) {
+  return m.exact || kept_exact_form(m, i);
+}
+
+// x step y exactly; none for a division by zero.
+std::optional<mpq_class> exact_step(BallStep step, const mpq_class& x, const mpq_class& y) {
+  switch (step) {
+    case BallStep::Add: return x + y;
+    case BallStep::Sub: return x - y;
+    case BallStep::Mul: return x * y;
+    case BallStep::Div: return sgn(y) == 0 ? std::nullopt : std::optional<mpq_class>(x / y);
+  }
+  return std::nullopt;
+}
+
+// How an entry takes part in an exact product: a float (a ball, or a fraction a double holds), an
+// exact zero (no term), a whole number a float holds exactly, or an exact value kept as such.
+enum class EntryForm : unsigned char { Ball, Zero, Exact, KeptExact };
+
+std::vector<EntryForm> entry_forms(const Matrix& m) {
+  std::vector<EntryForm> forms;
+  forms.reserve(m.entries.size());
+  for (size_t i = 0; i < m.entries.size(); ++i) {
+    if (m.exact && i < m.exact->size()) {
+      forms.push_back(sgn((*m.exact)[i]) == 0 ? EntryForm::Zero : EntryForm::KeptExact);
+      continue;
+    }
+    if (kept_exact_form(m, i)) {
+      forms.push_back(EntryForm::KeptExact);
+      continue;
+    }
+    const Value::Number x = matrix_entry_number(m, i);
+    if (!x.inexact() && !x.is_wide() && x.value() == 0) {
+      forms.push_back(EntryForm::Zero);
+    } else {
+      forms.push_back(matrix_exact_entry(m, i) ? EntryForm::Exact : EntryForm::Ball);
+    }
+  }
+  return forms;
+}
+
+// Entry (i, j) of a · b exactly, where every term is exact and one holds an entry kept beside its
+// ball; none where a ball decides it.
+std::optional<mpq_class> exact_product_entry(const Matrix& a, const Matrix& b,
+                                             const std::vector<EntryForm>& fa,
+                                             const std::vector<EntryForm>& fb, size_t i, size_t j) {
+  const size_t inner = a.cols, cols = b.cols;
+  bool kept = false;
+  for (size_t k = 0; k < inner; ++k) {
+    const EntryForm x = fa[i * inner + k], y = fb[k * cols + j];
+    if (x == EntryForm::Zero || y == EntryForm::Zero) continue;
+    if (x == EntryForm::Ball || y == EntryForm::Ball) return std::nullopt;
+    kept = kept || x == EntryForm::KeptExact || y == EntryForm::KeptExact;
+  }
+  if (!kept) return std::nullopt;
+  mpq_class sum;
+  for (size_t k = 0; k < inner; ++k) {
+    if (fa[i * inner + k] == EntryForm::Zero || fb[k * cols + j] == EntryForm::Zero) continue;
+    sum += *matrix_exact_entry(a, i * inner + k) * *matrix_exact_entry(b, k * cols + j);
+  }
+  return sum;
+}
+
 }  // namespace
 
 Result<Matrix> ball_matrices_sum(const Matrix& a, const Matrix& b, bool subtract) {
@@ -76,21 +174,35 @@ Result<Matrix> ball_matrices_sum(const Matrix& a, const Matrix& b, bool subtract
   } else {
     arb_mat_add(out.get(), x.get(), y.get(), bits);
   }
-  return matrix_of_balls(out);
+  if (!has_exact_forms(a) && !has_exact_forms(b)) return matrix_of_balls(out);
+  return matrix_of_balls_or_exact(out, [&](size_t i) -> std::optional<mpq_class> {
+    if (!holds_exact_form(a, i) && !holds_exact_form(b, i)) return std::nullopt;
+    std::optional<mpq_class> p = matrix_exact_entry(a, i), q = matrix_exact_entry(b, i);
+    if (!p || !q) return std::nullopt;
+    return subtract ? mpq_class(*p - *q) : mpq_class(*p + *q);
+  });
 }
 
 Result<Matrix> ball_matrix_product(const Matrix& a, const Matrix& b) {
   const slong bits = matrix_ball_bits({&a, &b});
   BallMatrix x(a, bits), y(b, bits), out(row_count(a), col_count(b));
   arb_mat_mul(out.get(), x.get(), y.get(), bits);
-  return matrix_of_balls(out);
+  if (!has_exact_forms(a) && !has_exact_forms(b)) return matrix_of_balls(out);
+  const std::vector<EntryForm> fa = entry_forms(a), fb = entry_forms(b);
+  return matrix_of_balls_or_exact(
+      out, [&](size_t at) { return exact_product_entry(a, b, fa, fb, at / b.cols, at % b.cols); });
 }
 
-Result<Matrix> ball_matrix_scalar(BallStep step, const Matrix& m, const Value::Number& x, bool matrix_first) {
+Result<Matrix> ball_matrix_scalar(BallStep step, const Matrix& m, const Value::Number& x, bool matrix_first,
+                                  const mpq_class* exact_scalar) {
   const slong bits = matrix_ball_bits({&m}, number_ball_bits(x));
   BallMatrix entries(m, bits);
   Ball scalar;
-  arb_of_float_ball(scalar.get(), x);
+  if (exact_scalar) {
+    set_ball_rational(scalar.get(), *exact_scalar, bits);
+  } else {
+    arb_of_float_ball(scalar.get(), x);
+  }
   for (slong i = 0; i < entries.rows(); ++i) {
     for (slong j = 0; j < entries.cols(); ++j) {
       arb_ptr e = entries.entry(i, j);
@@ -101,7 +213,46 @@ Result<Matrix> ball_matrix_scalar(BallStep step, const Matrix& m, const Value::N
       }
     }
   }
-  return matrix_of_balls(entries);
+  if (!has_exact_forms(m) && !exact_scalar) return matrix_of_balls(entries);
+  // A float of radius 0 stands for the decimal it shows, as beside a plain exact number: an exact
+  // entry with it is a float, the double of that decimal where the step's value is a short one
+  // (0.1 · exp(0) is 0.1).
+  const bool float_scalar = !exact_scalar && !x.inexact() && !x.is_wide() && std::isfinite(x.value());
+  std::optional<mpq_class> y;
+  if (exact_scalar) {
+    y = *exact_scalar;
+  } else if (float_scalar) {
+    y = x.precise() ? rational_of_arf(arb_midref(x.precise()->get())) : mpq_class(x.value());
+  }
+  return matrix_of_balls_or(entries, [&](KeptEntries& kept, size_t i) {
+    if (!y || (!exact_scalar && !holds_exact_form(m, i))) return false;
+    std::optional<mpq_class> e = matrix_exact_entry(m, i);
+    if (!e) return false;
+    std::optional<mpq_class> q = matrix_first ? exact_step(step, *e, *y) : exact_step(step, *y, *e);
+    if (!q) return false;
+    if (!float_scalar) {
+      kept.push_exact(*q);
+    } else if (is_short_decimal(*q)) {
+      kept.push(Value::Number{bigrat_to_double(*q)});
+    } else {
+      return false;
+    }
+    return true;
+  });
+}
+
+std::optional<Result<mpq_class>> kept_exact_dot(const Matrix& a, const Matrix& b) {
+  if (!has_exact_forms(a) && !has_exact_forms(b)) return std::nullopt;
+  if (!matrix_is_vector(a) || !matrix_is_vector(b) || a.entries.size() != b.entries.size())
+    return std::nullopt;
+  const std::vector<EntryForm> fa = entry_forms(a), fb = entry_forms(b);
+  mpq_class sum;
+  for (size_t i = 0; i < fa.size(); ++i) {
+    if (fa[i] == EntryForm::Zero || fb[i] == EntryForm::Zero) continue;
+    if (fa[i] == EntryForm::Ball || fb[i] == EntryForm::Ball) return std::nullopt;
+    sum += *matrix_exact_entry(a, i) * *matrix_exact_entry(b, i);
+  }
+  return Result<mpq_class>(std::move(sum));
 }
 
 Result<Value::Number> ball_dot(const Matrix& a, const Matrix& b) {

@@ -268,6 +268,8 @@ EvalResult builtin_dot(const BuiltinCall& call) {
     if (std::optional<Result<mpq_class>> exact = exact_matrix_dot(pair.a, pair.b))
       return exact_number_value(std::move(*exact));
   }
+  if (std::optional<Result<mpq_class>> exact = kept_exact_dot(pair.a, pair.b))
+    return exact_number_value(std::move(*exact));
   if (std::optional<Result<Value::Number>> kept = kept_dot(pair.a, pair.b)) {
     KIV_TRY(const Value::Number dot, std::move(*kept));
     return Value(dot);
