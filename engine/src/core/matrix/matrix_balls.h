@@ -27,9 +27,6 @@ Result<Matrix> ball_matrix_scalar(BallStep step, const Matrix& m, const Value::N
                                   const mpq_class* exact_scalar = nullptr);
 // The sum of the products of the entries of two matrices of as many entries.
 Result<Value::Number> ball_dot(const Matrix& a, const Matrix& b);
-// The same exactly, where an operand keeps exact entries beside its floats and every product is
-// exact or has an exact zero factor ([exp(1), 1/3] · [0, 3] is 1); none otherwise.
-std::optional<Result<mpq_class>> kept_exact_dot(const Matrix& a, const Matrix& b);
 // The cross product of two 3-entry vectors, in the shape of the first.
 Result<Matrix> ball_cross(const Matrix& a, const Matrix& b);
 Result<Value::Number> ball_determinant(const Matrix& m);

@@ -12,6 +12,7 @@
 #include "kiv/engine/core/matrix/matrix_balls.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
 #include "kiv/engine/core/matrix/matrix_exact.h"
+#include "kiv/engine/core/matrix/matrix_exact_terms.h"
 #include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/core/matrix/moved_entries.h"
 #include "kiv/engine/core/symbolic/simplify.h"
