@@ -33,11 +33,13 @@ std::vector<EntryForm> entry_forms(const Matrix& m);
 
 // Entry (i, j) of a · b exactly, where every term is exact and one holds an exact value kept as
 // such; none where a float decides it. `fa` and `fb` are the entry forms of a and b.
-std::optional<mpq_class> exact_product_entry(const Matrix& a, const Matrix& b, const std::vector<EntryForm>& fa,
+std::optional<mpq_class> exact_product_entry(const Matrix& a, const Matrix& b,
+                                             const std::vector<EntryForm>& fa,
                                              const std::vector<EntryForm>& fb, size_t i, size_t j);
 
 // The sum of the products of two vectors' entries exactly, where an operand keeps floats, one holds
-// exact forms, and every product is exact or has an exact zero factor ([exp(1), 1/3] · [0, 3] is 1); none otherwise.
+// exact forms, and every product is exact or has an exact zero factor ([exp(1), 1/3] · [0, 3] is 1); none
+// otherwise.
 std::optional<Result<mpq_class>> kept_exact_dot(const Matrix& a, const Matrix& b);
 
 }  // namespace kiv
