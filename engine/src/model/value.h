@@ -218,6 +218,15 @@ class Value : public PayloadReaders<Value> {
     // is unsure (exp(-1000) * [1, 2], eig of a float matrix); `entries` then holds their doubles.
     // Null for a matrix whose every entry is its double. Shared, never changed.
     std::shared_ptr<const std::vector<Number>> numbers = nullptr;
+    // An exact entry beside kept floats that no float holds (1/3 or 0.1 beside exp(1)): its
+    // row-major position and its value; `numbers` holds a narrow ball around it.
+    struct ExactEntry {
+      uint64_t at = 0;
+      mpq_class value;
+    };
+    // Those entries by ascending position, beside `numbers`; null where there are none. Shared,
+    // never changed.
+    std::shared_ptr<const std::vector<ExactEntry>> exact_entries = nullptr;
     // Equal shapes and entries; the exact entries too when both matrices have them, and the sizes
     // past a double's range when both keep them.
     bool operator==(const Matrix& other) const;

@@ -472,8 +472,8 @@ TEST(DigitsAtEveryPrecision, FloatMatrixResultsKeepTheirDigits) {
       {"det([pi, 0; 0, 1])", 10, "≈ 3.1415926536", "≈ 3.1415926536"},
       {"det([pi, 0; 0, 1])", 15, "≈ 3.14159265359", "≈ 3.14159265359"},
       // The last pivot's ball holds zero: no sure zero, and no sure pivot.
-      {"rref([pi, 2*pi, 3*pi; 4*pi, 5*pi, 6*pi; 7*pi, 8*pi, 9*pi])", 15, "[1, 0, -1; 0, 1, 2; 0, 0, ≈ 0]",
-       "[1, 0, -1; 0, 1, 2; 0, 0, ≈ 0]"},
+      {"rref([pi, 2*pi, 3*pi; 4*pi, 5*pi, 6*pi; 7*pi, 8*pi, 9*pi])", 15, "[1, 0, ≈ -1; 0, 1, ≈ 2; 0, 0, ≈ 0]",
+       "[1, 0, ≈ -1; 0, 1, ≈ 2; 0, 0, ≈ 0]"},
       {"det([0.1, 0.2; 0.3, 0.4] * exp(0))", 15, "-0.02", "-0.02"},
   };
   expect_at_places(cases);

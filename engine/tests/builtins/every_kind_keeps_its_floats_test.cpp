@@ -135,7 +135,8 @@ TEST(EveryKindKeepsItsFloats, MatrixAndVectorEntries) {
       {"linsolve([pi, 1; pi, 1], [1; 2])",
        "Evaluation error: Coefficient matrix A is singular; unique solution does not exist",
        "Evaluation error: Coefficient matrix A is singular; unique solution does not exist"},
-      {"[exp(36.428), 1] / [exp(36.428), 1; 6614231431412456, 1]", "[1, ≈ 0]", "[1, ≈ 0]"},
+      // A ball about 1 that no elimination makes a point is marked, however narrow.
+      {"[exp(36.428), 1] / [exp(36.428), 1; 6614231431412456, 1]", "[≈ 1, ≈ 0]", "[≈ 1, ≈ 0]"},
       // Constants scaled past a double's digits beside the whole numbers they nearly are, exact
       // entries beside floats, and results whose double happens to end early, all marked.
       {"[sqrt(30) * 10^29, pi] - [547722557505166113456969782801, 1]", "[≈ -0.1979, ≈ 2.1416]",
@@ -153,7 +154,7 @@ TEST(EveryKindKeepsItsFloats, MatrixAndVectorEntries) {
       // A pivot is an entry whose ball is told from zero: a ball that holds zero leaves the rank
       // unsure, and the reduced form's entry as it is.
       {"rank(exp(-1000) * [1, 2; 2, 4])", "≈ 1", "≈ 1"},
-      {"rref(exp(1000) * [1, 2; 2, 4])", "[1, 2; 0, ≈ 0]", "[1, 2; 0, ≈ 0]"},
+      {"rref(exp(1000) * [1, 2; 2, 4])", "[1, ≈ 2; 0, ≈ 0]", "[1, ≈ 2; 0, ≈ 0]"},
       {"rank([exp(36.428), 1; 6614231431412456, 1])", "2", "2"},
       {"rref([exp(36.428), 1; 6614231431412456, 1])", "[1, 0; 0, 1]", "[1, 0; 0, 1]"},
       {"rank([pi, 1; pi, 1])", "≈ 1", "≈ 1"},

@@ -254,6 +254,13 @@ inline ShownDisplay read_display(std::string_view text) {
     if (starts_number && !std::isalpha(static_cast<unsigned char>(before))) {
       const bool negated = display.rest.ends_with(" - ");
       ShownNumber shown = read_number_at(text, at, negated);
+      // An exact fraction ("-7/2", an exact entry beside floats) is one number, as exact as the
+      // reference can tell.
+      if (at + 1 < text.size() && text[at] == '/' && is_digit_at(text, at + 1)) {
+        ++at;
+        shown.value /= read_number_at(text, at, false).value;
+        shown.half_unit = (abs(shown.value) + 1) / power_of_ten(250);
+      }
       shown.marked = marked || whole_marked;
       display.numbers.push_back(std::move(shown));
       marked = false;

@@ -17,6 +17,7 @@
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
 #include "kiv/engine/core/math/wide_float.h"
+#include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/core/matrix/matrix_text.h"
 #include "kiv/engine/core/symbolic/sym_print.h"
 #include "kiv/engine/model/big_convert.h"
@@ -183,22 +184,23 @@ std::string kept_entry_text(const Value::Number& x, const EngineConfig& config) 
   if (!std::isfinite(x.value()) || (!x.inexact() && !x.precise()))
     return float_element_text(x.value(), config);
   // A float result's text already holds a plain float's ball within a double's whole numbers.
-  if (!x.precise() && std::fabs(x.value()) < kShortestDigitsLimit)
-    return float_result_text(x, config, NarrowBall::ExactValue);
+  if (!x.precise() && std::fabs(x.value()) < kShortestDigitsLimit) return float_result_text(x, config);
   std::string written = std::fabs(x.value()) >= kShortestDigitsLimit
                             ? with_mark(format_scientific(x.value(), config))
                             : marked_float_result(x.value(), config);
-  return float_ball_text(x, std::move(written), config, BallDigits::DoubleText, NarrowBall::ExactValue);
+  return float_ball_text(x, std::move(written), config);
 }
 
-// A matrix whose entries keep their floats, written as matrix_to_text writes one of doubles.
+// A matrix whose entries keep their floats, written as matrix_to_text writes one of doubles; an
+// exact entry among them as an exact matrix writes it.
 std::string kept_matrix_text(const Value::Matrix& m, const EngineConfig& config) {
   const std::vector<Value::Number>& numbers = *m.numbers;
   if (m.cols == 0 || numbers.empty()) return "[]";
   std::string text = "[";
   for (size_t i = 0; i < numbers.size(); ++i) {
     if (i > 0) text += (i % m.cols == 0) ? "; " : ", ";
-    text += kept_entry_text(numbers[i], config);
+    const mpq_class* exact = kept_exact_form(m, i);
+    text += exact ? format_exact_number(*exact, config) : kept_entry_text(numbers[i], config);
   }
   text += ']';
   return text;

@@ -3,9 +3,13 @@
 #include <cmath>
 #include <vector>
 
+#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/ball.h"
 #include "kiv/engine/core/matrix/matrix_ball_form.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
+#include "kiv/engine/core/matrix/matrix_exact_terms.h"
+#include "kiv/engine/core/matrix/matrix_numbers.h"
+#include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/float_ball_arb.h"
 
 namespace kiv {
@@ -66,6 +70,32 @@ Result<Value::Number> number_of_ball_matrix(const Matrix& m, void (*of)(arb_t, c
   return number_of_ball(out.get());
 }
 
+// The balls as a matrix of floats, but entry i as entry(kept, i) puts it where it puts one
+// (returning true): an exact entry met by exact ones stays exact (1/3 · 3 is 1, not a ball about it).
+template <typename Entry>
+Result<Matrix> matrix_of_balls_or(const BallMatrix& balls, Entry entry) {
+  KeptEntries kept;
+  const slong rows = balls.rows(), cols = balls.cols();
+  kept.reserve(static_cast<size_t>(rows * cols));
+  for (slong i = 0; i < rows; ++i) {
+    for (slong j = 0; j < cols; ++j) {
+      if (!entry(kept, static_cast<size_t>(i * cols + j)))
+        kept.push(float_ball_of_arb(arb_mat_entry(balls.get(), i, j)));
+    }
+  }
+  return std::move(kept).matrix(static_cast<uint64_t>(rows), static_cast<uint64_t>(cols));
+}
+
+// The same, where exact(i) gives entry i exactly.
+template <typename Exact>
+Result<Matrix> matrix_of_balls_or_exact(const BallMatrix& balls, Exact exact) {
+  return matrix_of_balls_or(balls, [&](KeptEntries& kept, size_t i) {
+    std::optional<mpq_class> q = exact(i);
+    if (q) kept.push_exact(*q);
+    return q.has_value();
+  });
+}
+
 }  // namespace
 
 Result<Matrix> ball_matrices_sum(const Matrix& a, const Matrix& b, bool subtract) {
@@ -76,21 +106,35 @@ Result<Matrix> ball_matrices_sum(const Matrix& a, const Matrix& b, bool subtract
   } else {
     arb_mat_add(out.get(), x.get(), y.get(), bits);
   }
-  return matrix_of_balls(out);
+  if (!has_exact_forms(a) && !has_exact_forms(b)) return matrix_of_balls(out);
+  return matrix_of_balls_or_exact(out, [&](size_t i) -> std::optional<mpq_class> {
+    if (!holds_exact_form(a, i) && !holds_exact_form(b, i)) return std::nullopt;
+    std::optional<mpq_class> p = matrix_exact_entry(a, i), q = matrix_exact_entry(b, i);
+    if (!p || !q) return std::nullopt;
+    return subtract ? mpq_class(*p - *q) : mpq_class(*p + *q);
+  });
 }
 
 Result<Matrix> ball_matrix_product(const Matrix& a, const Matrix& b) {
   const slong bits = matrix_ball_bits({&a, &b});
   BallMatrix x(a, bits), y(b, bits), out(row_count(a), col_count(b));
   arb_mat_mul(out.get(), x.get(), y.get(), bits);
-  return matrix_of_balls(out);
+  if (!has_exact_forms(a) && !has_exact_forms(b)) return matrix_of_balls(out);
+  const std::vector<EntryForm> fa = entry_forms(a), fb = entry_forms(b);
+  return matrix_of_balls_or_exact(
+      out, [&](size_t at) { return exact_product_entry(a, b, fa, fb, at / b.cols, at % b.cols); });
 }
 
-Result<Matrix> ball_matrix_scalar(BallStep step, const Matrix& m, const Value::Number& x, bool matrix_first) {
+Result<Matrix> ball_matrix_scalar(BallStep step, const Matrix& m, const Value::Number& x, bool matrix_first,
+                                  const mpq_class* exact_scalar) {
   const slong bits = matrix_ball_bits({&m}, number_ball_bits(x));
   BallMatrix entries(m, bits);
   Ball scalar;
-  arb_of_float_ball(scalar.get(), x);
+  if (exact_scalar) {
+    set_ball_rational(scalar.get(), *exact_scalar, bits);
+  } else {
+    arb_of_float_ball(scalar.get(), x);
+  }
   for (slong i = 0; i < entries.rows(); ++i) {
     for (slong j = 0; j < entries.cols(); ++j) {
       arb_ptr e = entries.entry(i, j);
@@ -101,7 +145,32 @@ Result<Matrix> ball_matrix_scalar(BallStep step, const Matrix& m, const Value::N
       }
     }
   }
-  return matrix_of_balls(entries);
+  if (!has_exact_forms(m) && !exact_scalar) return matrix_of_balls(entries);
+  // A float of radius 0 stands for the decimal it shows, as beside a plain exact number: an exact
+  // entry with it is a float, the double of that decimal where the step's value is a short one
+  // (0.1 · exp(0) is 0.1).
+  const bool float_scalar = !exact_scalar && !x.inexact() && !x.is_wide() && std::isfinite(x.value());
+  std::optional<mpq_class> y;
+  if (exact_scalar) {
+    y = *exact_scalar;
+  } else if (float_scalar) {
+    y = x.precise() ? rational_of_arf(arb_midref(x.precise()->get())) : mpq_class(x.value());
+  }
+  return matrix_of_balls_or(entries, [&](KeptEntries& kept, size_t i) {
+    if (!y || (!exact_scalar && !holds_exact_form(m, i))) return false;
+    std::optional<mpq_class> e = matrix_exact_entry(m, i);
+    if (!e) return false;
+    std::optional<mpq_class> q = matrix_first ? exact_step(step, *e, *y) : exact_step(step, *y, *e);
+    if (!q) return false;
+    if (!float_scalar) {
+      kept.push_exact(*q);
+    } else if (is_short_decimal(*q)) {
+      kept.push(Value::Number{bigrat_to_double(*q)});
+    } else {
+      return false;
+    }
+    return true;
+  });
 }
 
 Result<Value::Number> ball_dot(const Matrix& a, const Matrix& b) {

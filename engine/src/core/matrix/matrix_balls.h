@@ -21,8 +21,10 @@ enum class BallStep { Add, Sub, Mul, Div };
 Result<Matrix> ball_matrices_sum(const Matrix& a, const Matrix& b, bool subtract);
 // The product a · b.
 Result<Matrix> ball_matrix_product(const Matrix& a, const Matrix& b);
-// m op x, or x op m where the scalar comes first.
-Result<Matrix> ball_matrix_scalar(BallStep step, const Matrix& m, const Value::Number& x, bool matrix_first);
+// m op x, or x op m where the scalar comes first; `exact_scalar`, where given, is x exactly (1/3),
+// which its float holds only as a ball.
+Result<Matrix> ball_matrix_scalar(BallStep step, const Matrix& m, const Value::Number& x, bool matrix_first,
+                                  const mpq_class* exact_scalar = nullptr);
 // The sum of the products of the entries of two matrices of as many entries.
 Result<Value::Number> ball_dot(const Matrix& a, const Matrix& b);
 // The cross product of two 3-entry vectors, in the shape of the first.

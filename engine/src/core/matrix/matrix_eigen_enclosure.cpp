@@ -33,7 +33,8 @@ std::vector<mpq_class> rational_entries(const Matrix& m) {
 }
 
 // The eigenvalues as one row: exact entries where every one is proven exact in an exact matrix,
-// else floats, each a proven rational (radius 0 where its bits allow) or its ball.
+// else floats, each a proven rational (exact beside them where the matrix is exact, else radius 0
+// where its bits allow) or its ball.
 Result<Matrix> eigenvalue_row(const Matrix& m, const std::vector<std::optional<mpq_class>>& exact,
                               const std::vector<Ball>& balls) {
   const bool all_exact = std::all_of(exact.begin(), exact.end(), [](const auto& x) { return x.has_value(); });
@@ -43,11 +44,19 @@ Result<Matrix> eigenvalue_row(const Matrix& m, const std::vector<std::optional<m
     if (std::optional<Result<Matrix>> row = matrix_from_exact(1, exact.size(), std::move(values)))
       return std::move(*row);
   }
-  std::vector<Value::Number> numbers;
+  // Of an exact matrix, a proven rational beside irrational ones is exact too.
+  KeptEntries numbers;
   numbers.reserve(exact.size());
-  for (size_t i = 0; i < exact.size(); ++i)
-    numbers.push_back(exact[i] ? kept_exact_entry(*exact[i]) : float_ball_of_arb(balls[i].get()));
-  return matrix_of_numbers(1, exact.size(), std::move(numbers));
+  for (size_t i = 0; i < exact.size(); ++i) {
+    if (!exact[i]) {
+      numbers.push(float_ball_of_arb(balls[i].get()));
+    } else if (m.exact) {
+      numbers.push_exact(*exact[i]);
+    } else {
+      numbers.push(kept_exact_entry(*exact[i]));
+    }
+  }
+  return std::move(numbers).matrix(1, exact.size());
 }
 
 // (t ± s) / 2 in descending order, s the root of the discriminant: the one of the larger size also

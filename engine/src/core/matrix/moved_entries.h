@@ -17,9 +17,9 @@ Matrix finite_stand_in(const Matrix& m);
 
 // The result of an operation that only moves elements (transpose, reshape, flatten, a row, a column,
 // a diagonal), done by `move` on the doubles, with all that `source` keeps beside them: its exact
-// entries, and its floats that keep more than their doubles (a size past a double's range, the part
-// of the value a double leaves out, unsureness). pick(i) is the index into the source of the
-// result's element i, or none for a zero the operation adds.
+// entries, and its floats that keep more than their doubles with the exact forms kept beside them (a size
+// past a double's range, the part of the value a double leaves out, unsureness). pick(i) is the index into
+// the source of the result's element i, or none for a zero the operation adds.
 template <class Move, class Pick>
 Result<Matrix> move_entries(const Matrix& source, Move move, Pick pick) {
   if (!matrix_keeps_numbers(source)) {
@@ -27,13 +27,17 @@ Result<Matrix> move_entries(const Matrix& source, Move move, Pick pick) {
     return with_moved_exact_entries(std::move(shaped), source, pick);
   }
   KIV_TRY(const Matrix shaped, move(finite_stand_in(source)));
-  std::vector<Value::Number> moved;
+  KeptEntries moved;
   moved.reserve(shaped.entries.size());
   for (size_t i = 0; i < shaped.entries.size(); ++i) {
     const std::optional<size_t> from = pick(i);
-    moved.push_back(from ? matrix_entry_number(source, *from) : matrix_entry_number(shaped, i));
+    if (from) {
+      moved.push_entry_of(source, *from);
+    } else {
+      moved.push(matrix_entry_number(shaped, i));
+    }
   }
-  return matrix_of_numbers(shaped.rows, shaped.cols, std::move(moved));
+  return std::move(moved).matrix(shaped.rows, shaped.cols);
 }
 
 }  // namespace kiv

@@ -6,13 +6,13 @@
 #include <optional>
 #include <utility>
 
-#include "kiv/engine/core/math/amount_balls.h"
 #include "kiv/engine/core/math/complex_ball.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_balls.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
 #include "kiv/engine/core/matrix/matrix_exact.h"
+#include "kiv/engine/core/matrix/matrix_exact_terms.h"
 #include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/core/matrix/moved_entries.h"
 #include "kiv/engine/core/symbolic/simplify.h"
@@ -20,7 +20,6 @@
 #include "kiv/engine/core/symbolic/sym_eval.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/builtin_handlers.h"
-#include "kiv/engine/evaluator/builtins/exact_float_answers.h"
 #include "kiv/engine/evaluator/builtins/matrix_arguments.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/kept_magnitudes.h"
@@ -115,38 +114,13 @@ EvalResult kept_number_value(Result<Value::Number> x) {
   return Value(*x);
 }
 
-// A matrix of kept floats each holding a short decimal exactly (0.1 · exp(0)), with those decimals
-// as its exact entries; none for any other matrix.
-std::optional<Matrix> decimal_entries(const Matrix& m) {
-  if (m.exact || !m.numbers) return std::nullopt;
-  auto exact = std::make_shared<std::vector<mpq_class>>();
-  exact->reserve(m.numbers->size());
-  for (const Value::Number& entry : *m.numbers) {
-    const Value::Number x = held_exact_decimal(entry);
-    if (x.inexact() || x.tail() != 0 || x.is_wide()) return std::nullopt;
-    std::optional<mpq_class> decimal = written_decimal(x.value());
-    if (!decimal) return std::nullopt;
-    exact->push_back(std::move(*decimal));
-  }
-  Matrix decimals = m;
-  decimals.exact = std::move(exact);
-  return decimals;
-}
-
-// An exact matrix's determinant, trace or sum is exact; so is one of a matrix of exact floats, a
-// float known exactly where it is a short decimal; one of a matrix whose entries keep more than
-// their doubles is computed from those; the float one where neither is given.
+// An exact matrix's determinant, trace or sum is exact; one of a matrix whose entries keep more
+// than their doubles is computed from those; the float one where neither is given.
 EvalResult exact_or_float(std::optional<Result<mpq_class>> exact, std::optional<Result<Value::Number>> kept,
-                          Result<double> (*of_floats)(const Matrix&), const Matrix& m,
-                          std::optional<Result<mpq_class>> (*of_exact)(const Matrix&)) {
+                          Result<double> (*of_floats)(const Matrix&), const Matrix& m) {
   if (exact) {
     if (!*exact) return std::move(*exact).error();
     return exact_from_rational(std::move(*exact).value());
-  }
-  if (const std::optional<Matrix> decimals = decimal_entries(m)) {
-    const std::optional<Result<mpq_class>> of_decimals = of_exact(*decimals);
-    if (of_decimals && of_decimals->ok() && is_short_decimal(**of_decimals))
-      return known_float(**of_decimals);
   }
   if (kept) return kept_number_value(std::move(*kept));
   return number_value(of_floats(m));
@@ -163,8 +137,7 @@ EvalResult kept_or_float(std::optional<Result<Matrix>> kept, Result<Matrix> (*of
 
 EvalResult builtin_det(const BuiltinCall& call) {
   return matrix_or_same_number(call, "det expects a matrix", [](const Matrix& m) {
-    return exact_or_float(exact_matrix_determinant(m), kept_determinant(m), matrix_determinant, m,
-                          exact_matrix_determinant);
+    return exact_or_float(exact_matrix_determinant(m), kept_determinant(m), matrix_determinant, m);
   });
 }
 
@@ -202,7 +175,7 @@ EvalResult builtin_transpose(const BuiltinCall& call) {
 
 EvalResult builtin_trace(const BuiltinCall& call) {
   return matrix_or_same_number(call, "trace expects a square matrix", [](const Matrix& m) {
-    return exact_or_float(exact_matrix_trace(m), kept_trace(m), matrix_trace, m, exact_matrix_trace);
+    return exact_or_float(exact_matrix_trace(m), kept_trace(m), matrix_trace, m);
   });
 }
 
@@ -268,6 +241,8 @@ EvalResult builtin_dot(const BuiltinCall& call) {
     if (std::optional<Result<mpq_class>> exact = exact_matrix_dot(pair.a, pair.b))
       return exact_number_value(std::move(*exact));
   }
+  if (std::optional<Result<mpq_class>> exact = kept_exact_dot(pair.a, pair.b))
+    return exact_number_value(std::move(*exact));
   if (std::optional<Result<Value::Number>> kept = kept_dot(pair.a, pair.b)) {
     KIV_TRY(const Value::Number dot, std::move(*kept));
     return Value(dot);

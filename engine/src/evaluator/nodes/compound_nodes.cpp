@@ -45,6 +45,7 @@ Result<double> index_view(const Expr& index, Evaluator& ev, const char* not_a_nu
 EvalResult matrix_element_value(const Matrix& m, Result<double> checked, uint64_t position) {
   if (!checked) return std::move(checked).error();
   if (m.exact) return exact_from_rational((*m.exact)[position]);
+  if (const mpq_class* q = kept_exact_form(m, position)) return exact_from_rational(*q);
   if (matrix_keeps_numbers(m)) return Value(matrix_entry_number(m, position));
   return Value::number(*checked);
 }
@@ -147,8 +148,9 @@ EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
   // The elements exactly, while every one is an exact number.
   std::vector<mpq_class> exact;
   bool all_exact = true;
-  // The elements as floats with all they keep, while one of them keeps more than its double.
-  std::vector<Value::Number> kept;
+  // The elements as floats with all they keep, from the first float on (the exact ones before it
+  // are taken in then), while one of them keeps more than its double.
+  KeptEntries kept;
   bool keeps = false;
   for (const auto& row : node.rows) {
     std::vector<double> numbers;
@@ -160,17 +162,23 @@ EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
       if (!x) return EvalError::message("Matrix elements must evaluate to numbers");
       numbers.push_back(*x);
       const bool exact_entry = is_exact_number(value);
+      if (all_exact && !exact_entry) {
+        for (const mpq_class& q : exact) {
+          kept.push_exact(q);
+          keeps = keeps || keeps_more_than_double(kept.back());
+        }
+      }
       all_exact = all_exact && exact_entry;
       if (all_exact) {
-        // Taken as floats only where a float follows (below).
         exact.push_back(exact_to_rational(value));
-        kept.push_back(Value::Number{*x});
-      } else if (exact_entry) {
-        // An exact entry beside floats keeps its value: a big whole number exactly, a fraction as a
-        // ball around it (1/3), not its double taken as exact.
-        kept.push_back(kept_exact_entry(exact_to_rational(value)));
+        continue;
+      }
+      // An exact entry beside floats keeps its value: a big whole number exactly, a fraction as
+      // itself beside a ball around it (1/3), not its double taken as exact.
+      if (exact_entry) {
+        kept.push_exact(exact_to_rational(value));
       } else {
-        kept.push_back(kept_matrix_element(value, element, ev, *x));
+        kept.push(kept_matrix_element(value, element, ev, *x));
       }
       keeps = keeps || keeps_more_than_double(kept.back());
     }
@@ -188,8 +196,7 @@ EvalResult eval_matrix_literal(const Expr::MatrixLiteral& node, Evaluator& ev) {
     }
   }
   if (keeps && rectangular) {
-    for (size_t i = 0; i < exact.size(); ++i) kept[i] = kept_exact_entry(exact[i]);
-    KIV_TRY(Matrix kept_matrix, matrix_of_numbers(row_count, col_count, std::move(kept)));
+    KIV_TRY(Matrix kept_matrix, std::move(kept).matrix(row_count, col_count));
     return Value(std::move(kept_matrix));
   }
   KIV_TRY(Matrix m, matrix_from_rows(std::move(rows)));

@@ -43,6 +43,7 @@ Result<ScaledMatrix> scaled_into_doubles(const Matrix& m) {
   }
   KIV_TRY(Matrix doubles, matrix_of_numbers(m.rows, m.cols, std::move(entries)));
   doubles.numbers = nullptr;
+  doubles.exact = nullptr;
   return ScaledMatrix{std::move(doubles), scale};
 }
 

@@ -43,7 +43,7 @@ std::optional<Result<Matrix>> kept_matrices_step(BinaryOp op, const Matrix& a, c
 }
 
 std::optional<Result<Matrix>> kept_matrix_scalar_step(BinaryOp op, const Matrix& m, const Value::Number& x,
-                                                      bool matrix_first) {
+                                                      bool matrix_first, const mpq_class* exact_scalar) {
   if (!matrix_keeps_numbers(m) && !keeps_more_than_double(x)) return std::nullopt;
   if (!matrix_has_elements(m) || !is_basic_arithmetic(op)) return std::nullopt;
   // A division by an exact zero is the double routine's error.
@@ -55,7 +55,7 @@ std::optional<Result<Matrix>> kept_matrix_scalar_step(BinaryOp op, const Matrix&
       }
     }
   }
-  return ball_matrix_scalar(ball_step_of(op), m, x, matrix_first);
+  return ball_matrix_scalar(ball_step_of(op), m, x, matrix_first, exact_scalar);
 }
 
 std::optional<Result<Value::Number>> kept_dot(const Matrix& a, const Matrix& b) {

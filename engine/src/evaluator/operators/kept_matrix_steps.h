@@ -17,9 +17,11 @@ namespace kiv {
 // a + b, a - b, or the product a · b.
 std::optional<Result<Matrix>> kept_matrices_step(BinaryOp op, const Matrix& a, const Matrix& b);
 
-// m op x (or x op m where the scalar comes first) for + - * /.
+// m op x (or x op m where the scalar comes first) for + - * /; `exact_scalar`, where given, is x
+// exactly.
 std::optional<Result<Matrix>> kept_matrix_scalar_step(BinaryOp op, const Matrix& m, const Value::Number& x,
-                                                      bool matrix_first);
+                                                      bool matrix_first,
+                                                      const mpq_class* exact_scalar = nullptr);
 
 // The dot product of two vectors of the same length.
 std::optional<Result<Value::Number>> kept_dot(const Matrix& a, const Matrix& b);

@@ -9,6 +9,7 @@
 #include "kiv/engine/core/matrix/matrix.h"
 #include "kiv/engine/core/matrix/matrix_elimination.h"
 #include "kiv/engine/core/matrix/matrix_exact.h"
+#include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/evaluator/evaluator.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
@@ -159,6 +160,21 @@ std::optional<EvalResult> exact_matrix_with_number(BinaryOp op, const Value& lef
   return EvalResult(Value(std::move(*result).value()));
 }
 
+// A matrix of kept floats with an exact number: its exact entries meet the number exactly (1/3 · 3
+// is 1), and its floats meet the number, not its double (a third is no double).
+std::optional<EvalResult> kept_matrix_with_exact_number(BinaryOp op, const Value& left, const Value& right) {
+  const bool matrix_first = left.is<Value::Matrix>();
+  const Matrix& m = matrix_first ? left.as<Value::Matrix>() : right.as<Value::Matrix>();
+  const Value& number = matrix_first ? right : left;
+  if (!matrix_keeps_numbers(m) || !is_exact_number(number) || !is_basic_arithmetic(op)) return std::nullopt;
+  const mpq_class x = exact_to_rational(number);
+  std::optional<Result<Matrix>> result =
+      kept_matrix_scalar_step(op, m, kept_exact_entry(x), matrix_first, &x);
+  if (!result) return std::nullopt;
+  if (!*result) return EvalResult(std::move(*result).error());
+  return EvalResult(Value(std::move(*result).value()));
+}
+
 StageOutcome matrix_pairs(BinaryOperands& ops) {
   const bool left_matrix = ops.left.is<Value::Matrix>();
   const bool right_matrix = ops.right.is<Value::Matrix>();
@@ -168,6 +184,9 @@ StageOutcome matrix_pairs(BinaryOperands& ops) {
   if (left_matrix != right_matrix) {
     if (std::optional<EvalResult> exact = exact_matrix_with_number(ops.op, ops.left, ops.right)) {
       return std::move(*exact);
+    }
+    if (std::optional<EvalResult> kept = kept_matrix_with_exact_number(ops.op, ops.left, ops.right)) {
+      return std::move(*kept);
     }
   }
   if (left_matrix) {

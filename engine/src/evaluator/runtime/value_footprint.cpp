@@ -59,6 +59,12 @@ constexpr size_t kHeapBlockOverhead = 16;
 size_t matrix_bytes(const Value::Matrix& m) {
   size_t bytes = m.entries.size() * sizeof(double);
   if (m.numbers) bytes += m.numbers->size() * sizeof(Value::Number);
+  if (m.exact_entries) {
+    for (const Value::Matrix::ExactEntry& e : *m.exact_entries) {
+      bytes +=
+          sizeof(e) + 2 * kHeapBlockOverhead + limb_bytes(e.value.get_num()) + limb_bytes(e.value.get_den());
+    }
+  }
   if (!m.exact) return bytes;
   for (const mpq_class& e : *m.exact) {
     bytes += sizeof(mpq_class) + 2 * kHeapBlockOverhead + limb_bytes(e.get_num()) + limb_bytes(e.get_den());
