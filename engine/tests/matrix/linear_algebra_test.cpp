@@ -168,11 +168,11 @@ TEST(Eigenvalues, PastThirtyTwoRowsRationalOnesAreProvenExact) {
        "1.0000000000e-30", "1.000000000000e-30"},
       {"eig(ones(100, 100) + 10^-30 * eye(100))[100]", "1/1000000000000000000000000000000", "1.0000e-30",
        "1.0000000000e-30", "1.000000000000e-30"},
-      // Two eigenvalues no rational: the others enclosed at more bits show their sure digits.
+      // Two eigenvalues no rational: the others are proven rational and stay exact beside them.
       {"eig(ones(40, 40) + 10^-30 * eye(40) + diag([1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
        "0, 0"
        ", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]))[40] * 10^30",
-       "≈ 1", "≈ 1", "≈ 1", "≈ 1"},
+       "1", "1", "1", "1"},
       // The one left unproven is the trace less the others.
       {"eig(ones(33, 33) + 10^-30 * eye(33))[1] - 33", "1/1000000000000000000000000000000", "1.0000e-30",
        "1.0000000000e-30", "1.000000000000e-30"},
