@@ -1504,8 +1504,10 @@ namespace {
 
 // The checkpoint at `index` brought up to line `line`, above it: each name the lines between wrote
 // is bound as the last line above `line` that wrote it left it, or unbound where none did. Answers
-// the lines it came up by; 0 when superseded, or when a line above that may give another record
-// bound a name, the checkpoint then being dropped rather than left neither here nor there.
+// the lines it came up by; 0 when a line above that may give another record bound a name, the
+// checkpoint then being dropped rather than left neither here nor there. A key does not stop it:
+// it costs a look at each line between and above, and stopped, it would leave the key no
+// checkpoint near its line.
 // The names the memo's lines [from, to) write, each once, in order: looked up as the lines above
 // go by. A list rather than a table of tens of thousands of entries, made for one pass.
 template <class Names>
@@ -1549,8 +1551,10 @@ class NamesToMeet {
 
 // The checkpoint at `index` brought up to line `line`, above it: each name the lines between wrote
 // is bound as the last line above `line` that wrote it left it, or unbound where none did. Answers
-// the lines it came up by; 0 when superseded, or when a line above that may give another record
-// bound a name, the checkpoint then being dropped rather than left neither here nor there.
+// the lines it came up by; 0 when a line above that may give another record bound a name, the
+// checkpoint then being dropped rather than left neither here nor there. A key does not stop it:
+// it costs a look at each line between and above, and stopped, it would leave the key no
+// checkpoint near its line.
 size_t bring_checkpoint_up(DocumentMemo& memo, size_t index, size_t line) {
   ContextCheckpoint& checkpoint = memo.checkpoints[index];
   NamesToMeet variables(written_names(memo, line, checkpoint.line, [](const HeldWrites& writes, auto& names) {
@@ -1563,7 +1567,7 @@ size_t bring_checkpoint_up(DocumentMemo& memo, size_t index, size_t line) {
   bool complete = true;
   for (size_t i = line; i-- > 0 && !(variables.done() && functions.done());) {
     const MemoLine& kept = memo.lines[i];
-    if (kept.outside || kept.budget_spent || (i % kMemoCancelLookEvery == 0 && evaluation_cancelled())) {
+    if (kept.outside || kept.budget_spent) {
       complete = false;
       break;
     }
