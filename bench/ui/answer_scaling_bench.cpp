@@ -660,13 +660,6 @@ int measure(bool guarding, int load) {
     std::printf("%-60s %10.2f (at most %.1f)  %s\n", what, value, most, ok ? "ok" : "FAILED");
     holds &= ok;
   };
-  // Goals the window reaches with too thin a margin to fail on are measured and shown beside their
-  // bound but do not fail the guard: the peak after typing into 100,000 lines (about 2.04 KB a line,
-  // the rise in the keys in the middle).
-  const auto notYetHeld = [](const char* what, double value, double most) {
-    std::printf("%-60s %10.2f (at most %.1f)  %s\n", what, value, most,
-                value <= most ? "ok" : "not held yet");
-  };
   const std::vector<double> timeRatios = ratios();
   const char* const ratioNames[] = {"key to answer, 100,000 lines against 1,000",
                                     "burst to answer, 100,000 lines against 1,000",
@@ -693,8 +686,8 @@ int measure(bool guarding, int load) {
   if (opened) {
     check("peak bytes per line of a child opening 100,000 lines, first answer", peaks.peaks[1] / 100000,
           kMostBytesPerLine);
-    notYetHeld("peak bytes per line of a child opening 100,000 lines", peaks.peaks.back() / 100000,
-               kMostBytesPerLine);
+    check("peak bytes per line of a child opening 100,000 lines, after typing", peaks.peaks.back() / 100000,
+          kMostBytesPerLine);
   }
   std::fflush(stdout);
   return guarding && !holds ? 1 : 0;

@@ -58,8 +58,13 @@ void ReplyPorts::watch(QObject* receiver) {
 
 void ReplyPorts::forget(QObject* receiver) {
   std::vector<Port> closed;  // released outside the lock
+  InOrder waiting;
   std::lock_guard lock(m_mutex);
   m_watched.erase(receiver);
+  if (auto order = m_order.find(receiver); order != m_order.end()) {
+    waiting = std::move(order->second);
+    m_order.erase(order);
+  }
   for (auto port = m_ports.begin(); port != m_ports.end();) {
     if (port->second.receiver != receiver) {
       ++port;
@@ -78,17 +83,22 @@ bool ReplyPorts::isOpen(int64_t port) {
 
 void ReplyPorts::close(int64_t port) {
   Port closed;  // its handler is released outside the lock
+  std::vector<std::function<void()>> dropped;
   std::lock_guard lock(m_mutex);
   auto found = m_ports.find(port);
   if (found == m_ports.end()) return;
+  // Its answer is dropped now rather than once read: the answers after it need not wait for it.
+  if (found->second.reading) release(found->second.receiver, found->second.place, nullptr, dropped);
   closed = std::move(found->second);
   m_ports.erase(found);
 }
 
 void ReplyPorts::closeAll() {
   std::map<int64_t, Port> closed;  // released outside the lock
+  std::map<QObject*, InOrder> waiting;
   std::lock_guard lock(m_mutex);
   closed.swap(m_ports);
+  waiting.swap(m_order);
   m_endWatched = false;  // a later application watches its own end
 }
 
@@ -106,18 +116,19 @@ bool ReplyPorts::post(int64_t port, const uint8_t* message, int32_t length) {
 
 bool ReplyPorts::deliver(int64_t port, QByteArray message) {
   Port target;  // released outside the lock
+  std::vector<std::function<void()>> dropped;
   std::lock_guard lock(m_mutex);
   auto found = m_ports.find(port);
   if (found == m_ports.end() || found->second.reading) return false;
+  if (found->second.receiver) found->second.place = m_order[found->second.receiver].posted++;
   if (!found->second.reader) {
     target = std::move(found->second);
     m_ports.erase(found);
     if (!target.receiver) return false;
-    // Posted under the lock: the receiver cannot finish going meanwhile.
-    return QMetaObject::invokeMethod(
-        target.receiver,
-        [handler = std::move(target.handler), message = std::move(message)] { handler(message); },
-        Qt::QueuedConnection);
+    release(
+        target.receiver, target.place,
+        [handler = std::move(target.handler), message = std::move(message)] { handler(message); }, dropped);
+    return true;
   }
   // Started under the lock: the application's end, which closes every port first, cannot take
   // the pool away meanwhile. Without an application there is no pool, and nobody to answer.
@@ -143,17 +154,37 @@ bool ReplyPorts::deliver(int64_t port, QByteArray message) {
 
 void ReplyPorts::handOver(int64_t port, std::function<void()> answer) {
   Port target;  // released outside the lock, with an answer nobody takes
-  std::function<void()> dropped;
+  std::vector<std::function<void()>> dropped;
   std::lock_guard lock(m_mutex);
   auto found = m_ports.find(port);
   if (found == m_ports.end() || !found->second.reading) {
-    dropped = std::move(answer);  // closed while it was read
+    dropped.push_back(std::move(answer));  // closed while it was read
     return;
   }
   target = std::move(found->second);
   m_ports.erase(found);
-  // Posted under the lock: the receiver cannot finish going meanwhile.
-  if (answer) QMetaObject::invokeMethod(target.receiver, std::move(answer), Qt::QueuedConnection);
+  release(target.receiver, target.place, std::move(answer), dropped);
+}
+
+// Under the lock: the answer of the message at `place` is in (none: dropped); the receiver's
+// answers are handed over from the first place not handed yet for as long as they are in.
+void ReplyPorts::release(QObject* receiver, uint64_t place, std::function<void()> answer,
+                         std::vector<std::function<void()>>& dropped) {
+  auto order = m_order.find(receiver);
+  if (order == m_order.end()) {
+    dropped.push_back(std::move(answer));
+    return;
+  }
+  InOrder& queue = order->second;
+  queue.waiting.emplace(place, std::move(answer));
+  while (!queue.waiting.empty() && queue.waiting.begin()->first == queue.handed) {
+    std::function<void()> next = std::move(queue.waiting.begin()->second);
+    queue.waiting.erase(queue.waiting.begin());
+    ++queue.handed;
+    // Posted under the lock: the receiver cannot finish going meanwhile.
+    if (next) QMetaObject::invokeMethod(receiver, std::move(next), Qt::QueuedConnection);
+  }
+  if (queue.waiting.empty() && queue.handed == queue.posted) m_order.erase(order);
 }
 
 }  // namespace kiv

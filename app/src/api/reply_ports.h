@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace kiv {
 
@@ -17,6 +18,11 @@ namespace kiv {
 // Only the receiver's own thread decides that a receiver ends: its destruction closes its ports,
 // and other threads post to it only under the same lock, so none posts to an object being
 // destroyed. The application's end closes every port, before its thread pool is drained.
+//
+// A receiver's answers reach it in the order their messages were posted, however long each takes
+// to read: the engine answers one sheet's requests in turn, and an answer read fast (an edit
+// refused since the engine moved on) must not overtake the one before it (the answer it moved on
+// with), or the receiver would take the engine to hold what it no longer does.
 class ReplyPorts {
  public:
   using Handler = std::function<void(const QByteArray& message)>;
@@ -55,6 +61,13 @@ class ReplyPorts {
     Handler handler;
     Reader reader;
     bool reading = false;  // its message is being read on a worker thread
+    uint64_t place = 0;    // among its receiver's messages, once posted
+  };
+  // A receiver's answers waiting to be handed over in the order of their places.
+  struct InOrder {
+    uint64_t posted = 0;                                // places given so far
+    uint64_t handed = 0;                                // places handed over or dropped so far
+    std::map<uint64_t, std::function<void()>> waiting;  // read, behind a place not handed yet
   };
 
   ReplyPorts() = default;
@@ -64,11 +77,14 @@ class ReplyPorts {
   void forget(QObject* receiver);
   bool deliver(int64_t port, QByteArray message);
   void handOver(int64_t port, std::function<void()> answer);
+  void release(QObject* receiver, uint64_t place, std::function<void()> answer,
+               std::vector<std::function<void()>>& dropped);
 
   std::mutex m_mutex;
   std::map<int64_t, Port> m_ports;
-  std::set<QObject*> m_watched;  // receivers whose destruction closes their ports
-  bool m_endWatched = false;     // the running application's end closes every port
+  std::set<QObject*> m_watched;         // receivers whose destruction closes their ports
+  std::map<QObject*, InOrder> m_order;  // receivers with answers posted and not all handed over
+  bool m_endWatched = false;            // the running application's end closes every port
   int64_t m_next = 1;
 };
 

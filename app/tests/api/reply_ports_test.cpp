@@ -1,10 +1,13 @@
+#include <QScopeGuard>
 #include <QSemaphore>
+#include <QStringList>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "kiv/app/api/reply_ports.h"
 #include "support/test_main.h"
@@ -104,6 +107,64 @@ class ReplyPortsTest : public QObject {
     QCoreApplication::sendPostedEvents();
     QCOMPARE(answered->load(), -1);
     QVERIFY(!postFromAnotherThread(port, "again"));
+  }
+
+  // A receiver's answers come in the order their messages were posted, a long one read first
+  // included: the answer after it, read at once, waits for it; one dropped holds nothing back.
+  void aReceiversAnswersComeInTheOrderPosted_data() {
+    QTest::addColumn<bool>("closeTheFirst");
+    QTest::newRow("the first answer read last") << false;
+    QTest::newRow("the first port closed while it is read") << true;
+  }
+  void aReceiversAnswersComeInTheOrderPosted() {
+    QFETCH(bool, closeTheFirst);
+    QObject receiver;
+    auto answered = std::make_shared<std::atomic<int>>(-1);
+    HeldReader held;
+    auto order = std::make_shared<QStringList>();
+    QSemaphore secondRead;
+    ReplyPorts& ports = ReplyPorts::instance();
+    const int64_t first =
+        ports.openReading(&receiver, [&held, answered, &receiver, order](const QByteArray& message) {
+          std::function<void()> answer = held.reader(answered, &receiver)(message);
+          return [answer, order] {
+            answer();
+            order->append(QStringLiteral("first"));
+          };
+        });
+    const int64_t second =
+        ports.openReading(&receiver, [&secondRead, order](const QByteArray&) -> std::function<void()> {
+          secondRead.release();
+          return [order] { order->append(QStringLiteral("second")); };
+        });
+    const int64_t handled =
+        ports.open(&receiver, [order](const QByteArray&) { order->append(QStringLiteral("handled")); });
+    QVERIFY(postFromAnotherThread(first, "a long answer"));
+    QVERIFY(held.entered.tryAcquire(1, kiv::test::patienceMs()));
+    // The first reader is let go however the test ends, or the pool would wait for it forever.
+    bool letGo = false;
+    const auto release = [&held, &letGo] {
+      if (!std::exchange(letGo, true)) held.released.release();
+    };
+    const auto releaseAtTheEnd = qScopeGuard(release);
+    QVERIFY(postFromAnotherThread(second, "refused"));
+    QVERIFY(postFromAnotherThread(handled, "x"));
+    QVERIFY(secondRead.tryAcquire(1, kiv::test::patienceMs()));
+    if (closeTheFirst) {
+      ports.close(first);
+      QTRY_COMPARE_WITH_TIMEOUT(*order, (QStringList{QStringLiteral("second"), QStringLiteral("handled")}),
+                                kiv::test::patienceMs());
+    }
+    QCoreApplication::sendPostedEvents();
+    release();
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(kiv::test::patienceMs()));
+    QCoreApplication::sendPostedEvents();
+    if (closeTheFirst) {
+      QCOMPARE(*order, (QStringList{QStringLiteral("second"), QStringLiteral("handled")}));
+    } else {
+      QCOMPARE(*order,
+               (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("handled")}));
+    }
   }
 
   // The destruction of a receiver closes every port it has, and nothing posts to it afterwards.

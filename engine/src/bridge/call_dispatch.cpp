@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "kiv/codec/call_table.h"
 #include "kiv/codec/result_message.h"
@@ -79,9 +80,17 @@ std::vector<uint8_t> superseded_message() {
   return wire::panic_message("the evaluation was cancelled");
 }
 
+// Whether a superseded evaluation that ran answers for itself. An edit does: it answers nothing
+// when it stopped, the engine left at the version the caller holds, and its delta when it ran to
+// the end before it saw the mark; the caller, which checks the version each delta is made
+// against, goes on from that version instead of sending the whole text, which the engine's newer
+// version would answer with every line.
+template <class Call>
+constexpr bool kSupersededAnswersForItself = std::is_same_v<Call, calls::EvaluateDocumentSplice>;
+
 // Queues a sheet evaluation that the next request of its scope supersedes: one still queued then
 // answers at once, one running stops at its next check of the cancel mark. Either way its answer
-// is the panic status, never records of an old text.
+// is the panic status, never records of an old text (but for kSupersededAnswersForItself).
 template <class Call>
 void queue_sheet_evaluation(int64_t reply_port, CallArguments& arguments) {
   auto args = arguments.read<typename Call::Args>();
@@ -92,11 +101,13 @@ void queue_sheet_evaluation(int64_t reply_port, CallArguments& arguments) {
     size_t answered = 0;
     {
       std::vector<uint8_t> answer;
-      if (!mark->raised()) {
+      const bool ran = !mark->raised();
+      if (ran) {
         answer = guarded_message(
             [&] { return api_evaluate_document_superseded_by(std::move(args), *mark).message; });
       }
-      if (mark->raised()) answer = guarded_message([] { return superseded_message(); });
+      if (mark->raised() && !(ran && kSupersededAnswersForItself<Call>))
+        answer = guarded_message([] { return superseded_message(); });
       BridgeHandler::instance().latest_requests().finished(scope, mark);
       BridgeHandler::instance().post(reply_port, answer);
       answered = answer.size();

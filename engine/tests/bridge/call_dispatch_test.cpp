@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "call_helpers.h"
@@ -386,6 +387,50 @@ TEST(AsyncCalls, ANewerEvaluationOfASheetCancelsItsRunningAndQueuedOnes) {
   std::optional<Bytes> newest = posted.wait_for(1204, limit);
   ASSERT_TRUE(newest);
   EXPECT_EQ(evaluation_of(*newest).lines.at(0).result, "4");
+}
+
+// Whether the evaluation of `scope` has rolled the dice of its line `line`.
+bool rolled(const std::string& scope, uint64_t line) {
+  Answer answer(call(CallId::GetRollHistory, args(scope, line)));
+  return answer.status() == kSuccess && !answer.read<wire::RollHistoryDto>().records.empty();
+}
+
+// A newer edit of a sheet stops the edit running, which answers for itself: with nothing, the
+// engine left at the version the caller holds (not the status of a failure, which tells the caller
+// nothing of that version); the newer edit, made against that version, answers as a delta of it.
+TEST(AsyncCalls, AnEditStoppedByANewerOneAnswersNothingAndTheNewerOneADeltaOfTheVersionHeld) {
+  using Delta = wire::DocumentEvaluationDeltaDto;
+  BridgeHandler::instance().set_post_function(&PostedMessages::post);
+  PostedMessages& posted = PostedMessages::instance();
+  const std::string scope = "page_edit_superseded";
+  const std::string text = "a = 2\n";
+  Answer whole(call(CallId::EvaluateDocumentDelta, args(text, scope, uint64_t{0})));
+  ASSERT_EQ(whole.status(), kSuccess);
+  const uint64_t version = whole.read<Delta>().version;
+
+  // The dice on the edit's first line show that it runs; the lines after it run until stopped.
+  dispatch_async_call(static_cast<int32_t>(CallId::EvaluateDocumentSplice), 1301,
+                      engine_arguments(args(scope, version, uint64_t{text.size()}, uint64_t{0},
+                                            "attack = 2d6\n" + endless_sheet())));
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!rolled(scope, 1) && std::chrono::steady_clock::now() < patience)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(rolled(scope, 1)) << "the edit did not start";
+  dispatch_async_call(
+      static_cast<int32_t>(CallId::EvaluateDocumentSplice), 1302,
+      engine_arguments(args(scope, version, uint64_t{0}, uint64_t{0}, std::string("b = 3\n"))));
+
+  const std::optional<Bytes> stopped = posted.wait_for(1301, std::chrono::seconds(60));
+  ASSERT_TRUE(stopped) << "the superseded edit was not stopped";
+  Answer nothing(*stopped);
+  ASSERT_EQ(nothing.status(), kSuccess) << panic_text(*stopped);
+  EXPECT_FALSE(nothing.read<std::optional<Delta>>());
+  Answer newer(posted.wait_for(1302));
+  ASSERT_EQ(newer.status(), kSuccess);
+  const std::optional<Delta> delta = newer.read<std::optional<Delta>>();
+  ASSERT_TRUE(delta) << "the newer edit asked for the whole text";
+  EXPECT_EQ(delta->base_version, version);
+  EXPECT_EQ(delta->lines.at(0).result, "3");
 }
 
 // A raised mark ends an evaluation where it counts steps and inside its long loops; without a

@@ -85,6 +85,14 @@ class EditedSheet {
   size_t ready_line(size_t line) {
     return run_with_large_stack([&] { return ready_memo_line(memo_, line); });
   }
+  // Keeps the checkpoints at the first and the last line alone, as a long sheet's opening may
+  // leave them.
+  void keep_first_and_last_checkpoints() {
+    std::vector<ContextCheckpoint>& checkpoints = memo_.checkpoints;
+    if (checkpoints.size() > 2) checkpoints.erase(checkpoints.begin() + 1, checkpoints.end() - 1);
+    memo_.checkpoint_bytes = 0;
+    for (const ContextCheckpoint& checkpoint : checkpoints) memo_.checkpoint_bytes += checkpoint.bytes;
+  }
   // The same for the line that holds byte `at`, where the caret was put.
   size_t ready_at(size_t at) {
     return run_with_large_stack([&] { return ready_memo_at(memo_, at); });
@@ -250,6 +258,43 @@ TEST(MemoUpdatedInPlace, ALineReadiedForAKeyAnswersAsAFreshSheet) {
     }
   }
   EXPECT_GT(walked, 0u) << "no line was readied below a checkpoint";
+}
+
+// A line readied far below the checkpoint above it, with one below it, has the one below brought up
+// to it (binding again as they were there the names the lines between wrote): a key there, one far
+// above it and one below it answer as fresh sheets, in long sheets that bind names again and
+// define functions and multi-line definitions; so does a key at the end once the end is readied
+// again.
+TEST(MemoUpdatedInPlace, ACheckpointBroughtUpToAReadiedLineAnswersAsAFreshSheet) {
+  // No line reads the lines above it: those have an edit evaluated from further up.
+  const std::vector<std::string> pool = {
+      "x = 3",          "y = x * 2",     "x = x + 1", "f(a) = a + x", "f(y)", "p =",
+      "| 1 when x > 4", "| 2 otherwise", "p * 3",     "# a note",     "",     "X = 7",
+      "X + x",          "k = 2 kg",      "k in g",    "z = y",        "y = 1"};
+  std::mt19937 random(57);
+  for (int round = 0; round < 3; ++round) {
+    EditedSheet sheet("in_place_bring_up_" + std::to_string(round));
+    std::string text;
+    const size_t count = 4000 + random() % 1000;
+    for (size_t i = 0; i < count; ++i) text += pool[random() % pool.size()] + "\n";
+    sheet.expect_fresh_answer(text);
+    ASSERT_GE(sheet.memo().checkpoints.size(), 2u);
+    sheet.keep_first_and_last_checkpoints();
+    const size_t line = 1500 + random() % (count - 2500);
+    EXPECT_GT(sheet.ready_line(line), 0u);
+    EXPECT_EQ(sheet.memo().checkpoints.back().line, line) << "the checkpoint below was not brought up";
+    // The new line reads the names as the line above it left them.
+    for (const size_t typed_at : {line, line / 3, line + 1 + random() % 50}) {
+      const size_t at = end_of_line(text, typed_at);
+      for (const char* typed : {"\nx + y * 1000", "\nf(z) + X * 1000", "\nk in g"}) {
+        sheet.expect_fresh_answer(text.substr(0, at) + typed + text.substr(at));
+        sheet.expect_fresh_answer(text);
+      }
+    }
+    sheet.ready_line(count - 1);
+    sheet.expect_fresh_answer(text + "y + 1\n");
+    sheet.expect_fresh_answer(text);
+  }
 }
 
 // The first and the second key on a line in the middle of a long sheet of names, readied where the

@@ -51,6 +51,10 @@ constexpr size_t kMemoCheckpointLookEvery = 64;
 // A checkpoint moves down to the line an evaluation changed when it lies at least this many lines
 // below it: typing on a line then goes on from just above it.
 constexpr size_t kMemoCheckpointMoveDistance = 16;
+// A line readied at least this many lines below the checkpoint above it, with one below it, has
+// the one below brought up to it instead: moved down, the one above would come to hold every name
+// it passed beside the one below, which holds them already.
+constexpr size_t kMemoCheckpointBringUpFrom = 1024;
 // Past an edit, the lines are kept one by one for this many lines, for the names it changed to
 // settle, before every line below is looked over for what reads them.
 constexpr size_t kMemoSettleLines = 256;
@@ -1496,14 +1500,131 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
   return resumed;
 }
 
+namespace {
+
+// The checkpoint at `index` brought up to line `line`, above it: each name the lines between wrote
+// is bound as the last line above `line` that wrote it left it, or unbound where none did. Answers
+// the lines it came up by; 0 when a line above that may give another record bound a name, the
+// checkpoint then being dropped rather than left neither here nor there. A key does not stop it:
+// it costs a look at each line between and above, and stopped, it would leave the key no
+// checkpoint near its line.
+// The names the memo's lines [from, to) write, each once, in order: looked up as the lines above
+// go by. A list rather than a table of tens of thousands of entries, made for one pass.
+template <class Names>
+std::vector<std::string_view> written_names(const DocumentMemo& memo, size_t from, size_t to,
+                                            Names&& names_of) {
+  std::vector<std::string_view> names;
+  for (size_t i = from; i < to; ++i) names_of(memo.lines[i].writes, names);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+// The names of a list not yet met on the way up.
+class NamesToMeet {
+ public:
+  explicit NamesToMeet(std::vector<std::string_view> names)
+      : names_(std::move(names)), met_(names_.size(), false), left_(names_.size()) {}
+  bool done() const { return left_ == 0; }
+  // Whether `name` is on the list and not met yet; it is met from now on.
+  bool meet(std::string_view name) {
+    const auto found = std::lower_bound(names_.begin(), names_.end(), name);
+    if (found == names_.end() || *found != name) return false;
+    const auto at = static_cast<size_t>(found - names_.begin());
+    if (met_[at]) return false;
+    met_[at] = true;
+    --left_;
+    return true;
+  }
+  template <class Each>
+  void for_each_left(Each&& each) const {
+    for (size_t k = 0; k < names_.size(); ++k) {
+      if (!met_[k]) each(names_[k]);
+    }
+  }
+
+ private:
+  std::vector<std::string_view> names_;
+  std::vector<bool> met_;
+  size_t left_;
+};
+
+// The checkpoint at `index` brought up to line `line`, above it: each name the lines between wrote
+// is bound as the last line above `line` that wrote it left it, or unbound where none did. Answers
+// the lines it came up by; 0 when a line above that may give another record bound a name, the
+// checkpoint then being dropped rather than left neither here nor there. A key does not stop it:
+// it costs a look at each line between and above, and stopped, it would leave the key no
+// checkpoint near its line.
+size_t bring_checkpoint_up(DocumentMemo& memo, size_t index, size_t line) {
+  ContextCheckpoint& checkpoint = memo.checkpoints[index];
+  NamesToMeet variables(written_names(memo, line, checkpoint.line, [](const HeldWrites& writes, auto& names) {
+    for (const WrittenVariable& written : writes.variables()) names.push_back(written.name);
+  }));
+  NamesToMeet functions(written_names(memo, line, checkpoint.line, [](const HeldWrites& writes, auto& names) {
+    for (const auto& [name, function] : writes.functions()) names.push_back(name);
+  }));
+  size_t bytes = checkpoint.bytes;
+  bool complete = true;
+  for (size_t i = line; i-- > 0 && !(variables.done() && functions.done());) {
+    const MemoLine& kept = memo.lines[i];
+    if (kept.outside || kept.budget_spent) {
+      complete = false;
+      break;
+    }
+    // The last write of a name in a line is the one that holds after it.
+    const std::span<const WrittenVariable> written = kept.writes.variables();
+    for (auto each = written.rbegin(); each != written.rend(); ++each) {
+      if (!variables.meet(each->name)) continue;
+      rebind_counted(checkpoint.variables, each->name,
+                     each->bound() ? std::optional(each->binding_after(memo.entries[i])) : std::nullopt,
+                     bytes);
+    }
+    const FunctionWrites& defined = kept.writes.functions();
+    for (auto each = defined.rbegin(); each != defined.rend(); ++each) {
+      if (functions.meet(each->first)) rebind_counted(checkpoint.functions, each->first, each->second, bytes);
+    }
+  }
+  memo.checkpoint_bytes -= std::min(memo.checkpoint_bytes, checkpoint.bytes);
+  if (!complete) {
+    memo.checkpoints.erase(memo.checkpoints.begin() + static_cast<std::ptrdiff_t>(index));
+    return 0;
+  }
+  variables.for_each_left([&](std::string_view name) {
+    rebind_counted(checkpoint.variables, std::string(name), std::optional<NameBinding>(), bytes);
+  });
+  functions.for_each_left([&](std::string_view name) {
+    rebind_counted(checkpoint.functions, std::string(name), std::optional<UserFunction>(), bytes);
+  });
+  const size_t came_up = checkpoint.line - line;
+  const HeldWrites& above = memo.lines[line - 1].writes;
+  checkpoint.piecewise_name = above.piecewise_name();
+  checkpoint.piecewise_matched = above.piecewise_matched();
+  checkpoint.line = line;
+  checkpoint.bytes = bytes;
+  memo.checkpoint_bytes += bytes;
+  return came_up;
+}
+
+}  // namespace
+
 size_t ready_memo_line(DocumentMemo& memo, size_t line) {
   if (!memo.valid || line >= memo.lines.size() || memo.entries.size() != memo.lines.size()) return 0;
   ContextCheckpoint* checkpoint = nullptr;
-  for (ContextCheckpoint& each : memo.checkpoints) {
-    if (each.line <= line) checkpoint = &each;
+  size_t below = memo.checkpoints.size();
+  for (size_t k = 0; k < memo.checkpoints.size(); ++k) {
+    if (memo.checkpoints[k].line <= line) {
+      checkpoint = &memo.checkpoints[k];
+    } else if (below == memo.checkpoints.size()) {
+      below = k;
+    }
   }
-  // The checkpoint at the first line never moves; one near the line is near enough.
-  if (!checkpoint || checkpoint->line == 0 || line < checkpoint->line + kMemoCheckpointMoveDistance) return 0;
+  // One near the line is near enough.
+  if (checkpoint && line < checkpoint->line + kMemoCheckpointMoveDistance) return 0;
+  if (below < memo.checkpoints.size() &&
+      line >= (checkpoint ? checkpoint->line : 0) + kMemoCheckpointBringUpFrom)
+    return bring_checkpoint_up(memo, below, line);
+  // The checkpoint at the first line never moves.
+  if (!checkpoint || checkpoint->line == 0) return 0;
   const size_t from = checkpoint->line;
   size_t bytes = checkpoint->bytes;
   size_t i = from;

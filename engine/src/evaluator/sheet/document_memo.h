@@ -319,7 +319,9 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
 // Brings the memo's checkpoint above line `line` down to it, writing again what the lines between
 // wrote, while the sheet waits for the user: the first key on that line then goes on from there,
 // instead of keeping every line between. Stops above a line that may give another record, and when
-// superseded. Answers the lines it went past (0: no checkpoint lies far enough above the line).
+// superseded. Far below the checkpoint above it, the checkpoint below the line is brought up to it
+// instead, binding again as they were there the names the lines between wrote. Answers the lines
+// it went past (0: no checkpoint lies far enough above the line, or none was moved).
 size_t ready_memo_line(DocumentMemo& memo, size_t line);
 
 // The same for the line that holds byte `at` of the memo's text, where the caret stands; lines are
