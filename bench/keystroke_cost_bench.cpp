@@ -163,6 +163,26 @@ BENCHMARK_CAPTURE(keystroke_splice_at, assignments_100k_end, 1.0)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// Return at the end of the middle line of `lines` assignment lines, and the Backspace that joins
+// the two lines again, through the splice call: every line below moves one place down and back.
+void return_in_middle_splice(benchmark::State& state, size_t lines) {
+  const std::string text = kiv::bench::assignment_sheet(lines);
+  const std::string scope = "bench_return_in_middle_" + std::to_string(lines);
+  const size_t at = text.find('\n', text.size() / 2);
+  uint64_t version = delta_through_bridge(text, scope, 0).first;
+  bool flip = false;
+  for (auto _ : state) {
+    version = (flip = !flip) ? splice_through_bridge(scope, version, at, 0, "\n").first
+                             : splice_through_bridge(scope, version, at, 1, "").first;
+  }
+}
+BENCHMARK_CAPTURE(return_in_middle_splice, assignments_10k, 10000)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(return_in_middle_splice, assignments_100k, 100000)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
 // The same keystroke in the realistic sheet of 100,000 lines, the whole text sent each time.
 void keystroke_text_at(benchmark::State& state, double fraction) {
   const std::string text = kiv::bench::realistic_sheet(100000);

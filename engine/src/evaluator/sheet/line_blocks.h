@@ -23,8 +23,9 @@ template <class T>
 class LineBlocks {
  public:
   // A block holds at most this many records but after an insertion, which may grow it to twice
-  // as many before it is cut.
-  static constexpr size_t kBlock = 512;
+  // as many before it is cut. Its bytes stay under the allocator's threshold past which freeing a
+  // chunk sweeps the whole heap: a sheet's blocks are freed together, and each would sweep it.
+  static constexpr size_t kBlock = std::clamp<size_t>((size_t{32} << 10) / sizeof(T), 64, 512);
 
   template <bool Const>
   class Iterator {
@@ -63,16 +64,20 @@ class LineBlocks {
   using const_iterator = Iterator<true>;
 
   LineBlocks() = default;
-  LineBlocks(const LineBlocks&) = default;
-  LineBlocks& operator=(const LineBlocks&) = default;
+  LineBlocks(const LineBlocks& other)
+      : blocks_(other.blocks_), starts_(other.starts_), size_(other.size_), expected_(other.expected_) {}
+  LineBlocks& operator=(const LineBlocks& other) {
+    if (this != &other) *this = LineBlocks(other);
+    return *this;
+  }
   LineBlocks(LineBlocks&& other) noexcept
       : blocks_(std::move(other.blocks_)),
         starts_(std::move(other.starts_)),
         size_(std::exchange(other.size_, 0)),
-        expected_(std::exchange(other.expected_, 0)),
-        hint_(std::exchange(other.hint_, 0)) {
+        expected_(std::exchange(other.expected_, 0)) {
     other.blocks_.clear();
     other.starts_.clear();
+    other.forget();
   }
   LineBlocks& operator=(LineBlocks&& other) noexcept {
     if (this != &other) {
@@ -80,9 +85,10 @@ class LineBlocks {
       starts_ = std::move(other.starts_);
       size_ = std::exchange(other.size_, 0);
       expected_ = std::exchange(other.expected_, 0);
-      hint_ = std::exchange(other.hint_, 0);
       other.blocks_.clear();
       other.starts_.clear();
+      other.forget();
+      forget();
     }
     return *this;
   }
@@ -97,10 +103,12 @@ class LineBlocks {
   }
 
   T& operator[](size_t i) {
+    if (i - seen_.first < seen_.count) return seen_.items[i - seen_.first];
     const auto [block, at] = locate(i);
     return blocks_[block][at];
   }
   const T& operator[](size_t i) const {
+    if (i - seen_.first < seen_.count) return seen_.items[i - seen_.first];
     const auto [block, at] = locate(i);
     return blocks_[block][at];
   }
@@ -154,8 +162,9 @@ class LineBlocks {
       last.reserve(std::min(kBlock, 2 * last.size()));
     }
     ++size_;
-    hint_ = blocks_.size() - 1;
-    return blocks_.back().emplace_back(std::forward<Args>(args)...);
+    T& item = blocks_.back().emplace_back(std::forward<Args>(args)...);
+    remember(blocks_.size() - 1);
+    return item;
   }
   void push_back(T item) { emplace_back(std::move(item)); }
 
@@ -197,32 +206,49 @@ class LineBlocks {
  private:
   static constexpr size_t kLeast = 16;
 
+  // The block read last: its first index, its records and where they are.
+  struct Seen {
+    size_t first = 0;
+    size_t count = 0;
+    T* items = nullptr;
+  };
+
+  // Where record `i` is, remembering its block as the one read last.
   std::pair<size_t, size_t> locate(size_t i) const {
     size_t b = hint_;
-    if (b < blocks_.size()) {
-      if (i >= starts_[b]) {
-        const size_t at = i - starts_[b];
-        const size_t held = blocks_[b].size();
-        if (at < held) return {b, at};
-        if (b + 1 < blocks_.size() && at - held < blocks_[b + 1].size()) {
-          hint_ = b + 1;
-          return {b + 1, at - held};
-        }
-      } else if (b > 0 && i >= starts_[b - 1]) {
-        hint_ = b - 1;
-        return {b - 1, i - starts_[b - 1]};
-      }
+    if (b < blocks_.size() && i >= starts_[b]) {
+      // The next block, as a walk down the lines reaches it.
+      if (b + 1 < blocks_.size() && i >= starts_[b + 1]) ++b;
+    } else if (b < blocks_.size() && b > 0 && i >= starts_[b - 1]) {
+      --b;  // the block before, as a walk up the lines reaches it
+    } else {
+      b = blocks_.size();
     }
-    const auto after = std::upper_bound(starts_.begin(), starts_.end(), i);
-    b = static_cast<size_t>(after - starts_.begin()) - 1;
-    hint_ = b;
+    if (b == blocks_.size() || i - starts_[b] >= blocks_[b].size()) {
+      const auto after = std::upper_bound(starts_.begin(), starts_.end(), i);
+      b = static_cast<size_t>(after - starts_.begin()) - 1;
+    }
+    remember(b);
     return {b, i - starts_[b]};
+  }
+
+  void remember(size_t b) const {
+    hint_ = b;
+    // The records are the list's own: a const read hands them out as const again.
+    auto& block = const_cast<std::vector<T>&>(blocks_[b]);
+    seen_ = Seen{starts_[b], block.size(), block.data()};
+  }
+  // After the blocks changed: nothing is remembered.
+  void forget() const {
+    hint_ = 0;
+    seen_ = Seen{};
   }
 
   // The starts of the blocks from `from` on, after the blocks before them changed.
   void restart(size_t from) {
-    for (size_t b = from; b < blocks_.size(); ++b) starts_[b] = b == 0 ? 0 : starts_[b - 1] + blocks_[b - 1].size();
-    hint_ = 0;
+    for (size_t b = from; b < blocks_.size(); ++b)
+      starts_[b] = b == 0 ? 0 : starts_[b - 1] + blocks_[b - 1].size();
+    forget();
   }
 
   // Takes the `count` records from `at` on away, moving them to the end of `into` when given.
@@ -296,8 +322,8 @@ class LineBlocks {
       blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(block));
       starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(block));
     }
-    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(place), std::make_move_iterator(made.begin()),
-                   std::make_move_iterator(made.end()));
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(place),
+                   std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
     starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(place), made.size(), 0);
     restart(place == 0 ? 0 : place - 1);
   }
@@ -305,8 +331,9 @@ class LineBlocks {
   std::vector<std::vector<T>> blocks_;
   std::vector<size_t> starts_;  // the index of each block's first record
   size_t size_ = 0;
-  size_t expected_ = 0;  // the records reserve was told of
+  size_t expected_ = 0;      // the records reserve was told of
   mutable size_t hint_ = 0;  // the block read last
+  mutable Seen seen_;
 };
 
 }  // namespace kiv
