@@ -251,12 +251,24 @@ class LineBlocks {
     forget();
   }
 
+  // The blocks from `from` on start `count` records later (or earlier): an edit within one block
+  // moves the starts after it alike, a few instructions for many blocks.
+  void shift(size_t from, size_t count, bool later) {
+    // Moving up adds the count's two's complement: the sums wrap to the starts wanted.
+    const size_t step = later ? count : size_t{0} - count;
+    for (size_t b = from; b < starts_.size(); ++b) starts_[b] += step;
+    forget();
+  }
+
   // Takes the `count` records from `at` on away, moving them to the end of `into` when given.
   void take(size_t at, size_t count, std::vector<T>* into) {
     auto [block, offset] = locate(at);
     const size_t first = block;
+    const size_t blocks_before = blocks_.size();
     size_t left = count;
+    size_t touched = 0;
     while (left > 0) {
+      ++touched;
       std::vector<T>& items = blocks_[block];
       const size_t taken = std::min(left, items.size() - offset);
       const auto from = items.begin() + static_cast<std::ptrdiff_t>(offset);
@@ -282,7 +294,12 @@ class LineBlocks {
       blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(first + 1));
       starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(first + 1));
     }
-    restart(first);
+    // Records taken from one block alone, which stays: the blocks after it only move up.
+    if (touched == 1 && blocks_.size() == blocks_before) {
+      shift(first + 1, count, false);
+    } else {
+      restart(first);
+    }
   }
 
   // Puts `items` before record `at` (at most size()).
@@ -298,7 +315,7 @@ class LineBlocks {
       held.insert(held.begin() + static_cast<std::ptrdiff_t>(offset), std::make_move_iterator(items.begin()),
                   std::make_move_iterator(items.end()));
       size_ += items.size();
-      restart(block + 1);
+      shift(block + 1, items.size(), true);
       return;
     }
     // Many at once: the new records and those after them in the block go into blocks of their own.
