@@ -139,19 +139,25 @@ BENCHMARK_CAPTURE(keystroke_top_splice_through_bridge, plain_100k, 100000)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// `typed` put in at byte `at` of `text` and taken away again, key after key, through the splice
+// call of the sheet `scope`.
+void typed_and_taken_away(benchmark::State& state, const std::string& text, const std::string& scope,
+                          size_t at, const std::string& typed) {
+  uint64_t version = delta_through_bridge(text, scope, 0).first;
+  bool flip = false;
+  for (auto _ : state) {
+    version = (flip = !flip) ? splice_through_bridge(scope, version, at, 0, typed).first
+                             : splice_through_bridge(scope, version, at, typed.size(), "").first;
+  }
+}
+
 // A character typed and taken away again through the splice call at a fraction of the 100,000
 // assignment lines (1: the end of the last line).
 void keystroke_splice_at(benchmark::State& state, double fraction) {
   const std::string text = kiv::bench::assignment_sheet(100000);
-  const std::string scope = "bench_keystroke_at_" + std::to_string(fraction);
   const size_t at =
       fraction >= 1 ? text.size() - 1 : text.find('\n', static_cast<size_t>(text.size() * fraction));
-  uint64_t version = delta_through_bridge(text, scope, 0).first;
-  bool flip = false;
-  for (auto _ : state) {
-    version = (flip = !flip) ? splice_through_bridge(scope, version, at, 0, "1").first
-                             : splice_through_bridge(scope, version, at, 1, "").first;
-  }
+  typed_and_taken_away(state, text, "bench_keystroke_at_" + std::to_string(fraction), at, "1");
 }
 BENCHMARK_CAPTURE(keystroke_splice_at, assignments_100k_top, 0.0)
     ->UseRealTime()
@@ -161,6 +167,20 @@ BENCHMARK_CAPTURE(keystroke_splice_at, assignments_100k_middle, 0.5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(keystroke_splice_at, assignments_100k_end, 1.0)
     ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Return at the end of the middle line of `lines` assignment lines, and the Backspace that joins
+// the two lines again, through the splice call: every line below moves one place down and back.
+void return_in_middle_splice(benchmark::State& state, size_t lines) {
+  const std::string text = kiv::bench::assignment_sheet(lines);
+  typed_and_taken_away(state, text, "bench_return_in_middle_" + std::to_string(lines),
+                       text.find('\n', text.size() / 2), "\n");
+}
+BENCHMARK_CAPTURE(return_in_middle_splice, assignments_10k, 10000)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(return_in_middle_splice, assignments_100k, 100000)
+    ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
 // The same keystroke in the realistic sheet of 100,000 lines, the whole text sent each time.

@@ -49,8 +49,7 @@ struct LineEntry {
   std::optional<Value> value;  // absent for blank, comment and failed lines
   // The name a failed line was assigning, as written (few lines fail so): it is unbound below.
   Box<std::string> failed_assignment;
-  // 1-based. A sheet holds an entry per line: held narrow, beside the flags, it keeps the entry small.
-  uint32_t line_number = 0;
+  // The entry stands at its line's place in the sheet's entries: its line number is that index + 1.
   bool is_subtotal = false;
   bool is_grand_total = false;
 };

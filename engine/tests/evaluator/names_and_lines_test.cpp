@@ -77,7 +77,7 @@ TEST(LineReferences, ReadTheValueOfAnEarlierLine) {
 
 TEST(LineReferences, ToLineZeroOrBelowAreOutOfRange) {
   Evaluator ev = evaluator_new(engine_config_default(), engine_unit_registry());
-  ev.lines.push_back(LineEntry{"1", Value::number(1), std::nullopt, 1, false, false});
+  ev.lines.push_back(LineEntry{"1", Value::number(1), std::nullopt, false, false});
   ev.line_number = 2;
   for (uint64_t line : {0, 2, 3}) {
     EvalResult result = eval_expr(Expr(Expr::LineRef{line}), ev);

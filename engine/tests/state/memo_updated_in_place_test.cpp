@@ -222,6 +222,66 @@ TEST(MemoUpdatedInPlace, RandomByteEditsOfLongSheetsAnswerAsFreshSheets) {
   }
 }
 
+// The lines of `text` from line `line` on, `removed` of them, replaced by `inserted`.
+std::string with_lines_replaced(std::string text, size_t line, size_t removed, const std::string& inserted) {
+  size_t start = 0;
+  for (size_t i = 0; i < line; ++i) start = text.find('\n', start) + 1;
+  size_t end = start;
+  for (size_t i = 0; i < removed; ++i) end = text.find('\n', end) + 1;
+  return text.replace(start, end - start, inserted);
+}
+
+// Lines that come and go in the middle of a long sheet move the lines below to other places, and
+// their numbers with them: what reads a line by its number (a line reference above or below the
+// edit, an error naming the line whose assignment failed, a total over a block) answers as in a
+// fresh sheet, through Return, joins, pastes and cuts across many lines, and the text put back.
+TEST(MemoUpdatedInPlace, LinesReadByTheirNumbersAnswerAsFreshSheetsAsLinesComeAndGo) {
+  std::string text = "base = 2\n";
+  for (size_t i = 2; i <= 1400; ++i) {
+    if (i == 650) {
+      text += "bad = 1 +\n";
+    } else if (i % 97 == 0) {
+      text += "line" + std::to_string(i - 40) + " + line1 + bad\n";
+    } else if (i % 89 == 0) {
+      text += "line" + std::to_string(i - 3) + " * prev\n";
+    } else if (i % 211 == 0) {
+      text += "\ntotal\n";
+      ++i;
+    } else {
+      text += "v" + std::to_string(i) + " = " + std::to_string(i) + " * base\n";
+    }
+  }
+  text += "line1400 + line700 + line5\n";
+  std::string pasted;
+  for (size_t i = 0; i < 1300; ++i) pasted += i % 7 == 0 ? "line" + std::to_string(i + 2) + "\n" : "3\n";
+  const struct {
+    const char* label;
+    size_t line;
+    size_t removed;
+    std::string inserted;
+  } rows[] = {
+      {"Return in the middle of a line", 700, 1, "v701 = 70\n1 * base\n"},
+      {"Return at the end of a line", 600, 0, "\n"},
+      {"Return on the failed line", 648, 1, "bad =\n 1 +\n"},
+      {"a line joined with the next", 520, 2, "v521 = 521 * basev522 = 522 * base\n"},
+      {"a line read below taken away", 4, 1, ""},
+      {"many lines pasted across blocks", 300, 0, pasted},
+      {"many lines cut across blocks", 200, 900, ""},
+      {"lines pasted at the end of a block", 512, 0, "7\n8\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    EditedSheet sheet(std::string("in_place_numbers_") + row.label);
+    const std::string edited = with_lines_replaced(text, row.line, row.removed, row.inserted);
+    sheet.expect_fresh_answer(text);
+    sheet.expect_fresh_answer(edited);
+    sheet.expect_fresh_answer(text);  // the edit undone
+    sheet.expect_fresh_answer(edited);
+    sheet.expect_fresh_answer(edited + "line" + std::to_string(row.line + 1) + "\n");
+    sheet.expect_fresh_answer(text, true);
+  }
+}
+
 // The byte where line `line` of `text` ends.
 size_t end_of_line(const std::string& text, size_t line) {
   size_t at = 0;

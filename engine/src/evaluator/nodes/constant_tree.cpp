@@ -283,13 +283,14 @@ Tree binary_tree(const Expr::Binary& b, const TreeWalk& w, int depth) {
 // Whether no line between the entry's and the one being evaluated could have bound a name: each
 // is blank, a comment or a line that failed without assigning.
 bool nothing_bound_since(const LineEntry& entry, const Evaluator& ev) {
-  const LineEntry* after = &entry + 1;
-  const LineEntry* end = &ev.lines.back() + 1;
-  if (ev.line_number != entry.line_number + static_cast<uint64_t>(end - &entry)) return false;
+  // The entries hold every line above the one being evaluated, each at its place.
+  if (ev.line_number != ev.lines.size() + 1) return false;
+  const size_t index = ev.lines.index_of(entry);
   // The line reads every entry from that one on: an edit of any of them evaluates it anew.
-  note_lines_from(ev, static_cast<uint64_t>(&entry - &ev.lines.front()));
-  for (; after != end; ++after) {
-    if (after->value || after->failed_assignment) return false;
+  note_lines_from(ev, static_cast<uint64_t>(index));
+  for (size_t k = index + 1; k < ev.lines.size(); ++k) {
+    const LineEntry& after = ev.lines[k];
+    if (after.value || after.failed_assignment) return false;
   }
   return true;
 }

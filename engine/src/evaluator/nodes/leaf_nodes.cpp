@@ -96,12 +96,10 @@ const LineEntry* line_ref_entry(const Expr::LineRef& node, const Evaluator& ev) 
   note_position(ev);
   if (node.line == 0 || node.line >= ev.line_number) return nullptr;
   note_line_ref(ev, node.line - 1);
-  // The entries stand in line order: the line is found by halving, however long the sheet.
-  const auto found =
-      std::lower_bound(ev.lines.begin(), ev.lines.end(), node.line,
-                       [](const LineEntry& entry, uint64_t line) { return entry.line_number < line; });
-  if (found == ev.lines.end() || found->line_number != node.line || !found->value) return nullptr;
-  return &*found;
+  // Each line's entry stands at its place: its number is its index plus one.
+  if (node.line > ev.lines.size()) return nullptr;
+  const LineEntry& entry = ev.lines[node.line - 1];
+  return entry.value ? &entry : nullptr;
 }
 
 EvalResult eval_line_ref(const Expr::LineRef& node, const Evaluator& ev) {

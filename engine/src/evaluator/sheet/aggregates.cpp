@@ -123,12 +123,13 @@ bool ends_block(const LineEntry& entry) {
 
 Result<Collected> collect_block(const Evaluator& ev, std::optional<uint64_t> count) {
   Collected collected;
-  for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
+  for (size_t k = ev.lines.size(); k-- > 0;) {
     if (count && collected.count() >= *count) return collected;
-    note_lines_from(ev, static_cast<uint64_t>(ev.lines.rend() - it - 1));
-    if (!count && ends_block(*it)) return collected;
-    if (!it->value) continue;
-    KIV_TRY(auto ok, collect_value(ev, *it->value, collected));
+    note_lines_from(ev, static_cast<uint64_t>(k));
+    const LineEntry& entry = ev.lines[k];
+    if (!count && ends_block(entry)) return collected;
+    if (!entry.value) continue;
+    KIV_TRY(auto ok, collect_value(ev, *entry.value, collected));
     (void)ok;
   }
   note_lines_to_start(ev);
@@ -304,9 +305,10 @@ std::optional<std::vector<const LineEntry*>> aggregated_lines(const Evaluator& e
 }
 
 const LineEntry* previous_line_entry(const Evaluator& ev) {
-  for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
-    note_lines_from(ev, static_cast<uint64_t>(ev.lines.rend() - it - 1));
-    if (it->value) return &*it;
+  for (size_t k = ev.lines.size(); k-- > 0;) {
+    note_lines_from(ev, static_cast<uint64_t>(k));
+    const LineEntry& entry = ev.lines[k];
+    if (entry.value) return &entry;
   }
   note_lines_to_start(ev);
   return nullptr;

@@ -172,7 +172,7 @@ Box<std::string> entry_failed_assignment(const LineRecord& record, std::string_v
 
 }  // namespace
 
-bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, uint64_t line_number) {
+bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text) {
   // The value later lines read, a copy of the record's, made before anything is added; it moves
   // once, into the entry in place.
   std::optional<Result<Value>> copy;
@@ -181,17 +181,16 @@ bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, 
     if (!copy->ok()) return false;
   }
   Box<std::string> failed = entry_failed_assignment(record, text, ev);
-  LineEntry& entry =
-      ev.lines.emplace_back(std::move(text), std::nullopt, std::move(failed),
-                            static_cast<uint32_t>(line_number), record.is_subtotal, record.is_grand_total);
+  LineEntry& entry = ev.lines.emplace_back(std::move(text), std::nullopt, std::move(failed),
+                                           record.is_subtotal, record.is_grand_total);
   if (copy) entry.value.emplace(std::move(copy->value()));
   return true;
 }
 
-void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number) {
+void move_line_entry(Evaluator& ev, LineRecord& record) {
   Box<std::string> failed = entry_failed_assignment(record, record.raw, ev);
-  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), std::move(failed),
-                        static_cast<uint32_t>(line_number), record.is_subtotal, record.is_grand_total);
+  ev.lines.emplace_back(std::move(record.raw), std::move(record.value), std::move(failed), record.is_subtotal,
+                        record.is_grand_total);
   record.raw.clear();
   record.value.reset();
 }
@@ -402,7 +401,7 @@ DocumentEvaluation evaluate_document_text(const EngineConfig& settings, const Un
     // releasing what is left) costs a few hundred instructions a line.
     LineRecord& record = result.lines.emplace_back(
         MadeInPlace{[&] { return evaluate_line(pieces[i], i, ev, RecordSpans::OwnWhenParsedAfresh); }});
-    if (!push_line_entry(ev, record, record.raw, i + 1)) {  // superseded while copying a large value
+    if (!push_line_entry(ev, record, record.raw)) {  // superseded while copying a large value
       result.lines.pop_back();
       break;
     }

@@ -557,37 +557,6 @@ void remove_line_totals(const MemoLine& line, DocumentMemo& memo) {
   if (reaches_past_names(line, memo)) --memo.reaching_lines;
 }
 
-// Replaces `removed` items of a list from `at` on by `inserted` empty ones, moving the items after
-// them at most once.
-template <class T>
-void splice_items(std::vector<T>& items, size_t at, size_t removed, size_t inserted) {
-  const auto first = items.begin() + static_cast<std::ptrdiff_t>(at);
-  const size_t same = std::min(removed, inserted);
-  std::fill(first, first + static_cast<std::ptrdiff_t>(same), T{});
-  if (removed > inserted) {
-    wire::erase_list_records(items, at + same, at + removed);
-  } else if (inserted > removed) {
-    wire::insert_list_records(items, at + same, inserted - removed);
-  }
-}
-
-// Replaces `count` items of a list from `at` on by `replacement`, moving the items after them at
-// most once.
-template <class T>
-void replace_items(std::vector<T>& items, size_t at, size_t count, std::vector<T>&& replacement) {
-  const auto first = items.begin() + static_cast<std::ptrdiff_t>(at);
-  const size_t same = std::min(count, replacement.size());
-  std::move(replacement.begin(), replacement.begin() + static_cast<std::ptrdiff_t>(same), first);
-  if (count > same) {
-    wire::erase_list_records(items, at + same, at + count);
-  } else {
-    wire::reserve_list_room(items, items.size() + replacement.size() - same);
-    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at + same),
-                 std::make_move_iterator(replacement.begin() + static_cast<std::ptrdiff_t>(same)),
-                 std::make_move_iterator(replacement.end()));
-  }
-}
-
 // What an evaluation going on from a memo changed in its lines and entries, kept until it ends so
 // that a superseded evaluation can put the memo back as the last answer left it: the next key then
 // goes on from there instead of from nothing. It costs what the evaluation changed.
@@ -613,7 +582,7 @@ class MemoRollback {
   void note_line(size_t i, const MemoLine& line, bool counted) { lines_.push_back({i, line, counted}); }
 
   // Puts the lines and entries back; `reached`: the lines the evaluation had reached.
-  void undo(DocumentMemo& memo, std::vector<LineEntry>& entries, size_t reached) {
+  void undo(DocumentMemo& memo, LineBlocks<LineEntry>& entries) {
     for (auto line = lines_.rbegin(); line != lines_.rend(); ++line) {
       MemoLine& now = memo.lines[line->index];
       remove_line_totals(now, memo);
@@ -622,16 +591,9 @@ class MemoRollback {
     }
     for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry)
       entries[entry->first] = std::move(entry->second);
-    const size_t removed = lines_given_way_.size();
     for (const MemoLine& line : lines_given_way_) add_line_totals(line, memo);
-    replace_items(memo.lines, splice_at_, inserted_, std::move(lines_given_way_));
-    replace_items(entries, splice_at_, inserted_, std::move(entries_given_way_));
-    // The lines kept below the changed ones were numbered for their new places.
-    if (removed != inserted_ && reached > splice_at_ + inserted_) {
-      const size_t end = std::min(entries.size(), reached - inserted_ + removed);
-      for (size_t k = splice_at_ + removed; k < end; ++k)
-        entries[k].line_number = static_cast<uint32_t>(k + 1);
-    }
+    memo.lines.replace(splice_at_, inserted_, std::move(lines_given_way_));
+    entries.replace(splice_at_, inserted_, std::move(entries_given_way_));
   }
 
  private:
@@ -712,10 +674,8 @@ bool same_line_writes(const HeldWrites& a, const LineEntry* a_entry, const HeldW
 
 // The memo's lines and entries make room, in place, for the changed lines of the new text; answers
 // what the memo's lines that gave way wrote.
-std::vector<HeldWrites> splice_changed_lines(DocumentMemo& memo, std::vector<LineEntry>& entries,
+std::vector<HeldWrites> splice_changed_lines(DocumentMemo& memo, LineBlocks<LineEntry>& entries,
                                              const Alignment& alignment, MemoRollback& rollback) {
-  const auto first = static_cast<std::ptrdiff_t>(alignment.prefix);
-  const auto last = static_cast<std::ptrdiff_t>(alignment.old_region_end());
   const size_t removed = alignment.old_region_end() - alignment.prefix;
   const size_t inserted = alignment.new_region_end() - alignment.prefix;
   std::vector<HeldWrites> writes;
@@ -724,13 +684,8 @@ std::vector<HeldWrites> splice_changed_lines(DocumentMemo& memo, std::vector<Lin
     remove_line_totals(memo.lines[j], memo);
     writes.push_back(memo.lines[j].writes);
   }
-  rollback.note_splice(alignment.prefix, inserted,
-                       std::vector<MemoLine>(std::make_move_iterator(memo.lines.begin() + first),
-                                             std::make_move_iterator(memo.lines.begin() + last)),
-                       std::vector<LineEntry>(std::make_move_iterator(entries.begin() + first),
-                                              std::make_move_iterator(entries.begin() + last)));
-  splice_items(memo.lines, alignment.prefix, removed, inserted);
-  splice_items(entries, alignment.prefix, removed, inserted);
+  rollback.note_splice(alignment.prefix, inserted, memo.lines.splice(alignment.prefix, removed, inserted),
+                       entries.splice(alignment.prefix, removed, inserted));
   return writes;
 }
 
@@ -948,7 +903,7 @@ class ResumingPass {
       }
       if (i >= no_checkpoint_before) checkpoints_.before_line(i, ev_);
       if (j && keeps_record(i, *j)) {
-        keep(i, *j);
+        keep(i);
         if (resumed.kept == i) ++resumed.kept;
         continue;
       }
@@ -1062,7 +1017,7 @@ class ResumingPass {
     later_checkpoints_.clear();
     memo_.checkpoint_bytes = 0;
     for (const ContextCheckpoint& kept : memo_.checkpoints) memo_.checkpoint_bytes += kept.bytes;
-    if (rollback_) rollback_->undo(memo_, ev_.lines.items(), ev_.lines.size());
+    if (rollback_) rollback_->undo(memo_, ev_.lines.items());
   }
 
  private:
@@ -1129,12 +1084,8 @@ class ResumingPass {
     if (sink_takes_kept_) {
       for (size_t k = i; k < alignment_.new_count; ++k) sink_.kept(k, encoding_of(memo_.lines[k], memo_));
     }
-    if (i == j) {
-      ev_.lines.show_rest();
-    } else {
-      for (size_t k = i; k < alignment_.new_count; ++k)
-        ev_.lines.show_next().line_number = static_cast<uint32_t>(k + 1);
-    }
+    // The entries take their numbers from their places: those moved need no renumbering.
+    ev_.lines.show_rest();
     if (resumed.kept == i) resumed.kept = alignment_.new_count;
     for (ContextCheckpoint& checkpoint : later_checkpoints_) {
       if (!checkpoints_.enabled() || checkpoint.line < j) continue;
@@ -1177,7 +1128,7 @@ class ResumingPass {
            ev_.piecewise_matched == old_before_->piecewise_matched();
   }
 
-  void keep(size_t i, size_t j) {
+  void keep(size_t i) {
     const MemoLine& line = memo_.lines[i];
     if (line.writes && ev_.journal) {
       for (const WrittenVariable& written : line.writes.variables())
@@ -1193,8 +1144,7 @@ class ResumingPass {
     }
     ev_.piecewise_name = line.writes.piecewise_name();
     ev_.piecewise_matched = line.writes.piecewise_matched();
-    LineEntry& entry = ev_.lines.show_next();
-    if (i != j) entry.line_number = static_cast<uint32_t>(i + 1);
+    ev_.lines.show_next();
     old_before_ = line.writes.apart().get();  // the line stays, and so do its writes
     if (sink_takes_kept_) sink_.kept(i, encoding_of(line, memo_));
   }
@@ -1218,7 +1168,7 @@ class ResumingPass {
     FootprintTally tally;
     if (record.value) tally.add(*record.value);
     // The record's text and value move to the line's entry, where the encoding reads them.
-    move_line_entry(ev_, record, i + 1);
+    move_line_entry(ev_, record);
 
     MemoLine line;
     line.count = line_count_of(record);
@@ -1266,7 +1216,6 @@ class ResumingPass {
     if (i < memo_.lines.size()) {
       memo_.lines[i] = std::move(line);
     } else {
-      wire::reserve_list_room(memo_.lines, memo_.lines.size() + 1);
       memo_.lines.push_back(std::move(line));
     }
     sink_.fresh(record, ev_.lines.back(), before);
@@ -1404,7 +1353,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
     outside_seen = outside_reads() != reads;  // a saved constant that reads the clock or draws
     // Room for the lines a first key adds, so that it moves none of those the sheet has.
     ev.lines.reserve(alignment.new_count);
-    wire::reserve_list_room(memo.lines, alignment.new_count);
+    memo.lines.reserve(alignment.new_count);
   }
 
   ResumedEvaluation resumed;
@@ -1436,7 +1385,7 @@ ResumedEvaluation evaluate_document_resuming(const EngineConfig& settings, const
       }
       // The memo goes back to what the last answer left, so that the next evaluation goes on from it.
       pass.roll_back(from_index, *journal);
-      std::vector<LineEntry> entries = std::move(ev.lines.items());
+      LineBlocks<LineEntry> entries = std::move(ev.lines.items());
       ev.lines.adopt(std::move(entries), resume);
       ev.failed_assignments.catch_up(ev.lines);  // those taken in below `resume` are dropped
       memo.failed_assignments = std::move(ev.failed_assignments);

@@ -16,6 +16,7 @@
 #include "kiv/engine/evaluator/sheet/document.h"
 #include "kiv/engine/evaluator/sheet/document_steps.h"
 #include "kiv/engine/evaluator/sheet/held_variables.h"
+#include "kiv/engine/evaluator/sheet/line_blocks.h"
 #include "kiv/engine/evaluator/sheet/read_counts.h"
 #include "kiv/engine/model/box.h"
 
@@ -216,13 +217,15 @@ struct DocumentMemo {
   // is where the last edit's lines began.
   size_t anchor_byte = 0;
   size_t anchor_line = 0;
-  std::vector<LineEntry> entries;  // one per line, texts included
+  // One per line, texts included. The lists of lines are held in blocks, and no line holds its own
+  // place: a line that comes or goes moves one block of each, however long the sheet.
+  LineBlocks<LineEntry> entries;
   // The failed assignments taken in from the entries, kept with them so that an edit does not take
   // in every entry above it again.
   FailedAssignments failed_assignments;
   // One per line. An evaluation going on from the memo updates these lists in place: the lines
   // it keeps stay where they are, and only the lines edited, and those evaluated anew, are written.
-  std::vector<MemoLine> lines;
+  LineBlocks<MemoLine> lines;
   size_t first_outside = 0;  // the first line that read outside its text (or the count)
   // The lines' read keys (line_reads.h), each line's together; keys of lines evaluated since are
   // left behind until they outnumber the others.

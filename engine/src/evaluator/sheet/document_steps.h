@@ -34,11 +34,12 @@ void start_line(Evaluator& ev, size_t index);
 LineCount line_count_of(const LineRecord& record);
 void count_line(LineCount count, DocumentMetrics& metrics);
 // Adds what later lines read of a line (its text, a copy of its value, its error) to the context;
-// false, and nothing added, when the evaluation is superseded while a large value is copied.
-bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text, uint64_t line_number);
+// false, and nothing added, when the evaluation is superseded while a large value is copied. The
+// entry goes to the line's own place: the entries above hold every line before it.
+bool push_line_entry(Evaluator& ev, const LineRecord& record, std::string text);
 // The same, taking the record's text and value into the entry rather than copying them: the record
 // keeps neither.
-void move_line_entry(Evaluator& ev, LineRecord& record, uint64_t line_number);
+void move_line_entry(Evaluator& ev, LineRecord& record);
 // Ends an evaluation of `lines` text lines: the empty line the editor shows after a final line feed
 // (counted, never evaluated), the time taken, the line count and the memory estimate.
 void finish_document(std::string_view text, size_t lines, std::chrono::steady_clock::time_point start,

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <iterator>
 #include <utility>
-#include <vector>
 
-#include "kiv/codec/list_room.h"
+#include "kiv/engine/evaluator/sheet/line_blocks.h"
 
 namespace kiv {
 
@@ -13,22 +11,22 @@ namespace kiv {
 // past them: those of an earlier evaluation of the sheet that this one has not reached yet. An
 // evaluation going on from the earlier one takes its list whole and only makes each entry it keeps
 // visible, instead of moving every entry into a list of its own. Everything that reads the list sees
-// the visible entries only; a copy holds only them.
+// the visible entries only; a copy holds only them. An entry's line number is its index plus one.
 template <class Entry>
 class EntriesAbove {
  public:
   using value_type = Entry;
-  using iterator = typename std::vector<Entry>::iterator;
-  using const_iterator = typename std::vector<Entry>::const_iterator;
-  using reverse_iterator = std::reverse_iterator<iterator>;
-  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+  using Items = LineBlocks<Entry>;
+  using iterator = typename Items::iterator;
+  using const_iterator = typename Items::const_iterator;
 
   EntriesAbove() = default;
-  EntriesAbove(const EntriesAbove& other) : items_(other.begin(), other.end()), shown_(other.shown_) {}
+  EntriesAbove(const EntriesAbove& other) : shown_(other.shown_) { copy_shown(other); }
   EntriesAbove& operator=(const EntriesAbove& other) {
     if (this != &other) {
-      items_.assign(other.begin(), other.end());
+      items_.clear();
       shown_ = other.shown_;
+      copy_shown(other);
     }
     return *this;
   }
@@ -43,22 +41,20 @@ class EntriesAbove {
   size_t size() const { return shown_; }
   bool empty() const { return shown_ == 0; }
   iterator begin() { return items_.begin(); }
-  iterator end() { return items_.begin() + static_cast<std::ptrdiff_t>(shown_); }
+  iterator end() { return items_.position(shown_); }
   const_iterator begin() const { return items_.begin(); }
-  const_iterator end() const { return items_.begin() + static_cast<std::ptrdiff_t>(shown_); }
-  reverse_iterator rbegin() { return reverse_iterator(end()); }
-  reverse_iterator rend() { return reverse_iterator(begin()); }
-  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
-  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  const_iterator end() const { return items_.position(shown_); }
   Entry& operator[](size_t i) { return items_[i]; }
   const Entry& operator[](size_t i) const { return items_[i]; }
-  Entry& front() { return items_.front(); }
-  const Entry& front() const { return items_.front(); }
+  Entry& front() { return items_[0]; }
+  const Entry& front() const { return items_[0]; }
   Entry& back() { return items_[shown_ - 1]; }
   const Entry& back() const { return items_[shown_ - 1]; }
+  // The index of a visible entry.
+  size_t index_of(const Entry& entry) const { return items_.index_of(entry); }
 
-  // With the small spare share of a spliced list: the first key that adds a line moves none.
-  void reserve(size_t count) { wire::reserve_list_room(items_, count); }
+  // The blocks are made with room for this many entries.
+  void reserve(size_t count) { items_.reserve(count); }
   void clear() {
     items_.clear();
     shown_ = 0;
@@ -67,17 +63,17 @@ class EntriesAbove {
   template <class... Args>
   Entry& emplace_back(Args&&... args) {
     if (shown_ < items_.size()) {
-      items_[shown_] = Entry(std::forward<Args>(args)...);
-    } else {
-      wire::reserve_list_room(items_, items_.size() + 1);
-      items_.emplace_back(std::forward<Args>(args)...);
+      Entry& entry = items_[shown_++];
+      entry = Entry(std::forward<Args>(args)...);
+      return entry;
     }
-    return items_[shown_++];
+    ++shown_;
+    return items_.emplace_back(std::forward<Args>(args)...);
   }
   void push_back(Entry entry) { emplace_back(std::move(entry)); }
 
   // Takes a list whose first `shown` entries are the lines above; the rest are to be reached.
-  void adopt(std::vector<Entry>&& items, size_t shown) {
+  void adopt(Items&& items, size_t shown) {
     items_ = std::move(items);
     shown_ = shown;
   }
@@ -88,16 +84,20 @@ class EntriesAbove {
   // The entries not yet reached.
   size_t ahead() const { return items_.size() - shown_; }
   // The whole list, to splice the entries not yet reached; the visible ones must stay as they are.
-  std::vector<Entry>& items() { return items_; }
+  Items& items() { return items_; }
   // Gives the list up, without the entries not reached.
-  std::vector<Entry> release() {
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(shown_), items_.end());
+  Items release() {
+    items_.truncate(shown_);
     shown_ = 0;
     return std::move(items_);
   }
 
  private:
-  std::vector<Entry> items_;
+  void copy_shown(const EntriesAbove& other) {
+    for (auto it = other.begin(); it != other.end(); ++it) items_.push_back(*it);
+  }
+
+  Items items_;
   size_t shown_ = 0;
 };
 

@@ -22,8 +22,9 @@ bool names_alike(const LineEntry& entry, std::string_view lowered) {
   return unicode_lower_view(*entry.failed_assignment, scratch) == lowered;
 }
 
-FailedAssignment failed_of(const LineEntry& entry) {
-  return {*entry.failed_assignment, entry.line_number};
+// The failed entry at `index`, on line `index` + 1.
+FailedAssignment failed_of(const EntriesAbove<LineEntry>& lines, size_t index) {
+  return {*lines[index].failed_assignment, index + 1};
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ std::optional<FailedAssignment> FailedAssignments::of_name(const EntriesAbove<Li
   if (names_ == 0) return std::nullopt;
   const Slot& slot = slots_[slot_of(lines, lowered, hash_of(lowered))];
   if (slot.entry == kEmpty) return std::nullopt;
-  return failed_of(lines[slot.entry]);
+  return failed_of(lines, slot.entry);
 }
 
 std::optional<FailedAssignment> FailedAssignments::of_aggregate(const EntriesAbove<LineEntry>& lines,
@@ -109,7 +110,7 @@ std::optional<FailedAssignment> FailedAssignments::of_aggregate(const EntriesAbo
     if (named < by_aggregate_.size()) by_aggregate_[named] = index;
   }
   if (by_aggregate_[kind] == kEmpty) return std::nullopt;
-  return failed_of(lines[by_aggregate_[kind]]);
+  return failed_of(lines, by_aggregate_[kind]);
 }
 
 }  // namespace kiv
