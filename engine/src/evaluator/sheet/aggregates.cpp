@@ -296,10 +296,11 @@ std::optional<std::vector<const LineEntry*>> aggregated_lines(const Evaluator& e
     }
     return values;
   }
-  for (auto it = ev.lines.rbegin(); it != ev.lines.rend(); ++it) {
+  for (size_t k = ev.lines.size(); k-- > 0;) {
+    const LineEntry& entry = ev.lines[k];
     if (count && values.size() >= *count) break;
-    if (!count && ends_block(*it)) break;
-    if (!take(*it)) return std::nullopt;
+    if (!count && ends_block(entry)) break;
+    if (!take(entry)) return std::nullopt;
   }
   return values;
 }
