@@ -7,6 +7,7 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/evaluator/operators/amount_steps.h"
+#include "kiv/engine/evaluator/operators/exact_amounts.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
@@ -63,6 +64,25 @@ std::optional<Result<Value::Number>> scaled_by_share(BinaryOp op, const Value::N
   if (!is_basic_arithmetic(op)) return std::nullopt;
   if (needs_ball(x) || needs_ball(percent.number())) return scaled_by_ball_share(op, x, percent);
   return scaled_by_double_share(op, x, percent);
+}
+
+// An amount scaled by a share, with its exact form where both are known exactly.
+StageOutcome amount_by_share(BinaryOp op, const Value::Quantity& amount, const Value::Percentage& percent) {
+  auto r = scaled_by_share(op, amount.number(), percent);
+  if (!r) return StageOutcome::declined();
+  KIV_TRY(const Value::Number x, std::move(*r));
+  if (!x.inexact()) return Value(Value::Quantity::of(amount.unit, x));
+  const std::optional<mpq_class> base = exact_amount_of(amount.amount, amount.exact);
+  const std::optional<mpq_class> percent_exact = exact_amount_of(percent.value, percent.exact);
+  if (!base || !percent_exact) return Value(Value::Quantity::of(amount.unit, x));
+  const mpq_class share = *percent_exact / 100;
+  const std::optional<mpq_class> factor = op == BinaryOp::Add   ? std::optional<mpq_class>(1 + share)
+                                          : op == BinaryOp::Sub ? std::optional<mpq_class>(1 - share)
+                                          : op == BinaryOp::Mul ? std::optional<mpq_class>(share)
+                                          : sgn(share) != 0     ? std::optional<mpq_class>(1 / share)
+                                                                : std::nullopt;
+  if (!factor) return Value(Value::Quantity::of(amount.unit, x));
+  return Value(Value::Quantity::of(amount.unit, x, kept_exact_form(x, mpq_class(*base * *factor))));
 }
 
 StageOutcome exact_with_share(BinaryOp op, const mpq_class& x, const Value::Percentage& percent,
@@ -140,12 +160,8 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
   }
   if (const auto* q = ops.left.get_if<Value::BigRational>())
     return exact_with_share(ops.op, q->value(), percent, exact_mode);
-  if (const auto* amount = ops.left.get_if<Value::Quantity>()) {
-    auto r = scaled_by_share(ops.op, amount->number(), percent);
-    if (!r) return StageOutcome::declined();
-    KIV_TRY(const Value::Number x, std::move(*r));
-    return Value(Value::Quantity::of(amount->unit, x));
-  }
+  if (const auto* amount = ops.left.get_if<Value::Quantity>())
+    return amount_by_share(ops.op, *amount, percent);
   return StageOutcome::declined();
 }
 
@@ -194,8 +210,7 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
   }
   if (const auto* amount = ops.right.get_if<Value::Quantity>()) {
     if (!times) return StageOutcome::declined();
-    KIV_TRY(const Value::Number scaled, *scaled_by_share(BinaryOp::Mul, amount->number(), percent));
-    return Value(Value::Quantity::of(amount->unit, scaled));
+    return amount_by_share(BinaryOp::Mul, *amount, percent);
   }
   return StageOutcome::declined();
 }

@@ -13,9 +13,11 @@
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
 #include "kiv/engine/evaluator/builtins/number_folds.h"
+#include "kiv/engine/evaluator/operators/exact_amounts.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/evaluator/sheet/running_totals.h"
+#include "kiv/engine/evaluator/units/unit_algebra.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/model/value_copy.h"
 
@@ -26,6 +28,8 @@ namespace {
 // quantity met, and their exact values while every one of them is exact.
 struct Collected {
   std::vector<Value::Number> numbers;
+  // Beside each number, the exact form of an amount known exactly though its float is a ball.
+  std::vector<ExactForm> forms;
   std::vector<bool> percentages;  // which of the numbers came from a percentage
   // Exact values a float fold would read as balls of their own (1/3, 2^60 + 1): a sum reads them
   // summed exactly, as one ball.
@@ -43,6 +47,7 @@ struct Collected {
     for (const Value* value : trees) {
       if (std::optional<Value::Number> x = fold_number(*value)) {
         numbers.push_back(*x);
+        forms.push_back(nullptr);
         percentages.push_back(false);
       }
     }
@@ -55,9 +60,13 @@ struct Collected {
     if (!unit) return;
     size_t kept = 0;
     for (size_t i = 0; i < numbers.size(); ++i) {
-      if (!percentages[i]) numbers[kept++] = numbers[i];
+      if (!percentages[i]) {
+        forms[kept] = std::move(forms[i]);
+        numbers[kept++] = numbers[i];
+      }
     }
     numbers.resize(kept);
+    forms.resize(kept);
   }
 };
 
@@ -78,10 +87,12 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
     if (!into.unit || q->unit == *into.unit) {
       into.unit = q->unit;
       into.numbers.push_back(q->number());
+      into.forms.push_back(q->exact);
       return std::monostate{};
     }
-    KIV_TRY(const Value::Number amount, scope_resolve_number(ev, q->number(), q->unit, *into.unit));
-    into.numbers.push_back(amount);
+    KIV_TRY(ExactAmount amount, exact_amount_in_unit(ev, *q, *into.unit));
+    into.numbers.push_back(amount.number);
+    into.forms.push_back(std::move(amount.exact));
     return std::monostate{};
   }
   if (const auto* expr = value.get_if<Value::Symbolic>(); expr && expr->kind() != SymKind::Rational) {
@@ -101,6 +112,7 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
   if (auto x = fold_number(value)) {
     into.exact.add(std::move(exact));
     into.numbers.push_back(*x);
+    into.forms.push_back(nullptr);
     into.percentages.push_back(value.is<Value::Percentage>());
   }
   return std::monostate{};
@@ -229,10 +241,32 @@ std::optional<Result<Value>> exact_aggregate(AggregateKind kind, std::vector<mpq
   return std::nullopt;
 }
 
-// A count is a plain number; any other aggregate is in the unit of the quantities, if any.
-Value aggregate_value(AggregateKind kind, const Collected& collected, const Value::Number& number) {
-  if (collected.unit && kind != AggregateKind::Count) return Value::Quantity::of(*collected.unit, number);
-  return number;
+// The exact sum or mean of amounts whose every one is known exactly, asked only where the float
+// result is a ball; none for another aggregate, or where a value is unsure or a constant tree.
+std::optional<mpq_class> exact_amount_total(AggregateKind kind, const Collected& collected, size_t count) {
+  const bool summed =
+      kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
+  if (!summed || count == 0) return std::nullopt;
+  mpq_class total = 0;
+  for (size_t i = 0; i < collected.numbers.size(); ++i) {
+    const std::optional<mpq_class> x = exact_amount_of(collected.numbers[i], collected.forms[i]);
+    if (!x) return std::nullopt;
+    total += *x;
+  }
+  for (const mpq_class& q : collected.exact_balls) total += q;
+  if (kind == AggregateKind::Average) total /= static_cast<unsigned long>(count);
+  return total;
+}
+
+// A count is a plain number; any other aggregate is in the unit of the quantities, if any, with
+// its exact form where the amounts are known exactly.
+// `exact_count` counts the values summed, 0 where one was a constant tree.
+Value aggregate_value(AggregateKind kind, const Collected& collected, const Value::Number& number,
+                      size_t exact_count) {
+  if (!collected.unit || kind == AggregateKind::Count) return number;
+  const std::optional<mpq_class> exact =
+      number.inexact() ? exact_amount_total(kind, collected, exact_count) : std::nullopt;
+  return Value::Quantity::of(*collected.unit, number, kept_exact_form(number, exact));
 }
 
 Result<Collected> collect_grand_total(const Evaluator& ev) {
@@ -275,8 +309,10 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
                                     : "No numeric values to aggregate");
   }
   if (std::optional<Value> exact = exact_total_of_trees(kind, collected)) return std::move(*exact);
+  // Constant trees are no exact amounts; the count is taken before the fold turns them to floats.
+  const size_t exact_count = collected.trees.empty() ? collected.count() : 0;
   KIV_TRY(const Value::Number result, combine(kind, collected));
-  return aggregate_value(kind, collected, result);
+  return aggregate_value(kind, collected, result, exact_count);
 }
 
 const LineEntry* previous_line_entry(const Evaluator& ev) {
