@@ -26,7 +26,8 @@ std::optional<mpq_class> exact_amount_of(const Value::Number& x, const ExactForm
 
 ExactForm kept_exact_form(const Value::Number& result, std::optional<mpq_class> exact) {
   if (!result.inexact() || !exact) return nullptr;
-  if (mpz_sizeinbase(exact->get_num_mpz_t(), 2) + mpz_sizeinbase(exact->get_den_mpz_t(), 2) > kMostExactFormBits)
+  if (mpz_sizeinbase(exact->get_num_mpz_t(), 2) + mpz_sizeinbase(exact->get_den_mpz_t(), 2) >
+      kMostExactFormBits)
     return nullptr;
   return std::make_shared<const mpq_class>(std::move(*exact));
 }
@@ -40,7 +41,8 @@ Result<ExactAmount> exact_amount_step(BinaryOp op, const ExactAmount& a, const E
   return ExactAmount{r, kept_exact_form(r, exact_step_result(op, *x, *y))};
 }
 
-Result<ExactAmount> exact_amount_on_line(const ExactAmount& x, const mpq_class& slope, const mpq_class& offset) {
+Result<ExactAmount> exact_amount_on_line(const ExactAmount& x, const mpq_class& slope,
+                                         const mpq_class& offset) {
   KIV_TRY(const Value::Number r, ball_on_line(x.number, slope, offset));
   if (!r.inexact()) return ExactAmount{r};
   const std::optional<mpq_class> exact = exact_amount_of(x.number, x.exact);

@@ -39,7 +39,8 @@ ExactForm kept_exact_form(const Value::Number& result, std::optional<mpq_class> 
 Result<ExactAmount> exact_amount_step(BinaryOp op, const ExactAmount& a, const ExactAmount& b);
 
 // x · slope + offset as ball_on_line computes its float, with the exact result beside it.
-Result<ExactAmount> exact_amount_on_line(const ExactAmount& x, const mpq_class& slope, const mpq_class& offset = 0);
+Result<ExactAmount> exact_amount_on_line(const ExactAmount& x, const mpq_class& slope,
+                                         const mpq_class& offset = 0);
 
 // An amount that leaves its unit (units that cancel, a share read as a number) as a plain float:
 // one known exactly that a double writes as that double, any other as its float.
