@@ -611,6 +611,10 @@ TEST(SureDigits, ExactAmountsAreUnmarkedAndFloatsNearThemMarked) {
       {"(1 + exp(-100)) m / 1 m", {"≈ 1"}},
       {"(1 + exp(-100))%", {"≈ 1%"}},
       {"(1 + exp(-100))% of 100 m", {"≈ 1 m"}},
+      {"(1 + exp(-100))% of 100", {"≈ 1"}},
+      {"(1 + exp(-100))% * 100", {"≈ 1"}},
+      {"100 + (1 + exp(-100))%", {"≈ 101"}},
+      {"3 * (0.1 m as % of 0.3 m)", {"1"}},
   });
   // Unit names bound as names above leave the amounts to their units.
   expect_sure_digits({"1/3 km * 3", {"1 km"}}, "m = 2\nM = 3\nkm = 4\n");

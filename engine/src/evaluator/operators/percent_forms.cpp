@@ -53,7 +53,12 @@ EvalResult exact_share_of_base(const mpq_class& share, const mpq_class& base, bo
 EvalResult percentage_of_ratio(const ExactAmount& part, const ExactAmount& whole) {
   KIV_TRY(const ExactAmount ratio, exact_amount_step(BinaryOp::Div, part, whole));
   KIV_TRY(const ExactAmount percent, exact_amount_on_line(ratio, mpq_class(100)));
-  return Value(Value::Percentage::of(plain_number_of_amount(percent)));
+  // A percentage known exactly keeps that number, as one typed does.
+  if (percent.exact) {
+    const std::optional<double> near = double_writing(*percent.exact);
+    return Value(Value::Percentage{near ? Value::Number{*near} : percent.number, percent.exact});
+  }
+  return Value(Value::Percentage::of(percent.number));
 }
 
 // A number a ratio is taken of, with the digits its double leaves out (a constant's, a float's).
@@ -94,6 +99,15 @@ EvalResult percent_of_values(Value percent, Value base, bool exact_mode) {
   if (const auto* b = base.get_if<Value::Number>()) {
     KIV_TRY(const ExactAmount part, share_of_float(percent, share, ExactAmount{*b}));
     return Value(part.number);
+  }
+  // A share that is a ball takes an exact base as its float: the ball is no exact share.
+  if (const Value::Number* named = named_float(percent);
+      named && needs_ball(*named) && is_exact_number(base)) {
+    if (const std::optional<Value::Number> x = exact_amount_number(base)) {
+      const ExactForm exact = kept_exact_form(*x, exact_to_rational(base));
+      KIV_TRY(const ExactAmount part, share_of_float(percent, share, ExactAmount{*x, exact}));
+      return Value(part.number);
+    }
   }
   if (const auto* b = base.get_if<Value::BigInteger>())
     return exact_share_of_base(share, mpq_class(b->value()), exact_mode);
