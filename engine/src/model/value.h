@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kiv/codec/records.h"
+#include "kiv/engine/model/box.h"
 #include "kiv/engine/model/boxed_variant.h"
 #include "kiv/engine/model/float_ball.h"
 #include "kiv/engine/model/fraction.h"
@@ -144,10 +145,10 @@ class Value : public PayloadReaders<Value> {
     Number amount = {};
     // The exact amount where every input was exact and its float is a ball about it (1/3 km, a
     // decimal longer than a double holds); null where the float is the amount itself or unsure.
-    std::shared_ptr<const mpq_class> exact = nullptr;
+    // Boxed: few amounts fill it, and every value stays small.
+    Box<mpq_class> exact = nullptr;
     Number number() const { return amount; }
-    static Quantity of(std::string unit, const Number& amount,
-                       std::shared_ptr<const mpq_class> exact = nullptr) {
+    static Quantity of(std::string unit, const Number& amount, Box<mpq_class> exact = nullptr) {
       return Quantity{std::move(unit), amount, std::move(exact)};
     }
     // Equal units and amounts, as numbers are equal by value alone.

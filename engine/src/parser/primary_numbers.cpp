@@ -195,7 +195,7 @@ constexpr double kLargestWholeDouble = 9007199254740992.0;
 // rides beside it where the ball is wider than a point.
 void held_as_ball(Value::Quantity& quantity, const mpq_class& exact) {
   quantity.amount = ball_of_rational(exact);
-  quantity.exact = quantity.amount.inexact() ? std::make_shared<const mpq_class>(exact) : nullptr;
+  quantity.exact = quantity.amount.inexact() ? Box<mpq_class>(exact) : nullptr;
 }
 
 // "3/4 cup", as recipes write it: two whole numbers joined by a "/" without blanks, right before a
@@ -256,7 +256,7 @@ Parsed amount_leaf(std::string unit, const NumberLiteral& number) {
     const mpq_class& written = beyond->value();
     const Value::Number whole = written.get_den() == 1 ? ball_of_rational(written) : Value::Number{};
     quantity.amount = written.get_den() == 1 && !whole.inexact() ? whole : number_of_rational(written);
-    if (quantity.amount.inexact()) quantity.exact = std::make_shared<const mpq_class>(written);
+    if (quantity.amount.inexact()) quantity.exact = Box<mpq_class>(written);
   } else if ((std::fabs(number.value) >= kLargestWholeDouble || is_whole_past_float_digits(number.value)) &&
              std::isfinite(number.value)) {
     // An amount past 2^53 keeps the digits its double leaves out: 175954177335144268 km is not

@@ -81,10 +81,13 @@ Result<Value::Number> keep_larger(const Value::Number& running, const Value::Num
 // The exact form of a sum of amounts that is a ball, where every amount is known exactly.
 ExactForm exact_amounts_total(const Value::Number& total, const std::vector<Value::Number>& amounts,
                               const std::vector<ExactForm>& forms) {
-  if (!total.inexact()) return nullptr;
+  // Totals of doubles alone are left to the fold, which sums their decimals.
+  if (!total.inexact() ||
+      std::none_of(forms.begin(), forms.end(), [](const ExactForm& f) { return bool(f); }))
+    return nullptr;
   mpq_class sum = 0;
   for (size_t i = 0; i < amounts.size(); ++i) {
-    const std::optional<mpq_class> x = exact_amount_of(amounts[i], forms[i]);
+    const std::optional<mpq_class> x = exact_amount_of(amounts[i], forms[i].get());
     if (!x) return nullptr;
     sum += *x;
   }
@@ -194,8 +197,9 @@ EvalResult divide_total(const Value& total, size_t count) {
   if (const auto* quantity = total.get_if<Value::Quantity>()) {
     KIV_TRY(const Value::Number mean, number_over_count(quantity->number(), count));
     // A mean of amounts known exactly is known exactly; asked only for a ball.
-    std::optional<mpq_class> exact =
-        mean.inexact() && count > 0 ? exact_amount_of(quantity->amount, quantity->exact) : std::nullopt;
+    std::optional<mpq_class> exact = mean.inexact() && count > 0 && quantity->exact
+                                         ? std::optional<mpq_class>(*quantity->exact)
+                                         : std::nullopt;
     if (exact) *exact /= static_cast<unsigned long>(count);
     return Value(Value::Quantity::of(quantity->unit, mean, kept_exact_form(mean, std::move(exact))));
   }

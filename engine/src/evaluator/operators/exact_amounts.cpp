@@ -16,7 +16,7 @@ constexpr size_t kMostExactFormBits = 8192;
 
 }  // namespace
 
-std::optional<mpq_class> exact_amount_of(const Value::Number& x, const ExactForm& exact) {
+std::optional<mpq_class> exact_amount_of(const Value::Number& x, const mpq_class* exact) {
   if (exact) return *exact;
   if (x.inexact()) return std::nullopt;
   if (x.precise()) return rational_of_arf(arb_midref(x.precise()->get()));
@@ -29,14 +29,14 @@ ExactForm kept_exact_form(const Value::Number& result, std::optional<mpq_class> 
   if (mpz_sizeinbase(exact->get_num_mpz_t(), 2) + mpz_sizeinbase(exact->get_den_mpz_t(), 2) >
       kMostExactFormBits)
     return nullptr;
-  return std::make_shared<const mpq_class>(std::move(*exact));
+  return ExactForm(std::move(*exact));
 }
 
 Result<ExactAmount> exact_amount_step(BinaryOp op, const ExactAmount& a, const ExactAmount& b) {
   KIV_TRY(const Value::Number r, amount_step(op, a.number, b.number));
   if (!r.inexact()) return ExactAmount{r};
-  const std::optional<mpq_class> x = exact_amount_of(a.number, a.exact);
-  const std::optional<mpq_class> y = x ? exact_amount_of(b.number, b.exact) : std::nullopt;
+  const std::optional<mpq_class> x = exact_amount_of(a.number, a.exact.get());
+  const std::optional<mpq_class> y = x ? exact_amount_of(b.number, b.exact.get()) : std::nullopt;
   if (!y) return ExactAmount{r};
   return ExactAmount{r, kept_exact_form(r, exact_step_result(op, *x, *y))};
 }
@@ -45,13 +45,13 @@ Result<ExactAmount> exact_amount_on_line(const ExactAmount& x, const mpq_class& 
                                          const mpq_class& offset) {
   KIV_TRY(const Value::Number r, ball_on_line(x.number, slope, offset));
   if (!r.inexact()) return ExactAmount{r};
-  const std::optional<mpq_class> exact = exact_amount_of(x.number, x.exact);
+  const std::optional<mpq_class> exact = exact_amount_of(x.number, x.exact.get());
   if (!exact) return ExactAmount{r};
   return ExactAmount{r, kept_exact_form(r, mpq_class(*exact * slope + offset))};
 }
 
 ExactAmount negated_amount(const ExactAmount& a) {
-  return {a.number.negated(), a.exact ? std::make_shared<const mpq_class>(-*a.exact) : nullptr};
+  return {a.number.negated(), a.exact ? ExactForm(mpq_class(-*a.exact)) : nullptr};
 }
 
 Value::Number plain_number_of_amount(const ExactAmount& a) {

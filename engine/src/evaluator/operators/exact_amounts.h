@@ -16,7 +16,8 @@
 
 namespace kiv {
 
-using ExactForm = std::shared_ptr<const mpq_class>;
+// Boxed, so that an amount without one stays small.
+using ExactForm = Box<mpq_class>;
 
 // An amount's float with the exact number it stands for where every input was exact and the float
 // is a ball (null where the float is the amount itself, or unsure).
@@ -29,7 +30,7 @@ struct ExactAmount {
 // double the decimal it stands for as an amount (a whole one within 2^53, a short decimal, or one
 // whose shortest text is its value); an exact ball its midpoint. None for an unsure float or a
 // double some step rounded.
-std::optional<mpq_class> exact_amount_of(const Value::Number& x, const ExactForm& exact);
+std::optional<mpq_class> exact_amount_of(const Value::Number& x, const mpq_class* exact);
 
 // The exact form kept beside a step's float: only where the float is unsure, the exact result is
 // known and small enough for later steps.

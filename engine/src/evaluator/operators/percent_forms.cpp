@@ -56,7 +56,8 @@ EvalResult percentage_of_ratio(const ExactAmount& part, const ExactAmount& whole
   // A percentage known exactly keeps that number, as one typed does.
   if (percent.exact) {
     const std::optional<double> near = double_writing(*percent.exact);
-    return Value(Value::Percentage{near ? Value::Number{*near} : percent.number, percent.exact});
+    return Value(Value::Percentage{near ? Value::Number{*near} : percent.number,
+                                   std::make_shared<const mpq_class>(*percent.exact)});
   }
   return Value(Value::Percentage::of(percent.number));
 }

@@ -69,15 +69,15 @@ std::optional<Result<Value::Number>> scaled_by_share(BinaryOp op, const Value::N
 // The exact form of x scaled by a share (x ± x·f, x·f, x / f) that is a ball, where x and the
 // percentage are known exactly; asked only for a ball.
 ExactForm exact_by_share(BinaryOp op, const ExactAmount& x, const Value::Percentage& percent) {
-  const std::optional<mpq_class> base = exact_amount_of(x.number, x.exact);
-  const std::optional<mpq_class> percent_exact = exact_amount_of(percent.value, percent.exact);
+  const std::optional<mpq_class> base = exact_amount_of(x.number, x.exact.get());
+  const std::optional<mpq_class> percent_exact = exact_amount_of(percent.value, percent.exact.get());
   if (!base || !percent_exact) return nullptr;
   const mpq_class share = *percent_exact / 100;
   switch (op) {
-    case BinaryOp::Add: return std::make_shared<const mpq_class>(*base * (1 + share));
-    case BinaryOp::Sub: return std::make_shared<const mpq_class>(*base * (1 - share));
-    case BinaryOp::Mul: return std::make_shared<const mpq_class>(*base * share);
-    default: return sgn(share) != 0 ? std::make_shared<const mpq_class>(*base / share) : nullptr;
+    case BinaryOp::Add: return ExactForm(mpq_class(*base * (1 + share)));
+    case BinaryOp::Sub: return ExactForm(mpq_class(*base * (1 - share)));
+    case BinaryOp::Mul: return ExactForm(mpq_class(*base * share));
+    default: return sgn(share) != 0 ? ExactForm(mpq_class(*base / share)) : nullptr;
   }
 }
 

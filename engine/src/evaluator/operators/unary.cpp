@@ -47,7 +47,7 @@ EvalResult negated(Value operand) {
         return Value(Value::BigRational{-v.value()});
       },
       [](Value::Quantity& v) -> EvalResult {
-        auto exact = v.exact ? std::make_shared<const mpq_class>(-*v.exact) : nullptr;
+        Box<mpq_class> exact = v.exact ? Box<mpq_class>(mpq_class(-*v.exact)) : nullptr;
         return Value(Value::Quantity::of(std::move(v.unit), negated_number(v.number()), std::move(exact)));
       },
       [](Value::Percentage& v) -> EvalResult {

@@ -28,8 +28,9 @@ namespace {
 // quantity met, and their exact values while every one of them is exact.
 struct Collected {
   std::vector<Value::Number> numbers;
-  // Beside each number, the exact form of an amount known exactly though its float is a ball.
-  std::vector<ExactForm> forms;
+  // Beside each number, the line's amount where it is one: its exact form is read only where the
+  // total is a ball.
+  std::vector<const Value::Quantity*> amounts;
   std::vector<bool> percentages;  // which of the numbers came from a percentage
   // Exact values a float fold would read as balls of their own (1/3, 2^60 + 1): a sum reads them
   // summed exactly, as one ball.
@@ -47,7 +48,7 @@ struct Collected {
     for (const Value* value : trees) {
       if (std::optional<Value::Number> x = fold_number(*value)) {
         numbers.push_back(*x);
-        forms.push_back(nullptr);
+        amounts.push_back(nullptr);
         percentages.push_back(false);
       }
     }
@@ -61,12 +62,12 @@ struct Collected {
     size_t kept = 0;
     for (size_t i = 0; i < numbers.size(); ++i) {
       if (!percentages[i]) {
-        forms[kept] = std::move(forms[i]);
+        amounts[kept] = amounts[i];
         numbers[kept++] = numbers[i];
       }
     }
     numbers.resize(kept);
-    forms.resize(kept);
+    amounts.resize(kept);
   }
 };
 
@@ -87,12 +88,12 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
     if (!into.unit || q->unit == *into.unit) {
       into.unit = q->unit;
       into.numbers.push_back(q->number());
-      into.forms.push_back(q->exact);
+      into.amounts.push_back(q);
       return std::monostate{};
     }
-    KIV_TRY(ExactAmount amount, exact_amount_in_unit(ev, *q, *into.unit));
-    into.numbers.push_back(amount.number);
-    into.forms.push_back(std::move(amount.exact));
+    KIV_TRY(const Value::Number amount, scope_resolve_number(ev, q->number(), q->unit, *into.unit));
+    into.numbers.push_back(amount);
+    into.amounts.push_back(q);
     return std::monostate{};
   }
   if (const auto* expr = value.get_if<Value::Symbolic>(); expr && expr->kind() != SymKind::Rational) {
@@ -112,7 +113,7 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
   if (auto x = fold_number(value)) {
     into.exact.add(std::move(exact));
     into.numbers.push_back(*x);
-    into.forms.push_back(nullptr);
+    into.amounts.push_back(nullptr);
     into.percentages.push_back(value.is<Value::Percentage>());
   }
   return std::monostate{};
@@ -241,15 +242,23 @@ std::optional<Result<Value>> exact_aggregate(AggregateKind kind, std::vector<mpq
   return std::nullopt;
 }
 
-// The exact sum or mean of amounts whose every one is known exactly, asked only where the float
-// result is a ball; none for another aggregate, or where a value is unsure or a constant tree.
-std::optional<mpq_class> exact_amount_total(AggregateKind kind, const Collected& collected, size_t count) {
+// The exact sum or mean of amounts whose every one is known exactly, one of them a ball about its
+// exact value, asked only where the float result is a ball; none for another aggregate, or where
+// a value is unsure or a constant tree.
+std::optional<mpq_class> exact_amount_total(const Evaluator& ev, AggregateKind kind,
+                                            const Collected& collected, size_t count) {
   const bool summed =
       kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
-  if (!summed || count == 0) return std::nullopt;
+  if (!summed || count == 0 || !collected.unit) return std::nullopt;
+  // Totals of doubles alone are left to the fold, which sums their decimals.
+  if (std::none_of(collected.amounts.begin(), collected.amounts.end(),
+                   [](const Value::Quantity* q) { return q && q->exact; }))
+    return std::nullopt;
   mpq_class total = 0;
   for (size_t i = 0; i < collected.numbers.size(); ++i) {
-    const std::optional<mpq_class> x = exact_amount_of(collected.numbers[i], collected.forms[i]);
+    const Value::Quantity* q = collected.amounts[i];
+    const std::optional<mpq_class> x =
+        q ? exact_amount_in_unit_of(ev, *q, *collected.unit) : exact_amount_of(collected.numbers[i], nullptr);
     if (!x) return std::nullopt;
     total += *x;
   }
@@ -261,11 +270,11 @@ std::optional<mpq_class> exact_amount_total(AggregateKind kind, const Collected&
 // A count is a plain number; any other aggregate is in the unit of the quantities, if any, with
 // its exact form where the amounts are known exactly.
 // `exact_count` counts the values summed, 0 where one was a constant tree.
-Value aggregate_value(AggregateKind kind, const Collected& collected, const Value::Number& number,
-                      size_t exact_count) {
+Value aggregate_value(const Evaluator& ev, AggregateKind kind, const Collected& collected,
+                      const Value::Number& number, size_t exact_count) {
   if (!collected.unit || kind == AggregateKind::Count) return number;
   const std::optional<mpq_class> exact =
-      number.inexact() ? exact_amount_total(kind, collected, exact_count) : std::nullopt;
+      number.inexact() ? exact_amount_total(ev, kind, collected, exact_count) : std::nullopt;
   return Value::Quantity::of(*collected.unit, number, kept_exact_form(number, exact));
 }
 
@@ -312,7 +321,7 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
   // Constant trees are no exact amounts; the count is taken before the fold turns them to floats.
   const size_t exact_count = collected.trees.empty() ? collected.count() : 0;
   KIV_TRY(const Value::Number result, combine(kind, collected));
-  return aggregate_value(kind, collected, result, exact_count);
+  return aggregate_value(ev, kind, collected, result, exact_count);
 }
 
 const LineEntry* previous_line_entry(const Evaluator& ev) {

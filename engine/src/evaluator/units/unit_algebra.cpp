@@ -340,7 +340,7 @@ EvalResult multiply_units(const Evaluator& ev, const ExactAmount& product, std::
   // The exact amount, asked only for a ball.
   const auto exact_amount = [&](const Value::Number& result, const std::optional<mpq_class>& size) {
     if (!result.inexact() || !scale.known || !size) return ExactAmount{result};
-    const std::optional<mpq_class> exact = exact_amount_of(product.number, product.exact);
+    const std::optional<mpq_class> exact = exact_amount_of(product.number, product.exact.get());
     if (!exact) return ExactAmount{result};
     return ExactAmount{result, kept_exact_form(result, mpq_class(*exact * scale.ratio * *size))};
   };

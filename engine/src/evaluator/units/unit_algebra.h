@@ -28,6 +28,11 @@ EvalResult multiply_units(const Evaluator& ev, const ExactAmount& product, std::
 Result<ExactAmount> exact_amount_in_unit(const Evaluator& ev, const Value::Quantity& q,
                                          std::string_view target);
 
+// The exact amount of a quantity in the unit `target`, where the amount and the conversion are
+// exact; none otherwise.
+std::optional<mpq_class> exact_amount_in_unit_of(const Evaluator& ev, const Value::Quantity& q,
+                                                 std::string_view target);
+
 // The amount converted between two unit texts of which at least one is a product or quotient
 // ("m*m" to "ft²"): the two must have the same dimension. None when neither text is compound.
 std::optional<Result<double>> convert_compound_units(const Evaluator& ev, double amount,

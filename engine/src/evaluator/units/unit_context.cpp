@@ -506,16 +506,21 @@ std::optional<TemperatureLine> exact_conversion_line(const Evaluator& ev, std::s
 
 }  // namespace
 
+std::optional<mpq_class> exact_amount_in_unit_of(const Evaluator& ev, const Value::Quantity& q,
+                                                 std::string_view target) {
+  std::optional<mpq_class> exact = exact_amount_of(q.amount, q.exact.get());
+  if (!exact || q.unit == target) return exact;
+  const std::optional<TemperatureLine> line = exact_conversion_line(ev, q.unit, target);
+  if (!line) return std::nullopt;
+  return mpq_class(*exact * line->slope + line->offset);
+}
+
 Result<ExactAmount> exact_amount_in_unit(const Evaluator& ev, const Value::Quantity& q,
                                          std::string_view target) {
   KIV_TRY(const Value::Number r, scope_resolve_number(ev, q.amount, q.unit, target));
   if (!r.inexact()) return ExactAmount{r};
   if (q.unit == target) return ExactAmount{r, q.exact};
-  const std::optional<mpq_class> exact = exact_amount_of(q.amount, q.exact);
-  if (!exact) return ExactAmount{r};
-  const std::optional<TemperatureLine> line = exact_conversion_line(ev, q.unit, target);
-  if (!line) return ExactAmount{r};
-  return ExactAmount{r, kept_exact_form(r, mpq_class(*exact * line->slope + line->offset))};
+  return ExactAmount{r, kept_exact_form(r, exact_amount_in_unit_of(ev, q, target))};
 }
 
 }  // namespace kiv
