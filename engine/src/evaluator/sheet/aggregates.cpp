@@ -28,9 +28,9 @@ namespace {
 // quantity met, and their exact values while every one of them is exact.
 struct Collected {
   std::vector<Value::Number> numbers;
-  // Beside each number, the line's amount where it is one: its exact form is read only where the
-  // total is a ball.
-  std::vector<const Value::Quantity*> amounts;
+  // The lines' amounts known exactly though their floats are balls, by the index of their number:
+  // read only where the total is a ball. Most sheets have none.
+  std::vector<std::pair<size_t, const Value::Quantity*>> exact_amounts;
   std::vector<bool> percentages;  // which of the numbers came from a percentage
   // Exact values a float fold would read as balls of their own (1/3, 2^60 + 1): a sum reads them
   // summed exactly, as one ball.
@@ -48,7 +48,6 @@ struct Collected {
     for (const Value* value : trees) {
       if (std::optional<Value::Number> x = fold_number(*value)) {
         numbers.push_back(*x);
-        amounts.push_back(nullptr);
         percentages.push_back(false);
       }
     }
@@ -59,15 +58,13 @@ struct Collected {
   // total (a bare number's total still counts it by its numeric view, 10 % as 0.1).
   void drop_percentages_beside_a_unit() {
     if (!unit) return;
-    size_t kept = 0;
+    size_t kept = 0, next = 0;
     for (size_t i = 0; i < numbers.size(); ++i) {
-      if (!percentages[i]) {
-        amounts[kept] = amounts[i];
-        numbers[kept++] = numbers[i];
-      }
+      if (percentages[i]) continue;
+      if (next < exact_amounts.size() && exact_amounts[next].first == i) exact_amounts[next++].first = kept;
+      numbers[kept++] = numbers[i];
     }
     numbers.resize(kept);
-    amounts.resize(kept);
   }
 };
 
@@ -87,13 +84,13 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
     into.percentages.push_back(false);
     if (!into.unit || q->unit == *into.unit) {
       into.unit = q->unit;
+      if (q->exact) into.exact_amounts.emplace_back(into.numbers.size(), q);
       into.numbers.push_back(q->number());
-      into.amounts.push_back(q);
       return std::monostate{};
     }
     KIV_TRY(const Value::Number amount, scope_resolve_number(ev, q->number(), q->unit, *into.unit));
+    if (q->exact) into.exact_amounts.emplace_back(into.numbers.size(), q);
     into.numbers.push_back(amount);
-    into.amounts.push_back(q);
     return std::monostate{};
   }
   if (const auto* expr = value.get_if<Value::Symbolic>(); expr && expr->kind() != SymKind::Rational) {
@@ -113,7 +110,6 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
   if (auto x = fold_number(value)) {
     into.exact.add(std::move(exact));
     into.numbers.push_back(*x);
-    into.amounts.push_back(nullptr);
     into.percentages.push_back(value.is<Value::Percentage>());
   }
   return std::monostate{};
@@ -249,14 +245,14 @@ std::optional<mpq_class> exact_amount_total(const Evaluator& ev, AggregateKind k
                                             const Collected& collected, size_t count) {
   const bool summed =
       kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
-  if (!summed || count == 0 || !collected.unit) return std::nullopt;
   // Totals of doubles alone are left to the fold, which sums their decimals.
-  if (std::none_of(collected.amounts.begin(), collected.amounts.end(),
-                   [](const Value::Quantity* q) { return q && q->exact; }))
-    return std::nullopt;
+  if (!summed || count == 0 || !collected.unit || collected.exact_amounts.empty()) return std::nullopt;
   mpq_class total = 0;
+  size_t next = 0;
   for (size_t i = 0; i < collected.numbers.size(); ++i) {
-    const Value::Quantity* q = collected.amounts[i];
+    const Value::Quantity* q = nullptr;
+    if (next < collected.exact_amounts.size() && collected.exact_amounts[next].first == i)
+      q = collected.exact_amounts[next++].second;
     const std::optional<mpq_class> x =
         q ? exact_amount_in_unit_of(ev, *q, *collected.unit) : exact_amount_of(collected.numbers[i], nullptr);
     if (!x) return std::nullopt;
