@@ -246,7 +246,9 @@ std::optional<mpq_class> exact_amount_total(const Evaluator& ev, AggregateKind k
   const bool summed =
       kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
   // Totals of doubles alone are left to the fold, which sums their decimals.
-  if (!summed || count == 0 || !collected.unit || collected.exact_amounts.empty()) return std::nullopt;
+  if (!summed || count == 0 || !collected.unit ||
+      (collected.exact_amounts.empty() && collected.exact_balls.empty()))
+    return std::nullopt;
   mpq_class total = 0;
   size_t next = 0;
   for (size_t i = 0; i < collected.numbers.size(); ++i) {
