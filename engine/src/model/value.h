@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kiv/codec/records.h"
+#include "kiv/engine/model/box.h"
 #include "kiv/engine/model/boxed_variant.h"
 #include "kiv/engine/model/float_ball.h"
 #include "kiv/engine/model/fraction.h"
@@ -142,8 +143,14 @@ class Value : public PayloadReaders<Value> {
     std::string unit;
     // The amount as a float with all it knows: exp(36.428) km - 6614231431412456 km is 0.654… km.
     Number amount = {};
+    // The exact amount where every input was exact and its float is a ball about it (1/3 km, a
+    // decimal longer than a double holds); null where the float is the amount itself or unsure.
+    // Boxed: few amounts fill it, and every value stays small.
+    Box<mpq_class> exact = nullptr;
     Number number() const { return amount; }
-    static Quantity of(std::string unit, const Number& amount) { return Quantity{std::move(unit), amount}; }
+    static Quantity of(std::string unit, const Number& amount, Box<mpq_class> exact = nullptr) {
+      return Quantity{std::move(unit), amount, std::move(exact)};
+    }
     // Equal units and amounts, as numbers are equal by value alone.
     bool operator==(const Quantity& other) const {
       return unit == other.unit && same_midpoint(amount, other.amount);

@@ -188,6 +188,16 @@ bool is_whole_literal(const Token& token) {
   return std::all_of(token.text.begin(), token.text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Every whole number up to here is a double.
+constexpr double kLargestWholeDouble = 9007199254740992.0;
+
+// An amount whose double lacks the exact number it writes: held as a ball about that number, which
+// rides beside it where the ball is wider than a point.
+void held_as_ball(Value::Quantity& quantity, const mpq_class& exact) {
+  quantity.amount = ball_of_rational(exact);
+  quantity.exact = quantity.amount.inexact() ? Box<mpq_class>(exact) : nullptr;
+}
+
 // "3/4 cup", as recipes write it: two whole numbers joined by a "/" without blanks, right before a
 // unit, are that fraction of the unit. `numerator` was just consumed; on any other text nothing is.
 std::optional<Parsed> take_unit_fraction(Parser& p, const Token& numerator) {
@@ -203,8 +213,14 @@ std::optional<Parsed> take_unit_fraction(Parser& p, const Token& numerator) {
   p.consume();
   p.consume();
   if (std::optional<std::string> unit = parse_unit_after_number(p)) {
-    return literal_leaf(
-        Value::Quantity{std::move(*unit), numerator.kind.as<TokenKind::Number>().value / below});
+    const double above = numerator.kind.as<TokenKind::Number>().value;
+    Value::Quantity quantity{std::move(*unit), above / below};
+    // A fraction with no end in decimal is a ball about itself, known exactly beside it.
+    if (std::fabs(above) < kLargestWholeDouble && std::fabs(below) < kLargestWholeDouble) {
+      const mpq_class exact{mpz_class(above), mpz_class(below)};
+      if (!is_short_decimal(exact)) held_as_ball(quantity, exact);
+    }
+    return literal_leaf(Value(std::move(quantity)));
   }
   p.pos = before;
   return std::nullopt;
@@ -212,8 +228,6 @@ std::optional<Parsed> take_unit_fraction(Parser& p, const Token& numerator) {
 
 // A number written before its unit: the amount is a double, or past a double's range ("1e-400 km")
 // the float that keeps the value the digits write.
-// Every whole number up to here is a double.
-constexpr double kLargestWholeDouble = 9007199254740992.0;
 // From here on floats show their fifteen digits, and a whole double is marked as one a step may
 // have rounded (2^49 < 10^15).
 constexpr double kLeastWholeShownAsFloat = 0x1p49;
@@ -242,20 +256,21 @@ Parsed amount_leaf(std::string unit, const NumberLiteral& number) {
     const mpq_class& written = beyond->value();
     const Value::Number whole = written.get_den() == 1 ? ball_of_rational(written) : Value::Number{};
     quantity.amount = written.get_den() == 1 && !whole.inexact() ? whole : number_of_rational(written);
+    if (quantity.amount.inexact()) quantity.exact = Box<mpq_class>(written);
   } else if ((std::fabs(number.value) >= kLargestWholeDouble || is_whole_past_float_digits(number.value)) &&
              std::isfinite(number.value)) {
     // An amount past 2^53 keeps the digits its double leaves out: 175954177335144268 km is not
     // 175954177335144256 km, and a whole one of any length is exact, sixteen digits too.
     std::optional<mpq_class> exact =
         number.big ? std::optional<mpq_class>(mpq_class(*number.big)) : parse_exact_decimal(number.text);
-    if (exact) quantity.amount = ball_of_rational(*exact);
+    if (exact) held_as_ball(quantity, *exact);
   } else if (!number.big && std::isfinite(number.value) &&
              (writes_long_decimal(number.text) || (number.value != 0 && std::fabs(number.value) < DBL_MIN))) {
     // A decimal of more digits than its double holds, or one below the doubles' full precision
     // (2e-320), is a ball about itself, as one typed alone is exact, so that a later step shows the
     // digits it wrote.
     std::optional<mpq_class> exact = parse_exact_decimal(number.text);
-    if (exact && *exact != bigrat_from_double(number.value)) quantity.amount = ball_of_rational(*exact);
+    if (exact && *exact != bigrat_from_double(number.value)) held_as_ball(quantity, *exact);
   }
   return literal_leaf(Value(std::move(quantity)));
 }

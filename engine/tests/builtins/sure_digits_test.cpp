@@ -704,7 +704,7 @@ TEST(SureDigits, AmountsAndPercentagesKeepTheirBalls) {
       {"100000000000000.25 m + 0.1 m - 100000000000000 m", {"0.35 m"}},
       {"123456789.123456 m * 1000.5 - 123518517518 m", {"≈ 0.0177 m", "0.017728 m", "0.017728 m"}},
       {"0.30000000000000004 m - 0.3 m", {"4.0000e-17 m", "4.0000000000e-17 m", "4.000000000000e-17 m"}},
-      {"123456.789 m * 98765.4321 - 12193263111.2635269 m", {"≈ 0 m"}},
+      {"123456.789 m * 98765.4321 - 12193263111.2635269 m", {"0 m"}},
       // A step of short decimals whose double rounded is the decimal result, not the double's.
       {"(0.1 m + 0.2 m) * 3", {"0.9 m"}},
       {"x = 0.1 m * 3\nx - 0.3 m", {"0 m"}},
@@ -714,25 +714,27 @@ TEST(SureDigits, AmountsAndPercentagesKeepTheirBalls) {
       {"(0.1 m + 20%) - 0.12 m", {"0 m"}},
       {"x = 0.1 m + 20%\nx - 0.12 m", {"0 m"}},
       {"(0.3 m - 10%) - 0.27 m", {"0 m"}},
-      // Rounded steps keep their rounding in the radius: past 2^53, through divisions and through
-      // conversions no decimal explains.
-      {"(2^60) m / 3 * 3 - (2^60) m", {"≈ 0 m"}},
-      {"1e17 m / 7 * 7 - 1e17 m", {"≈ 0 m"}},
-      {"x = 1e17 m / 7\nx * 7 - 1e17 m", {"≈ 0 m"}},
-      {"5 km in mi in km - 5 km", {"≈ 0 km"}},
+      // Exact amounts stay exact past 2^53, through divisions and through conversions by exact
+      // factors; rounded steps keep their rounding in the radius.
+      {"(2^60) m / 3 * 3 - (2^60) m", {"0 m"}},
+      {"1e17 m / 7 * 7 - 1e17 m", {"0 m"}},
+      {"x = 1e17 m / 7\nx * 7 - 1e17 m", {"0 m"}},
+      {"5 km in mi in km - 5 km", {"0 km"}},
+      {"sqrt(2) m * sqrt(2) - 2 m", {"≈ 0 m"}},
+      {"exp(40) m / 7 * 7 - exp(40) m", {"≈ 0 m"}},
       {"(5 km in mi) - 3.10685596118667 mi",
        {"≈ -1.5191e-16 mi", "≈ -1.5191282908e-16 mi", "≈ -1.519128290782e-16 mi"}},
       {"x = 1 km in mi\nx - 0.621371192237334 mi",
        {"≈ -3.0383e-17 mi", "≈ -3.0382565816e-17 mi", "≈ -3.038256581564e-17 mi"}},
       {"117 m + 17 cm - 117.17 m", {"0 m"}},
       {"5 ft in m", {"1.524 m"}},
-      {"x = 1/3\nx m * 3 - 1 m", {"≈ 0 m"}},
+      {"x = 1/3\nx m * 3 - 1 m", {"0 m"}},
       // Compound conversions, products of units and shares go by exact ratios as well.
       {"(36 km/h in m/s) - 10 m/s", {"0 m/s"}},
       {"(100 km/h in m/s) - 27.7777777777778 m/s",
        {"≈ -2.2222e-14 m/s", "≈ -2.2222222222e-14 m/s", "≈ -2.222222222222e-14 m/s"}},
       {"(0.3 km * 7 m) - 2.1 km^2 / 1000", {"0 km²"}},
-      {"(1 ft * 1 m) - 0.3048 m^2", {"≈ 0 ft²"}},
+      {"(1 ft * 1 m) - 0.3048 m^2", {"0 ft²"}},
       {"x = 7% of 0.3 m\nx - 0.021 m", {"0 m"}},
       {"(0.1 m as % of 0.3 m) * 3", {"1"}},
       {"(0.1 m as % of 0.3 m) - 33.3333333333333%",
@@ -740,6 +742,54 @@ TEST(SureDigits, AmountsAndPercentagesKeepTheirBalls) {
       // A decimal typed below the doubles' full precision keeps its digits.
       {"2e-320 m * 3", {"6.0000e-320 m", "6.0000000000e-320 m", "6.000000000000e-320 m"}},
   });
+}
+
+// An amount or a share whose every input is exact is known exactly, through sums, products, shares,
+// conversions by the table's factors, temperatures and currency rates: unmarked wherever its text
+// writes it, however its float was held. One computed from a float near a short decimal is no
+// short decimal, and is marked.
+TEST(SureDigits, ExactAmountsAreUnmarkedAndFloatsNearThemMarked) {
+  expect_sure_digits({
+      {"0.1 m + 0.2 m", {"0.3 m"}},
+      {"1/3 km * 3", {"1 km"}},
+      {"1/3 km in m", {"≈ 333.3333 m", "≈ 333.3333333333 m", "≈ 333.333333333333 m"}},
+      {"1/3 km in m * 3", {"1,000 m"}},
+      {"x = 1/3\nx km in m * 3", {"1,000 m"}},
+      {"-(1/3 km) * 3", {"-1 km"}},
+      {"1/3 km / (1/3 h)", {"1 km/h"}},
+      {"(1/3 km * 2 m) * 3", {"0.002 km²"}},
+      {"1/3 m * 3 + 1 ft", {"1.3048 m"}},
+      {"5 ft in cm", {"152.4 cm"}},
+      {"20 °C in °F", {"68 °F"}},
+      {"1 m + 1 ft", {"1.3048 m"}},
+      {"1 ft + 1 m", {"≈ 4.2808 ft", "≈ 4.280839895 ft", "≈ 4.280839895013 ft"}},
+      {"10/3 EUR in USD * 3", {"10.8 USD"}},
+      {"12.5% of 80", {"10"}},
+      {"1/3 km + 20%", {"0.4 km"}},
+      {"20% of 1/3 km * 15", {"1 km"}},
+      {"1/3 km as % of 2/3 km", {"50%"}},
+      {"from 1/3 km to 2/3 km in %", {"100%"}},
+      {"(1/3 turn) to deg", {"120 deg"}},
+      {"sum(1/3 km, 2/3 km)", {"1 km"}},
+      {"avg(1/3 km, 2/3 km)", {"0.5 km"}},
+      // A blank line ends the block a total reads.
+      {"\n1/3 km\n2/3 km\nsum", {"1 km"}},
+      {"\n1/3 km\n2/3 km\naverage", {"0.5 km"}},
+      {"(1 + exp(-100)) m", {"≈ 1 m"}},
+      {"(1 + exp(-100)) m + 1 m", {"≈ 2 m"}},
+      {"sum((1 + exp(-100)) m, 1 m)", {"≈ 2 m"}},
+      {"(1 + exp(-100)) km in m", {"≈ 1,000 m"}},
+      {"(1 + exp(-100)) m / 1 m", {"≈ 1"}},
+      {"(1 + exp(-100))%", {"≈ 1%"}},
+      {"(1 + exp(-100))% of 100 m", {"≈ 1 m"}},
+      {"(1 + exp(-100))% of 100", {"≈ 1"}},
+      {"(1 + exp(-100))% * 100", {"≈ 1"}},
+      {"100 + (1 + exp(-100))%", {"≈ 101"}},
+      {"3 * (0.1 m as % of 0.3 m)", {"1"}},
+  });
+  // Unit names bound as names above leave the amounts to their units.
+  expect_sure_digits({"1/3 km * 3", {"1 km"}}, "m = 2\nM = 3\nkm = 4\n");
+  expect_sure_digits({"(1 + exp(-100)) m", {"≈ 1 m"}}, "m = 2\nM = 3\nkm = 4\n");
 }
 
 // Entries of matrices and vectors keep their balls: a cancellation leaves its sure digits, and a

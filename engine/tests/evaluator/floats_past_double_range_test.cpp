@@ -103,8 +103,10 @@ const std::vector<RangeRow>& range_rows() {
       {"10% * 1e400 km", "1.0000e399 km", "1.0000000000e399 km", "1.000000000000e399 km"},
       {"exp(1000) + 10%", "≈ 2.1671e434", "≈ 2.1670782254e434", "≈ 2.167078225419e434"},
       {"10% * exp(-1000)", "≈ 5.0760e-436", "≈ 5.0759588975e-436", "≈ 5.075958897549e-436"},
-      // A temperature's offset is kept beside an amount past the range, and lost in its rounding.
-      {"2e400 K to °C", "2.0000e400 °C", "2.0000000000e400 °C", "2.000000000000e400 °C"},
+      // A temperature's offset is kept beside an amount past the range: cut by the places, as
+      // 2e400 - 273.15 is, and there again where the amount cancels.
+      {"2e400 K to °C", "≈ 2.0000e400 °C", "≈ 2.0000000000e400 °C", "≈ 2.000000000000e400 °C"},
+      {"2e400 K to °C - 2e400 °C", "-273.15 °C", "-273.15 °C", "-273.15 °C"},
       {"1e400 °F to K", "≈ 5.5556e399 K", "≈ 5.5555555556e399 K", "≈ 5.555555555556e399 K"},
       {"exp(1000) K to °C", "≈ 1.9701e434 °C", "≈ 1.9700711140e434 °C", "≈ 1.970071114017e434 °C"},
       {"1e-400 K to °C", "-273.15 °C", "-273.15 °C", "-273.15 °C"},

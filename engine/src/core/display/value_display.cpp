@@ -16,6 +16,7 @@
 #include "kiv/engine/core/math/ball_text.h"
 #include "kiv/engine/core/math/number_format.h"
 #include "kiv/engine/core/math/number_format_parts.h"
+#include "kiv/engine/core/math/shown_number_reach.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/core/matrix/matrix_numbers.h"
 #include "kiv/engine/core/matrix/matrix_text.h"
@@ -87,12 +88,41 @@ std::optional<std::string> ball_amount_text(const Value::Number& x, const Engine
   if (!x.inexact()) return exact_wide_ball_text(ball.get(), config);
   std::optional<std::string> text = sure_ball_text(ball.get(), config);
   if (!text) text = sure_digits_text(ball.get(), config);
-  // An exact decimal amount is held as a ball narrow about it (see float_ball_text).
-  constexpr slong kSameNumberBits = 100;
-  if (text && arb_rel_accuracy_bits(ball.get()) >= kSameNumberBits) {
-    std::string plain = *text;
-    if (take_mark(plain) && ball_may_equal_text(ball.get(), plain, config)) return plain;
+  return text;
+}
+
+// The text of an amount's or a percentage's float, marked as its ball says.
+std::string amount_float_text(const Value::Number& amount, const EngineConfig& config) {
+  if (std::optional<std::string> ball = ball_amount_text(amount, config)) return std::move(*ball);
+  if (amount.is_wide()) {
+    std::string text = format_wide_scientific(amount, config);
+    return wide_shows_digits(amount, config) ? text : with_mark(std::move(text));
   }
+  return float_result_text(amount, config);
+}
+
+// Whether a display text writes exactly the number q.
+bool shown_number_is(std::string_view text, const mpq_class& q, const EngineConfig& config) {
+  const std::optional<ShownDigits> shown = read_shown_digits(text, config);
+  if (!shown) return false;
+  mpz_class whole, power;
+  if (mpz_set_str(whole.get_mpz_t(), shown->digits.c_str(), 10) != 0) return false;
+  mpz_ui_pow_ui(power.get_mpz_t(), 10, static_cast<unsigned long>(std::labs(shown->last)));
+  mpq_class written = shown->last >= 0 ? mpq_class(whole * power) : mpq_class(whole, power);
+  written.canonicalize();
+  return written == q;
+}
+
+// An amount or a share known exactly where its float is a ball (a third of a km, a decimal longer
+// than a double holds): one a double writes shows as that double; any other shows the digits its
+// ball guarantees, unmarked where they write the exact number in full.
+std::string exact_amount_text(const mpq_class& exact, const Value::Number& amount,
+                              const EngineConfig& config) {
+  if (const std::optional<double> near = double_writing(exact))
+    return amount_float_text(Value::Number{*near}, config);
+  std::string text = amount_float_text(amount, config);
+  std::string plain = text;
+  if (take_mark(plain) && shown_number_is(plain, exact, config)) return plain;
   return text;
 }
 
@@ -101,10 +131,7 @@ std::optional<std::string> ball_amount_text(const Value::Number& x, const Engine
 // floats is a float result, of its ball where it is one.
 std::string percentage_text(const Value::Percentage& percentage, const EngineConfig& config) {
   if (percentage.exact) return format_exact_decimal(*percentage.exact, config) + "%";
-  if (std::optional<std::string> text = ball_amount_text(percentage.number(), config)) return *text + "%";
-  if (percentage.number().is_wide())
-    return with_mark(format_wide_scientific(percentage.number(), config)) + "%";
-  return float_result_text(percentage.number(), config, NarrowBall::ExactValue) + "%";
+  return amount_float_text(percentage.number(), config) + "%";
 }
 
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
@@ -132,17 +159,12 @@ std::string amount_in_unit_text(std::string number_text, const std::string& unit
 namespace {
 
 // An amount is a float: an exact double shows as a float result; a ball (an exact amount of more
-// digits than a double holds, or an unsure one) shows the digits it guarantees.
+// digits than a double holds, or an unsure one) shows the digits it guarantees, unmarked only where
+// the amount is known exactly and they write it.
 std::string quantity_text(const Value::Quantity& q, const EngineConfig& config) {
-  const Value::Number amount = q.number();
-  if (std::optional<std::string> ball = ball_amount_text(amount, config)) {
-    std::string text = std::move(*ball);
-    const bool marked = take_mark(text);
-    return with_unit(text, marked, q.unit);
-  }
-  std::string text = amount.is_wide() ? format_wide_scientific(amount, config)
-                                      : float_result_text(amount, config, NarrowBall::ExactValue);
-  const bool marked = amount.is_wide() ? !wide_shows_digits(amount, config) : take_mark(text);
+  std::string text =
+      q.exact ? exact_amount_text(*q.exact, q.amount, config) : amount_float_text(q.amount, config);
+  const bool marked = take_mark(text);
   return with_unit(text, marked, q.unit);
 }
 

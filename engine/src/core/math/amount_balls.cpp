@@ -1,6 +1,7 @@
 #include "kiv/engine/core/math/amount_balls.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -133,6 +134,14 @@ bool is_short_decimal(const mpq_class& q) {
   mpz_class most;
   mpz_ui_pow_ui(most.get_mpz_t(), 10, kShownDigits);
   return scaled < most;
+}
+
+std::optional<double> double_writing(const mpq_class& q) {
+  if (!is_short_decimal(q)) return std::nullopt;
+  const double near = bigrat_to_double(q);
+  if (near != 0 && !(std::fabs(near) >= DBL_MIN)) return std::nullopt;
+  if (written_decimal(near) != q) return std::nullopt;
+  return near;
 }
 
 bool needs_ball(const Value::Number& x) {

@@ -23,6 +23,10 @@ std::optional<mpq_class> written_decimal(double x);
 // itself.
 bool is_short_decimal(const mpq_class& q);
 
+// The double whose shortest text writes q, a decimal of at most fifteen digits within the doubles'
+// full precision (0.3, 1e-300); none for another (1/3, a decimal of sixteen digits, 6e-320).
+std::optional<double> double_writing(const mpq_class& q);
+
 // Whether a step with x needs its ball: it holds a midpoint a double cannot, or it is unsure. A
 // step of exact doubles alone keeps to doubles, past the range too (1e400 typed).
 bool needs_ball(const Value::Number& x);

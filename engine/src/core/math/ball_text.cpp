@@ -203,18 +203,17 @@ std::string float_ball_text(const FloatBall& x, std::string text, const EngineCo
                             BallDigits digits, NarrowBall narrow_ball) {
   if (!x.inexact() && !x.precise()) return text;
   take_mark(text);
-  // Where a kind holds an exact value its double lacks (0.1 m, 4e-17 m) as a ball narrower than a
-  // hundred bits about it, such a ball about the number the text writes is taken to be it, and one
-  // about a tie (0.00005 at four places) that tie, which the text rounds. Any other ball wider than
-  // a point is marked, however near the number it writes.
+  // Where a kind holds an exact value its double lacks (1/3 in a float matrix) as a ball narrower
+  // than a hundred bits about it, such a ball about the number the text writes is taken to be it,
+  // and one about a tie (0.00005 at four places) that tie, which the text rounds. Any other ball
+  // wider than a point is marked, however near the number it writes.
   constexpr slong kSameNumberBits = 100;
   // A ball held by Arb is read where it is held.
   Ball own;
   if (!x.precise()) arb_of_float_ball(own.get(), x);
   const arb_srcptr ball = x.precise() ? x.precise()->get() : own.get();
   const bool every_place = digits == BallDigits::EveryPlace;
-  const bool exact_values = every_place || narrow_ball == NarrowBall::ExactValue;
-  const bool narrow = exact_values && arb_rel_accuracy_bits(ball) >= kSameNumberBits;
+  const bool narrow = narrow_ball == NarrowBall::ExactValue && arb_rel_accuracy_bits(ball) >= kSameNumberBits;
   // A midpoint held past its double may show digits its double's text leaves out.
   const bool text_settles =
       !x.precise() || (digits == BallDigits::DoubleText && std::fabs(x.value()) < kShortestDigitsLimit) ||
@@ -230,13 +229,6 @@ std::string float_ball_text(const FloatBall& x, std::string text, const EngineCo
   if (!x.inexact()) {
     if (std::optional<std::string> exact = sure_ball_text(ball, config)) return std::move(*exact);
   }
-  // The sure digits at every place, unmarked where the ball is narrow about the number they write.
-  const auto sure_text = [&](std::string sure) {
-    std::string plain = sure;
-    const bool may_be_it =
-        every_place && narrow && take_mark(plain) && ball_may_equal_text(ball, plain, config);
-    return may_be_it ? plain : sure;
-  };
   // Where the text leaves out places within a double's whole numbers, every point of a narrow ball
   // about its number shows that number at them; past them, the text writes the double's own whole
   // number, which a midpoint farther from its double than the radius surely is not: either way the
@@ -246,13 +238,13 @@ std::string float_ball_text(const FloatBall& x, std::string text, const EngineCo
                                  std::fabs(x.tail()) * (1 - 0x1p-50) > x.radius();
   const bool places_first = !text_settles && ((every_place && within_whole_doubles) || apart_from_double);
   std::optional<std::string> sure = places_first ? sure_ball_text(ball, config) : std::nullopt;
-  if (sure) return sure_text(std::move(*sure));
+  if (sure) return std::move(*sure);
   const std::optional<ShownReach> reach = ball_reach_of_text(ball, text, config);
   const bool within = inside || (reach && (reach->within || (narrow && reach->meets)));
   if (within && narrow && reach && reach->may_equal) return text;
   if (within && text_settles) return with_mark(std::move(text));
   if (!places_first) sure = sure_ball_text(ball, config);
-  if (sure) return sure_text(std::move(*sure));
+  if (sure) return std::move(*sure);
   if (within) return with_mark(std::move(text));
   if (std::optional<std::string> digits_left = sure_digits_text(ball, config)) return std::move(*digits_left);
   return with_mark(std::move(text));

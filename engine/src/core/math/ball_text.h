@@ -29,14 +29,14 @@ enum class BallDigits { DoubleText, EveryPlace };
 
 // What a ball narrower than a hundred bits about the number its text writes stands for: a value
 // near it like any other, marked (a float result: 1 + exp(-100) is no 1), or that very number,
-// where the kind holds its exact values as such balls (an amount's 0.1 m, a float matrix's 1/3).
+// where the kind holds its exact values as such balls (a float matrix's 1/3).
 enum class NarrowBall { Marked, ExactValue };
 
 // The text of a float that is a ball (unsure, or held past its double) from `text`, the text
 // written for its double, marked or not: that text where every point of the ball shows it, marked
 // unless `narrow` takes a narrow ball about the very number it writes to be it; else the digits
 // the ball guarantees. An exact float held past its double shows its own digits; an exact double
-// shows `text` as written. Amounts (BallDigits::EveryPlace) take narrow balls as exact values.
+// shows `text` as written.
 std::string float_ball_text(const FloatBall& x, std::string text, const EngineConfig& config,
                             BallDigits digits = BallDigits::DoubleText,
                             NarrowBall narrow = NarrowBall::Marked);

@@ -78,6 +78,22 @@ Result<Value::Number> keep_larger(const Value::Number& running, const Value::Num
   return keep_extreme(running, x, true);
 }
 
+// The exact form of a sum of amounts that is a ball, where every amount is known exactly.
+ExactForm exact_amounts_total(const Value::Number& total, const std::vector<Value::Number>& amounts,
+                              const std::vector<ExactForm>& forms) {
+  // Totals of doubles alone are left to the fold, which sums their decimals.
+  if (!total.inexact() ||
+      std::none_of(forms.begin(), forms.end(), [](const ExactForm& f) { return bool(f); }))
+    return nullptr;
+  mpq_class sum = 0;
+  for (size_t i = 0; i < amounts.size(); ++i) {
+    const std::optional<mpq_class> x = exact_amount_of(amounts[i], forms[i].get());
+    if (!x) return nullptr;
+    sum += *x;
+  }
+  return kept_exact_form(total, std::move(sum));
+}
+
 // The sum of the arguments and how many there were; the first may already be evaluated.
 // Exact arguments are summed exactly as well; the exact sum is kept when every one was exact.
 struct ArgumentSum {
@@ -90,19 +106,21 @@ Result<ArgumentSum> sum_arguments(const BuiltinCall& call, std::optional<Value> 
   ArgumentFold fold(call, texts, fold_number);
   ExactSum exact;
   std::vector<Value::Number> amounts;
-  std::vector<Value> arguments;
+  std::vector<ExactForm> forms;
   amounts.reserve(call.count());
-  arguments.reserve(call.count());
+  forms.reserve(call.count());
   for (size_t i = 0; i < call.count(); ++i) {
     KIV_TRY(Value argument, argument_at(call, i, first));
-    KIV_TRY(Value::Number x, fold.amount(argument, i));
+    KIV_TRY(ExactAmount x, fold.exact_amount(argument, i));
     KIV_TRY(auto ok, exact.add(fold_exact_argument(argument)));
     (void)ok;
-    amounts.push_back(x);
+    amounts.push_back(x.number);
+    forms.push_back(std::move(x.exact));
   }
   if (exact.exact()) return ArgumentSum{Value(), call.count(), exact.sum()};
   KIV_TRY(const Value::Number total, numbers_total(amounts));
-  return ArgumentSum{fold.result(total), call.count(), std::nullopt};
+  return ArgumentSum{fold.result(total, exact_amounts_total(total, amounts, forms)), call.count(),
+                     std::nullopt};
 }
 
 // The exact values of a stream's numeric elements when every one of them is exact; missing and
@@ -178,7 +196,12 @@ EvalResult matrix_median(const Value& m) {
 EvalResult divide_total(const Value& total, size_t count) {
   if (const auto* quantity = total.get_if<Value::Quantity>()) {
     KIV_TRY(const Value::Number mean, number_over_count(quantity->number(), count));
-    return Value(Value::Quantity::of(quantity->unit, mean));
+    // A mean of amounts known exactly is known exactly; asked only for a ball.
+    std::optional<mpq_class> exact = mean.inexact() && count > 0 && quantity->exact
+                                         ? std::optional<mpq_class>(*quantity->exact)
+                                         : std::nullopt;
+    if (exact) *exact /= static_cast<unsigned long>(count);
+    return Value(Value::Quantity::of(quantity->unit, mean, kept_exact_form(mean, std::move(exact))));
   }
   KIV_TRY(const Value::Number mean, number_over_count(total.as<Value::Number>(), count));
   return Value(mean);

@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -151,6 +152,19 @@ EvalResult builtin_conj(const BuiltinCall& call) {
   return EvalError::message(kMessage);
 }
 
+// The angle in degrees of a complex number of exact parts equal in size or with one zero: a whole
+// multiple of 45°, exactly (arg(1 + i) is 45°, not a ball about it). None for another.
+std::optional<double> eighth_turn_degrees(const Complex& z) {
+  const std::array<Value::Number, 2> parts = z.parts();
+  for (const Value::Number& part : parts) {
+    if (part.inexact() || part.precise() || !std::isfinite(part.value())) return std::nullopt;
+  }
+  const double re = parts[0].value(), im = parts[1].value();
+  if (re != 0 && im != 0 && std::fabs(re) != std::fabs(im)) return std::nullopt;
+  const double degrees = 45 * std::round(std::atan2(im, re) / (kPi / 4));
+  return degrees == -180 ? 180.0 : degrees + 0.0;
+}
+
 EvalResult builtin_arg(const BuiltinCall& call) {
   KIV_TRY(Value z, call.arg(0));
   double angle = 0;
@@ -158,6 +172,8 @@ EvalResult builtin_arg(const BuiltinCall& call) {
     angle = *x >= 0 ? 0.0 : kPi;  // NaN is not >= 0 and gives π
   } else if (const auto* c = z.get_if<Value::Complex>()) {
     const bool degrees = angle_unit_is_degrees(call.settings());
+    if (const std::optional<double> eighths = degrees ? eighth_turn_degrees(*c) : std::nullopt)
+      return Value(Value::Quantity::of("deg", Value::Number{*eighths}));
     return Value(Value::Quantity::of(degrees ? "deg" : "rad", complex_ball_arg(*c, degrees)));
   } else {
     return EvalError::message("arg expects complex or numeric value");

@@ -4,6 +4,7 @@
 
 #include "kiv/engine/evaluator/builtins/number_folds.h"
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/units/unit_algebra.h"
 
 namespace kiv {
 namespace {
@@ -15,28 +16,37 @@ Result<Value::Number> amount_in(const Value::Quantity& quantity, const std::stri
   return scope_resolve_number(call.ev, quantity.number(), quantity.unit, unit);
 }
 
-Value value_with_unit(const Value::Number& amount, const std::optional<std::string>& unit) {
-  if (unit) return Value::Quantity::of(*unit, amount);
+Value value_with_unit(const Value::Number& amount, const std::optional<std::string>& unit,
+                      ExactForm exact = nullptr) {
+  if (unit) return Value::Quantity::of(*unit, amount, std::move(exact));
   return Value(amount);
 }
 
 }  // namespace
 
 Result<Value::Number> ArgumentFold::amount(const Value& value, size_t index) {
+  KIV_TRY(const ExactAmount amount, exact_amount(value, index));
+  return amount.number;
+}
+
+Result<ExactAmount> ArgumentFold::exact_amount(const Value& value, size_t index) {
   if (const auto* quantity = value.get_if<Value::Quantity>()) {
-    if (unit_) return amount_in(*quantity, *unit_, call_);
+    if (unit_) {
+      if (quantity->unit == *unit_) return amount_of_quantity(*quantity);
+      return exact_amount_in_unit(call_.ev, *quantity, *unit_);
+    }
     if (index > 0) return EvalError::message(texts_.mixed);
     unit_ = quantity->unit;
-    return quantity->number();
+    return amount_of_quantity(*quantity);
   }
   const auto number = reader_(value);
   if (!number) return EvalError::message(texts_.not_numeric);
   if (unit_) return EvalError::message(texts_.mixed);
-  return *number;
+  return ExactAmount{*number};
 }
 
-Value ArgumentFold::result(const Value::Number& amount) const {
-  return value_with_unit(amount, unit_);
+Value ArgumentFold::result(const Value::Number& amount, ExactForm exact) const {
+  return value_with_unit(amount, unit_, std::move(exact));
 }
 
 Value StreamFold::result() const {

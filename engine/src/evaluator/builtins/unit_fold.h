@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kiv/engine/evaluator/builtins/builtin_call.h"
+#include "kiv/engine/evaluator/operators/exact_amounts.h"
 #include "kiv/engine/model/stream.h"
 
 namespace kiv {
@@ -30,8 +31,10 @@ class ArgumentFold {
 
   // The amount that argument `index` (already evaluated) contributes, in the fold's unit.
   Result<Value::Number> amount(const Value& value, size_t index);
-  // A Number, or a Quantity in the first quantity's unit.
-  Value result(const Value::Number& amount) const;
+  // The same, with the exact form of an amount known exactly though its float is a ball.
+  Result<ExactAmount> exact_amount(const Value& value, size_t index);
+  // A Number, or a Quantity in the first quantity's unit with the exact form given.
+  Value result(const Value::Number& amount, ExactForm exact = nullptr) const;
 
  private:
   const BuiltinCall& call_;

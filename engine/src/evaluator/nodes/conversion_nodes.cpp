@@ -18,6 +18,7 @@
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/nodes/ascii_case.h"
 #include "kiv/engine/evaluator/nodes/eval_nodes.h"
+#include "kiv/engine/evaluator/units/unit_algebra.h"
 #include "kiv/engine/model/big_convert.h"
 #include "kiv/engine/model/unicode.h"
 
@@ -215,14 +216,14 @@ EvalResult label_number(const Value::Number& x, const std::string& target, const
 // A quantity converts into the target; the result carries the unit's symbol, a compound unit as
 // units are shown ("m/s^2" as m/s²), or the target as written when only the custom rates know it.
 EvalResult convert_quantity(const Value::Quantity& q, const std::string& target, const Evaluator& ev) {
-  KIV_TRY(const Value::Number converted, scope_resolve_number(ev, q.number(), q.unit, target));
-  KIV_TRY(const Value::Number amount, finite_amount(converted));
+  KIV_TRY(ExactAmount converted, exact_amount_in_unit(ev, q, target));
+  KIV_TRY(converted.number, finite_amount(converted.number));
   if (const UnitDef* unit = find_unit(ev.unit_registry(), target))
-    return Value(Value::Quantity::of(unit->symbol, amount));
+    return Value(quantity_of_amount(unit->symbol, converted));
   if (auto powers = read_unit_powers(ev.unit_registry(), target)) {
-    return Value(Value::Quantity::of(unit_powers_text(*powers), amount));
+    return Value(quantity_of_amount(unit_powers_text(*powers), converted));
   }
-  return Value(Value::Quantity::of(target, amount));
+  return Value(quantity_of_amount(target, converted));
 }
 
 // An exact multiple of π while angles are in radians (π/2 from asin(1)) in a unit whose factor holds

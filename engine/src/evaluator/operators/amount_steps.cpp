@@ -32,31 +32,6 @@ bool is_whole(const Value::Number& x) {
   return !x.is_wide() && is_integral(x.value());
 }
 
-// The decimal an exact double stands for: a whole one below 2^53 itself, another the decimal it
-// shows where that is short or the double's own value (100000000000000.25). None for a double some
-// step rounded (0.1 + 0.2, or a whole one past 2^53), whose last digits are no amount anyone typed.
-std::optional<mpq_class> decimal_of_double(double x) {
-  const mpq_class value = bigrat_from_double(x);
-  if (is_integral(x)) return is_exact_whole_double(x) ? std::optional<mpq_class>(value) : std::nullopt;
-  if (std::optional<mpq_class> shown = written_decimal(x)) return shown;
-  std::optional<mpq_class> shown = parse_exact_decimal(shortest_double_text(x));
-  if (shown && *shown == value) return shown;
-  return std::nullopt;
-}
-
-// The exact result of a step of two decimals; none for a division by zero.
-std::optional<mpq_class> exact_result(BinaryOp op, const mpq_class& x, const mpq_class& y) {
-  switch (op) {
-    case BinaryOp::Add: return mpq_class(x + y);
-    case BinaryOp::Sub: return mpq_class(x - y);
-    case BinaryOp::Mul: return mpq_class(x * y);
-    case BinaryOp::Div:
-      if (sgn(y) == 0) return std::nullopt;
-      return mpq_class(x / y);
-    default: return std::nullopt;
-  }
-}
-
 // Whether the double step r = a op b rounded: the error terms of a sum or of a product, or the
 // product of a quotient with the divisor, miss exactness.
 bool double_step_rounded(BinaryOp op, double a, double b, double r) {
@@ -85,10 +60,10 @@ Result<Value::Number> decimal_step(BinaryOp op, const Value::Number& a, const Va
                                    const Value::Number& r) {
   if (std::optional<double> short_result = short_decimal_result(op, a.value(), b.value()))
     return Value::Number{*short_result};
-  const std::optional<mpq_class> x = decimal_of_double(a.value());
-  const std::optional<mpq_class> y = x ? decimal_of_double(b.value()) : std::nullopt;
+  const std::optional<mpq_class> x = amount_decimal_of_double(a.value());
+  const std::optional<mpq_class> y = x ? amount_decimal_of_double(b.value()) : std::nullopt;
   if (!x || !y) return double_step_rounded(op, a.value(), b.value(), r.value()) ? r.losing_digits(0) : r;
-  const std::optional<mpq_class> exact = exact_result(op, *x, *y);
+  const std::optional<mpq_class> exact = exact_step_result(op, *x, *y);
   if (!exact) return r;
   if (is_short_decimal(*exact)) return Value::Number{bigrat_to_double(*exact)};
   return ball_step(ball_op_of(op), a, b);
@@ -111,6 +86,27 @@ Result<Value::Number> amount_step(BinaryOp op, const Value::Number& a, const Val
   if (r.inexact() || r.is_wide() || !is_plain_double(a) || !is_plain_double(b) || !std::isfinite(r.value()))
     return r;
   return decimal_step(op, a, b, r);
+}
+
+std::optional<mpq_class> exact_step_result(BinaryOp op, const mpq_class& x, const mpq_class& y) {
+  switch (op) {
+    case BinaryOp::Add: return mpq_class(x + y);
+    case BinaryOp::Sub: return mpq_class(x - y);
+    case BinaryOp::Mul: return mpq_class(x * y);
+    case BinaryOp::Div:
+      if (sgn(y) == 0) return std::nullopt;
+      return mpq_class(x / y);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<mpq_class> amount_decimal_of_double(double x) {
+  const mpq_class value = bigrat_from_double(x);
+  if (is_integral(x)) return is_exact_whole_double(x) ? std::optional<mpq_class>(value) : std::nullopt;
+  if (std::optional<mpq_class> shown = written_decimal(x)) return shown;
+  std::optional<mpq_class> shown = parse_exact_decimal(shortest_double_text(x));
+  if (shown && *shown == value) return shown;
+  return std::nullopt;
 }
 
 std::optional<Value::Number> exact_amount_number(const Value& exact) {

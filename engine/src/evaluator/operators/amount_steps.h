@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gmpxx.h>
+
 #include <optional>
 
 #include "kiv/engine/model/eval_error.h"
@@ -13,6 +15,15 @@ namespace kiv {
 // dropped and the radius is rigorous; else the double step, where a typed decimal stands for
 // itself ("10 EUR * 1.1 - 11 EUR" is 0 EUR). Whole amounts whose result passes 2^53 stay exact.
 Result<Value::Number> amount_step(BinaryOp op, const Value::Number& a, const Value::Number& b);
+
+// The exact result of x op y for Add, Sub, Mul and Div; none for a division by zero or another op.
+std::optional<mpq_class> exact_step_result(BinaryOp op, const mpq_class& x, const mpq_class& y);
+
+// The decimal an exact double stands for as an amount: a whole one below 2^53 itself, another the
+// decimal it shows where that is short or the double's own value (100000000000000.25). None for a
+// double some step rounded (0.1 + 0.2, or a whole one past 2^53), whose last digits are no amount
+// anyone typed.
+std::optional<mpq_class> amount_decimal_of_double(double x);
 
 // The float an exact number takes as an amount or beside one: its double where that holds it; a
 // whole number or binary fraction past a double's bits exact as a ball (333836177189028601771 km

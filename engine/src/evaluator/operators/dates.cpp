@@ -12,6 +12,7 @@
 #include "kiv/engine/core/time/time_zones.h"
 #include "kiv/engine/core/units/units.h"
 #include "kiv/engine/evaluator/operators/comparisons.h"
+#include "kiv/engine/evaluator/operators/exact_amounts.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
 
 namespace kiv {
@@ -101,13 +102,18 @@ EvalResult timestamp_moved_by_months(const Value::DateTime& t, int64_t months, c
 }
 
 // Whole seconds from `earlier` to `later`, truncated toward zero, in hours: a ball about the exact
-// fraction where the double rounds (30 s is 1/120 hours), so that a conversion back shows 30 s.
-Value::Number hours_between(const Value::DateTime& later, const Value::DateTime& earlier) {
+// fraction where the double rounds (30 s is 1/120 hours), known exactly beside it, so that a
+// conversion back shows 30 s.
+Value::Quantity hours_between(const Value::DateTime& later, const Value::DateTime& earlier) {
   constexpr long kSecondsPerHour = 3600;
   const int64_t seconds = whole_seconds_between(later, earlier);
   const double hours = static_cast<double>(seconds) / kSecondsPerHour;
-  if (std::fma(hours, kSecondsPerHour, -static_cast<double>(seconds)) == 0) return Value::Number{hours};
-  return ball_of_rational(mpq_class(mpz_class(static_cast<long>(seconds)), mpz_class(kSecondsPerHour)));
+  if (std::fma(hours, kSecondsPerHour, -static_cast<double>(seconds)) == 0)
+    return Value::Quantity::of("hours", Value::Number{hours});
+  mpq_class exact(mpz_class(static_cast<long>(seconds)), mpz_class(kSecondsPerHour));
+  exact.canonicalize();
+  const Value::Number ball = ball_of_rational(exact);
+  return Value::Quantity::of("hours", ball, kept_exact_form(ball, std::move(exact)));
 }
 
 // -1, 0 or 1 as `a` is below, equal to or above `b`.
@@ -192,7 +198,7 @@ StageOutcome timestamp_then(BinaryOperands& ops, const Evaluator& ev) {
     }
     if (ops.op == BinaryOp::Range) return EvalError::message("Cannot make a range of two timestamps");
     if (ops.op != BinaryOp::Sub) return EvalError::message("Cannot add two timestamps together");
-    return Value(Value::Quantity::of("hours", hours_between(t, *other)));
+    return Value(hours_between(t, *other));
   }
   if (const auto* date = ops.right.get_if<Value::Date>()) {
     KIV_TRY(Value::DateTime midnight, midnight_beside(*date, t, ev.zone));

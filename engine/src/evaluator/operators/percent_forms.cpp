@@ -6,11 +6,13 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/operators/amount_steps.h"
+#include "kiv/engine/evaluator/operators/exact_amounts.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/kept_number.h"
 #include "kiv/engine/evaluator/operators/operators.h"
 #include "kiv/engine/evaluator/operators/percentages.h"
+#include "kiv/engine/evaluator/units/unit_algebra.h"
 #include "kiv/engine/model/big_convert.h"
 
 namespace kiv {
@@ -33,13 +35,12 @@ const Value::Number* named_float(const Value& percent) {
 
 // The share of a float base: by the exact share where the percentage is sure, else by the balls
 // of both, so that 20% of ln(771)·10^18 keeps every digit the base has.
-Result<Value::Number> share_of_float(const Value& percent, const mpq_class& share,
-                                     const Value::Number& base) {
+Result<ExactAmount> share_of_float(const Value& percent, const mpq_class& share, const ExactAmount& base) {
   if (const Value::Number* named = named_float(percent); named && needs_ball(*named)) {
-    KIV_TRY(const Value::Number part, amount_step(BinaryOp::Mul, base, *named));
-    return ball_on_line(part, mpq_class(1, 100));
+    KIV_TRY(const ExactAmount part, exact_amount_step(BinaryOp::Mul, base, ExactAmount{*named}));
+    return exact_amount_on_line(part, mpq_class(1, 100));
   }
-  return ball_on_line(base, share);
+  return exact_amount_on_line(base, share);
 }
 
 EvalResult exact_share_of_base(const mpq_class& share, const mpq_class& base, bool exact_mode) {
@@ -49,10 +50,16 @@ EvalResult exact_share_of_base(const mpq_class& share, const mpq_class& base, bo
 
 // part / whole as a percentage, as an amount's quotient: the decimal it is where a double shows it,
 // else a ball.
-EvalResult percentage_of_ratio(const Value::Number& part, const Value::Number& whole) {
-  KIV_TRY(const Value::Number ratio, amount_step(BinaryOp::Div, part, whole));
-  KIV_TRY(const Value::Number percent, ball_on_line(ratio, mpq_class(100)));
-  return Value(Value::Percentage::of(percent));
+EvalResult percentage_of_ratio(const ExactAmount& part, const ExactAmount& whole) {
+  KIV_TRY(const ExactAmount ratio, exact_amount_step(BinaryOp::Div, part, whole));
+  KIV_TRY(const ExactAmount percent, exact_amount_on_line(ratio, mpq_class(100)));
+  // A percentage known exactly keeps that number, as one typed does.
+  if (percent.exact) {
+    const std::optional<double> near = double_writing(*percent.exact);
+    return Value(Value::Percentage{near ? Value::Number{*near} : percent.number,
+                                   std::make_shared<const mpq_class>(*percent.exact)});
+  }
+  return Value(Value::Percentage::of(percent.number));
 }
 
 // A number a ratio is taken of, with the digits its double leaves out (a constant's, a float's).
@@ -91,16 +98,25 @@ EvalResult percent_of_values(Value percent, Value base, bool exact_mode) {
     if (const std::optional<Value::Number> kept = kept_number(base)) base = Value(*kept);
   }
   if (const auto* b = base.get_if<Value::Number>()) {
-    KIV_TRY(const Value::Number part, share_of_float(percent, share, *b));
-    return Value(part);
+    KIV_TRY(const ExactAmount part, share_of_float(percent, share, ExactAmount{*b}));
+    return Value(part.number);
+  }
+  // A share that is a ball takes an exact base as its float: the ball is no exact share.
+  if (const Value::Number* named = named_float(percent);
+      named && needs_ball(*named) && is_exact_number(base)) {
+    if (const std::optional<Value::Number> x = exact_amount_number(base)) {
+      const ExactForm exact = kept_exact_form(*x, exact_to_rational(base));
+      KIV_TRY(const ExactAmount part, share_of_float(percent, share, ExactAmount{*x, exact}));
+      return Value(part.number);
+    }
   }
   if (const auto* b = base.get_if<Value::BigInteger>())
     return exact_share_of_base(share, mpq_class(b->value()), exact_mode);
   if (const auto* b = base.get_if<Value::BigRational>())
     return exact_share_of_base(share, b->value(), exact_mode);
   if (const auto* b = base.get_if<Value::Quantity>()) {
-    KIV_TRY(const Value::Number amount, share_of_float(percent, share, b->number()));
-    return Value(Value::Quantity::of(b->unit, amount));
+    KIV_TRY(const ExactAmount amount, share_of_float(percent, share, amount_of_quantity(*b)));
+    return Value(quantity_of_amount(b->unit, amount));
   }
   return EvalError::message("Cannot calculate percentage of non-numeric value");
 }
@@ -110,25 +126,28 @@ EvalResult as_percent_of_values(Value part, Value whole, const Evaluator& ev) {
   const auto* w = whole.get_if<Value::Quantity>();
   if (a && w) {
     // The part is taken into the whole's unit.
-    KIV_TRY(const Value::Number converted, scope_resolve_number(ev, a->number(), a->unit, w->unit));
-    return percentage_of_ratio(converted, w->number());
+    KIV_TRY(const ExactAmount converted, exact_amount_in_unit(ev, *a, w->unit));
+    return percentage_of_ratio(converted, amount_of_quantity(*w));
   }
   if (auto exact = exact_as_percentage(part, whole)) return std::move(*exact);
   const std::optional<Value::Number> x = ratio_operand(part);
   const std::optional<Value::Number> y = ratio_operand(whole);
   if (!x || !y) return EvalError::message("Percentage ratio requires compatible numeric values");
-  return percentage_of_ratio(*x, *y);
+  return percentage_of_ratio(ExactAmount{*x}, ExactAmount{*y});
 }
 
 EvalResult percent_change_values(Value from, Value to, const Evaluator& ev) {
   std::optional<Value::Number> old_value, new_value;
+  ExactForm old_exact, new_exact;
   const auto* o = from.get_if<Value::Quantity>();
   const auto* n = to.get_if<Value::Quantity>();
   if (o && n) {
     // The target is taken into the starting value's unit.
-    KIV_TRY(const Value::Number converted, scope_resolve_number(ev, n->number(), n->unit, o->unit));
+    KIV_TRY(const ExactAmount converted, exact_amount_in_unit(ev, *n, o->unit));
     old_value = o->number();
-    new_value = converted;
+    old_exact = o->exact;
+    new_value = converted.number;
+    new_exact = converted.exact;
   } else {
     old_value = ratio_operand(from);
     if (!old_value) return EvalError::message("Percentage change expects numeric starting value");
@@ -138,10 +157,12 @@ EvalResult percent_change_values(Value from, Value to, const Evaluator& ev) {
   if (!old_value->is_wide() && old_value->value() == 0 && !old_value->inexact())
     return EvalError::DivisionByZero{};
   // Relative to the magnitude, so -50 to -25 is a rise.
-  KIV_TRY(const Value::Number change, amount_step(BinaryOp::Sub, *new_value, *old_value));
+  const ExactAmount old_amount{*old_value, old_exact};
+  KIV_TRY(const ExactAmount change,
+          exact_amount_step(BinaryOp::Sub, ExactAmount{*new_value, new_exact}, old_amount));
   const bool falls_below_zero =
       old_value->is_wide() ? old_value->wide().fraction < 0 : old_value->value() < 0;
-  return percentage_of_ratio(change, falls_below_zero ? old_value->negated() : *old_value);
+  return percentage_of_ratio(change, falls_below_zero ? negated_amount(old_amount) : old_amount);
 }
 
 EvalResult eval_percent_of(const Expr::PercentOf& node, Evaluator& ev) {

@@ -8,6 +8,7 @@
 #include "kiv/engine/core/math/guarded_math.h"
 #include "kiv/engine/core/math/wide_float.h"
 #include "kiv/engine/evaluator/operators/amount_steps.h"
+#include "kiv/engine/evaluator/operators/exact_amounts.h"
 #include "kiv/engine/evaluator/operators/exact_arithmetic.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/operators/operator_stages.h"
@@ -66,6 +67,41 @@ std::optional<Result<Value::Number>> scaled_by_share(BinaryOp op, const Value::N
   return scaled_by_double_share(op, x, percent);
 }
 
+// The exact form of x scaled by a share (x ± x·f, x·f, x / f) that is a ball, where x and the
+// percentage are known exactly; asked only for a ball.
+ExactForm exact_by_share(BinaryOp op, const ExactAmount& x, const Value::Percentage& percent) {
+  const std::optional<mpq_class> base = exact_amount_of(x.number, x.exact.get());
+  const std::optional<mpq_class> percent_exact = exact_amount_of(percent.value, percent.exact.get());
+  if (!base || !percent_exact) return nullptr;
+  const mpq_class share = *percent_exact / 100;
+  switch (op) {
+    case BinaryOp::Add: return ExactForm(mpq_class(*base * (1 + share)));
+    case BinaryOp::Sub: return ExactForm(mpq_class(*base * (1 - share)));
+    case BinaryOp::Mul: return ExactForm(mpq_class(*base * share));
+    default: return sgn(share) != 0 ? ExactForm(mpq_class(*base / share)) : nullptr;
+  }
+}
+
+// x scaled by a share, with its exact form where both are known exactly and the float is a ball.
+std::optional<Result<ExactAmount>> exact_scaled_by_share(BinaryOp op, const ExactAmount& x,
+                                                         const Value::Percentage& percent) {
+  auto r = scaled_by_share(op, x.number, percent);
+  if (!r) return std::nullopt;
+  if (!r->ok()) return Result<ExactAmount>(std::move(*r).error());
+  const Value::Number scaled = **r;
+  if (!scaled.inexact()) return Result<ExactAmount>(ExactAmount{scaled});
+  const ExactForm exact = exact_by_share(op, x, percent);
+  return Result<ExactAmount>(ExactAmount{scaled, exact ? kept_exact_form(scaled, *exact) : nullptr});
+}
+
+// An amount scaled by a share, with its exact form where both are known exactly.
+StageOutcome amount_by_share(BinaryOp op, const Value::Quantity& amount, const Value::Percentage& percent) {
+  auto r = exact_scaled_by_share(op, amount_of_quantity(amount), percent);
+  if (!r) return StageOutcome::declined();
+  KIV_TRY(const ExactAmount x, std::move(*r));
+  return Value(quantity_of_amount(amount.unit, x));
+}
+
 StageOutcome exact_with_share(BinaryOp op, const mpq_class& x, const Value::Percentage& percent,
                               bool exact_mode) {
   const mpq_class q = exact_share_of(percent);
@@ -114,18 +150,13 @@ std::optional<Value::Number> exact_beside_ball_share(const Value& x, const Value
   return exact_amount_number(x);
 }
 
-// A plain number scaled by a share: the exact decimal the share's ball holds where the number is
-// exact (100/3 % of 3 is 1); as unsure as the number where it is not.
-Value::Number share_of_exact(const Value::Number& number, const Value::Number& scaled) {
-  return number.inexact() ? scaled : held_exact_decimal(scaled);
-}
-
-// The number x scaled by a share, or declined for an operator a share does not take.
+// The number x scaled by a share: the decimal it is where x and the share are known exactly
+// (100/3 % of 3 is 1), or declined for an operator a share does not take.
 StageOutcome number_by_share(BinaryOp op, const Value::Number& x, const Value::Percentage& percent) {
-  auto r = scaled_by_share(op, x, percent);
+  auto r = exact_scaled_by_share(op, ExactAmount{x}, percent);
   if (!r) return StageOutcome::declined();
-  KIV_TRY(const Value::Number scaled, std::move(*r));
-  return Value(share_of_exact(x, scaled));
+  KIV_TRY(const ExactAmount scaled, std::move(*r));
+  return Value(plain_number_of_amount(scaled));
 }
 
 StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
@@ -141,12 +172,8 @@ StageOutcome percentage_on_right(BinaryOperands& ops, bool exact_mode) {
   }
   if (const auto* q = ops.left.get_if<Value::BigRational>())
     return exact_with_share(ops.op, q->value(), percent, exact_mode);
-  if (const auto* amount = ops.left.get_if<Value::Quantity>()) {
-    auto r = scaled_by_share(ops.op, amount->number(), percent);
-    if (!r) return StageOutcome::declined();
-    KIV_TRY(const Value::Number x, std::move(*r));
-    return Value(Value::Quantity::of(amount->unit, x));
-  }
+  if (const auto* amount = ops.left.get_if<Value::Quantity>())
+    return amount_by_share(ops.op, *amount, percent);
   return StageOutcome::declined();
 }
 
@@ -174,10 +201,7 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
   if (ops.op != BinaryOp::Mul && ops.op != BinaryOp::Div) return StageOutcome::declined();
   const bool times = ops.op == BinaryOp::Mul;
   if (const auto* n = ops.right.get_if<Value::Number>()) {
-    if (times) {
-      KIV_TRY(const Value::Number x, *scaled_by_share(BinaryOp::Mul, *n, percent));
-      return Value(share_of_exact(*n, x));
-    }
+    if (times) return number_by_share(BinaryOp::Mul, *n, percent);
     return percentage_over(percent, *n);
   }
   if (const std::optional<Value::Number> x = exact_beside_ball_share(ops.right, percent); x && times)
@@ -195,8 +219,7 @@ StageOutcome percentage_on_left(BinaryOperands& ops, bool exact_mode) {
   }
   if (const auto* amount = ops.right.get_if<Value::Quantity>()) {
     if (!times) return StageOutcome::declined();
-    KIV_TRY(const Value::Number scaled, *scaled_by_share(BinaryOp::Mul, amount->number(), percent));
-    return Value(Value::Quantity::of(amount->unit, scaled));
+    return amount_by_share(BinaryOp::Mul, *amount, percent);
   }
   return StageOutcome::declined();
 }

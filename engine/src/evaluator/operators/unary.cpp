@@ -47,7 +47,8 @@ EvalResult negated(Value operand) {
         return Value(Value::BigRational{-v.value()});
       },
       [](Value::Quantity& v) -> EvalResult {
-        return Value(Value::Quantity::of(std::move(v.unit), negated_number(v.number())));
+        Box<mpq_class> exact = v.exact ? Box<mpq_class>(mpq_class(-*v.exact)) : nullptr;
+        return Value(Value::Quantity::of(std::move(v.unit), negated_number(v.number()), std::move(exact)));
       },
       [](Value::Percentage& v) -> EvalResult {
         if (v.exact) return Value(exact_percentage(-*v.exact));

@@ -13,9 +13,11 @@
 #include "kiv/engine/core/values/numeric_views.h"
 #include "kiv/engine/evaluator/builtins/exact_fold.h"
 #include "kiv/engine/evaluator/builtins/number_folds.h"
+#include "kiv/engine/evaluator/operators/exact_amounts.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/sheet/line_reads.h"
 #include "kiv/engine/evaluator/sheet/running_totals.h"
+#include "kiv/engine/evaluator/units/unit_algebra.h"
 #include "kiv/engine/model/unicode.h"
 #include "kiv/engine/model/value_copy.h"
 
@@ -26,6 +28,9 @@ namespace {
 // quantity met, and their exact values while every one of them is exact.
 struct Collected {
   std::vector<Value::Number> numbers;
+  // The lines' amounts known exactly though their floats are balls, by the index of their number:
+  // read only where the total is a ball. Most sheets have none.
+  std::vector<std::pair<size_t, const Value::Quantity*>> exact_amounts;
   std::vector<bool> percentages;  // which of the numbers came from a percentage
   // Exact values a float fold would read as balls of their own (1/3, 2^60 + 1): a sum reads them
   // summed exactly, as one ball.
@@ -53,9 +58,11 @@ struct Collected {
   // total (a bare number's total still counts it by its numeric view, 10 % as 0.1).
   void drop_percentages_beside_a_unit() {
     if (!unit) return;
-    size_t kept = 0;
+    size_t kept = 0, next = 0;
     for (size_t i = 0; i < numbers.size(); ++i) {
-      if (!percentages[i]) numbers[kept++] = numbers[i];
+      if (percentages[i]) continue;
+      if (next < exact_amounts.size() && exact_amounts[next].first == i) exact_amounts[next++].first = kept;
+      numbers[kept++] = numbers[i];
     }
     numbers.resize(kept);
   }
@@ -77,10 +84,12 @@ Result<std::monostate> collect_value(const Evaluator& ev, const Value& value, Co
     into.percentages.push_back(false);
     if (!into.unit || q->unit == *into.unit) {
       into.unit = q->unit;
+      if (q->exact) into.exact_amounts.emplace_back(into.numbers.size(), q);
       into.numbers.push_back(q->number());
       return std::monostate{};
     }
     KIV_TRY(const Value::Number amount, scope_resolve_number(ev, q->number(), q->unit, *into.unit));
+    if (q->exact) into.exact_amounts.emplace_back(into.numbers.size(), q);
     into.numbers.push_back(amount);
     return std::monostate{};
   }
@@ -230,10 +239,42 @@ std::optional<Result<Value>> exact_aggregate(AggregateKind kind, std::vector<mpq
   return std::nullopt;
 }
 
-// A count is a plain number; any other aggregate is in the unit of the quantities, if any.
-Value aggregate_value(AggregateKind kind, const Collected& collected, const Value::Number& number) {
-  if (collected.unit && kind != AggregateKind::Count) return Value::Quantity::of(*collected.unit, number);
-  return number;
+// The exact sum or mean of amounts whose every one is known exactly, one of them a ball about its
+// exact value, asked only where the float result is a ball; none for another aggregate, or where
+// a value is unsure or a constant tree.
+std::optional<mpq_class> exact_amount_total(const Evaluator& ev, AggregateKind kind,
+                                            const Collected& collected, size_t count) {
+  const bool summed =
+      kind == AggregateKind::Sum || kind == AggregateKind::GrandTotal || kind == AggregateKind::Average;
+  // Totals of doubles alone are left to the fold, which sums their decimals.
+  if (!summed || count == 0 || !collected.unit ||
+      (collected.exact_amounts.empty() && collected.exact_balls.empty()))
+    return std::nullopt;
+  mpq_class total = 0;
+  size_t next = 0;
+  for (size_t i = 0; i < collected.numbers.size(); ++i) {
+    const Value::Quantity* q = nullptr;
+    if (next < collected.exact_amounts.size() && collected.exact_amounts[next].first == i)
+      q = collected.exact_amounts[next++].second;
+    const std::optional<mpq_class> x =
+        q ? exact_amount_in_unit_of(ev, *q, *collected.unit) : exact_amount_of(collected.numbers[i], nullptr);
+    if (!x) return std::nullopt;
+    total += *x;
+  }
+  for (const mpq_class& q : collected.exact_balls) total += q;
+  if (kind == AggregateKind::Average) total /= static_cast<unsigned long>(count);
+  return total;
+}
+
+// A count is a plain number; any other aggregate is in the unit of the quantities, if any, with
+// its exact form where the amounts are known exactly.
+// `exact_count` counts the values summed, 0 where one was a constant tree.
+Value aggregate_value(const Evaluator& ev, AggregateKind kind, const Collected& collected,
+                      const Value::Number& number, size_t exact_count) {
+  if (!collected.unit || kind == AggregateKind::Count) return number;
+  const std::optional<mpq_class> exact =
+      number.inexact() ? exact_amount_total(ev, kind, collected, exact_count) : std::nullopt;
+  return Value::Quantity::of(*collected.unit, number, kept_exact_form(number, exact));
 }
 
 Result<Collected> collect_grand_total(const Evaluator& ev) {
@@ -276,8 +317,10 @@ EvalResult aggregate_totals(const Evaluator& ev, AggregateKind kind, std::option
                                     : "No numeric values to aggregate");
   }
   if (std::optional<Value> exact = exact_total_of_trees(kind, collected)) return std::move(*exact);
+  // Constant trees are no exact amounts; the count is taken before the fold turns them to floats.
+  const size_t exact_count = collected.trees.empty() ? collected.count() : 0;
   KIV_TRY(const Value::Number result, combine(kind, collected));
-  return aggregate_value(kind, collected, result);
+  return aggregate_value(ev, kind, collected, result, exact_count);
 }
 
 std::optional<std::vector<const LineEntry*>> aggregated_lines(const Evaluator& ev, AggregateKind kind,

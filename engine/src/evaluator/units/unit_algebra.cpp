@@ -13,6 +13,7 @@
 #include "kiv/engine/core/units/compound_units.h"
 #include "kiv/engine/core/units/exact_factor.h"
 #include "kiv/engine/core/units/unit_table.h"
+#include "kiv/engine/evaluator/operators/exact_amounts.h"
 #include "kiv/engine/evaluator/operators/float_arithmetic.h"
 #include "kiv/engine/evaluator/units/screen_sizes.h"
 #include "kiv/engine/model/unicode.h"
@@ -179,7 +180,15 @@ Result<Value::Number> scale_amount(Value::Number amount, double from, double to,
 }
 
 // Collects the powers of each unit; a unit of a kind met before is converted into the earlier one.
-Result<Value::Number> merge_unit_terms(std::vector<UnitTerm>& terms, Value::Number amount) {
+// The exact ratio of powers of sizes an amount is scaled by, where every one is known; none once
+// one is not.
+struct ExactScale {
+  mpq_class ratio = 1;
+  bool known = true;
+};
+
+Result<Value::Number> merge_unit_terms(std::vector<UnitTerm>& terms, Value::Number amount,
+                                       ExactScale& scale) {
   std::vector<UnitTerm> merged;
   for (UnitTerm& term : terms) {
     UnitTerm* into = nullptr;
@@ -200,6 +209,12 @@ Result<Value::Number> merge_unit_terms(std::vector<UnitTerm>& terms, Value::Numb
       KIV_TRY(amount, scale_amount(amount, term.size, into->size, term.exponent, [&] {
                 return exact_size_of({&term, into}, {1, -1});
               }));
+      if (scale.known) {
+        const std::optional<mpq_class> ratio = exact_size_of({&term, into}, {1, -1});
+        scale.known = ratio.has_value();
+        for (int i = 0; ratio && i < std::abs(term.exponent); ++i)
+          scale.ratio = term.exponent > 0 ? mpq_class(scale.ratio * *ratio) : mpq_class(scale.ratio / *ratio);
+      }
     }
     into->exponent += term.exponent;
   }
@@ -308,7 +323,7 @@ const UnitTerm* unknown_word(const std::vector<UnitTerm>& terms) {
 
 }  // namespace
 
-EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string_view left,
+EvalResult multiply_units(const Evaluator& ev, const ExactAmount& product, std::string_view left,
                           std::string_view right, int right_power) {
   std::vector<UnitTerm> terms;
   if (!left.empty()) {
@@ -320,16 +335,25 @@ EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string
   if (!other) other = std::vector<UnitTerm>{describe_unit_word(ev, std::string(right), right_power)};
   for (UnitTerm& term : *other) terms.push_back(std::move(term));
 
-  KIV_TRY(amount, merge_unit_terms(terms, amount));
-  if (terms.empty()) return Value(held_exact_decimal(amount));
+  ExactScale scale;
+  KIV_TRY(Value::Number amount, merge_unit_terms(terms, product.number, scale));
+  // The exact amount, asked only for a ball.
+  const auto exact_amount = [&](const Value::Number& result, const std::optional<mpq_class>& size) {
+    if (!result.inexact() || !scale.known || !size) return ExactAmount{result};
+    const std::optional<mpq_class> exact = exact_amount_of(product.number, product.exact.get());
+    if (!exact) return ExactAmount{result};
+    return ExactAmount{result, kept_exact_form(result, mpq_class(*exact * scale.ratio * *size))};
+  };
+  if (terms.empty()) return Value(plain_number_of_amount(exact_amount(amount, mpq_class(1))));
   const std::optional<TermsMeasure> measure = measure_terms(terms);
   // Units that leave no dimension are a plain number: mph*h/mi.
   if (measure && measure->dimension.is_none()) {
-    KIV_TRY(const Value::Number number, scaled_by(amount, measure->size, exact_measure_size(terms), true));
-    return Value(held_exact_decimal(number));
+    const std::optional<mpq_class> size = exact_measure_size(terms);
+    KIV_TRY(const Value::Number number, scaled_by(amount, measure->size, size, true));
+    return Value(plain_number_of_amount(exact_amount(number, size)));
   }
   if (terms.size() == 1 && terms.front().exponent == 1) {
-    return Value(Value::Quantity::of(std::move(terms.front().word), amount));
+    return Value(quantity_of_amount(std::move(terms.front().word), exact_amount(amount, mpq_class(1))));
   }
   std::string text = unit_powers_text(powers_of(terms));
   // A unit of the table of the same size (to rounding) names it; the amount stands as it is. The
@@ -338,7 +362,7 @@ EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string
     const UnitDef* written = find_unit(ev.unit_registry(), text);
     if (!written || !same_size(dimension_factor(*written), dimension_factor(*row))) text = row->symbol;
   }
-  return Value(Value::Quantity::of(std::move(text), amount));
+  return Value(quantity_of_amount(std::move(text), exact_amount(amount, mpq_class(1))));
 }
 
 std::optional<Result<double>> convert_compound_units(const Evaluator& ev, double amount,

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "kiv/engine/evaluator/evaluator.h"
+#include "kiv/engine/evaluator/operators/exact_amounts.h"
 #include "kiv/engine/model/value.h"
 
 namespace kiv {
@@ -19,8 +20,18 @@ namespace kiv {
 // result is a plain number when no unit is left, the one unit that is left, the table's unit of the
 // dimension when it is the same size ("mph*h" is mi), or the product as text ("L/km", "h/km").
 // The amount keeps its value past a double's range.
-EvalResult multiply_units(const Evaluator& ev, Value::Number amount, std::string_view left,
+EvalResult multiply_units(const Evaluator& ev, const ExactAmount& product, std::string_view left,
                           std::string_view right, int right_power);
+
+// A quantity's amount in the unit `target`, with its exact form where the amount and the
+// conversion (factors of the table, a temperature's line, currency rates) are exact.
+Result<ExactAmount> exact_amount_in_unit(const Evaluator& ev, const Value::Quantity& q,
+                                         std::string_view target);
+
+// The exact amount of a quantity in the unit `target`, where the amount and the conversion are
+// exact; none otherwise.
+std::optional<mpq_class> exact_amount_in_unit_of(const Evaluator& ev, const Value::Quantity& q,
+                                                 std::string_view target);
 
 // The amount converted between two unit texts of which at least one is a product or quotient
 // ("m*m" to "ft²"): the two must have the same dimension. None when neither text is compound.

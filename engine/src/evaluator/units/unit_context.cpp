@@ -475,4 +475,57 @@ Result<Value::Number> scope_resolve_number(const Evaluator& ev, const Value::Num
   return converted_past_range(ev, amount, source, target);
 }
 
+namespace {
+
+// The exact ratio of two angle units of the table of one power of π (a turn is 360°); none for
+// others (degrees and radians), and none where a rate renames either.
+std::optional<mpq_class> exact_angle_ratio(const Evaluator& ev, std::string_view source,
+                                           std::string_view target, const UnitDef* from, const UnitDef* to) {
+  if (names_custom_rate(ev, source, from) || names_custom_rate(ev, target, to) ||
+      pinned_against_another(ev, from) || pinned_against_another(ev, to))
+    return std::nullopt;
+  const std::optional<AngleFactor> above = from ? angle_factor(from->name) : std::nullopt;
+  const std::optional<AngleFactor> below = to ? angle_factor(to->name) : std::nullopt;
+  if (!above || !below || above->pi_power != below->pi_power || sgn(below->multiple) == 0)
+    return std::nullopt;
+  return mpq_class(above->multiple / below->multiple);
+}
+
+// The exact line of a conversion that goes by exact factors or rates; none for conversions by
+// doubles.
+std::optional<TemperatureLine> exact_conversion_line(const Evaluator& ev, std::string_view source,
+                                                     std::string_view target) {
+  const UnitDef* from = find_unit(ev.unit_registry(), source);
+  const UnitDef* to = find_unit(ev.unit_registry(), target);
+  if ((from && from->category == UnitCategory::Angle) || (to && to->category == UnitCategory::Angle)) {
+    const std::optional<mpq_class> ratio = exact_angle_ratio(ev, source, target, from, to);
+    if (!ratio) return std::nullopt;
+    return TemperatureLine{*ratio, 0};
+  }
+  if (std::optional<Result<mpq_class>> ratio = exact_currency_ratio(ev, source, target, from, to)) {
+    if (!ratio->ok()) return std::nullopt;
+    return TemperatureLine{**ratio, 0};
+  }
+  return exact_line(ev, source, target);
+}
+
+}  // namespace
+
+std::optional<mpq_class> exact_amount_in_unit_of(const Evaluator& ev, const Value::Quantity& q,
+                                                 std::string_view target) {
+  std::optional<mpq_class> exact = exact_amount_of(q.amount, q.exact.get());
+  if (!exact || q.unit == target) return exact;
+  const std::optional<TemperatureLine> line = exact_conversion_line(ev, q.unit, target);
+  if (!line) return std::nullopt;
+  return mpq_class(*exact * line->slope + line->offset);
+}
+
+Result<ExactAmount> exact_amount_in_unit(const Evaluator& ev, const Value::Quantity& q,
+                                         std::string_view target) {
+  KIV_TRY(const Value::Number r, scope_resolve_number(ev, q.amount, q.unit, target));
+  if (!r.inexact()) return ExactAmount{r};
+  if (q.unit == target) return ExactAmount{r, q.exact};
+  return ExactAmount{r, kept_exact_form(r, exact_amount_in_unit_of(ev, q, target))};
+}
+
 }  // namespace kiv
