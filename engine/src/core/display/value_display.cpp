@@ -42,13 +42,11 @@ std::string truth_text(bool value) {
   return value ? "true" : "false";
 }
 
-// A float's text, marked as its ball says. `narrow` says what a ball narrow about the number its
-// text writes stands for (see float_ball_text).
-std::string float_result_text(const Value::Number& v, const EngineConfig& config,
-                              NarrowBall narrow = NarrowBall::Marked) {
+// A float's text, marked as its ball says.
+std::string float_result_text(const Value::Number& v, const EngineConfig& config) {
   // A ball's text marks itself: its double's digits are enough.
   if (v.precise() && std::isfinite(v.value()))
-    return float_ball_text(v, format_number(v.value(), config), config, BallDigits::DoubleText, narrow);
+    return float_ball_text(v, format_number(v.value(), config), config);
   std::string text = format_float_result(v.value(), config);
   if (!v.inexact() || !std::isfinite(v.value())) return text;
   // A ball that may move the last digits a double writes is read against the text: a radius past a
@@ -56,16 +54,10 @@ std::string float_result_text(const Value::Number& v, const EngineConfig& config
   constexpr double kFewUnitsOfDouble = 0x1p-50;
   // A zero within the least normal double of its radius shows its one digit ("0").
   if (v.radius() > std::max(std::fabs(v.value()) * kFewUnitsOfDouble, DBL_MIN))
-    return float_ball_text(v, std::move(text), config, BallDigits::DoubleText, narrow);
-  const bool marked = take_mark(text);
-  if (writes_unsure_digits(text, 1, config))
-    return float_ball_text(v, std::move(text), config, BallDigits::DoubleText, narrow);
-  if (marked || narrow == NarrowBall::Marked) return with_mark(std::move(text));
-  // A text shorter than its double's digits stands unmarked only for a ball that holds the very
-  // number it writes (a decimal step rounded on the way, 0.64 m * 25): any other is near it, not it.
-  Ball ball;
-  arb_of_float_ball(ball.get(), v);
-  return ball_may_equal_text(ball.get(), text, config) ? text : with_mark(std::move(text));
+    return float_ball_text(v, std::move(text), config);
+  take_mark(text);
+  if (writes_unsure_digits(text, 1, config)) return float_ball_text(v, std::move(text), config);
+  return with_mark(std::move(text));
 }
 
 // An exact ball past a double's range in scientific notation, as a float there is shown: marked

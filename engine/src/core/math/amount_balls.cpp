@@ -243,17 +243,4 @@ Value::Number ball_of_rational(const mpq_class& q) {
   return float_of_ball(r.get());
 }
 
-Value::Number held_exact_decimal(const Value::Number& x) {
-  constexpr slong kExactValueBits = 100;
-  if (!x.inexact() || x.is_wide() || !std::isfinite(x.value())) return x;
-  const std::optional<mpq_class> decimal = written_decimal(x.value());
-  if (!decimal) return x;
-  Ball ball, shown;
-  arb_of_float_ball(ball.get(), x);
-  if (arb_rel_accuracy_bits(ball.get()) < kExactValueBits) return x;
-  set_ball_rational(shown.get(), *decimal, 2 * kFirstBallBits);
-  if (!arb_overlaps(ball.get(), shown.get())) return x;
-  return Value::Number{bigrat_to_double(*decimal)};
-}
-
 }  // namespace kiv

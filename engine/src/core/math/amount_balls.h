@@ -48,11 +48,4 @@ Result<Value::Number> ball_on_line(const Value::Number& x, const mpq_class& slop
 // computed amount (a third).
 Value::Number ball_of_rational(const mpq_class& q);
 
-// A float of a kind that holds an exact decimal its double lacks as a ball narrower than a hundred
-// bits about it (an amount's 0.1 m, a share, a kept matrix entry), as the float known exactly it
-// holds, where it leaves that kind: units that cancel (5 h/s, EUR/USD), a share that becomes a
-// number, an entry read exactly. A plain float's narrow ball is only near its decimal. Any other
-// float stays as it is.
-Value::Number held_exact_decimal(const Value::Number& x);
-
 }  // namespace kiv

@@ -200,31 +200,27 @@ std::optional<std::string> sure_digits_text(arb_srcptr x, const EngineConfig& co
 }
 
 std::string float_ball_text(const FloatBall& x, std::string text, const EngineConfig& config,
-                            BallDigits digits, NarrowBall narrow_ball) {
+                            BallDigits digits) {
   if (!x.inexact() && !x.precise()) return text;
   take_mark(text);
-  // Where a kind holds an exact value its double lacks (1/3 in a float matrix) as a ball narrower
-  // than a hundred bits about it, such a ball about the number the text writes is taken to be it,
-  // and one about a tie (0.00005 at four places) that tie, which the text rounds. Any other ball
-  // wider than a point is marked, however near the number it writes.
-  constexpr slong kSameNumberBits = 100;
+  // A ball wider than a point is marked, however near the number it writes: kinds hold their exact
+  // values exactly, never as narrow balls.
   // A ball held by Arb is read where it is held.
   Ball own;
   if (!x.precise()) arb_of_float_ball(own.get(), x);
   const arb_srcptr ball = x.precise() ? x.precise()->get() : own.get();
   const bool every_place = digits == BallDigits::EveryPlace;
-  const bool narrow = narrow_ball == NarrowBall::ExactValue && arb_rel_accuracy_bits(ball) >= kSameNumberBits;
   // A midpoint held past its double may show digits its double's text leaves out.
   const bool text_settles =
       !x.precise() || (digits == BallDigits::DoubleText && std::fabs(x.value()) < kShortestDigitsLimit) ||
       writes_every_place(text, x.value(), config);
   // Most balls lie far inside the last digit of their double's text: told from doubles, the text
-  // stands, marked unless the ball is narrow enough to be the number it writes.
+  // stands, marked.
   const DoubleTextReach told =
       x.inexact() ? double_text_reach(x, text, config, every_place) : DoubleTextReach{};
   const bool inside = told.inside;
   // Told against every place, a ball inside shows the text at all of them.
-  if (inside && (!narrow || told.apart) && (text_settles || every_place)) return with_mark(std::move(text));
+  if (inside && (text_settles || every_place)) return with_mark(std::move(text));
   // An exact number shows its own digits, cut at the places.
   if (!x.inexact()) {
     if (std::optional<std::string> exact = sure_ball_text(ball, config)) return std::move(*exact);
@@ -240,8 +236,7 @@ std::string float_ball_text(const FloatBall& x, std::string text, const EngineCo
   std::optional<std::string> sure = places_first ? sure_ball_text(ball, config) : std::nullopt;
   if (sure) return std::move(*sure);
   const std::optional<ShownReach> reach = ball_reach_of_text(ball, text, config);
-  const bool within = inside || (reach && (reach->within || (narrow && reach->meets)));
-  if (within && narrow && reach && reach->may_equal) return text;
+  const bool within = inside || (reach && reach->within);
   if (within && text_settles) return with_mark(std::move(text));
   if (!places_first) sure = sure_ball_text(ball, config);
   if (sure) return std::move(*sure);

@@ -27,19 +27,12 @@ std::optional<std::string> sure_digits_text(arb_srcptr x, const EngineConfig& co
 // its ball settles (an amount).
 enum class BallDigits { DoubleText, EveryPlace };
 
-// What a ball narrower than a hundred bits about the number its text writes stands for: a value
-// near it like any other, marked (a float result: 1 + exp(-100) is no 1), or that very number,
-// where the kind holds its exact values as such balls (a float matrix's 1/3).
-enum class NarrowBall { Marked, ExactValue };
-
 // The text of a float that is a ball (unsure, or held past its double) from `text`, the text
-// written for its double, marked or not: that text where every point of the ball shows it, marked
-// unless `narrow` takes a narrow ball about the very number it writes to be it; else the digits
-// the ball guarantees. An exact float held past its double shows its own digits; an exact double
-// shows `text` as written.
+// written for its double, marked or not: that text, marked, where every point of the ball shows it; else the
+// digits the ball guarantees. An exact float held past its double shows its own digits; an exact double shows
+// `text` as written.
 std::string float_ball_text(const FloatBall& x, std::string text, const EngineConfig& config,
-                            BallDigits digits = BallDigits::DoubleText,
-                            NarrowBall narrow = NarrowBall::Marked);
+                            BallDigits digits = BallDigits::DoubleText);
 
 // Whether every point of a finite ball rounds to a text format_number wrote ("≈ 0.011",
 // "≈ 10,686,474,581,524.463", "≈ -5.1847e21"): it lies within half a unit of the text's last
