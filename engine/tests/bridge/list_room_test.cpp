@@ -11,6 +11,15 @@
 namespace kiv::wire {
 namespace {
 
+// Splices of a list of lines, in order: at `at`, `removed` records give way to `inserted` new ones.
+struct Step {
+  size_t at, removed, inserted;
+};
+struct Case {
+  const char* splices;
+  std::vector<Step> steps;
+};
+
 size_t little_room(size_t size) {
   return size + size / 8 + 64;
 }
@@ -67,13 +76,6 @@ TEST(ListRoom, AGrowingTextKeepsLittleRoom) {
 // plain list spliced the same way holds, in the same order, in about as many blocks as its size
 // asks.
 TEST(BlockList, SplicedAsAPlainListItHoldsTheSameRecords) {
-  struct Step {
-    size_t at, removed, inserted;
-  };
-  struct Case {
-    const char* splices;
-    std::vector<Step> steps;
-  };
   const size_t size = 20000;
   const std::vector<Case> cases = {
       {"Return in the middle, then the join", {{size / 2, 0, 1}, {size / 2, 1, 0}}},
@@ -142,13 +144,6 @@ void expectPlacedAsPlain(const PlacedList& blocks, const std::vector<size_t>& pl
 // Records that hold their index keep it right through splices, read at once or long after,
 // whichever record is read first.
 TEST(BlockList, RecordsThatHoldTheirIndexKeepItThroughSplices) {
-  struct Step {
-    size_t at, removed, inserted;
-  };
-  struct Case {
-    const char* splices;
-    std::vector<Step> steps;
-  };
   const size_t size = 5000;
   const std::vector<Case> cases = {
       {"Return in the middle, then the join", {{size / 2, 0, 1}, {size / 2, 1, 0}}},
