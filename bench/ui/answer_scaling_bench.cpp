@@ -274,7 +274,7 @@ class AnswerRun {
     const PaneSession& session = m_window->controller().pane(EditorPane::Main);
     if (session.isEvaluating() || !session.result()) return false;
     const int line = editor().textCursor().blockNumber();
-    const std::vector<LineResultDto>& results = session.result()->lines;
+    const AnswerLines& results = session.result()->lines;
     if (line < 0 || static_cast<size_t>(line) >= results.size()) return false;
     return results[static_cast<size_t>(line)].raw == editor().textCursor().block().text().toStdString();
   }

@@ -5,40 +5,18 @@
 #include <utility>
 #include <vector>
 
-#include "kiv/codec/list_room.h"
 #include "kiv/codec/variable_changes.h"
 
 namespace kiv::wire {
 namespace {
 
 // Every line of `lines` holds its own index.
-bool indexed_in_order(const std::vector<LineResultDto>& lines) {
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].line_index != i) return false;
+bool indexed_in_order(const LineResultList& lines) {
+  size_t i = 0;
+  for (const LineResultDto& line : lines) {
+    if (line.line_index != i++) return false;
   }
   return true;
-}
-
-// Moves the lines from `from` on to start at `to`, each taking its new index on the way: one pass
-// over the lines below a splice, which in the middle of a long sheet are half its records.
-void move_lines_below(std::vector<LineResultDto>& lines, size_t from, size_t to) {
-  const size_t size = lines.size();
-  if (to > from) {
-    reserve_list_room(lines, size + (to - from));
-    lines.resize(size + (to - from));
-    for (size_t i = size; i-- > from;) {
-      LineResultDto& moved = lines[i + (to - from)];
-      moved = std::move(lines[i]);
-      moved.line_index = i + (to - from);
-    }
-  } else if (from > to) {
-    for (size_t i = from; i < size; ++i) {
-      LineResultDto& moved = lines[i - (from - to)];
-      moved = std::move(lines[i]);
-      moved.line_index = i - (from - to);
-    }
-    lines.resize(size - (from - to));
-  }
 }
 
 }  // namespace
@@ -52,7 +30,7 @@ std::optional<DocumentEvaluationResultDto> apply_evaluation_delta(DocumentEvalua
 bool apply_evaluation_delta_in_place(DocumentEvaluationResultDto& held, DocumentEvaluationDeltaDto&& delta) {
   if (delta.base_version == 0) {
     if (delta.lines.size() != delta.line_count || !indexed_in_order(delta.lines)) return false;
-    held.lines = std::move(delta.lines);
+    held.lines = AnswerLines(std::move(delta.lines));
     held.variables = delta.variables ? std::move(*delta.variables) : std::vector<VariableDto>{};
     held.metrics = delta.metrics;
     return true;
@@ -88,12 +66,18 @@ bool apply_evaluation_delta_in_place(DocumentEvaluationResultDto& held, Document
   if (!delta.variables && !apply_variable_changes<&VariableDto::value>(held.variables, delta.variables_bound,
                                                                        delta.variables_unbound))
     return false;
-  move_lines_below(held.lines, at + removed, at + inserted);
-  reserve_list_room(held.lines, count);
+  // The lines below the splice move by inserted - removed places: in blocks, a block's records and
+  // the starts of the blocks below.
+  if (inserted > removed) {
+    held.lines.insert(at + removed, inserted - removed);
+  } else {
+    held.lines.erase(at + inserted, at + removed);
+  }
   held.lines.resize(count);
-  trim_list_room(held.lines);
-  std::vector<LineResultDto>& lines = held.lines;
-  for (LineResultDto& line : delta.lines) lines[static_cast<size_t>(line.line_index)] = std::move(line);
+  for (LineResultDto& line : delta.lines) {
+    const auto index = static_cast<size_t>(line.line_index);
+    held.lines[index] = std::move(line);
+  }
   if (delta.variables) held.variables = std::move(*delta.variables);
   held.metrics = delta.metrics;
   return true;
@@ -104,7 +88,7 @@ DocumentEvaluationDeltaDto full_evaluation_delta(DocumentEvaluationResultDto ans
   delta.version = version;
   delta.inserted = answer.lines.size();
   delta.line_count = answer.lines.size();
-  delta.lines = std::move(answer.lines);
+  delta.lines = LineResultList(std::move(answer.lines));
   delta.metrics = answer.metrics;
   delta.variables = std::move(answer.variables);
   return delta;

@@ -17,6 +17,7 @@ using wire::ActivityCommand;
 using wire::ActivityCountDto;
 using wire::ActivityKind;
 using wire::ActivitySnapshotDto;
+using wire::AnswerLines;
 using wire::ChoiceDataDto;
 using wire::CoinFlipDataDto;
 using wire::ColorDataDto;

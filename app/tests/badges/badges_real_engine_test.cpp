@@ -86,7 +86,7 @@ class BadgesRealEngineTest : public QObject {
   void showSheet(const QString& scope) {
     m_result = evaluateSheet(m_document.toPlainText(), scope);
     m_pane->resultsColumn().setScopeId(scope);
-    m_pane->setResults(std::make_shared<const std::vector<LineResultDto>>(m_result.lines));
+    m_pane->setResults(std::make_shared<const AnswerLines>(m_result.lines));
   }
 
  private slots:

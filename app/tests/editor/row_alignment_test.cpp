@@ -23,7 +23,7 @@ QString sheetOf(int lines) {
 }
 
 ResultsColumn::LineResults resultsOf(int lines) {
-  auto results = std::make_shared<std::vector<LineResultDto>>(static_cast<size_t>(lines));
+  auto results = std::make_shared<AnswerLines>(static_cast<size_t>(lines));
   for (int i = 0; i < lines; ++i) (*results)[static_cast<size_t>(i)].result = std::to_string(i * 2);
   return results;
 }

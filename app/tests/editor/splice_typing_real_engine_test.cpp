@@ -300,7 +300,7 @@ class SpliceTypingRealEngineTest : public QObject {
     const kiv::DocumentEvaluationResultDto whole =
         kiv::test::builtEngineWholeAnswer(w.session().editor().text(), "held_answers_whole");
     QVERIFY(w.session().result());
-    const std::vector<kiv::LineResultDto>& shown = w.session().result()->lines;
+    const kiv::AnswerLines& shown = w.session().result()->lines;
     QCOMPARE(shown.size(), whole.lines.size());
     for (size_t i = 0; i < shown.size(); ++i) {
       if (shown[i] == whole.lines[i]) continue;

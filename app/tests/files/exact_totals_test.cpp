@@ -20,8 +20,8 @@ LineResultDto shownLine(const char* shown, double value) {
 }
 
 // Rows of "shown|value" pairs joined by ";".
-std::vector<LineResultDto> shownLines(const QString& rows) {
-  std::vector<LineResultDto> lines;
+AnswerLines shownLines(const QString& rows) {
+  AnswerLines lines;
   for (const QString& row : rows.split(u';')) {
     const QString shown = row.section(u'|', 0, 0);
     const double value = row.section(u'|', 1, 1).toDouble();
@@ -87,8 +87,8 @@ class ExactTotalsTest : public QObject {
     QCOMPARE(footer_format::number(*totals.avg), avg);
     // A sheet followed line by line sums the same.
     RunningAggregates running;
-    std::vector<LineResultDto> held = shownLines(lines);
-    running.reset({held.begin(), held.begin() + 1});
+    AnswerLines held = shownLines(lines);
+    running.reset(AnswerLines{held[0]});
     ResultLinesChange change = ResultLinesChange::none();
     change.spliceAt = 1;
     change.inserted = held.size() - 1;

@@ -37,7 +37,7 @@ class Plot3dRealEngineTest : public QObject {
     auto evaluated = EngineClient::instance().call<calls::EvaluateDocumentScoped>(
         {wireText(kSurfaceSheet), "plot3d_real_engine"});
     QVERIFY(evaluated.hasValue());
-    m_lines = std::make_shared<std::vector<LineResultDto>>(evaluated.value().lines);
+    m_lines = std::make_shared<AnswerLines>(evaluated.value().lines);
     m_document.setPlainText(kSurfaceSheet);
     m_pane = std::make_unique<WorkspacePane>(EditorPaneKind::main);
     m_pane->resize(1000, 760);
@@ -88,7 +88,7 @@ class Plot3dRealEngineTest : public QObject {
 
  private:
   std::unique_ptr<test::ThemeScope> m_theme;
-  std::shared_ptr<std::vector<LineResultDto>> m_lines;
+  std::shared_ptr<AnswerLines> m_lines;
   QTextDocument m_document;
   std::unique_ptr<WorkspacePane> m_pane;
 };

@@ -38,7 +38,7 @@ class PlotBadgeRealEngineTest : public QObject {
     auto evaluated = EngineClient::instance().call<calls::EvaluateDocumentScoped>(
         {wireText(kPlotSheet), "plot_badge_real_engine"});
     QVERIFY(evaluated.hasValue());
-    m_lines = std::make_shared<std::vector<LineResultDto>>(evaluated.value().lines);
+    m_lines = std::make_shared<AnswerLines>(evaluated.value().lines);
     m_document.setPlainText(kPlotSheet);
     m_pane = std::make_unique<WorkspacePane>(EditorPaneKind::main);
     m_pane->resize(900, 400);
@@ -106,7 +106,7 @@ class PlotBadgeRealEngineTest : public QObject {
 
  private:
   std::unique_ptr<test::ThemeScope> m_theme;
-  std::shared_ptr<std::vector<LineResultDto>> m_lines;
+  std::shared_ptr<AnswerLines> m_lines;
   QTextDocument m_document;
   std::unique_ptr<WorkspacePane> m_pane;
 };

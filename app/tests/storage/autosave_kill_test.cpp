@@ -90,7 +90,7 @@ class SplicingEngine {
     return delta;
   }
 
-  static kiv::DocumentMetricsDto metricsOf(const std::vector<kiv::LineResultDto>& lines) {
+  static kiv::DocumentMetricsDto metricsOf(const kiv::AnswerLines& lines) {
     kiv::DocumentMetricsDto metrics;
     metrics.total_lines = lines.size();
     for (const kiv::LineResultDto& line : lines) {

@@ -234,14 +234,13 @@ class SyntaxHighlightControllerTest : public QObject {
 
   void newResultsRecolourOnlyChangedLines() {
     m_document->setPlainText(QStringLiteral("1\n2"));
-    const std::vector<LineResultDto> first{line("1", {span(0, 1, "number")}),
-                                           line("2", {span(0, 1, "number")})};
+    const AnswerLines first{line("1", {span(0, 1, "number")}), line("2", {span(0, 1, "number")})};
     m_controller->updateHighlights(first);
     // A mark on the first block's formats survives unless that block is formatted again.
     QTextLayout::FormatRange mark{0, 1, {}};
     mark.format.setForeground(QColor(Qt::magenta));
     m_document->firstBlock().layout()->setFormats({mark});
-    std::vector<LineResultDto> second = first;
+    AnswerLines second = first;
     second[1].highlights = {span(0, 1, "unit")};
     m_controller->updateHighlights(second);
     QCOMPARE(colorAt(*m_document, 0, 0), QColor(Qt::magenta));
@@ -254,9 +253,9 @@ class SyntaxHighlightControllerTest : public QObject {
   // every line from them.
   void recordsChangedInPlaceColourAsTheyStand() {
     m_document->setPlainText(QStringLiteral("1\n2\n3"));
-    const auto records = std::make_shared<std::vector<LineResultDto>>(
-        std::vector<LineResultDto>{line("1", {span(0, 1, "number")}), line("2", {span(0, 1, "number")}),
-                                   line("3", {span(0, 1, "number")})});
+    const auto records = std::make_shared<AnswerLines>(AnswerLines{line("1", {span(0, 1, "number")}),
+                                                                   line("2", {span(0, 1, "number")}),
+                                                                   line("3", {span(0, 1, "number")})});
     m_controller->followLines(records);
     const AppThemeData& theme = m_theme->currentTheme();
     QCOMPARE(colorAt(*m_document, 1, 0), theme.syntaxNumber);
@@ -345,7 +344,7 @@ class SyntaxHighlightControllerTest : public QObject {
   // lines without spans and a line past the results.
   void aWholeSheetGetsTheFormatsOfTheHighlightersOwnPass() {
     QStringList texts;
-    std::vector<LineResultDto> lines;
+    AnswerLines lines;
     for (int i = 0; i < 60; ++i) {
       switch (i % 5) {
         case 0:
@@ -388,7 +387,7 @@ class SyntaxHighlightControllerTest : public QObject {
   void aLongSheetColoursALineWhenItIsShown() {
     const int count = 50000;
     m_document->setPlainText(QStringLiteral("12\n").repeated(count - 1) + QStringLiteral("12"));
-    const std::vector<LineResultDto> lines(size_t(count), line("12", {span(0, 2, "number")}));
+    const AnswerLines lines(size_t(count), line("12", {span(0, 2, "number")}));
     m_controller->updateHighlights(lines);
     const QColor number = m_theme->currentTheme().syntaxNumber;
     QCOMPARE(colorAt(*m_document, 0, 0), number);
@@ -420,8 +419,8 @@ class SyntaxHighlightControllerTest : public QObject {
     QFETCH(QString, typed);
     const int count = 10000;
     QStringList texts;
-    std::vector<LineResultDto> before;
-    std::vector<LineResultDto> after;
+    AnswerLines before;
+    AnswerLines after;
     for (int i = 0; i < count; ++i) {
       switch (i % 4) {
         case 0: {
@@ -480,8 +479,7 @@ class SyntaxHighlightControllerTest : public QObject {
     const int count = 50000;
     m_document->setPlainText(QStringLiteral("12\n").repeated(count - 1) + QStringLiteral("12"));
     m_controller->setLinesInView(40000, 40040);
-    m_controller->updateHighlights(
-        std::vector<LineResultDto>(size_t(count), line("12", {span(0, 2, "number")})));
+    m_controller->updateHighlights(AnswerLines(size_t(count), line("12", {span(0, 2, "number")})));
     const QColor number = m_theme->currentTheme().syntaxNumber;
     QCOMPARE(colorAt(*m_document, 40000, 0), number);
     QCOMPARE(colorAt(*m_document, 40040, 0), number);
@@ -496,8 +494,7 @@ class SyntaxHighlightControllerTest : public QObject {
   void aTextWrittenAnewIsColouredInPartsAfterwards() {
     const int count = 10000;
     m_document->setPlainText(QStringLiteral("12\n").repeated(count - 1) + QStringLiteral("12"));
-    m_controller->updateHighlights(
-        std::vector<LineResultDto>(size_t(count), line("12", {span(0, 2, "number")})));
+    m_controller->updateHighlights(AnswerLines(size_t(count), line("12", {span(0, 2, "number")})));
     QTRY_VERIFY_WITH_TIMEOUT(!m_controller->isRestyling(), kiv::test::patienceMs());
     // From the middle on the new text differs from what the answer saw, and it has more lines.
     const QString text =

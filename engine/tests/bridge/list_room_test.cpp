@@ -6,9 +6,19 @@
 
 #include "kiv/codec/block_list.h"
 #include "kiv/codec/list_room.h"
+#include "kiv/codec/wire_codec.h"
 
 namespace kiv::wire {
 namespace {
+
+// Splices of a list of lines, in order: at `at`, `removed` records give way to `inserted` new ones.
+struct Step {
+  size_t at, removed, inserted;
+};
+struct Case {
+  const char* splices;
+  std::vector<Step> steps;
+};
 
 size_t little_room(size_t size) {
   return size + size / 8 + 64;
@@ -66,13 +76,6 @@ TEST(ListRoom, AGrowingTextKeepsLittleRoom) {
 // plain list spliced the same way holds, in the same order, in about as many blocks as its size
 // asks.
 TEST(BlockList, SplicedAsAPlainListItHoldsTheSameRecords) {
-  struct Step {
-    size_t at, removed, inserted;
-  };
-  struct Case {
-    const char* splices;
-    std::vector<Step> steps;
-  };
   const size_t size = 20000;
   const std::vector<Case> cases = {
       {"Return in the middle, then the join", {{size / 2, 0, 1}, {size / 2, 1, 0}}},
@@ -107,6 +110,111 @@ TEST(BlockList, SplicedAsAPlainListItHoldsTheSameRecords) {
     EXPECT_EQ(counted, plain.size());
     EXPECT_LE(blocks.block_count(), 2 * (plain.size() / BlockList<int>::kBlock) + 4);
   }
+}
+
+// A record that holds its own index, as an answer's line records do.
+struct PlacedRecord {
+  size_t index = 0;
+  size_t id = 0;  // 0: made by the list
+  bool operator==(const PlacedRecord&) const = default;
+};
+struct PlacedRecordPlace {
+  static void set(PlacedRecord& record, size_t index) { record.index = index; }
+};
+using PlacedList = BlockList<PlacedRecord, PlacedRecordPlace>;
+
+// The same records in the same order, each holding its place, read by index, walked in order and
+// read through a const copy.
+void expectPlacedAsPlain(const PlacedList& blocks, const std::vector<size_t>& plain) {
+  ASSERT_EQ(blocks.size(), plain.size());
+  const PlacedList copy = blocks;
+  for (size_t i = 0; i < plain.size(); i += 7) {
+    ASSERT_EQ(copy[i].id, plain[i]) << i;
+    ASSERT_EQ(copy[i].index, i) << i;
+  }
+  size_t i = 0;
+  for (const PlacedRecord& record : blocks) {
+    ASSERT_EQ(record.id, plain[i]) << i;
+    ASSERT_EQ(record.index, i) << i;
+    ++i;
+  }
+  EXPECT_EQ(i, plain.size());
+}
+
+// Records that hold their index keep it right through splices, read at once or long after,
+// whichever record is read first.
+TEST(BlockList, RecordsThatHoldTheirIndexKeepItThroughSplices) {
+  const size_t size = 5000;
+  const std::vector<Case> cases = {
+      {"Return in the middle, then the join", {{size / 2, 0, 1}, {size / 2, 1, 0}}},
+      {"Return at the start and past the end", {{0, 0, 1}, {size + 1, 0, 1}}},
+      {"Returns typed at one place", std::vector<Step>(600, Step{777, 0, 1})},
+      {"lines joined one by one across blocks", std::vector<Step>(600, Step{1000, 1, 0})},
+      {"a paste, then most of the sheet taken away", {{300, 0, 3000}, {5, size, 0}}},
+      {"a whole answer in place of every line", {{0, size, size + 7}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.splices);
+    PlacedList blocks;
+    std::vector<size_t> plain;
+    for (size_t i = 0; i < size; ++i) {
+      blocks.push_back({i, i + 1});
+      plain.push_back(i + 1);
+    }
+    size_t next = size + 1;
+    for (size_t s = 0; s < c.steps.size(); ++s) {
+      const Step& step = c.steps[s];
+      const size_t at = std::min(step.at, plain.size());
+      const size_t to = std::min(step.at + step.removed, plain.size());
+      blocks.erase(at, to);
+      plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(at),
+                  plain.begin() + static_cast<std::ptrdiff_t>(to));
+      blocks.insert(at, step.inserted);
+      plain.insert(plain.begin() + static_cast<std::ptrdiff_t>(at), step.inserted, 0);
+      // A spliced-in record is filled as a delta's line is: by its index.
+      if (step.inserted > 0) {
+        blocks[at] = {at, next};
+        plain[at] = next++;
+      }
+      // Some records are read between splices, most never until the end.
+      if (s % 97 == 0 && !plain.empty()) {
+        const size_t read = (s * 131) % plain.size();
+        ASSERT_EQ(blocks[read].index, read);
+        ASSERT_EQ(blocks[read].id, plain[read]);
+      }
+    }
+    expectPlacedAsPlain(blocks, plain);
+    const PlacedList moved(std::move(blocks));
+    expectPlacedAsPlain(moved, plain);
+  }
+}
+
+// A list held in blocks is written as the plain list of the same records: the same bytes, the same
+// signature; and read back it is the same list.
+TEST(BlockList, OnTheWireItIsAPlainList) {
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{1500}}) {
+    SCOPED_TRACE(size);
+    std::vector<LineResultDto> plain;
+    for (size_t i = 0; i < size; ++i) {
+      LineResultDto line;
+      line.line_index = i;
+      line.raw = "x" + std::to_string(i);
+      plain.push_back(line);
+    }
+    const AnswerLines blocks(plain);
+    WireWriter fromPlain;
+    wire_write(fromPlain, plain);
+    WireWriter fromBlocks;
+    wire_write(fromBlocks, blocks);
+    ASSERT_EQ(fromPlain.take(), fromBlocks.take());
+    WireWriter again;
+    wire_write(again, blocks);
+    const std::vector<uint8_t> bytes = again.take();
+    WireReader in(bytes.data(), bytes.size());
+    EXPECT_EQ(wire_read<AnswerLines>(in), blocks);
+  }
+  static_assert(wire_signature_of<AnswerLines>() == wire_signature_of<std::vector<LineResultDto>>());
+  static_assert(wire_signature_of<LineResultList>() == wire_signature_of<std::vector<LineResultDto>>());
 }
 
 }  // namespace

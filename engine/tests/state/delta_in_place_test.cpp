@@ -103,7 +103,6 @@ TEST(DeltaInPlace, TheHeldAnswerKeepsLittleRoomToSpare) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.edit);
     wire::DocumentEvaluationResultDto held = in_place_held(lines);
-    held.lines.shrink_to_fit();  // as decoded: no room to spare
     ASSERT_TRUE(wire::apply_evaluation_delta_in_place(
         held, in_place_delta(c.at, c.removed, c.inserted, c.count, c.named)));
     ASSERT_EQ(held.lines.size(), c.count);
@@ -133,7 +132,6 @@ TEST(DeltaInPlace, ADeltaThatDoesNotFitLeavesTheHeldAnswerAsItWas) {
 TEST(DeltaInPlace, ReturnGrowsTheHeldLinesByALittle) {
   constexpr size_t kLines = 4000;
   wire::DocumentEvaluationResultDto held = in_place_held(kLines);
-  held.lines.shrink_to_fit();
   for (size_t key = 0; key < 3; ++key) {
     const size_t count = held.lines.size();
     ASSERT_TRUE(wire::apply_evaluation_delta_in_place(

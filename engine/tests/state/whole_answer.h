@@ -14,7 +14,7 @@ namespace kiv {
 // evaluation took set to 0 so that two answers of the same text compare equal.
 inline wire::DocumentEvaluationResultDto whole_answer_of(DocumentEvaluation evaluation) {
   wire::DocumentEvaluationResultDto result;
-  result.lines = line_results_to_dto(std::move(evaluation.lines));
+  result.lines = wire::AnswerLines(line_results_to_dto(std::move(evaluation.lines)));
   const DocumentMetrics& m = evaluation.metrics;
   result.metrics = {m.total_lines, m.calculated_lines, m.comment_lines, m.blank_lines, m.error_lines, 0,
                     m.memory_bytes};

@@ -20,7 +20,7 @@ bool isCopyable(const LineResultDto& line) {
 void DocumentController::copyActiveOrAllResults(QWidget* context) {
   const int i = m_main->activeLine();
   if (const std::shared_ptr<const DocumentEvaluationResultDto>& result = m_main->result()) {
-    const std::vector<LineResultDto>& lines = result->lines;
+    const AnswerLines& lines = result->lines;
     if (i >= 0 && i < static_cast<int>(lines.size()) && isCopyable(lines[i]) && !lines[i].is_error) {
       const QString text = qtText(lines[i].result);
       ClipboardService::copy(context, text,

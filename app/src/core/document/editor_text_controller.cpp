@@ -80,7 +80,7 @@ void EditorTextController::setSelection(const TextSelection& selection) {
   setValue(m_text, selection);
 }
 
-void EditorTextController::updateHighlights(std::shared_ptr<const std::vector<LineResultDto>> lines,
+void EditorTextController::updateHighlights(std::shared_ptr<const AnswerLines> lines,
                                             const ResultLinesChange& change) {
   m_highlighter->followLines(std::move(lines), change);
 }

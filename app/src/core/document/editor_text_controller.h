@@ -44,8 +44,7 @@ class EditorTextController : public QObject {
   // Colours the text from the line results of an evaluation of it, in line order, shared with the
   // pane that shows them (see SyntaxHighlightController::followLines).
   // `change`: how the lines stand to those of the last call.
-  void updateHighlights(std::shared_ptr<const std::vector<LineResultDto>> lines,
-                        const ResultLinesChange& change = {});
+  void updateHighlights(std::shared_ptr<const AnswerLines> lines, const ResultLinesChange& change = {});
 
   // Lines separated by line feeds.
   QString text() const { return m_text; }

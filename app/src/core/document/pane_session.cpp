@@ -380,8 +380,7 @@ void PaneSession::adoptSuperseded(EngineResult<DocumentEvaluationDeltaDto>& resu
 void PaneSession::colourLines() {
   const std::shared_ptr<const DocumentEvaluationResultDto>& shown = m_state.result;
   if (shown)
-    m_editor->updateHighlights(std::shared_ptr<const std::vector<LineResultDto>>(shown, &shown->lines),
-                               m_lastChange);
+    m_editor->updateHighlights(std::shared_ptr<const AnswerLines>(shown, &shown->lines), m_lastChange);
 }
 
 void PaneSession::adoptVersion(uint64_t version, SentText& sent) {

@@ -43,7 +43,7 @@ RunningAggregates::Share RunningAggregates::shareOf(const LineResultDto& line) {
   return std::make_shared<const RationalBall>(shownResultBall(shown, *line.numeric_value));
 }
 
-ResultAggregates computeAggregates(const std::vector<LineResultDto>& lines) {
+ResultAggregates computeAggregates(const AnswerLines& lines) {
   int count = 0;
   RationalBall sum;
   for (const LineResultDto& line : lines) {
@@ -55,7 +55,7 @@ ResultAggregates computeAggregates(const std::vector<LineResultDto>& lines) {
   return aggregatesOf(sum, count);
 }
 
-ResultAggregates RunningAggregates::reset(const std::vector<LineResultDto>& lines) {
+ResultAggregates RunningAggregates::reset(const AnswerLines& lines) {
   m_blocks.clear();
   m_lines = lines.size();
   for (size_t first = 0; first < lines.size(); first += kBlockLines) {
@@ -78,8 +78,7 @@ std::pair<size_t, size_t> RunningAggregates::find(size_t line) const {
 
 // Takes out the spliced-out lines and puts the spliced-in ones in their place, in the block where
 // the splice starts (a block grown past twice its size is split), then reads the changed lines.
-void RunningAggregates::replaceLines(const std::vector<LineResultDto>& lines,
-                                     const ResultLinesChange& change) {
+void RunningAggregates::replaceLines(const AnswerLines& lines, const ResultLinesChange& change) {
   if (change.removed != change.inserted) {
     if (m_blocks.empty()) m_blocks.emplace_back();
     auto [b, at] = find(change.spliceAt);
@@ -119,8 +118,7 @@ void RunningAggregates::replaceLines(const std::vector<LineResultDto>& lines,
   for (const size_t i : change.changed) read(i);
 }
 
-ResultAggregates RunningAggregates::follow(const std::vector<LineResultDto>& lines,
-                                           const ResultLinesChange& change) {
+ResultAggregates RunningAggregates::follow(const AnswerLines& lines, const ResultLinesChange& change) {
   const size_t held = m_lines;
   if (change.whole || change.spliceAt > held || change.removed > held - change.spliceAt ||
       held - change.removed + change.inserted != lines.size() ||

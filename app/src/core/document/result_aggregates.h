@@ -26,7 +26,7 @@ struct ResultAggregates {
 };
 
 // Comments, blank lines, errors, lines marked to skip totals and lines without a number do not count.
-ResultAggregates computeAggregates(const std::vector<LineResultDto>& lines);
+ResultAggregates computeAggregates(const AnswerLines& lines);
 
 // The aggregates of a pane's result, kept as its lines change: the lines' shares in blocks that
 // each keep their own sum, so that an answer that changes a few lines sums again only the blocks
@@ -34,9 +34,9 @@ ResultAggregates computeAggregates(const std::vector<LineResultDto>& lines);
 class RunningAggregates {
  public:
   // Every line read anew.
-  ResultAggregates reset(const std::vector<LineResultDto>& lines);
+  ResultAggregates reset(const AnswerLines& lines);
   // `lines` are the lines last seen after `change`; a change that does not fit them reads every line.
-  ResultAggregates follow(const std::vector<LineResultDto>& lines, const ResultLinesChange& change);
+  ResultAggregates follow(const AnswerLines& lines, const ResultLinesChange& change);
 
  private:
   // What one line adds: nothing when it does not count, a short decimal held in place (most
@@ -54,7 +54,7 @@ class RunningAggregates {
 
   // The block that holds line `line`, and the line's place in it.
   std::pair<size_t, size_t> find(size_t line) const;
-  void replaceLines(const std::vector<LineResultDto>& lines, const ResultLinesChange& change);
+  void replaceLines(const AnswerLines& lines, const ResultLinesChange& change);
   ResultAggregates total();
 
   std::vector<Block> m_blocks;

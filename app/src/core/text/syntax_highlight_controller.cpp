@@ -93,15 +93,14 @@ bool sameColours(const LineResultDto& a, const LineResultDto& b) {
 
 }  // namespace
 
-void SyntaxHighlightController::updateHighlights(const std::vector<LineResultDto>& lines,
-                                                 const ResultLinesChange& change) {
-  followLines(std::make_shared<const std::vector<LineResultDto>>(lines), change);
+void SyntaxHighlightController::updateHighlights(const AnswerLines& lines, const ResultLinesChange& change) {
+  followLines(std::make_shared<const AnswerLines>(lines), change);
 }
 
 void SyntaxHighlightController::followLines(LineRecords lines, const ResultLinesChange& change) {
-  if (!lines) lines = std::make_shared<const std::vector<LineResultDto>>();
+  if (!lines) lines = std::make_shared<const AnswerLines>();
   const LineRecords earlier = std::exchange(m_records, std::move(lines));
-  const std::vector<LineResultDto>& records = *m_records;
+  const AnswerLines& records = *m_records;
   const size_t before = m_lines.size();
   std::vector<size_t> changed;
   if (!change.whole && change.spliceAt <= before && change.removed <= before - change.spliceAt &&
@@ -133,7 +132,7 @@ void SyntaxHighlightController::followLines(LineRecords lines, const ResultLines
   // A line whose record gives the colours of the last results keeps its converted colours: on a
   // long sheet, converting every line again would cost more than the evaluation itself. Records
   // brought up to date in place leave nothing to compare with: every line is coloured anew.
-  const std::vector<LineResultDto>* previous = earlier && earlier != m_records ? earlier.get() : nullptr;
+  const AnswerLines* previous = earlier && earlier != m_records ? earlier.get() : nullptr;
   const size_t comparable = previous ? std::min(before, previous->size()) : 0;
   m_lines.resize(records.size());
   // The changed lines are listed while they are few; past that their blocks are marked due at

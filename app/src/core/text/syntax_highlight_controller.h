@@ -46,7 +46,7 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   ~SyntaxHighlightController() override;
 
   // The line results of an answer, shared with whoever shows them.
-  using LineRecords = std::shared_ptr<const std::vector<LineResultDto>>;
+  using LineRecords = std::shared_ptr<const AnswerLines>;
 
   // Takes the line results of the last evaluation of the document's text, in line order, and reads
   // them again whenever a line's colours are asked for: whoever brings them up to date in place
@@ -55,7 +55,7 @@ class SyntaxHighlightController : public QSyntaxHighlighter {
   // colours.
   void followLines(LineRecords lines, const ResultLinesChange& change = {});
   // The same for lines of its own (a copy of them is kept).
-  void updateHighlights(const std::vector<LineResultDto>& lines, const ResultLinesChange& change = {});
+  void updateHighlights(const AnswerLines& lines, const ResultLinesChange& change = {});
 
   // Every line's colours, converted now where they were not yet.
   std::vector<HighlightedLine> highlightedLines();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "kiv/codec/block_list.h"
 #include "kiv/codec/boxed.h"
 #include "kiv/codec/span_category.h"
 
@@ -458,8 +459,18 @@ struct VariableDto {
   }
 };
 
+// A held answer's line records, each at its line's index: its line_index stays right as lines
+// are added and taken away above it, while a splice moves the records of one block.
+struct LineIndexPlace {
+  static void set(LineResultDto& line, size_t index) { line.line_index = index; }
+};
+using AnswerLines = BlockList<LineResultDto, LineIndexPlace>;
+// Line records that each name their own line (a delta's), in blocks as an answer's are, so that a
+// whole answer becomes the held one without a copy of its records.
+using LineResultList = BlockList<LineResultDto>;
+
 struct DocumentEvaluationResultDto {
-  std::vector<LineResultDto> lines;
+  AnswerLines lines;
   DocumentMetricsDto metrics;  // inline: no count, no presence byte
   std::vector<VariableDto> variables;
   bool operator==(const DocumentEvaluationResultDto&) const = default;
@@ -486,7 +497,7 @@ struct DocumentEvaluationDeltaDto {
   uint64_t removed = 0;
   uint64_t inserted = 0;
   uint64_t line_count = 0;
-  std::vector<LineResultDto> lines;
+  LineResultList lines;
   DocumentMetricsDto metrics;                         // inline: no count, no presence byte
   std::optional<std::vector<VariableDto>> variables;  // absent: those of the base, but for:
   std::vector<VariableDto> variables_bound;           // names bound anew or to another text

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "kiv/codec/block_list.h"
 #include "kiv/codec/boxed.h"
 #include "kiv/codec/list_room.h"
 #include "kiv/codec/records.h"
@@ -157,6 +158,27 @@ struct WireCodec<std::vector<T>> {
     WireCodec<T>::describe(s);
     s.token(">");
   }
+};
+
+// A list held in blocks: on the wire a list as any other. Its blocks are made as the items are
+// read, so a forged count reserves no more than a block.
+template <class T, class Place>
+struct WireCodec<BlockList<T, Place>> {
+  static constexpr size_t kMinBytes = 4;
+  static void write(WireWriter& out, const BlockList<T, Place>& items) {
+    out.count(items.size());
+    for (const T& item : items) wire_write(out, item);
+  }
+  static BlockList<T, Place> read(WireReader& in) {
+    const size_t count = in.count();
+    BlockList<T, Place> items;
+    for (size_t i = 0; i < count; ++i) {
+      items.push_back(wire_read<T>(in));
+      in.item_read();
+    }
+    return items;
+  }
+  static constexpr void describe(WireSignature& s) { WireCodec<std::vector<T>>::describe(s); }
 };
 
 template <class T>

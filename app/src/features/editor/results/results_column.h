@@ -33,7 +33,7 @@ class ResultsColumn : public QWidget {
  public:
   static constexpr double kRowSideInset = 12;
 
-  using LineResults = std::shared_ptr<const std::vector<LineResultDto>>;
+  using LineResults = std::shared_ptr<const AnswerLines>;
 
   explicit ResultsColumn(EditorTextField& editor, QWidget* parent = nullptr);
   ~ResultsColumn() override;

@@ -44,7 +44,7 @@ void PaneBinding::showResult(const std::shared_ptr<const DocumentEvaluationResul
     m_pane->setResults(nullptr);
     return;
   }
-  m_pane->setResults(std::shared_ptr<const std::vector<LineResultDto>>(result, &result->lines), change);
+  m_pane->setResults(std::shared_ptr<const AnswerLines>(result, &result->lines), change);
   tellLinesInView();
 }
 
