@@ -12,6 +12,10 @@
 
 namespace kiv {
 
+// A sheet holds a value per line and more: each kind's rare fields live behind one pointer, so
+// that no kind makes every value larger.
+static_assert(sizeof(Value) <= 80, "a kind of value grew every value");
+
 bool Value::Matrix::operator==(const Matrix& other) const {
   if (rows != other.rows || cols != other.cols || entries != other.entries) return false;
   if (numbers && other.numbers && numbers != other.numbers) {

@@ -220,20 +220,25 @@ class Value : public PayloadReaders<Value> {
     // The entries exactly, row-major, when every one is known exactly (integers and fractions
     // written or computed exactly); `entries` then holds their nearest doubles. Shared, never changed.
     std::shared_ptr<const std::vector<mpq_class>> exact = nullptr;
-    // The entries as floats with all a Number keeps, row-major, when one of them keeps more than its
-    // double: a size past a double's range, the part of its value the double leaves out, or that it
-    // is unsure (exp(-1000) * [1, 2], eig of a float matrix); `entries` then holds their doubles.
-    // Null for a matrix whose every entry is its double. Shared, never changed.
-    std::shared_ptr<const std::vector<Number>> numbers = nullptr;
     // An exact entry beside kept floats that no float holds (1/3 or 0.1 beside exp(1)): its
-    // row-major position and its value; `numbers` holds a narrow ball around it.
+    // row-major position and its value; the kept floats hold a narrow ball around it.
     struct ExactEntry {
       uint64_t at = 0;
       mpq_class value;
     };
-    // Those entries by ascending position, beside `numbers`; null where there are none. Shared,
-    // never changed.
-    std::shared_ptr<const std::vector<ExactEntry>> exact_entries = nullptr;
+    // The entries as floats with all a Number keeps, and those exact entries by ascending position,
+    // in one block: every value of a sheet is as large as its largest kind, so a matrix holds one
+    // pointer for both.
+    struct KeptNumbers : std::vector<Number> {
+      explicit KeptNumbers(std::vector<Number> floats, std::vector<ExactEntry> exact = {})
+          : std::vector<Number>(std::move(floats)), exact_entries(std::move(exact)) {}
+      std::vector<ExactEntry> exact_entries;
+    };
+    // The kept floats, row-major, when one of them keeps more than its double: a size past a double's
+    // range, the part of its value the double leaves out, or that it is unsure (exp(-1000) * [1, 2],
+    // eig of a float matrix); `entries` then holds their doubles. Null for a matrix whose every
+    // entry is its double. Shared, never changed.
+    std::shared_ptr<const KeptNumbers> numbers = nullptr;
     // Equal shapes and entries; the exact entries too when both matrices have them, and the sizes
     // past a double's range when both keep them.
     bool operator==(const Matrix& other) const;

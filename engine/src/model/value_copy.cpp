@@ -26,8 +26,7 @@ Result<Value> copy_value_checked(const Value& value) {
     copy.insert(copy.end(), source.begin() + static_cast<std::ptrdiff_t>(begin),
                 source.begin() + static_cast<std::ptrdiff_t>(end));
   }
-  return Value(Value::Matrix{std::move(copy), matrix->rows, matrix->cols, matrix->exact, matrix->numbers,
-                             matrix->exact_entries});
+  return Value(Value::Matrix{std::move(copy), matrix->rows, matrix->cols, matrix->exact, matrix->numbers});
 }
 
 }  // namespace kiv

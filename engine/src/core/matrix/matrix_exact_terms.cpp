@@ -5,7 +5,7 @@
 namespace kiv {
 
 bool has_exact_forms(const Matrix& m) {
-  return (m.exact_entries && m.numbers) || m.exact;
+  return (m.numbers && !m.numbers->exact_entries.empty()) || m.exact;
 }
 
 bool holds_exact_form(const Matrix& m, size_t i) {

@@ -67,8 +67,8 @@ std::optional<std::vector<mpq_class>> every_entry_exactly(const std::vector<Valu
 }  // namespace
 
 const mpq_class* kept_exact_form(const Matrix& m, size_t i) {
-  if (!m.exact_entries || !m.numbers) return nullptr;
-  const std::vector<ExactEntry>& forms = *m.exact_entries;
+  if (!m.numbers) return nullptr;
+  const std::vector<ExactEntry>& forms = m.numbers->exact_entries;
   const auto at = std::lower_bound(forms.begin(), forms.end(), static_cast<uint64_t>(i),
                                    [](const ExactEntry& e, uint64_t position) { return e.at < position; });
   return at != forms.end() && at->at == i ? &at->value : nullptr;
@@ -148,8 +148,7 @@ Result<Matrix> matrix_of_numbers(uint64_t rows, uint64_t cols, std::vector<Value
   }
   // A wide entry's double is what code that reads only doubles sees: ±infinity, or ±0 below.
   for (size_t i = 0; i < numbers.size(); ++i) m.entries[i] = numbers[i].value();
-  m.numbers = std::make_shared<const std::vector<Value::Number>>(std::move(numbers));
-  if (!exact.empty()) m.exact_entries = std::make_shared<const std::vector<ExactEntry>>(std::move(exact));
+  m.numbers = std::make_shared<const Value::Matrix::KeptNumbers>(std::move(numbers), std::move(exact));
   return m;
 }
 
@@ -157,8 +156,7 @@ Result<Matrix> matrix_marked_unsure(Result<Matrix> m) {
   if (!m.ok() || m->exact || m->entries.empty()) return m;
   std::vector<Value::Number> numbers = matrix_entry_numbers(*m);
   for (Value::Number& x : numbers) x = x.losing_digits(0);
-  m->numbers = std::make_shared<const std::vector<Value::Number>>(std::move(numbers));
-  m->exact_entries = nullptr;
+  m->numbers = std::make_shared<const Value::Matrix::KeptNumbers>(std::move(numbers));
   return m;
 }
 

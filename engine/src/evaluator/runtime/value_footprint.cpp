@@ -58,9 +58,9 @@ constexpr size_t kHeapBlockOverhead = 16;
 
 size_t matrix_bytes(const Value::Matrix& m) {
   size_t bytes = m.entries.size() * sizeof(double);
-  if (m.numbers) bytes += m.numbers->size() * sizeof(Value::Number);
-  if (m.exact_entries) {
-    for (const Value::Matrix::ExactEntry& e : *m.exact_entries) {
+  if (m.numbers) {
+    bytes += m.numbers->size() * sizeof(Value::Number);
+    for (const Value::Matrix::ExactEntry& e : m.numbers->exact_entries) {
       bytes +=
           sizeof(e) + 2 * kHeapBlockOverhead + limb_bytes(e.value.get_num()) + limb_bytes(e.value.get_den());
     }
